@@ -1,0 +1,120 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Ref.h"
+#include "platform/engine/Transform.h"
+
+namespace cp {
+
+class Engine;
+
+// A named node of the scene tree: an own-active flag, a transform and components. Created and
+// owned by the Engine (Engine::createObject, Engine::instantiate).
+class GameObject : public Object {
+ public:
+  GameObject(Engine& engine, std::string name);
+  GameObject(const GameObject&) = delete;
+  GameObject& operator=(const GameObject&) = delete;
+  ~GameObject() override;
+
+  Engine& engine() const { return *engine_; }
+  const std::string& name() const { return name_; }
+  void setName(std::string name) { name_ = std::move(name); }
+  Transform& transform() { return transform_; }
+  const Transform& transform() const { return transform_; }
+
+  bool activeSelf() const { return activeSelf_; }
+  bool activeInHierarchy() const { return activeInHierarchy_; }
+  void setActive(bool active);
+
+  // Adds a component of type T built from args. Outside a scene build its awake and onEnable
+  // run at once when the object is active.
+  template <class T, class... Args>
+  T& addComponent(Args&&... args) {
+    static_assert(std::is_base_of_v<Component, T>);
+    auto component = std::make_unique<T>(std::forward<Args>(args)...);
+    T& ref = *component;
+    Component::CloneFn clone = nullptr;
+    if constexpr (std::is_copy_constructible_v<T>) {
+      clone = [](const Component& c) -> std::unique_ptr<Component> {
+        return std::make_unique<T>(static_cast<const T&>(c));
+      };
+    }
+    attach(std::move(component), clone);
+    return ref;
+  }
+
+  template <class T>
+  T* getComponent() const {
+    for (const auto& c : components_) {
+      if (c->destroyed_) continue;
+      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    }
+    return nullptr;
+  }
+  template <class T>
+  void getComponents(std::vector<T*>& out) const {
+    for (const auto& c : components_) {
+      if (c->destroyed_) continue;
+      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    }
+  }
+  // This object first, then its descendants depth-first; inactive ones only when asked.
+  template <class T>
+  T* getComponentInChildren(bool includeInactive = false) const {
+    if (!includeInactive && !activeInHierarchy_) return nullptr;
+    if (T* t = getComponent<T>()) return t;
+    for (Transform* child : transform_.children_) {
+      if (T* t = child->gameObject().getComponentInChildren<T>(includeInactive)) return t;
+    }
+    return nullptr;
+  }
+  template <class T>
+  void getComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+    if (!includeInactive && !activeInHierarchy_) return;
+    getComponents(out);
+    for (Transform* child : transform_.children_) {
+      child->gameObject().getComponentsInChildren(out, includeInactive);
+    }
+  }
+  template <class T>
+  T* getComponentInParent() const {
+    for (const Transform* t = &transform_; t; t = t->parent()) {
+      if (T* c = t->gameObject().getComponent<T>()) return c;
+    }
+    return nullptr;
+  }
+
+  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+  // Slash-joined names from the scene root, e.g. "Canvas/Pause/Resume".
+  std::string path() const;
+  bool destroyPending() const { return destroyPending_; }
+
+ private:
+  friend class Engine;
+  friend class Transform;
+  void attach(std::unique_ptr<Component> component, Component::CloneFn clone);
+
+  Engine* engine_;
+  std::string name_;
+  Transform transform_;
+  std::vector<std::unique_ptr<Component>> components_;
+  bool activeSelf_ = true;
+  bool activeInHierarchy_ = false;
+  bool destroyPending_ = false;
+  bool destroyed_ = false;
+  bool live_ = false;          // lifecycle calls enabled (false while its scene is being built)
+  int sceneTag_ = 0;
+  std::size_t ownedIndex_ = 0;           // meaningful on roots: which scene the tree belongs to
+  std::size_t rootIndex_ = 0;  // creation order, for a stable root order
+};
+
+}  // namespace cp

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <glm/glm.hpp>
+
+#include "platform/engine/Component.h"
+
+namespace cp {
+
+// What a renderer should draw for a 3D object: a plain shape in the object's local space.
+class Shape : public Component {
+ public:
+  enum class Kind { Box, Sphere, Capsule, Plane };
+  Shape() = default;
+  Shape(Kind k, glm::vec3 s, glm::vec4 c) : kind(k), size(s), color(c) {}
+  Kind kind = Kind::Box;
+  glm::vec3 size{1.f};  // box extents; sphere diameter in x; capsule diameter x, height y
+  glm::vec4 color{0.7f, 0.7f, 0.7f, 1.f};
+};
+
+}  // namespace cp

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <string_view>
+#include <vector>
+
+namespace cp {
+
+class GameObject;
+
+enum class Space { Self, World };
+
+// Euler angles in degrees, applied z, then x, then y (roll, pitch, yaw).
+glm::quat eulerToQuat(glm::vec3 degrees);
+glm::vec3 quatToEuler(glm::quat q);
+
+// Position, rotation and scale of an object relative to its parent, with the world pose derived
+// through the parent chain. Forward is +z, up +y, right +x.
+class Transform {
+ public:
+  explicit Transform(GameObject& owner) : owner_(&owner) {}
+  Transform(const Transform&) = delete;
+  Transform& operator=(const Transform&) = delete;
+
+  GameObject& gameObject() const { return *owner_; }
+
+  Transform* parent() const { return parent_; }
+  // Re-parents this transform (nullptr: the scene root). With worldPositionStays the world pose
+  // is kept and the local pose recomputed; otherwise the local pose is kept.
+  void setParent(Transform* parent, bool worldPositionStays = true);
+  int childCount() const { return static_cast<int>(children_.size()); }
+  Transform& child(int index) const { return *children_.at(static_cast<std::size_t>(index)); }
+  Transform* findChild(std::string_view name) const;
+  int siblingIndex() const;
+  bool isChildOf(const Transform& ancestor) const;
+  Transform& root();
+
+  glm::vec3 localPosition() const { return localPosition_; }
+  glm::quat localRotation() const { return localRotation_; }
+  glm::vec3 localScale() const { return localScale_; }
+  glm::vec3 localEulerAngles() const { return quatToEuler(localRotation_); }
+  void setLocalPosition(glm::vec3 p) { localPosition_ = p; }
+  void setLocalRotation(glm::quat q) { localRotation_ = glm::normalize(q); }
+  void setLocalScale(glm::vec3 s) { localScale_ = s; }
+  void setLocalEulerAngles(glm::vec3 degrees) { localRotation_ = eulerToQuat(degrees); }
+
+  glm::vec3 position() const;
+  glm::quat rotation() const;
+  glm::vec3 lossyScale() const;
+  glm::vec3 eulerAngles() const { return quatToEuler(rotation()); }
+  void setPosition(glm::vec3 world);
+  void setRotation(glm::quat world);
+  void setEulerAngles(glm::vec3 degrees) { setRotation(eulerToQuat(degrees)); }
+  void setPositionAndRotation(glm::vec3 p, glm::quat q) {
+    setPosition(p);
+    setRotation(q);
+  }
+
+  glm::vec3 forward() const { return rotation() * glm::vec3(0, 0, 1); }
+  glm::vec3 up() const { return rotation() * glm::vec3(0, 1, 0); }
+  glm::vec3 right() const { return rotation() * glm::vec3(1, 0, 0); }
+
+  glm::mat4 localToWorldMatrix() const;
+  glm::mat4 worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+  glm::vec3 transformPoint(glm::vec3 local) const;
+  glm::vec3 inverseTransformPoint(glm::vec3 world) const;
+  glm::vec3 transformDirection(glm::vec3 local) const { return rotation() * local; }
+  glm::vec3 inverseTransformDirection(glm::vec3 world) const {
+    return glm::inverse(rotation()) * world;
+  }
+
+  void translate(glm::vec3 delta, Space space = Space::Self);
+  void rotate(glm::vec3 eulerDegrees, Space space = Space::Self);
+  void rotate(glm::vec3 axis, float degrees, Space space = Space::Self);
+  void rotateAround(glm::vec3 point, glm::vec3 axis, float degrees);
+  // Turns the forward axis at a world point, with up as the hint for the up axis.
+  void lookAt(glm::vec3 worldPoint, glm::vec3 worldUp = glm::vec3(0, 1, 0));
+
+ private:
+  friend class Engine;
+  friend class GameObject;
+  GameObject* owner_;
+  Transform* parent_ = nullptr;
+  std::vector<Transform*> children_;
+  glm::vec3 localPosition_{0.f};
+  glm::quat localRotation_{1.f, 0.f, 0.f, 0.f};
+  glm::vec3 localScale_{1.f};
+};
+
+}  // namespace cp

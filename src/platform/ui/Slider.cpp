@@ -1,0 +1,44 @@
+#include "platform/ui/Slider.h"
+
+#include <cmath>
+
+namespace cp {
+
+float Slider::clamp(float v) const {
+  if (wholeNumbers) v = std::round(v);
+  if (v < minValue) return minValue;
+  if (v > maxValue) return maxValue;
+  return v;
+}
+
+void Slider::setValue(float v) {
+  const float next = clamp(v);
+  if (next == value_) return;
+  value_ = next;
+  // Copy: a listener may add listeners.
+  const auto listeners = listeners_;
+  for (const auto& l : listeners) l.call(value_);
+}
+
+void Slider::addListener(std::string handler, std::function<void(float)> listener) {
+  listeners_.push_back({std::move(handler), std::move(listener)});
+}
+
+std::vector<std::string> Slider::handlers() const {
+  std::vector<std::string> out;
+  for (const auto& l : listeners_) out.push_back(l.handler);
+  return out;
+}
+
+void Toggle::setIsOn(bool on) {
+  if (on == isOn_) return;
+  isOn_ = on;
+  const auto listeners = listeners_;
+  for (const auto& l : listeners) l.call(isOn_);
+}
+
+void Toggle::addListener(std::string handler, std::function<void(bool)> listener) {
+  listeners_.push_back({std::move(handler), std::move(listener)});
+}
+
+}  // namespace cp

@@ -383,8 +383,10 @@ void Engine::destroyNow(GameObject& object) {
     GameObject* go = *it;
     const std::size_t index = go->ownedIndex_;
     std::unique_ptr<GameObject> doomed = std::move(owned_[index]);
-    owned_[index] = std::move(owned_.back());
-    owned_[index]->ownedIndex_ = index;
+    if (index + 1 != owned_.size()) {
+      owned_[index] = std::move(owned_.back());
+      owned_[index]->ownedIndex_ = index;
+    }
     owned_.pop_back();
     doomed.reset();
   }

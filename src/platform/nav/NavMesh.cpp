@@ -49,8 +49,9 @@ class NearestPolyQuery : public dtPolyQuery {
       const glm::vec3 d = closest - center_;
       const float flatSquared = d.x * d.x + d.z * d.z;
       const float distanceSquared = flatSquared + d.y * d.y;
-      if (distanceSquared < nearest_.distanceSquared)
+      if (distanceSquared < nearest_.distanceSquared) {
         nearest_ = {refs[i], closest, distanceSquared};
+      }
       if (std::abs(d.y) <= heightBand_ && flatSquared < nearestFlat_.distanceSquared) {
         nearestFlat_ = {refs[i], closest, flatSquared};
       }
@@ -97,11 +98,11 @@ struct NavMesh::Impl {
   Snap snap(glm::vec3 p, float radius) const {
     if (!finite(p) || !(radius > 0.0f) || !std::isfinite(radius)) return {};
     const glm::vec3 halfExtents(radius);
-    NearestPolyQuery query(*this->query, p, radius);
-    if (dtStatusFailed(this->query->queryPolygons(data(p), data(halfExtents), &filter, &query))) {
+    NearestPolyQuery search(*query, p, radius);
+    if (dtStatusFailed(query->queryPolygons(data(p), data(halfExtents), &filter, &search))) {
       return {};
     }
-    const auto& best = query.nearest();
+    const auto& best = search.nearest();
     if (best.ref == 0 || best.distanceSquared > radius * radius) return {};
     return {best.ref, best.point};
   }
@@ -111,11 +112,11 @@ struct NavMesh::Impl {
   Snap snapFlat(glm::vec3 p, float radius) const {
     if (!finite(p) || !(radius >= 0.0f) || !std::isfinite(radius)) return {};
     const glm::vec3 halfExtents(radius, kOnMeshVerticalExtent, radius);
-    NearestPolyQuery query(*this->query, p, kOnMeshVerticalExtent);
-    if (dtStatusFailed(this->query->queryPolygons(data(p), data(halfExtents), &filter, &query))) {
+    NearestPolyQuery search(*query, p, kOnMeshVerticalExtent);
+    if (dtStatusFailed(query->queryPolygons(data(p), data(halfExtents), &filter, &search))) {
       return {};
     }
-    const auto& best = query.nearestFlat();
+    const auto& best = search.nearestFlat();
     if (best.ref == 0 || best.distanceSquared > radius * radius) return {};
     return {best.ref, best.point};
   }

@@ -1,12 +1,153 @@
 #include "app/App.h"
 
-#include <cstdio>
+#include <CLI/CLI.hpp>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <iostream>
+#include <optional>
+#include <string>
+
+#include "app/JsonOut.h"
+#include "app/Runner.h"
+#include "app/ScriptDriver.h"
+#include "platform/prefs/SettingsStore.h"
+#include "state/Game.h"
 
 namespace cp::app {
 
-int run(int, char**) {
-  std::puts("coverpoint " COVERPOINT_VERSION);
-  return 0;
+namespace {
+
+int prefsCommand(const std::string& dataDir, const std::string& action,
+                 const std::vector<std::string>& args, bool asFloat) {
+  Log log;
+  log.setSink([](std::string_view line) { std::cerr << line << '\n'; });
+  SettingsStore store(dataDir.empty() ? SettingsStore::defaultDirectory() : std::filesystem::path(dataDir),
+                      log);
+  if (action == "list") {
+    if (!args.empty()) {
+      std::cerr << "coverpoint: prefs list takes no argument\n";
+      return 2;
+    }
+    GameOptions none;
+    nlohmann::json j = nlohmann::json::object();
+    for (const auto& e : store.entries()) {
+      j[e.key] = e.type == SettingsStore::Entry::Type::Int ? nlohmann::json(e.i) : jsonFloat(e.f);
+    }
+    std::cout << j.dump() << '\n';
+    return 0;
+  }
+  if (action == "get") {
+    if (args.size() != 1) {
+      std::cerr << "coverpoint: usage: prefs get KEY\n";
+      return 2;
+    }
+    for (const auto& e : store.entries()) {
+      if (e.key != args[0]) continue;
+      std::cout << (e.type == SettingsStore::Entry::Type::Int ? nlohmann::json(e.i) : jsonFloat(e.f)).dump()
+                << '\n';
+      return 0;
+    }
+    std::cerr << "coverpoint: no key '" << args[0] << "' in " << store.file().string() << '\n';
+    return 1;
+  }
+  if (action == "set") {
+    if (args.size() != 2) {
+      std::cerr << "coverpoint: usage: prefs set KEY VALUE [--float]\n";
+      return 2;
+    }
+    try {
+      if (asFloat) {
+        store.setFloat(args[0], parseFloat(args[1], "VALUE"));
+      } else {
+        store.setInt(args[0], static_cast<int>(parseInt(args[1], "VALUE")));
+      }
+    } catch (const ScriptError& e) {
+      std::cerr << "coverpoint: " << e.what() << '\n';
+      return 2;
+    }
+    return 0;
+  }
+  std::cerr << "coverpoint: unknown prefs action '" << action << "' (list, get, set)\n";
+  return 2;
+}
+
+std::optional<std::pair<int, int>> parseLevels(const std::string& text) {
+  const auto dash = text.find('-');
+  try {
+    std::size_t used = 0;
+    if (dash == std::string::npos) {
+      const int v = std::stoi(text, &used);
+      if (used != text.size()) return std::nullopt;
+      return std::make_pair(v, v);
+    }
+    const std::string a = text.substr(0, dash), b = text.substr(dash + 1);
+    const int from = std::stoi(a, &used);
+    if (used != a.size()) return std::nullopt;
+    const int to = std::stoi(b, &used);
+    if (used != b.size()) return std::nullopt;
+    return std::make_pair(from, to);
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
+}  // namespace
+
+int run(int argc, char** argv) {
+  CLI::App cli{"Coverpoint: a mission-based third-person cover shooter.", "coverpoint"};
+  cli.set_version_flag("--version", std::string("coverpoint ") + COVERPOINT_VERSION);
+  RunOptions opts;
+  std::string dataDir;
+  std::string levels;
+  cli.add_flag("--headless", opts.headless, "Run without a window, stepping at a fixed frame time");
+  cli.add_option("--data-dir", dataDir, "Folder of the save file (settings.db)");
+  cli.add_option("--step", opts.step, "Fixed frame step in seconds (default 1/60)")
+      ->check(CLI::Range(0.0001f, 1.0f));
+  cli.add_option("--seed", opts.seed, "Seed of every random choice of the run");
+  cli.add_option("--script", opts.script, "Run the commands of FILE headless")->check(CLI::ExistingFile);
+  cli.add_flag("--autoplay", opts.autoplay, "Let the bot play missions (headless)");
+  cli.add_option("--levels", levels, "Levels for --autoplay, A-B or N");
+  cli.add_option("--seconds", opts.seconds, "Headless run length without a script (default 10)")
+      ->check(CLI::Range(0.0f, 1e7f));
+
+  std::string prefsAction;
+  std::vector<std::string> prefsArgs;
+  bool prefsFloat = false;
+  CLI::App* prefs = cli.add_subcommand("prefs", "Read and write the save file: list | get KEY | set KEY VALUE [--float]");
+  prefs->add_option("action", prefsAction, "list, get or set")->required();
+  prefs->add_option("args", prefsArgs, "KEY [VALUE]");
+  prefs->add_flag("--float", prefsFloat, "Store VALUE as a float");
+
+  try {
+    cli.parse(argc, argv);
+  } catch (const CLI::CallForHelp& e) {
+    return cli.exit(e);
+  } catch (const CLI::CallForAllHelp& e) {
+    return cli.exit(e);
+  } catch (const CLI::CallForVersion& e) {
+    return cli.exit(e);
+  } catch (const CLI::ParseError& e) {
+    std::cerr << "coverpoint: " << e.what() << " (see --help)\n";
+    return 2;
+  }
+
+  if (*prefs) return prefsCommand(dataDir, prefsAction, prefsArgs, prefsFloat);
+
+  if (!levels.empty()) {
+    const auto range = parseLevels(levels);
+    if (!range || range->first < 1 || range->second < range->first) {
+      std::cerr << "coverpoint: --levels: expected N or A-B with 1 <= A <= B, got '" << levels << "'\n";
+      return 2;
+    }
+    if (!opts.autoplay) {
+      std::cerr << "coverpoint: --levels needs --autoplay\n";
+      return 2;
+    }
+    opts.levels = *range;
+  }
+  opts.dataDir = dataDir;
+  return runGame(opts);
 }
 
 }  // namespace cp::app

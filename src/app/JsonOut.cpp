@@ -1,0 +1,135 @@
+#include "app/JsonOut.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <functional>
+
+#include "platform/engine/Engine.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
+#include "state/Game.h"
+
+namespace cp::app {
+
+using nlohmann::json;
+
+json jsonFloat(float value) {
+  char buf[32];
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
+  if (ec != std::errc()) return static_cast<double>(value);
+  return std::strtod(std::string(buf, end).c_str(), nullptr);
+}
+
+json sceneJson(const Engine& engine) {
+  return {{"scene", {{"name", engine.activeSceneName()}, {"index", engine.activeSceneIndex()}}}};
+}
+
+json timeJson(const Engine& engine) {
+  return {{"time",
+           {{"timeScale", jsonFloat(engine.timeScale())},
+            {"time", jsonFloat(static_cast<float>(engine.time()))},
+            {"frame", engine.frameCount()}}}};
+}
+
+json stateJson(Game& game) {
+  const GameConstantLocal& s = game.constants();
+  json j = json::object();
+  j["LevelNo"] = s.LevelNo;
+  j["MaxLevels"] = s.MaxLevels;
+  j["killsCount"] = s.killsCount;
+  j["headshotCount"] = s.headshotCount;
+  j["lastEnemyCount"] = s.lastEnemyCount;
+  j["BackFromStoreScene"] = s.BackFromStoreScene;
+  j["lifeAtEnd"] = s.lifeAtEnd;
+  j["allyLifeAtEnd"] = s.allyLifeAtEnd;
+  j["timeAtEnd"] = s.timeAtEnd;
+  j["OnliFireWhenPlayerIsNotMoving"] = s.OnliFireWhenPlayerIsNotMoving;
+  j["_playerKilled"] = s._playerKilled;
+  j["_allyKilled"] = s._allyKilled;
+  j["_levelCleared"] = s._levelCleared;
+  j["_timeUP"] = s._timeUP;
+  j["_civilianKilled"] = s._civilianKilled;
+  j["_prisonDoorUnlocked"] = s._prisonDoorUnlocked;
+  j["HeadShotsRequired"] = s.HeadShotsRequired;
+  j["CompleterInGivenTimeRequired"] = jsonFloat(s.CompleterInGivenTimeRequired);
+  j["HealthMoreThen50Required"] = s.HealthMoreThen50Required;
+  j["BreakPrisonLockRequired"] = s.BreakPrisonLockRequired;
+  j["AllyHealthMoreThen50Required"] = s.AllyHealthMoreThen50Required;
+  j["gameState"] = toString(s.gameState);
+  return {{"state", j}};
+}
+
+json prefsJson(Game& game) {
+  json j = json::object();
+  for (const auto& e : game.settings().entries()) {
+    if (e.type == SettingsStore::Entry::Type::Int) {
+      j[e.key] = e.i;
+    } else {
+      j[e.key] = jsonFloat(e.f);
+    }
+  }
+  return j;
+}
+
+namespace {
+void walkActive(GameObject& go, const std::function<void(GameObject&)>& visit) {
+  if (!go.activeInHierarchy()) return;
+  visit(go);
+  Transform& t = go.transform();
+  for (int i = 0; i < t.childCount(); ++i) walkActive(t.child(i).gameObject(), visit);
+}
+void walkRoots(Engine& engine, const std::function<void(GameObject&)>& visit) {
+  for (GameObject* root : engine.roots()) walkActive(*root, visit);
+}
+}  // namespace
+
+json textsJson(Engine& engine) {
+  json j = json::object();
+  walkRoots(engine, [&](GameObject& go) {
+    if (Text* t = go.getComponent<Text>(); t && t->enabled()) j[go.path()] = t->text;
+  });
+  return {{"texts", j}};
+}
+
+json uiJson(Engine& engine) {
+  json list = json::array();
+  walkRoots(engine, [&](GameObject& go) {
+    for (const auto& c : go.components()) {
+      json w;
+      if (auto* b = dynamic_cast<Button*>(c.get())) {
+        w = {{"path", go.path()}, {"kind", "button"}, {"interactable", b->interactable}};
+        json handlers = json::array();
+        for (const auto& binding : b->bindings()) {
+          json h = {{"handler", binding.handler}};
+          if (binding.arg) h["arg"] = *binding.arg;
+          if (binding.event == Button::Event::PressDown) h["event"] = "press";
+          if (binding.event == Button::Event::Release) h["event"] = "release";
+          handlers.push_back(h);
+        }
+        if (handlers.size() == 1) {
+          w["handler"] = handlers[0]["handler"];
+          if (handlers[0].contains("arg")) w["arg"] = handlers[0]["arg"];
+        } else if (!handlers.empty()) {
+          w["handlers"] = handlers;
+        }
+      } else if (auto* img = dynamic_cast<Image*>(c.get())) {
+        w = {{"path", go.path()}, {"kind", "image"}, {"fill", jsonFloat(img->fillAmount)},
+             {"enabled", img->enabled()}};
+      } else if (auto* s = dynamic_cast<Slider*>(c.get())) {
+        w = {{"path", go.path()}, {"kind", "slider"}, {"value", jsonFloat(s->value())}};
+      } else if (auto* tg = dynamic_cast<Toggle*>(c.get())) {
+        w = {{"path", go.path()}, {"kind", "toggle"}, {"value", tg->isOn()}};
+      } else if (auto* sb = dynamic_cast<Scrollbar*>(c.get())) {
+        w = {{"path", go.path()}, {"kind", "scrollbar"}, {"value", jsonFloat(sb->value())}};
+      } else if (auto* t = dynamic_cast<Text*>(c.get())) {
+        w = {{"path", go.path()}, {"kind", "text"}, {"text", t->text}, {"enabled", t->enabled()}};
+      }
+      if (!w.is_null()) list.push_back(w);
+    }
+  });
+  return {{"ui", list}};
+}
+
+}  // namespace cp::app

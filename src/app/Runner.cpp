@@ -1,0 +1,48 @@
+#include "app/Runner.h"
+
+#include <cstdlib>
+#include <iostream>
+
+#include "app/JsonOut.h"
+#include "app/ScriptDriver.h"
+#include "scenes/Scenes.h"
+#include "state/Game.h"
+
+namespace cp::app {
+
+std::string contentDirectory() {
+  if (const char* env = std::getenv("COVERPOINT_DATA"); env && *env) return env;
+  return COVERPOINT_SOURCE_DATA;
+}
+
+int runGame(const RunOptions& options) {
+  GameOptions go;
+  go.dataDir = options.dataDir;
+  go.contentDir = contentDirectory();
+  go.seed = options.seed;
+  go.headless = true;
+  if (!options.headless && options.script.empty() && !options.autoplay) {
+    std::cerr << "coverpoint: no window yet; running headless\n";
+  }
+  try {
+    Game game(go);
+    game.log().setSink([](std::string_view line) { std::cerr << line << '\n'; });
+    registerScenes(game);
+    game.engine().loadScene(0);
+    if (!options.script.empty()) {
+      ScriptContext ctx{game, options.step, std::cout};
+      ctx.frames(1);  // the intro scene is up before the first line runs
+      return runScript(ctx, options.script, std::cerr);
+    }
+    if (options.autoplay) return runAutoplay(game, options);
+    ScriptContext ctx{game, options.step, std::cout};
+    ctx.seconds(options.seconds);
+    std::cout << sceneJson(game.engine()).dump() << '\n';
+    return 0;
+  } catch (const std::exception& e) {
+    std::cerr << "coverpoint: " << e.what() << '\n';
+    return 1;
+  }
+}
+
+}  // namespace cp::app

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+
+namespace cp {
+class Game;
+}
+
+namespace cp::app {
+
+struct RunOptions {
+  bool headless = false;
+  std::string dataDir;
+  float step = 1.f / 60.f;
+  std::uint64_t seed = 1;
+  std::string script;
+  bool autoplay = false;
+  std::optional<std::pair<int, int>> levels;
+  float seconds = 10.f;
+};
+
+// The content folder (data/): $COVERPOINT_DATA, else the source tree's data/.
+std::string contentDirectory();
+
+// Builds the game, loads the intro scene and runs it: the script, the bot or a fixed time.
+int runGame(const RunOptions& options);
+
+// Hook for the bot: plays the given levels and prints one line per mission. Returns the exit
+// code. Defined with the bot.
+int runAutoplay(Game& game, const RunOptions& options);
+
+}  // namespace cp::app

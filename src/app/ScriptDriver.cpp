@@ -1,0 +1,242 @@
+#include "app/ScriptDriver.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <sstream>
+
+#include "app/JsonOut.h"
+#include "platform/engine/Engine.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Slider.h"
+#include "state/Game.h"
+
+namespace cp::app {
+
+using nlohmann::json;
+
+float parseFloat(const std::string& text, const char* what) {
+  errno = 0;
+  char* end = nullptr;
+  const float v = std::strtof(text.c_str(), &end);
+  if (text.empty() || *end != '\0' || errno == ERANGE || !std::isfinite(v)) {
+    throw ScriptError(std::string(what) + " must be a number, got '" + text + "'");
+  }
+  return v;
+}
+
+long parseInt(const std::string& text, const char* what) {
+  errno = 0;
+  char* end = nullptr;
+  const long v = std::strtol(text.c_str(), &end, 10);
+  if (text.empty() || *end != '\0' || errno == ERANGE || v < INT32_MIN || v > INT32_MAX) {
+    throw ScriptError(std::string(what) + " must be a whole number, got '" + text + "'");
+  }
+  return v;
+}
+
+void ScriptContext::frames(long count) {
+  Engine& engine = game.engine();
+  for (long i = 0; i < count && !quit; ++i) engine.step(step);
+}
+
+void ScriptContext::seconds(float s) { frames(std::lround(static_cast<double>(s) / step)); }
+
+namespace {
+
+void walkAll(GameObject& go, const std::function<void(GameObject&)>& visit) {
+  visit(go);
+  Transform& t = go.transform();
+  for (int i = 0; i < t.childCount(); ++i) walkAll(t.child(i).gameObject(), visit);
+}
+
+bool pathMatches(const std::string& path, const std::string& name) {
+  if (path == name) return true;
+  return path.size() > name.size() && path.compare(path.size() - name.size(), name.size(), name) == 0 &&
+         path[path.size() - name.size() - 1] == '/';
+}
+
+// The first pressable button bound to the handler (and argument), in scene order.
+Button* findButton(Engine& engine, Button::Event event, const std::string& handler,
+                   std::optional<int> arg) {
+  Button* found = nullptr;
+  for (GameObject* root : engine.roots()) {
+    walkAll(*root, [&](GameObject& go) {
+      if (found || !go.activeInHierarchy()) return;
+      for (const auto& c : go.components()) {
+        auto* b = dynamic_cast<Button*>(c.get());
+        if (b && b->pressable() && b->boundTo(event, handler, arg)) {
+          found = b;
+          return;
+        }
+      }
+    });
+    if (found) break;
+  }
+  return found;
+}
+
+void pressButton(ScriptContext& ctx, Button::Event event, const std::vector<std::string>& args) {
+  std::optional<int> arg;
+  if (args.size() > 1) arg = static_cast<int>(parseInt(args[1], "ARG"));
+  Button* b = findButton(ctx.game.engine(), event, args[0], arg);
+  if (!b) {
+    throw ScriptError("no active, interactable button bound to " + args[0] +
+                      (arg ? " " + std::to_string(*arg) : std::string()));
+  }
+  b->fire(event);
+}
+
+json objectJson(GameObject& go) {
+  const glm::vec3 p = go.transform().position();
+  return {{"object",
+           {{"path", go.path()},
+            {"activeSelf", go.activeSelf()},
+            {"activeInHierarchy", go.activeInHierarchy()},
+            {"position", {jsonFloat(p.x), jsonFloat(p.y), jsonFloat(p.z)}}}}};
+}
+
+}  // namespace
+
+GameObject& ScriptContext::object(const std::string& name) const {
+  std::vector<GameObject*> matches;
+  for (GameObject* root : game.engine().roots()) {
+    walkAll(*root, [&](GameObject& go) {
+      if (pathMatches(go.path(), name)) matches.push_back(&go);
+    });
+  }
+  if (matches.empty()) throw ScriptError("no object named '" + name + "'");
+  if (matches.size() > 1) {
+    std::string list;
+    for (std::size_t i = 0; i < matches.size() && i < 4; ++i) {
+      list += (i ? ", " : "") + matches[i]->path();
+    }
+    throw ScriptError("'" + name + "' is ambiguous: " + list + (matches.size() > 4 ? ", ..." : ""));
+  }
+  return *matches.front();
+}
+
+void addCoreCommands(CommandTable& t) {
+  t.push_back({"wait", "wait SECONDS", 1, 1, [](ScriptContext& c, const auto& a) {
+                 const float s = parseFloat(a[0], "SECONDS");
+                 if (s < 0) throw ScriptError("SECONDS must not be negative");
+                 c.seconds(s);
+               }});
+  t.push_back({"frames", "frames N", 1, 1, [](ScriptContext& c, const auto& a) {
+                 const long n = parseInt(a[0], "N");
+                 if (n < 0) throw ScriptError("N must not be negative");
+                 c.frames(n);
+               }});
+  t.push_back({"click", "click HANDLER [ARG]", 1, 2, [](ScriptContext& c, const auto& a) {
+                 pressButton(c, Button::Event::Click, a);
+               }});
+  t.push_back({"press", "press HANDLER [ARG]", 1, 2, [](ScriptContext& c, const auto& a) {
+                 pressButton(c, Button::Event::PressDown, a);
+               }});
+  t.push_back({"release", "release HANDLER [ARG]", 1, 2, [](ScriptContext& c, const auto& a) {
+                 pressButton(c, Button::Event::Release, a);
+               }});
+  t.push_back({"slide", "slide NAME VALUE", 2, 2, [](ScriptContext& c, const auto& a) {
+                 GameObject& go = c.object(a[0]);
+                 Slider* s = go.getComponent<Slider>();
+                 if (!s) throw ScriptError("'" + go.path() + "' has no slider");
+                 s->setValue(parseFloat(a[1], "VALUE"));
+               }});
+  t.push_back({"toggle", "toggle NAME", 1, 1, [](ScriptContext& c, const auto& a) {
+                 GameObject& go = c.object(a[0]);
+                 Toggle* tg = go.getComponent<Toggle>();
+                 if (!tg) throw ScriptError("'" + go.path() + "' has no toggle");
+                 tg->setIsOn(!tg->isOn());
+               }});
+  t.push_back({"pref-int", "pref-int KEY VALUE", 2, 2, [](ScriptContext& c, const auto& a) {
+                 c.game.settings().setInt(a[0], static_cast<int>(parseInt(a[1], "VALUE")));
+               }});
+  t.push_back({"pref-float", "pref-float KEY VALUE", 2, 2, [](ScriptContext& c, const auto& a) {
+                 c.game.settings().setFloat(a[0], parseFloat(a[1], "VALUE"));
+               }});
+  t.push_back({"print", "print scene|time|state|prefs|texts|ui|object NAME|log", 1, 2,
+               [](ScriptContext& c, const auto& a) {
+                 Engine& e = c.game.engine();
+                 const std::string& what = a[0];
+                 if (what != "object" && a.size() > 1) {
+                   throw ScriptError("print " + what + " takes no argument");
+                 }
+                 json out;
+                 if (what == "scene") {
+                   out = sceneJson(e);
+                 } else if (what == "time") {
+                   out = timeJson(e);
+                 } else if (what == "state") {
+                   out = stateJson(c.game);
+                 } else if (what == "prefs") {
+                   out = {{"prefs", prefsJson(c.game)}};
+                 } else if (what == "texts") {
+                   out = textsJson(e);
+                 } else if (what == "ui") {
+                   out = uiJson(e);
+                 } else if (what == "log") {
+                   out = {{"log", c.game.log().takeNew()}};
+                 } else if (what == "object") {
+                   if (a.size() != 2) throw ScriptError("usage: print object NAME");
+                   out = objectJson(c.object(a[1]));
+                 } else {
+                   throw ScriptError("print: unknown item '" + what + "'");
+                 }
+                 c.out << out.dump() << '\n';
+                 c.out.flush();
+               }});
+  t.push_back({"quit", "quit", 0, 0, [](ScriptContext& c, const auto&) { c.quit = true; }});
+}
+
+const CommandTable& commandTable() {
+  static const CommandTable table = [] {
+    CommandTable t;
+    addCoreCommands(t);
+    addAdsCommands(t);
+    addMissionCommands(t);
+    addMenuCommands(t);
+    return t;
+  }();
+  return table;
+}
+
+int runScript(ScriptContext& ctx, const std::string& path, std::ostream& err) {
+  std::ifstream in(path);
+  if (!in) {
+    err << path << ": cannot open script\n";
+    return 1;
+  }
+  std::string line;
+  int number = 0;
+  while (!ctx.quit && std::getline(in, line)) {
+    ++number;
+    if (const auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+    std::istringstream words(line);
+    std::vector<std::string> parts;
+    for (std::string w; words >> w;) parts.push_back(w);
+    if (parts.empty()) continue;
+    const std::string name = parts.front();
+    parts.erase(parts.begin());
+    const Command* cmd = nullptr;
+    for (const auto& c : commandTable()) {
+      if (c.name == name) cmd = &c;
+    }
+    try {
+      if (!cmd) throw ScriptError("unknown command '" + name + "'");
+      if (parts.size() < cmd->minArgs || parts.size() > cmd->maxArgs) {
+        throw ScriptError("usage: " + cmd->usage);
+      }
+      cmd->run(ctx, parts);
+    } catch (const std::exception& e) {
+      err << path << ":" << number << ": " << e.what() << '\n';
+      return 1;
+    }
+  }
+  return 0;
+}
+
+}  // namespace cp::app

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <functional>
+#include <iosfwd>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace cp {
+class Game;
+class GameObject;
+}  // namespace cp
+
+namespace cp::app {
+
+// A script line that cannot be carried out; the driver adds the file and line.
+class ScriptError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct ScriptContext {
+  Game& game;
+  float step;         // seconds of real time per frame
+  std::ostream& out;  // JSON lines
+  bool quit = false;
+
+  // Advances the game by whole frames of `step`.
+  void frames(long count);
+  void seconds(float s);
+  // The object whose path is NAME or ends with "/NAME", active or not. Missing or ambiguous
+  // names are errors.
+  GameObject& object(const std::string& name) const;
+};
+
+struct Command {
+  std::string name;
+  std::string usage;  // e.g. "click HANDLER [ARG]"
+  std::size_t minArgs = 0;
+  std::size_t maxArgs = 0;
+  std::function<void(ScriptContext&, const std::vector<std::string>&)> run;
+};
+using CommandTable = std::vector<Command>;
+
+// The one table of script commands. Each group lives with the code it drives.
+const CommandTable& commandTable();
+void addCoreCommands(CommandTable& table);
+void addAdsCommands(CommandTable& table);
+void addMissionCommands(CommandTable& table);
+void addMenuCommands(CommandTable& table);
+
+// Runs the script in `path` line by line. Returns the exit code: 0, or 1 after printing
+// "FILE:LINE: message" to `err` for a line that failed.
+int runScript(ScriptContext& ctx, const std::string& path, std::ostream& err);
+
+// Helpers for commands.
+float parseFloat(const std::string& text, const char* what);
+long parseInt(const std::string& text, const char* what);
+
+}  // namespace cp::app

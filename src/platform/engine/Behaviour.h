@@ -33,7 +33,9 @@ struct MethodKey {
 
 // A component the frame updates: start once before its first update, then update and
 // lateUpdate every frame while it is enabled and its object is active in the hierarchy.
-class Behaviour : public Component {
+// Cache-line aligned: the frame touches each behaviour once, and one line per visit keeps a
+// frame of thousands of behaviours within a few times the cost of a bare loop of calls.
+class alignas(64) Behaviour : public Component {
  public:
   Behaviour() = default;
   Behaviour(const Behaviour& other) : Component(other) {}
@@ -84,9 +86,11 @@ class Behaviour : public Component {
   void cancelInvokeKey(const MethodKey& key, bool match);
 
   bool started_ = false;
-  bool runnable_ = false;      // enabled and active in the hierarchy
+  bool runnable_ = false;  // enabled and active in the hierarchy
+  bool ticking_ = false;   // runnable and started: the frame calls update and lateUpdate
   bool startQueued_ = false;
-  std::uint32_t listIndex_ = 0;  // position in the engine's update list
+  std::uint32_t updateIndex_ = 0;  // position in the engine's update list
+  std::uint32_t lateIndex_ = 0;    // position in the engine's lateUpdate list
 };
 
 }  // namespace cp

@@ -42,8 +42,11 @@ class Component : public Object {
   friend class Engine;
   friend class GameObject;
   using CloneFn = std::unique_ptr<Component> (*)(const Component&);
+  // Which frame hooks the concrete type overrides, so the frame only visits those that do.
+  enum Hooks : unsigned char { kUpdate = 1, kLateUpdate = 2 };
   GameObject* owner_ = nullptr;
   CloneFn cloneFn_ = nullptr;
+  unsigned char hooks_ = 0;
   bool enabled_ = true;
   bool awoken_ = false;
   bool enableCalled_ = false;  // onEnable ran and onDisable has not yet

@@ -13,6 +13,7 @@ constexpr int kPersistentTag = -1;
 // Sums of frame steps drift below the exact figure (sixty steps of 1/60 fall short of 1), so a
 // wait that is due "now" is allowed this much slack.
 constexpr double kTimeSlack = 1e-6;
+constexpr std::size_t kPrefetchAhead = 8;
 
 bool invokeLater(const auto& a, const auto& b) {
   return a.due != b.due ? a.due > b.due : a.seq > b.seq;
@@ -114,7 +115,7 @@ GameObject& Engine::cloneTree(const GameObject& original, Transform* parent,
     }
     std::unique_ptr<Component> cc = c->cloneFn_(*c);
     Component& ref = *cc;
-    copy.attach(std::move(cc), c->cloneFn_);
+    copy.attach(std::move(cc), c->cloneFn_, c->hooks_);
     map.emplace_back(c.get(), &ref);
   }
   for (Transform* child : original.transform_.children_) {
@@ -251,8 +252,14 @@ void Engine::flushDeferred() {
 void Engine::onAttached(Component& component) {
   registerObject(component);
   if (auto* b = dynamic_cast<Behaviour*>(&component)) {
-    b->listIndex_ = static_cast<std::uint32_t>(behaviours_.size());
-    behaviours_.push_back(b);
+    if (component.hooks_ & Component::kUpdate) {
+      b->updateIndex_ = static_cast<std::uint32_t>(updates_.size());
+      updates_.push_back(b);
+    }
+    if (component.hooks_ & Component::kLateUpdate) {
+      b->lateIndex_ = static_cast<std::uint32_t>(lateUpdates_.size());
+      lateUpdates_.push_back(b);
+    }
   }
   GameObject& owner = component.gameObject();
   if (!owner.live_ || buildDepth_ > 0) {
@@ -265,6 +272,16 @@ void Engine::onAttached(Component& component) {
 void Engine::setRunnable(Behaviour& b) {
   const GameObject& owner = b.gameObject();
   b.runnable_ = owner.live_ && !b.destroyed_ && b.enabled_ && owner.activeInHierarchy_;
+  b.ticking_ = b.runnable_ && b.started_;
+}
+
+void Engine::unlist(Behaviour& b) {
+  if (b.hooks_ & Component::kUpdate) updates_[b.updateIndex_] = nullptr;
+  if (b.hooks_ & Component::kLateUpdate) lateUpdates_[b.lateIndex_] = nullptr;
+  behavioursHoles_ = true;
+  std::replace(startQueue_.begin(), startQueue_.end(), &b, static_cast<Behaviour*>(nullptr));
+  b.runnable_ = false;
+  b.ticking_ = false;
 }
 
 void Engine::activateComponent(Component& c) {
@@ -367,12 +384,7 @@ void Engine::destroyNow(GameObject& object) {
   for (GameObject* go : tree) {
     for (auto& c : go->components_) {
       c->destroyed_ = true;
-      if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
-        behaviours_[b->listIndex_] = nullptr;
-        behavioursHoles_ = true;
-        std::replace(startQueue_.begin(), startQueue_.end(), b, static_cast<Behaviour*>(nullptr));
-        b->runnable_ = false;
-      }
+      if (auto* b = dynamic_cast<Behaviour*>(c.get())) unlist(*b);
       if (auto* cam = dynamic_cast<Camera*>(c.get())) registerCamera(cam, false);
       unregisterObject(*c);
     }
@@ -398,12 +410,7 @@ void Engine::destroyNow(Component& c) {
   deactivateComponent(c);
   if (c.awoken_) c.onDestroy();
   c.destroyed_ = true;
-  if (auto* b = dynamic_cast<Behaviour*>(&c)) {
-    behaviours_[b->listIndex_] = nullptr;
-    behavioursHoles_ = true;
-    std::replace(startQueue_.begin(), startQueue_.end(), b, static_cast<Behaviour*>(nullptr));
-    b->runnable_ = false;
-  }
+  if (auto* b = dynamic_cast<Behaviour*>(&c)) unlist(*b);
   if (auto* cam = dynamic_cast<Camera*>(&c)) registerCamera(cam, false);
   unregisterObject(c);
   auto& list = c.gameObject().components_;
@@ -699,6 +706,7 @@ void Engine::runStarts() {
     if (!b || b->started_) continue;
     if (!b->runnable_) continue;
     b->started_ = true;
+    b->ticking_ = true;
     b->startQueued_ = false;
     startQueue_[i] = nullptr;
     b->start();
@@ -734,13 +742,17 @@ void Engine::runDestroys() {
 
 void Engine::compactLists() {
   if (!behavioursHoles_) return;
-  std::size_t out = 0;
-  for (Behaviour* b : behaviours_) {
-    if (!b) continue;
-    b->listIndex_ = static_cast<std::uint32_t>(out);
-    behaviours_[out++] = b;
-  }
-  behaviours_.resize(out);
+  auto compact = [](std::vector<Behaviour*>& list, std::uint32_t Behaviour::*index) {
+    std::size_t out = 0;
+    for (Behaviour* b : list) {
+      if (!b) continue;
+      b->*index = static_cast<std::uint32_t>(out);
+      list[out++] = b;
+    }
+    list.resize(out);
+  };
+  compact(updates_, &Behaviour::updateIndex_);
+  compact(lateUpdates_, &Behaviour::lateIndex_);
   behavioursHoles_ = false;
 }
 
@@ -756,17 +768,18 @@ void Engine::step(float realDeltaSeconds) {
   runPosted();
   applySceneSwitch();
   runStarts();
-  const std::size_t count = behaviours_.size();
-  for (std::size_t i = 0; i < count; ++i) {
-    Behaviour* b = behaviours_[i];
-    if (b && b->runnable_ && b->started_) b->update();
+  // Index loops: an update may create behaviours (they start next frame).
+  for (std::size_t i = 0, n = updates_.size(); i < n; ++i) {
+    // Behaviours are scattered over the heap; fetch a few ahead so the calls don't wait.
+    if (i + kPrefetchAhead < n) __builtin_prefetch(updates_[i + kPrefetchAhead]);
+    Behaviour* b = updates_[i];
+    if (b && b->ticking_) b->update();
   }
   runInvokes();
   runRoutines();
-  const std::size_t lateCount = behaviours_.size();
-  for (std::size_t i = 0; i < lateCount; ++i) {
-    Behaviour* b = behaviours_[i];
-    if (b && b->runnable_ && b->started_) b->lateUpdate();
+  for (std::size_t i = 0, n = lateUpdates_.size(); i < n; ++i) {
+    Behaviour* b = lateUpdates_[i];
+    if (b && b->ticking_) b->lateUpdate();
   }
   runDestroys();
   compactLists();

@@ -156,6 +156,7 @@ class Engine {
   void activateComponent(Component& component);
   void deactivateComponent(Component& component);
   void setRunnable(Behaviour& behaviour);
+  void unlist(Behaviour& behaviour);
   void destroyNow(GameObject& object);
   void destroyNow(Component& component);
   void collectTree(GameObject& object, std::vector<GameObject*>& out);
@@ -187,7 +188,9 @@ class Engine {
   std::vector<GameObject*> roots_;
   std::size_t rootCounter_ = 0;
 
-  std::vector<Behaviour*> behaviours_;  // creation order; null where destroyed
+  // Creation order; null where destroyed. Only behaviours that override the hook are listed.
+  std::vector<Behaviour*> updates_;
+  std::vector<Behaviour*> lateUpdates_;
   std::vector<Behaviour*> startQueue_;
   bool behavioursHoles_ = false;
   std::vector<Invoke> invokes_;  // a min-heap on (due, seq)

@@ -15,9 +15,11 @@ void GameObject::setActive(bool active) {
   engine_->onActiveChanged(*this);
 }
 
-void GameObject::attach(std::unique_ptr<Component> component, Component::CloneFn clone) {
+void GameObject::attach(std::unique_ptr<Component> component, Component::CloneFn clone,
+                        unsigned char hooks) {
   component->owner_ = this;
   component->cloneFn_ = clone;
+  component->hooks_ = hooks;
   Component& c = *component;
   components_.push_back(std::move(component));
   engine_->onAttached(c);

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/engine/Behaviour.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/Transform.h"
@@ -47,7 +48,17 @@ class GameObject : public Object {
         return std::make_unique<T>(static_cast<const T&>(c));
       };
     }
-    attach(std::move(component), clone);
+    unsigned char hooks = 0;
+    if constexpr (std::is_base_of_v<Behaviour, T>) {
+      // &T::update names Behaviour's own member unless T or a base between overrides it.
+      if constexpr (!std::is_same_v<decltype(&T::update), void (Behaviour::*)()>) {
+        hooks |= Component::kUpdate;
+      }
+      if constexpr (!std::is_same_v<decltype(&T::lateUpdate), void (Behaviour::*)()>) {
+        hooks |= Component::kLateUpdate;
+      }
+    }
+    attach(std::move(component), clone, hooks);
     return ref;
   }
 
@@ -101,7 +112,7 @@ class GameObject : public Object {
  private:
   friend class Engine;
   friend class Transform;
-  void attach(std::unique_ptr<Component> component, Component::CloneFn clone);
+  void attach(std::unique_ptr<Component> component, Component::CloneFn clone, unsigned char hooks);
 
   Engine* engine_;
   std::string name_;

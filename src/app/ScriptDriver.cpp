@@ -199,6 +199,7 @@ const CommandTable& commandTable() {
     addAdsCommands(t);
     addMissionCommands(t);
     addMenuCommands(t);
+    addBotCommands(t);
     return t;
   }();
   return table;

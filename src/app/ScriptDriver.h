@@ -48,6 +48,7 @@ void addCoreCommands(CommandTable& table);
 void addAdsCommands(CommandTable& table);
 void addMissionCommands(CommandTable& table);
 void addMenuCommands(CommandTable& table);
+void addBotCommands(CommandTable& table);
 
 // Runs the script in `path` line by line. Returns the exit code: 0, or 1 after printing
 // "FILE:LINE: message" to `err` for a line that failed.

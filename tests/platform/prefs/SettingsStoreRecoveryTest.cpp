@@ -1,0 +1,381 @@
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/prefs/ChildProcess.h"
+#include "platform/prefs/SettingsStore.h"
+#include "support/TempDir.h"
+
+namespace cp {
+namespace {
+
+namespace fs = std::filesystem;
+using test::TempDir;
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void writeFile(const fs::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+bool anyLineHas(const Log& log, const std::vector<std::string>& parts) {
+  for (const std::string& line : log.lines()) {
+    bool all = true;
+    for (const std::string& part : parts) all = all && line.find(part) != std::string::npos;
+    if (all) return true;
+  }
+  return false;
+}
+
+std::string allLines(const Log& log) {
+  std::string out;
+  for (const std::string& line : log.lines()) out += "  " + line + "\n";
+  return out;
+}
+
+void runSql(const fs::path& file, const std::string& sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  char* error = nullptr;
+  const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
+  const std::string message = error ? error : "";
+  sqlite3_free(error);
+  sqlite3_close(db);
+  ASSERT_EQ(rc, SQLITE_OK) << message;
+}
+
+std::string garbage(std::size_t size) {
+  std::string bytes;
+  unsigned state = 12345;
+  for (std::size_t i = 0; i < size; ++i) {
+    state = state * 1103515245u + 12345u;
+    bytes += static_cast<char>(state >> 16);
+  }
+  return bytes;
+}
+
+// Files named settings.db.corrupt-<time>..., without their -wal and -shm companions.
+std::vector<fs::path> asideFiles(const fs::path& dir) {
+  std::vector<fs::path> found;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    const std::string name = entry.path().filename().string();
+    const bool companion = name.ends_with("-wal") || name.ends_with("-shm");
+    if (name.starts_with("settings.db.corrupt-") && !companion) found.push_back(entry.path());
+  }
+  return found;
+}
+
+struct BadFile {
+  const char* name;
+  std::function<void(const fs::path& db)> make;
+  bool withWal = false;
+};
+
+void PrintTo(const BadFile& file, std::ostream* out) { *out << file.name; }
+
+class NotAStore : public ::testing::TestWithParam<BadFile> {};
+
+TEST_P(NotAStore, IsMovedAsideUntouchedAndAFreshStoreStarts) {
+  TempDir dir;
+  const fs::path db = dir.path() / "settings.db";
+  ASSERT_NO_FATAL_FAILURE(GetParam().make(db));
+  const std::string original = readFile(db);
+  const std::string originalWal =
+      GetParam().withWal ? readFile(fs::path(db.string() + "-wal")) : "";
+  Log log;
+  {
+    SettingsStore store(dir.path(), log);
+    EXPECT_TRUE(store.persistent()) << allLines(log);
+    EXPECT_TRUE(store.entries().empty());
+    EXPECT_EQ(store.getInt("CurrentCash"), 0);
+    store.setInt("CurrentCash", 250);
+  }
+  const auto aside = asideFiles(dir.path());
+  ASSERT_EQ(aside.size(), 1u) << allLines(log);
+  // Compared whole but not printed: the bytes are binary.
+  EXPECT_TRUE(readFile(aside[0]) == original) << "the file moved aside differs from the original";
+  if (GetParam().withWal) {
+    EXPECT_TRUE(readFile(fs::path(aside[0].string() + "-wal")) == originalWal)
+        << "the WAL moved aside differs from the original";
+  }
+  EXPECT_TRUE(anyLineHas(log, {"not a readable settings store", "\"" + db.string() + "\"",
+                               "\"" + aside[0].string() + "\"", "fresh store"}))
+      << allLines(log);
+
+  Log again;
+  SettingsStore reopened(dir.path(), again);
+  EXPECT_EQ(reopened.getInt("CurrentCash"), 250);
+  EXPECT_EQ(again.size(), 0u) << allLines(again);
+  EXPECT_EQ(asideFiles(dir.path()).size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, NotAStore,
+    ::testing::Values(
+        BadFile{"GarbageBytes", [](const fs::path& db) { writeFile(db, garbage(10000)); }},
+        BadFile{"GarbageWithWal",
+                [](const fs::path& db) {
+                  writeFile(db, garbage(8192));
+                  writeFile(fs::path(db.string() + "-wal"), garbage(5000));
+                },
+                true},
+        BadFile{"ShortText", [](const fs::path& db) { writeFile(db, "CurrentCash=100\n"); }},
+        BadFile{"OtherProgramsDatabase",
+                [](const fs::path& db) {
+                  runSql(db,
+                         "CREATE TABLE scores(name TEXT, score INTEGER);"
+                         "INSERT INTO scores VALUES('ann', 3)");
+                }},
+        BadFile{"SettingsTableOfAnotherShape",
+                [](const fs::path& db) {
+                  runSql(db,
+                         "CREATE TABLE settings(key TEXT PRIMARY KEY, value TEXT);"
+                         "INSERT INTO settings VALUES('CurrentCash', 'lots')");
+                }},
+        BadFile{"DamagedStore",
+                [](const fs::path& db) {
+                  {
+                    Log log;
+                    SettingsStore store(db.parent_path(), log);
+                    for (int i = 0; i < 2000; ++i) store.setInt("Key" + std::to_string(i), i);
+                  }
+                  std::string bytes = readFile(db);
+                  ASSERT_GT(bytes.size(), 3 * 4096u);
+                  // Scribble over the second page, where the table's root sits.
+                  for (std::size_t i = 4096; i < 2 * 4096; ++i) bytes[i] = '\x5a';
+                  writeFile(db, bytes);
+                }},
+        BadFile{"EmptyFileBesideAWal",
+                [](const fs::path& db) {
+                  writeFile(db, "");
+                  writeFile(fs::path(db.string() + "-wal"), garbage(4000));
+                },
+                true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SettingsStoreRecovery, ASecondBadFileNeverOverwritesTheFirst) {
+  TempDir dir;
+  const fs::path db = dir.path() / "settings.db";
+  Log log;
+  writeFile(db, "first bad file");
+  { SettingsStore store(dir.path(), log); }
+  writeFile(db, "second bad file");
+  { SettingsStore store(dir.path(), log); }
+  std::vector<std::string> contents;
+  for (const fs::path& path : asideFiles(dir.path())) contents.push_back(readFile(path));
+  std::sort(contents.begin(), contents.end());
+  EXPECT_EQ(contents, (std::vector<std::string>{"first bad file", "second bad file"}));
+}
+
+TEST(SettingsStoreRecovery, BadRowsAreSkippedByNameAndTheRestLoads) {
+  TempDir dir;
+  const fs::path db = dir.path() / "settings.db";
+  {
+    Log log;
+    SettingsStore store(dir.path(), log);
+    store.setInt("CurrentCash", 300);
+    store.setFloat("VolumeSlider", 0.5f);
+  }
+  runSql(db,
+         "PRAGMA ignore_check_constraints = 1;"
+         "INSERT INTO settings VALUES('HugeInt', 0, 99999999999);"
+         "INSERT INTO settings VALUES('TextInt', 0, 'twelve');"
+         "INSERT INTO settings VALUES('TextFloat', 1, x'00ff');"
+         "INSERT INTO settings VALUES('OddType', 7, 1);");
+  Log log;
+  SettingsStore store(dir.path(), log);
+  EXPECT_TRUE(store.persistent());
+  EXPECT_EQ(store.getInt("CurrentCash"), 300);
+  EXPECT_EQ(store.getFloat("VolumeSlider"), 0.5f);
+  for (const char* key : {"HugeInt", "TextInt", "TextFloat", "OddType"}) {
+    EXPECT_FALSE(store.has(key)) << key;
+    EXPECT_EQ(store.getInt(key, -7), -7) << key;
+    EXPECT_TRUE(anyLineHas(log, {"ignoring stored key \"" + std::string(key) + "\""}))
+        << key << "\n"
+        << allLines(log);
+  }
+  EXPECT_EQ(log.size(), 4u) << allLines(log);
+  EXPECT_TRUE(asideFiles(dir.path()).empty());
+
+  // A good write replaces the bad row for good.
+  store.setInt("HugeInt", 5);
+  Log again;
+  SettingsStore reopened(dir.path(), again);
+  EXPECT_EQ(reopened.getInt("HugeInt"), 5);
+  EXPECT_EQ(again.size(), 3u) << allLines(again);
+}
+
+TEST(SettingsStoreRecovery, FolderThatCannotBeCreatedRunsFromMemory) {
+  TempDir dir;
+  writeFile(dir.path() / "plainfile", "x");
+  const fs::path folder = dir.path() / "plainfile" / "coverpoint";
+  Log log;
+  SettingsStore store(folder, log);
+  EXPECT_FALSE(store.persistent());
+  EXPECT_TRUE(anyLineHas(
+      log, {"cannot create the folder", "\"" + folder.string() + "\"", "running from memory only"}))
+      << allLines(log);
+  store.setInt("CurrentCash", 40);
+  store.setFloat("VolumeSlider", 0.2f);
+  EXPECT_EQ(store.getInt("CurrentCash"), 40);
+  EXPECT_EQ(store.getFloat("VolumeSlider"), 0.2f);
+  EXPECT_EQ(store.entries().size(), 2u);
+  EXPECT_TRUE(anyLineHas(log, {"could not save \"CurrentCash\" = 40"})) << allLines(log);
+}
+
+// Root writes wherever it likes, so a child gives up root before trying a read-only folder.
+std::string dropRootIn(const fs::path& owned) {
+  if (geteuid() != 0) return "";
+  constexpr uid_t kNobody = 65534;
+  std::error_code ec;
+  for (const auto& entry : fs::recursive_directory_iterator(owned, ec)) {
+    if (chown(entry.path().c_str(), kNobody, kNobody) != 0) return "chown failed";
+  }
+  if (chown(owned.c_str(), kNobody, kNobody) != 0) return "chown failed";
+  if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0) {
+    return "SKIP: cannot drop root";
+  }
+  return "";
+}
+
+struct ReadOnlyCase {
+  const char* name;
+  bool folder;  // else only the file is read-only
+};
+
+void PrintTo(const ReadOnlyCase& c, std::ostream* out) { *out << c.name; }
+
+class ReadOnly : public ::testing::TestWithParam<ReadOnlyCase> {};
+
+TEST_P(ReadOnly, WritesAreLoggedAsFailedAndValuesStayReadable) {
+  TempDir dir;
+  const fs::path folder = dir.path() / "data";
+  const bool readOnlyFolder = GetParam().folder;
+  const std::string report = test::runInChild([&]() -> std::string {
+    if (std::string dropped = dropRootIn(dir.path()); !dropped.empty()) return dropped;
+    test::ChildChecks c;
+    {
+      Log log;
+      SettingsStore store(folder, log);
+      store.setInt("CurrentCash", 150);
+      store.setFloat("VolumeSlider", 0.25f);
+    }
+    const fs::path locked = readOnlyFolder ? folder : folder / "settings.db";
+    chmod(locked.c_str(), readOnlyFolder ? 0555 : 0444);
+    if (access(locked.c_str(), W_OK) == 0) return "SKIP: still writable after chmod";
+    {
+      Log log;
+      SettingsStore store(folder, log);
+      c.check(!store.persistent(), "store claims to be persistent");
+      c.check(anyLineHas(log, {"cannot write", "running from memory only"}),
+              "no memory-only line:\n" + allLines(log));
+      c.check(store.getInt("CurrentCash") == 150, "stored int not readable");
+      c.check(store.getFloat("VolumeSlider") == 0.25f, "stored float not readable");
+      store.setInt("CurrentCash", 200);
+      store.setFloat("SenstivitySlider", 0.5f);
+      c.check(anyLineHas(log, {"could not save \"CurrentCash\" = 200", "kept in memory"}),
+              "failed write not logged:\n" + allLines(log));
+      c.check(anyLineHas(log, {"could not save \"SenstivitySlider\" = 0.5"}),
+              "failed float write not logged:\n" + allLines(log));
+      c.check(store.getInt("CurrentCash") == 200, "new value not readable in the same run");
+      c.check(store.getFloat("SenstivitySlider") == 0.5f, "new float not readable");
+    }
+    chmod(locked.c_str(), readOnlyFolder ? 0755 : 0644);
+    Log log;
+    SettingsStore store(folder, log);
+    // The log said the write was not saved; it must not have been.
+    c.check(store.getInt("CurrentCash") == 150, "file changed although the write failed");
+    c.check(!store.has("SenstivitySlider"), "file gained a key although the write failed");
+    c.check(asideFiles(folder).empty(), "a read-only store was taken for a bad file");
+    return c.report();
+  });
+  if (report.starts_with("SKIP")) GTEST_SKIP() << report;
+  EXPECT_EQ(report, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReadOnly,
+                         ::testing::Values(ReadOnlyCase{"Folder", true},
+                                           ReadOnlyCase{"File", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SettingsStoreRecovery, EmptyReadOnlyFolderRunsFromMemory) {
+  TempDir dir;
+  const fs::path folder = dir.path() / "data";
+  fs::create_directory(folder);
+  const std::string report = test::runInChild([&]() -> std::string {
+    if (std::string dropped = dropRootIn(dir.path()); !dropped.empty()) return dropped;
+    chmod(folder.c_str(), 0555);
+    if (access(folder.c_str(), W_OK) == 0) return "SKIP: still writable after chmod";
+    test::ChildChecks c;
+    Log log;
+    SettingsStore store(folder, log);
+    c.check(!store.persistent(), "store claims to be persistent");
+    c.check(anyLineHas(log, {"running from memory only"}), "no memory-only line");
+    store.setInt("UnlockLevel", 3);
+    c.check(store.getInt("UnlockLevel") == 3, "value not readable");
+    c.check(anyLineHas(log, {"could not save \"UnlockLevel\" = 3"}), "failed write not logged");
+    return c.report();
+  });
+  if (report.starts_with("SKIP")) GTEST_SKIP() << report;
+  EXPECT_EQ(report, "");
+}
+
+// The disk fills (here: the file-size limit is reached) while the game runs: the write fails
+// loudly, the value stays readable, and writes succeed again once there is room.
+TEST(SettingsStoreRecovery, FullDiskFailsTheWriteThenRecovers) {
+  TempDir dir;
+  const std::string report = test::runInChild([&]() -> std::string {
+    test::ChildChecks c;
+    signal(SIGXFSZ, SIG_IGN);
+    Log log;
+    {
+      SettingsStore store(dir.path(), log);
+      store.setInt("CurrentCash", 10);
+      std::error_code ec;
+      const auto walSize = fs::file_size(dir.path() / "settings.db-wal", ec);
+      if (ec) return "no WAL file: " + ec.message();
+      rlimit limit{};
+      getrlimit(RLIMIT_FSIZE, &limit);
+      const rlimit saved = limit;
+      limit.rlim_cur = static_cast<rlim_t>(walSize);
+      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return "SKIP: cannot set the file-size limit";
+
+      store.setInt("CurrentCash", 20);
+      c.check(anyLineHas(log, {"could not save \"CurrentCash\" = 20", "settings.db"}),
+              "failed write not logged:\n" + allLines(log));
+      c.check(store.getInt("CurrentCash") == 20, "value not readable after a failed write");
+
+      setrlimit(RLIMIT_FSIZE, &saved);
+      const std::size_t before = log.size();
+      store.setInt("CurrentCash", 30);
+      store.setInt("UnlockLevel", 2);
+      c.check(log.size() == before, "write failed after room came back:\n" + allLines(log));
+    }
+    SettingsStore reopened(dir.path(), log);
+    c.check(reopened.getInt("CurrentCash") == 30, "write after recovery lost");
+    c.check(reopened.getInt("UnlockLevel") == 2, "second write after recovery lost");
+    return c.report();
+  });
+  if (report.starts_with("SKIP")) GTEST_SKIP() << report;
+  EXPECT_EQ(report, "");
+}
+
+}  // namespace
+}  // namespace cp

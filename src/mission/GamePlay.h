@@ -1,0 +1,152 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/engine/Behaviour.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Ref.h"
+#include "platform/engine/Routine.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
+
+namespace cp {
+
+namespace kit {
+class AmmoDisplay;
+class CharacterMotor;
+class Crosshair;
+class EnemyHealthDisplay;
+class FollowCamera;
+class Health;
+class HealthBar;
+class Inventory;
+class PlayerController;
+}  // namespace kit
+
+class Game;
+class LevelCatalogue;
+class PlayerAutoMovement;
+
+// The mission controller: turns the scene of all 30 levels into one mission when it starts,
+// runs the timer, the HUD counters and the end check every frame, and answers every control of
+// the mission HUD. One per mission scene.
+//
+// Transforms of the scene data are held as their objects (a Transform is part of its object).
+class GamePlay : public Behaviour {
+ public:
+  Ref<GameObject> player;
+  std::vector<Ref<GameObject>> playersManager;
+  Ref<GameObject> positionManager;
+  Ref<GameObject> levelManager;
+  Ref<GameObject> coverManager;
+  Ref<kit::FollowCamera> thirdPersonCamera;
+  Ref<GameObject> headshotAnim;
+  Ref<GameObject> canvasObject;
+  Ref<GameObject> ObjectivePanel;
+  Ref<GameObject> PausePanel;
+  Ref<GameObject> PlayerImages;
+  Ref<GameObject> inGameStore;
+  Ref<GameObject> inGameinAppStore;
+  Ref<GameObject> watchVideoForTimeButton;
+  Ref<GameObject> nextButtonForTesting;
+  Ref<Text> missionStatement;
+  Ref<Text> secondaryMissionStatement;
+  Ref<Text> enemyCount;
+  Ref<Text> timeText;
+  Ref<Text> grenadeText;
+  Ref<Text> medicText;
+  Ref<Text> currentCash;
+  Ref<Slider> senstivitySlider;
+  std::vector<Ref<GameObject>> enableDisableObjects;
+  std::vector<Ref<Image>> enableDisableImages;
+  Ref<GameObject> loadingScreen;
+  Ref<Image> loadingBar;
+  Ref<GameObject> rewardScreen;
+  Ref<kit::AmmoDisplay> gunAmmo;
+  Ref<kit::HealthBar> healthBar;
+  Ref<kit::EnemyHealthDisplay> enemyHealth;
+  Ref<kit::Crosshair> crosshair;
+
+  // Seconds a banner copy lives: shown, a buzz, then gone.
+  static constexpr float kHeadshotBannerHalfLife = 0.75f;
+  static constexpr float kEndStepDelay = 2.f;
+  static constexpr float kTimerWarningSeconds = 30.f;
+  static constexpr float kExtraTimeSeconds = 120.f;
+  static constexpr int kTargetFrameRate = 300;
+
+  // Mission set-up (scene start).
+  void start() override;
+  // The mission loop step.
+  void update() override;
+
+  void SetLevels();
+  void UpdateKillsCount();
+  void GameChecker();
+  void successful();
+  void failed();
+  void SwitchNextPosition();
+
+  // Revival offer and extra time.
+  void revivePanel();
+  void GiveReward();
+  void reviveNo();
+  void AdRewardedVideoTime();
+
+  // HUD controls.
+  void OnFireDown();
+  void OnFireUp();
+  void OnClickZoom();
+  void OnClickReload();
+  void OnClickGrenade();
+  void OnClickMedic();
+  void onSensetivitySliderChange();
+  void OnClickObjectivePanelOk();
+  void OnClickPause();
+  void OnClickResume();
+  void OnClickRestart();
+  void OnClickMainMenu();
+  void onClickInGameStore();
+  void OnClickInGameInAppStore();
+  void OnClickInGameInAppStoreClose();
+
+  void PlayHeadshotAnimation();
+  void EnableSlowMotionBullet();
+  void DisableSlowMotionBullet();
+
+  // Read-only views of the private state, for the script driver and the tests.
+  bool ended() const { return isEnd; }
+  float timeLeft() const { return timeCount; }
+  const std::string& mission() const { return missionText; }
+  const std::string& secondaryMission() const { return secondaryMissionText; }
+  // The portrait shown and the level whose objects were switched on (after a range mend).
+  int portraitIndex() const { return portraitIndex_; }
+  int levelIndex() const { return levelIndex_; }
+  kit::PlayerController* controller() const;
+  kit::CharacterMotor* motor() const;
+  kit::Health* playerHealth() const;
+  PlayerAutoMovement* autoMovement() const;
+
+ private:
+  Game& game() const;
+  Routine DisableHeadshotObject(Ref<GameObject> banner);
+  void openStorePaused();
+  void setCrosshair(bool on);
+
+  bool isEnd = true;
+  std::string missionText;
+  std::string secondaryMissionText;
+  float timeCount = 0.f;
+  Ref<kit::PlayerController> thirdPersonController;
+  Ref<PlayerAutoMovement> playerAutoMovement;
+  Ref<kit::CharacterMotor> characterMotor;
+  Ref<kit::Inventory> _inventory;
+  Ref<kit::Health> characterHealth;
+  Ref<GameObject> menuSound;
+
+  int portraitIndex_ = 0;
+  int levelIndex_ = 0;
+};
+
+}  // namespace cp

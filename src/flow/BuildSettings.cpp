@@ -7,6 +7,8 @@
 #include <optional>
 #include <sstream>
 
+#include "platform/sdk/AddressRules.h"
+
 namespace cp {
 
 namespace {
@@ -69,74 +71,17 @@ class Reader {
   std::string origin_;
 };
 
-bool isUnreserved(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-         c == '-' || c == '.' || c == '_' || c == '~';
-}
-
-// Characters allowed after the host: the URL's unreserved and sub-delimiter set, '%' for
-// escapes, and the path and query separators. No spaces, quotes, backslashes or controls, so
-// an address can never be more than an address wherever it ends up.
-bool isAddressChar(char c) {
-  if (isUnreserved(c)) return true;
-  for (char allowed : std::string_view("/?#[]@!$&()*+,;=:%")) {
-    if (c == allowed) return true;
-  }
-  return false;
-}
-
-// Empty when `url` is an https:// address (or, when allowed, a market:// one), else why not.
+// Empty when `url` is an https:// address (or, when allowed, a market:// one) that the device
+// services will open, else why not. Checked here too so a bad address fails at start-up.
 std::string addressProblem(std::string_view url, bool allowMarket) {
-  constexpr std::string_view kHttps = "https://";
-  constexpr std::string_view kMarket = "market://";
-  std::string_view rest;
-  if (url.starts_with(kHttps)) {
-    rest = url.substr(kHttps.size());
-    const auto hostEnd = rest.find_first_of("/?#");
-    const std::string_view host = rest.substr(0, hostEnd);
-    if (host.empty()) return "has no host";
-    for (char c : host) {
-      if (!isUnreserved(c) || c == '_' || c == '~') return "has a bad character in its host";
-    }
-    if (host.front() == '.' || host.back() == '.' || host.find('.') == std::string_view::npos) {
-      return "has a malformed host";
-    }
-    rest = hostEnd == std::string_view::npos ? std::string_view{} : rest.substr(hostEnd);
-  } else if (allowMarket && url.starts_with(kMarket)) {
-    rest = url.substr(kMarket.size());
-    if (rest.empty() || !(rest.front() >= 'a' && rest.front() <= 'z')) {
-      return "has no store action after market://";
-    }
-  } else {
+  const bool https = url.starts_with("https://");
+  if (!https && !(allowMarket && url.starts_with("market://"))) {
     return allowMarket ? "must start with https:// or market://" : "must start with https://";
   }
-  for (char c : rest) {
-    if (!isAddressChar(c)) return "has a character that does not belong in an address";
+  if (std::string why = sdk::AddressRules::checkUrl(url); !why.empty()) {
+    return "is not an address the game may open (" + why + ")";
   }
   return {};
-}
-
-// Package identifiers: two or more dot-separated parts, each a letter followed by letters,
-// digits or underscores.
-bool isPackageId(std::string_view id) {
-  if (id.empty() || id.size() > 255) return false;
-  int parts = 0;
-  std::size_t start = 0;
-  while (start <= id.size()) {
-    const auto dot = id.find('.', start);
-    const std::string_view part =
-        id.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
-    if (part.empty()) return false;
-    const char first = part.front();
-    if (!((first >= 'a' && first <= 'z') || (first >= 'A' && first <= 'Z'))) return false;
-    for (char c : part) {
-      if (!(isUnreserved(c) && c != '-' && c != '.' && c != '~')) return false;
-    }
-    ++parts;
-    if (dot == std::string_view::npos) break;
-    start = dot + 1;
-  }
-  return parts >= 2;
 }
 
 bool isAdUnitId(std::string_view id) {
@@ -203,7 +148,7 @@ BuildSettings BuildSettings::parse(std::string_view text, const std::string& ori
     in.fail("privacyPolicyUrl", why);
   }
   s.appId = in.string(root, "appId", "appId");
-  if (!isPackageId(s.appId)) in.fail("appId", "must be a package id such as com.maker.game");
+  if (!sdk::AddressRules::isPackageId(s.appId)) in.fail("appId", "must be a package id such as com.maker.game");
   s.storePageForm = in.string(root, "storePageForm", "storePageForm");
   const auto at = s.storePageForm.find(kIdPlaceholder);
   if (at == std::string::npos ||
@@ -222,7 +167,7 @@ BuildSettings BuildSettings::parse(std::string_view text, const std::string& ori
   in.onlyKeys(promo, {"enabled", "appId"}, "promotion.");
   s.promotionEnabled = in.boolean(promo, "enabled", "promotion.enabled");
   s.promotedAppId = in.string(promo, "appId", "promotion.appId");
-  if (!isPackageId(s.promotedAppId)) {
+  if (!sdk::AddressRules::isPackageId(s.promotedAppId)) {
     in.fail("promotion.appId", "must be a package id such as com.maker.game");
   }
   return s;

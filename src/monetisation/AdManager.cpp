@@ -1,0 +1,184 @@
+#include "monetisation/AdManager.h"
+
+#include <mutex>
+
+#include "flow/BuildSettings.h"
+#include "flow/Platform.h"
+#include "platform/engine/Engine.h"
+#include "platform/sdk/AdsNetwork.h"
+#include "state/Game.h"
+
+namespace cp {
+
+// The network's threads reach the engine only through this, so a notification that arrives
+// while the Game is being torn down finds the gate shut instead of a freed engine.
+class MainThreadGate {
+ public:
+  void open(Engine& engine) {
+    std::lock_guard lock(mutex_);
+    engine_ = &engine;
+  }
+  void close() {
+    std::lock_guard lock(mutex_);
+    engine_ = nullptr;
+  }
+  void post(std::function<void()> task) {
+    std::lock_guard lock(mutex_);
+    if (engine_) engine_->post(std::move(task));
+  }
+
+ private:
+  std::mutex mutex_;
+  Engine* engine_ = nullptr;
+};
+
+// What the rules keep process-wide: the current ad objects and the payout event. One per Game.
+struct AdManager::Shared {
+  sdk::AdsNetwork* network = nullptr;  // set when a facade starts
+  std::shared_ptr<sdk::BannerView> bannerAd;
+  std::shared_ptr<sdk::InterstitialAd> interstitialAd;
+  std::shared_ptr<sdk::RewardedVideo> rewardedAd;
+  bool rewardedHandlersAttached = false;
+  AdRewardEvent RewardedAdReward;
+  std::shared_ptr<MainThreadGate> gate = std::make_shared<MainThreadGate>();
+  Ref<AdManager> clockOwner;  // the one facade that advances the network
+  std::function<void(std::string_view)> observer;
+
+  void note(std::string_view op) const {
+    if (observer) observer(op);
+  }
+};
+
+namespace {
+AdManager::Shared& shared(Game& game) { return game.service<AdManager::Shared>(); }
+}  // namespace
+
+AdManager::AdManager(const BuildSettings& settings)
+    : bannerAdId(settings.bannerAdUnitId),
+      interstitialAdId(settings.interstitialAdUnitId),
+      rewardedAdId(settings.rewardedAdUnitId) {}
+
+// A copy is a facade that has not started.
+AdManager::AdManager(const AdManager& other)
+    : Behaviour(other),
+      bannerAdId(other.bannerAdId),
+      interstitialAdId(other.interstitialAdId),
+      rewardedAdId(other.rewardedAdId) {}
+
+AdManager::~AdManager() {
+  // Runs while the engine tears its objects down, too: after this no notification is posted.
+  if (started_) shared(Game::of(*this)).gate->close();
+}
+
+void AdManager::observeCalls(Game& game, std::function<void(std::string_view)> observer) {
+  shared(game).observer = std::move(observer);
+}
+
+void AdManager::ShowBannerAd(Game& game) {
+  Shared& s = shared(game);
+  s.note("ShowBannerAd");
+  if (s.bannerAd) s.bannerAd->show();
+}
+
+void AdManager::HideBannerAd(Game& game) {
+  Shared& s = shared(game);
+  s.note("HideBannerAd");
+  if (s.bannerAd) s.bannerAd->hide();
+}
+
+void AdManager::DestroyBannerAd(Game& game) {
+  Shared& s = shared(game);
+  s.note("DestroyBannerAd");
+  if (s.bannerAd) s.bannerAd->destroy();
+}
+
+void AdManager::ShowInterstitialAd(Game& game) {
+  Shared& s = shared(game);
+  s.note("ShowInterstitialAd");
+  if (s.interstitialAd && s.interstitialAd->isLoaded()) s.interstitialAd->show();
+}
+
+void AdManager::ShowRewardedAd(Game& game) {
+  Shared& s = shared(game);
+  s.note("ShowRewardedAd");
+  if (s.rewardedAd && s.rewardedAd->isLoaded()) s.rewardedAd->show();
+}
+
+bool AdManager::RewardedAdAvailabilty(Game& game) {
+  Shared& s = shared(game);
+  s.note("RewardedAdAvailabilty");
+  return s.rewardedAd && s.rewardedAd->isLoaded();
+}
+
+AdRewardEvent& AdManager::RewardedAdReward(Game& game) { return shared(game).RewardedAdReward; }
+
+// The facade outlives the intro scene it is placed in: the network's notifications come back
+// to its handlers, which need its unit ids.
+void AdManager::awake() { engine().dontDestroyOnLoad(gameObject()); }
+
+void AdManager::start() {
+  Game& game = Game::of(*this);
+  Shared& s = shared(game);
+  s.network = &game.service<Platform>().ads();
+  s.gate->open(engine());
+  started_ = true;
+  if (!s.clockOwner) s.clockOwner = *this;
+  s.network->initialize([] {});
+  RequestBannerAd();
+  RequestInterstitialAd();
+  RequestRewardedAd();
+}
+
+void AdManager::update() {
+  Shared& s = shared(Game::of(*this));
+  if (!s.network) return;
+  if (!s.clockOwner) s.clockOwner = *this;
+  if (s.clockOwner.get() != this) return;
+  s.network->advance(unscaledDeltaTime());
+  s.network->flush();
+}
+
+std::function<void()> AdManager::onMainThread(void (AdManager::*handler)()) {
+  return [gate = shared(Game::of(*this)).gate, self = Ref<AdManager>(*this), handler] {
+    gate->post([self, handler] {
+      if (AdManager* facade = self.get()) (facade->*handler)();
+    });
+  };
+}
+
+void AdManager::RequestBannerAd() {
+  Shared& s = shared(Game::of(*this));
+  s.bannerAd =
+      s.network->createBanner(bannerAdId, sdk::AdSize::smartBanner, sdk::AdPosition::top);
+  s.bannerAd->load(sdk::AdsNetwork::defaultRequest());
+}
+
+void AdManager::RequestInterstitialAd() {
+  Shared& s = shared(Game::of(*this));
+  s.interstitialAd = s.network->createInterstitial(interstitialAdId);
+  s.interstitialAd->addClosedHandler(onMainThread(&AdManager::HandleInterstitialAdClosed));
+  s.interstitialAd->load(sdk::AdsNetwork::defaultRequest());
+}
+
+void AdManager::RequestRewardedAd() {
+  Shared& s = shared(Game::of(*this));
+  s.rewardedAd = s.network->rewardedVideo();
+  if (!s.rewardedHandlersAttached) {
+    s.rewardedAd->addClosedHandler(onMainThread(&AdManager::HandleRewardedAdClosed));
+    auto rewarded = onMainThread(&AdManager::HandleRewardedAdRewarded);
+    s.rewardedAd->addRewardedHandler([rewarded](const sdk::Reward&) { rewarded(); });
+    s.rewardedHandlersAttached = true;
+  }
+  s.rewardedAd->load(sdk::AdsNetwork::defaultRequest(), rewardedAdId);
+}
+
+void AdManager::HandleInterstitialAdClosed() { RequestInterstitialAd(); }
+
+void AdManager::HandleRewardedAdClosed() { RequestRewardedAd(); }
+
+void AdManager::HandleRewardedAdRewarded() {
+  // Nobody listening: the payout is gone, as the network will not send it again.
+  shared(Game::of(*this)).RewardedAdReward.raise();
+}
+
+}  // namespace cp

@@ -1,0 +1,82 @@
+#include "flow/Platform.h"
+#include "flow/SceneManagerLocal.h"
+#include "flow/Splash.h"
+#include "monetisation/AdManager.h"
+#include "monetisation/PlimGameScript.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "scenes/SceneBuilders.h"
+#include "state/Game.h"
+
+namespace cp {
+
+namespace {
+
+constexpr float kMenuMusicSeconds = 96.f;
+
+GameObject& panelButton(Engine& engine, Transform& parent, const char* name, glm::vec2 at,
+                        glm::vec2 size) {
+  GameObject& object = engine.createObject(name, &parent);
+  auto& rect = object.addComponent<RectTransform>();
+  rect.anchoredPosition = at;
+  rect.sizeDelta = size;
+  object.addComponent<Image>(glm::vec4{0.15f, 0.6f, 0.25f, 1.f});
+  return object;
+}
+
+// The house ad: a full-screen picture of the promoted game (itself a button), an install
+// button and a close cross.
+void buildPromotionPanel(Engine& engine, Transform& canvas, PlimGameScript& promo) {
+  GameObject& panel = engine.createObject("PlimGamePanel", &canvas);
+  auto& rect = panel.addComponent<RectTransform>();
+  rect.anchorMin = {0.f, 0.f};
+  rect.anchorMax = {1.f, 1.f};
+  rect.sizeDelta = {0.f, 0.f};
+  GameObject& ad = panelButton(engine, panel.transform(), "Ad", {0.f, 40.f}, {900.f, 500.f});
+  ad.getComponent<Image>()->sprite = "promotion";
+  ad.addComponent<Button>().onClick("OnClickAd", promo, &PlimGameScript::OnClickAd);
+  GameObject& install =
+      panelButton(engine, panel.transform(), "Install", {0.f, -260.f}, {320.f, 80.f});
+  install.addComponent<Button>().onClick("OnClickInstall", promo, &PlimGameScript::OnClickInstall);
+  GameObject& close = panelButton(engine, panel.transform(), "Close", {430.f, 260.f}, {64.f, 64.f});
+  close.addComponent<Button>().onClick("OnCloseAd", promo, &PlimGameScript::OnCloseAd);
+}
+
+}  // namespace
+
+void buildIntroScene(SceneBuild& build) {
+  Engine& engine = build.engine();
+  Game& game = Game::of(engine);
+  const BuildSettings& settings = game.service<Platform>().settings();
+
+  engine.createObject("SceneManagerLocal").addComponent<SceneManagerLocal>();
+  engine.createObject("AdManager").addComponent<AdManager>(settings);
+
+  GameObject& menuSound = engine.createObject("MenuSound");
+  auto& music = menuSound.addComponent<AudioSource>();
+  music.clip = AudioClip{"MenuMusic", kMenuMusicSeconds};
+  music.loop = true;
+  music.playOnAwake = true;
+
+  GameObject& canvas = engine.createObject("Canvas");
+  auto& rect = canvas.addComponent<RectTransform>();
+  rect.anchorMin = {0.f, 0.f};
+  rect.anchorMax = {1.f, 1.f};
+  rect.sizeDelta = {0.f, 0.f};
+  GameObject& title = engine.createObject("Title", &canvas.transform());
+  title.addComponent<RectTransform>().sizeDelta = {600.f, 80.f};
+  title.addComponent<Text>("Coverpoint").fontSize = 64;
+
+  if (settings.promotionEnabled) {
+    auto& promo = canvas.addComponent<PlimGameScript>();
+    promo.menuSound = menuSound;
+    buildPromotionPanel(engine, canvas.transform(), promo);
+  } else {
+    canvas.addComponent<Splash>().menuSound = menuSound;
+  }
+}
+
+}  // namespace cp

@@ -1,0 +1,78 @@
+#include "scenes/PolicyPanel.h"
+
+#include "monetisation/Policy.h"
+#include "platform/engine/Engine.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
+
+namespace cp {
+
+namespace {
+
+GameObject& widget(Engine& engine, Transform& parent, const char* name, glm::vec2 at,
+                   glm::vec2 size) {
+  GameObject& object = engine.createObject(name, &parent);
+  auto& rect = object.addComponent<RectTransform>();
+  rect.anchoredPosition = at;
+  rect.sizeDelta = size;
+  return object;
+}
+
+Button& button(Engine& engine, Transform& parent, const char* name, const char* label,
+               glm::vec2 at) {
+  GameObject& object = widget(engine, parent, name, at, {260.f, 64.f});
+  object.addComponent<Image>(glm::vec4{0.2f, 0.45f, 0.8f, 1.f});
+  widget(engine, object.transform(), "Text", {0.f, 0.f}, {240.f, 50.f})
+      .addComponent<Text>(label);
+  return object.addComponent<Button>();
+}
+
+GameObject& panel(Engine& engine, Transform& parent, const char* name, const char* message) {
+  GameObject& object = widget(engine, parent, name, {0.f, 0.f}, {900.f, 560.f});
+  object.addComponent<Image>(glm::vec4{0.08f, 0.08f, 0.1f, 0.95f});
+  widget(engine, object.transform(), "Message", {0.f, 150.f}, {820.f, 200.f})
+      .addComponent<Text>(message);
+  return object;
+}
+
+}  // namespace
+
+Policy& PolicyPanel::create(Engine& engine, Transform& canvas) {
+  GameObject& root = widget(engine, canvas, "PolicyPanel", {0.f, 0.f}, {900.f, 560.f});
+  Policy& policy = root.addComponent<Policy>();
+
+  GameObject& dialog = panel(engine, root.transform(), "ConsentDialog",
+                             "We use your data to show ads and improve the game. Please read "
+                             "and accept our privacy policy.");
+  GameObject& toggle = widget(engine, dialog.transform(), "Agree", {-200.f, 10.f}, {48.f, 48.f});
+  Toggle& agree = toggle.addComponent<Toggle>();
+  agree.addListener("OnClickToggle", [ref = Ref<Policy>(policy)](bool) {
+    if (Policy* p = ref.get()) p->OnClickToggle();
+  });
+  Button& accept = button(engine, dialog.transform(), "Accept", "Accept", {-150.f, -180.f});
+  accept.onClick("OnClickAccept", policy, &Policy::OnClickAccept);
+  button(engine, dialog.transform(), "Later", "Later", {150.f, -180.f})
+      .onClick("OnClickLater", policy, &Policy::OnClickLater);
+  button(engine, dialog.transform(), "PrivacyPolicy", "Privacy policy", {0.f, -90.f})
+      .onClick("onPrivacyPolicy", policy, &Policy::onPrivacyPolicy);
+
+  GameObject& review = panel(engine, root.transform(), "ReviewPanel",
+                             "You accepted our privacy policy. You can withdraw your consent.");
+  button(engine, review.transform(), "Ok", "Ok", {-150.f, -180.f})
+      .onClick("OnClickOk", policy, &Policy::OnClickOk);
+  button(engine, review.transform(), "OptOut", "Opt out", {150.f, -180.f})
+      .onClick("OnClickOptout", policy, &Policy::OnClickOptout);
+  button(engine, review.transform(), "ReviewPrivacyPolicy", "Privacy policy", {0.f, -90.f})
+      .onClick("onPrivacyPolicy", policy, &Policy::onPrivacyPolicy);
+
+  button(engine, canvas, "ReviewPolicy", "Privacy", {-560.f, -320.f})
+      .onClick("ReviewPolicy", policy, &Policy::ReviewPolicy);
+
+  policy.toggleButton = agree;
+  policy.acceptButton = accept;
+  return policy;
+}
+
+}  // namespace cp

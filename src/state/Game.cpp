@@ -20,9 +20,11 @@ Game::Game(GameOptions options) : options_(std::move(options)) {
 }
 
 Game::~Game() {
-  // The scene's behaviours may reach services as they are destroyed: engine first.
-  engine_.reset();
+  // Services first: some run threads that post to the engine, so they must be stopped while
+  // it still exists. The engine's own teardown makes no lifecycle calls, so no behaviour
+  // reaches for a service that is already gone.
   for (auto it = order_.rbegin(); it != order_.rend(); ++it) services_.erase(*it);
+  engine_.reset();
   settings_.reset();
 }
 

@@ -1,0 +1,45 @@
+#include "mission/LevelCatalogue.h"
+
+#include "mission/JsonField.h"
+#include "mission/LevelDataError.h"
+#include "state/Game.h"
+
+namespace cp {
+
+namespace {
+
+// The Game's catalogue, kept as a service so every mission scene of a run shares one load.
+struct CatalogueHolder {
+  std::unique_ptr<LevelCatalogue> catalogue;
+};
+
+}  // namespace
+
+std::unique_ptr<LevelCatalogue> LevelCatalogue::load(const std::filesystem::path& contentDir) {
+  auto catalogue = std::make_unique<LevelCatalogue>();
+  catalogue->table_ = LevelTable::load((contentDir / LevelTable::kFile).string());
+  for (int n = 1; n <= catalogue->table_.levelCount(); ++n) {
+    const std::string origin = (contentDir / LevelFile::fileName(n)).string();
+    LevelFile level = LevelFile::parse(JsonField::readFile(origin), origin, catalogue->table_, n);
+    auto it = catalogue->arenas_.find(level.arenaName);
+    if (it == catalogue->arenas_.end()) {
+      const std::string arenaPath = (contentDir / "arenas" / (level.arenaName + ".json")).string();
+      Arena arena = Arena::parse(JsonField::readFile(arenaPath), arenaPath);
+      if (arena.name != level.arenaName) {
+        throw LevelDataError(arenaPath + ": name: '" + arena.name + "' differs from the file name");
+      }
+      it = catalogue->arenas_.emplace(level.arenaName, std::move(arena)).first;
+    }
+    level.checkAgainst(it->second, origin);
+    catalogue->levels_.push_back(std::move(level));
+  }
+  return catalogue;
+}
+
+const LevelCatalogue& LevelCatalogue::of(Game& game) {
+  CatalogueHolder& holder = game.service<CatalogueHolder>();
+  if (!holder.catalogue) holder.catalogue = load(game.options().contentDir);
+  return *holder.catalogue;
+}
+
+}  // namespace cp

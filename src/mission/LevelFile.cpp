@@ -1,0 +1,224 @@
+#include "mission/LevelFile.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "mission/JsonField.h"
+#include "mission/LevelDataError.h"
+#include "mission/LevelTable.h"
+
+namespace cp {
+
+namespace {
+
+LevelBox readBox(const JsonField& f) {
+  LevelBox box;
+  box.center = f["center"].asVec3();
+  box.size = f["size"].asVec3();
+  if (box.size.x <= 0.f || box.size.y <= 0.f || box.size.z <= 0.f) {
+    f["size"].fail("every side must be above 0");
+  }
+  return box;
+}
+
+LevelPose readPose(const JsonField& f) {
+  LevelPose pose;
+  pose.position = f["position"].asVec3();
+  pose.yaw = f["yaw"].asFloatIn(-360.f, 360.f);
+  return pose;
+}
+
+std::vector<LevelBox> readBoxes(const JsonField& f) {
+  std::vector<LevelBox> boxes;
+  for (std::size_t i = 0; i < f.size(); ++i) boxes.push_back(readBox(f.at(i)));
+  return boxes;
+}
+
+}  // namespace
+
+Arena Arena::parse(std::string_view text, const std::string& origin) {
+  const nlohmann::json doc = JsonField::parseText(text, origin);
+  const JsonField top(doc, origin, "");
+  Arena arena;
+  arena.name = top["name"].asString();
+  const JsonField floors = top["floors"];
+  if (floors.size() == 0) floors.fail("an arena needs at least one floor");
+  for (std::size_t i = 0; i < floors.size(); ++i) {
+    const JsonField f = floors.at(i);
+    Floor floor;
+    floor.min = f["min"].asVec2();
+    floor.max = f["max"].asVec2();
+    floor.y = f["y"].asFloat();
+    if (floor.max.x - floor.min.x < 2.f || floor.max.y - floor.min.y < 2.f) {
+      f.fail("a floor must be at least 2 by 2, max beyond min");
+    }
+    arena.floors.push_back(floor);
+  }
+  arena.blocks = readBoxes(top["blocks"]);
+  return arena;
+}
+
+bool Arena::onFloor(glm::vec3 p, float height) const {
+  for (const Floor& f : floors) {
+    if (p.x >= f.min.x && p.x <= f.max.x && p.z >= f.min.y && p.z <= f.max.y &&
+        std::fabs(p.y - f.y) <= height) {
+      return true;
+    }
+  }
+  return false;
+}
+
+std::string LevelFile::fileName(int level) {
+  char name[32];
+  std::snprintf(name, sizeof name, "levels/level%02d.json", level);
+  return name;
+}
+
+LevelFile LevelFile::parse(std::string_view text, const std::string& origin,
+                           const LevelTable& table, int expectedLevel) {
+  const nlohmann::json doc = JsonField::parseText(text, origin);
+  const JsonField top(doc, origin, "");
+  LevelFile lf;
+
+  lf.level = top["level"].asInt();
+  if (lf.level != expectedLevel) {
+    top["level"].fail("the file of level " + std::to_string(expectedLevel) + " says " +
+                      std::to_string(lf.level));
+  }
+  const LevelTable::Row* row = table.row(lf.level);
+  if (!row) top["level"].fail("the level table has no row for level " + std::to_string(lf.level));
+
+  const std::string kind = top["kind"].asString();
+  if (kind.size() != 1 || kind[0] != row->kind) {
+    top["kind"].fail("'" + kind + "' disagrees with the level table ('" +
+                     std::string(1, row->kind) + "')");
+  }
+  lf.kind = row->kind;
+  lf.timeBudget = top["timeBudget"].asInt();
+  if (lf.timeBudget != row->timeBudget) {
+    top["timeBudget"].fail(std::to_string(lf.timeBudget) + " disagrees with the level table (" +
+                           std::to_string(row->timeBudget) + ")");
+  }
+  lf.arenaName = top["arena"].asString();
+  if (lf.arenaName.empty() || lf.arenaName.find_first_of("/\\.") != std::string::npos) {
+    top["arena"].fail("must be a plain arena name, as in data/arenas/NAME.json");
+  }
+  lf.start = readPose(top["start"]);
+
+  const JsonField e = top["enemy"];
+  lf.enemy.health = e["health"].asFloatIn(1.f, 10000.f);
+  lf.enemy.damage = e["damage"].asFloatIn(0.f, 1000.f);
+  lf.enemy.accuracy = e["accuracy"].asFloatIn(0.f, 1.f);
+  lf.enemy.fireInterval = e["fireInterval"].asFloatIn(0.05f, 60.f);
+  lf.enemy.sight = e["sight"].asFloatIn(1.f, 500.f);
+
+  const JsonField steps = top["steps"];
+  if (steps.size() < static_cast<std::size_t>(kMinSteps) ||
+      steps.size() > static_cast<std::size_t>(kMaxSteps)) {
+    steps.fail("a level has " + std::to_string(kMinSteps) + " to " + std::to_string(kMaxSteps) +
+               " steps, got " + std::to_string(steps.size()));
+  }
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    const JsonField s = steps.at(i);
+    if (!s.has("marker")) s.fail("a step needs a cover marker");
+    Step step;
+    step.marker = readPose(s["marker"]);
+    step.cover = readBoxes(s["cover"]);
+    lf.steps.push_back(std::move(step));
+  }
+
+  const JsonField waves = top["waves"];
+  if (waves.size() != steps.size()) {
+    waves.fail("one wave per step: " + std::to_string(steps.size()) + " steps, " +
+               std::to_string(waves.size()) + " waves");
+  }
+  for (std::size_t i = 0; i < waves.size(); ++i) {
+    const JsonField w = waves.at(i);
+    if (w.size() == 0) w.fail("a wave needs at least one enemy");
+    if (w.size() > static_cast<std::size_t>(kMaxWaveSize)) {
+      w.fail("a wave has at most " + std::to_string(kMaxWaveSize) + " enemies");
+    }
+    std::vector<Enemy> wave;
+    for (std::size_t j = 0; j < w.size(); ++j) {
+      const JsonField en = w.at(j);
+      Enemy enemy;
+      enemy.pose = readPose(en);
+      if (en.has("cover")) {
+        enemy.cover = readBox(en["cover"]);
+        enemy.hasCover = true;
+      }
+      wave.push_back(enemy);
+    }
+    lf.waves.push_back(std::move(wave));
+  }
+
+  const bool prisonKind = table.kindOf(*row).objective == LevelTable::Objective::prisonLockAndTime;
+  const bool allyKind =
+      table.kindOf(*row).objective == LevelTable::Objective::headShotsAndAllyHealth;
+  if (prisonKind) {
+    const JsonField p = top["prison"];
+    lf.hasPrison = true;
+    lf.prison.cell = readBoxes(p["cell"]);
+    lf.prison.door = readBox(p["door"]);
+    const JsonField lock = p["lock"];
+    lf.prison.lock = lock["position"].asVec3();
+    lf.prison.lockHealth = lock["health"].asFloatIn(1.f, 10000.f);
+    lf.prison.civiliansAtRisk = p["civiliansAtRisk"].asBool();
+    const JsonField civs = p["civilians"];
+    if (civs.size() < static_cast<std::size_t>(kMinCivilians) ||
+        civs.size() > static_cast<std::size_t>(kMaxCivilians)) {
+      civs.fail("a prison holds " + std::to_string(kMinCivilians) + " to " +
+                std::to_string(kMaxCivilians) + " civilians, got " + std::to_string(civs.size()));
+    }
+    for (std::size_t i = 0; i < civs.size(); ++i) {
+      Civilian c;
+      c.position = civs.at(i)["position"].asVec3();
+      c.destination = civs.at(i)["destination"].asVec3();
+      lf.prison.civilians.push_back(c);
+    }
+  } else if (top.has("prison")) {
+    top["prison"].fail("only levels with the prison-lock objective have a prison");
+  }
+  if (allyKind) {
+    const JsonField a = top["ally"];
+    lf.hasAlly = true;
+    lf.ally.pose = readPose(a);
+    lf.ally.health = a["health"].asFloatIn(1.f, 100000.f);
+    if (a.has("cover")) {
+      lf.ally.cover = readBox(a["cover"]);
+      lf.ally.hasCover = true;
+    }
+  } else if (top.has("ally")) {
+    top["ally"].fail("only levels with the ally-health objective have an ally");
+  }
+  return lf;
+}
+
+void LevelFile::checkAgainst(const Arena& arena, const std::string& origin) const {
+  const auto check = [&](glm::vec3 p, const std::string& field) {
+    if (!arena.onFloor(p)) {
+      throw LevelDataError(origin + ": " + field + ": not on a floor of arena '" + arena.name +
+                           "'");
+    }
+  };
+  check(start.position, "start.position");
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    check(steps[i].marker.position, "steps[" + std::to_string(i) + "].marker.position");
+  }
+  for (std::size_t i = 0; i < waves.size(); ++i) {
+    for (std::size_t j = 0; j < waves[i].size(); ++j) {
+      check(waves[i][j].pose.position,
+            "waves[" + std::to_string(i) + "][" + std::to_string(j) + "].position");
+    }
+  }
+  if (hasPrison) {
+    for (std::size_t i = 0; i < prison.civilians.size(); ++i) {
+      const std::string at = "prison.civilians[" + std::to_string(i) + "]";
+      check(prison.civilians[i].position, at + ".position");
+      check(prison.civilians[i].destination, at + ".destination");
+    }
+  }
+  if (hasAlly) check(ally.pose.position, "ally.position");
+}
+
+}  // namespace cp

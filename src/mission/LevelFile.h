@@ -1,0 +1,111 @@
+#pragma once
+
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace cp {
+
+class LevelTable;
+
+// A solid box of the level: a wall, a crate, a cover. Centre and full size in the level's own
+// coordinates (y up; the level is placed in the scene at an offset of its own).
+struct LevelBox {
+  glm::vec3 center{0.f};
+  glm::vec3 size{1.f};
+};
+
+struct LevelPose {
+  glm::vec3 position{0.f};
+  float yaw = 0.f;  // degrees about +y; 0 faces +z
+};
+
+// The ground the characters of a kind of level walk on: walkable floors and solid blocks.
+// Read from data/arenas/NAME.json; several levels share one.
+struct Arena {
+  struct Floor {
+    glm::vec2 min{0.f};  // x, z
+    glm::vec2 max{0.f};
+    float y = 0.f;
+  };
+  std::string name;
+  std::vector<Floor> floors;
+  std::vector<LevelBox> blocks;
+
+  static Arena parse(std::string_view text, const std::string& origin);
+  // Whether (x, z) lies on a floor within `height` of y.
+  bool onFloor(glm::vec3 p, float height = 0.5f) const;
+};
+
+// One level's layout: where the player starts, the steps (a cover marker and its cover set),
+// one enemy wave per step, and what the kind adds (a prison with civilians, an ally below the
+// sniper). Read from data/levels/levelNN.json and checked against the level table.
+struct LevelFile {
+  static constexpr int kMinSteps = 2;
+  static constexpr int kMaxSteps = 6;
+  static constexpr int kMaxWaveSize = 6;
+  static constexpr int kMinCivilians = 2;
+  static constexpr int kMaxCivilians = 4;
+
+  struct Step {
+    LevelPose marker;
+    std::vector<LevelBox> cover;
+  };
+  struct Enemy {
+    LevelPose pose;
+    LevelBox cover;
+    bool hasCover = false;
+  };
+  // How the enemies of this level fight; rises with the level.
+  struct EnemyStats {
+    float health = 50.f;
+    float damage = 2.f;
+    float accuracy = 0.3f;      // 0 to 1: the share of shots aimed true
+    float fireInterval = 1.5f;  // seconds between shots
+    float sight = 45.f;         // how far they see and shoot
+  };
+  struct Civilian {
+    glm::vec3 position{0.f};
+    glm::vec3 destination{0.f};
+  };
+  struct Prison {
+    std::vector<LevelBox> cell;
+    LevelBox door;
+    glm::vec3 lock{0.f};
+    float lockHealth = 30.f;
+    bool civiliansAtRisk = false;
+    std::vector<Civilian> civilians;
+  };
+  struct Ally {
+    LevelPose pose;
+    float health = 300.f;
+    LevelBox cover;
+    bool hasCover = false;
+  };
+
+  int level = 0;
+  char kind = 'a';
+  int timeBudget = 0;
+  std::string arenaName;
+  LevelPose start;
+  EnemyStats enemy;
+  std::vector<Step> steps;
+  std::vector<std::vector<Enemy>> waves;
+  bool hasPrison = false;
+  Prison prison;
+  bool hasAlly = false;
+  Ally ally;
+
+  // Parses and checks a level file against the table (level number, kind, budget) and its
+  // arena (every marker, start and character on a floor). Throws LevelDataError.
+  static LevelFile parse(std::string_view text, const std::string& origin, const LevelTable& table,
+                         int expectedLevel);
+  // The checks against the arena, once it is known.
+  void checkAgainst(const Arena& arena, const std::string& origin) const;
+
+  static std::string fileName(int level);  // "levels/level07.json"
+};
+
+}  // namespace cp

@@ -1,0 +1,206 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "mission/JsonField.h"
+#include "mission/LevelCatalogue.h"
+#include "mission/LevelDataError.h"
+#include "mission/LevelFile.h"
+#include "mission/LevelTable.h"
+
+namespace cp {
+namespace {
+
+std::filesystem::path contentDir() {
+  if (const char* env = std::getenv("COVERPOINT_DATA"); env && *env) return env;
+  return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "data";
+}
+
+const LevelTable& table() {
+  static const LevelTable t = LevelTable::load((contentDir() / LevelTable::kFile).string());
+  return t;
+}
+
+nlohmann::json levelJson(int n) {
+  return nlohmann::json::parse(
+      JsonField::readFile((contentDir() / LevelFile::fileName(n)).string()));
+}
+
+TEST(LevelData, EveryLevelFileLoadsAndKeepsTheDesignRules) {
+  const auto catalogue = LevelCatalogue::load(contentDir());
+  ASSERT_EQ(catalogue->levelCount(), 30);
+  int previousSteps = 0;
+  int previousEnemies = 0;
+  for (int n = 1; n <= 30; ++n) {
+    SCOPED_TRACE("level " + std::to_string(n));
+    const LevelFile& level = catalogue->level(n);
+    EXPECT_EQ(level.level, n);
+    EXPECT_EQ(level.kind, "abcdef"[(n - 1) % 6]);
+    EXPECT_EQ(level.timeBudget, catalogue->table().row(n)->timeBudget);
+    const int steps = static_cast<int>(level.steps.size());
+    EXPECT_GE(steps, 2);
+    EXPECT_LE(steps, 6);
+    EXPECT_GE(steps, previousSteps) << "steps never fall as the levels rise";
+    previousSteps = steps;
+    int enemies = 0;
+    for (const auto& wave : level.waves) {
+      EXPECT_GE(wave.size(), 2u);
+      EXPECT_LE(wave.size(), 6u);
+      enemies += static_cast<int>(wave.size());
+    }
+    EXPECT_GE(enemies, previousEnemies - 4) << "no level is much lighter than the one before";
+    previousEnemies = enemies;
+    const bool prison = level.kind == 'b' || level.kind == 'e';
+    const bool ally = level.kind == 'c' || level.kind == 'f';
+    EXPECT_EQ(level.hasPrison, prison);
+    EXPECT_EQ(level.hasAlly, ally);
+    if (prison) {
+      EXPECT_GE(level.prison.civilians.size(), 2u);
+      EXPECT_LE(level.prison.civilians.size(), 4u);
+    }
+    if (n > 1) {
+      const LevelFile& before = catalogue->level(n - 1);
+      EXPECT_GE(level.enemy.health, before.enemy.health);
+      EXPECT_GE(level.enemy.accuracy, before.enemy.accuracy);
+      EXPECT_LE(level.enemy.fireInterval, before.enemy.fireInterval);
+    }
+  }
+  EXPECT_GT(catalogue->level(30).enemy.health, catalogue->level(1).enemy.health);
+}
+
+TEST(LevelData, TableRowsAndTexts) {
+  const LevelTable& t = table();
+  ASSERT_EQ(t.levelCount(), 30);
+  const LevelTable::Row* one = t.row(1);
+  ASSERT_NE(one, nullptr);
+  EXPECT_EQ(one->timeBudget, 150);
+  EXPECT_EQ(one->headShotsRequired, 1);
+  EXPECT_EQ(t.kindOf(*one).missionText,
+            "March forward safely and eliminate all the enemies attacking you.");
+  const LevelTable::Row* six = t.row(6);
+  EXPECT_EQ(t.kindOf(*six).missionText,
+            "Are you ready to tested with your sniper skills? Kill all the enemies.");
+  EXPECT_EQ(t.row(26)->timeBudget, 550);
+  EXPECT_EQ(t.row(0), nullptr);
+  EXPECT_EQ(t.row(31), nullptr);
+
+  EXPECT_EQ(LevelTable::secondaryText(LevelTable::Objective::prisonLockAndTime, 0, 125.f),
+            "* Kill all enemy soldiers in the area.\n ** Break the prison lock to free the "
+            "civilians.\n *** Complete the mission within 125 seconds.");
+  EXPECT_EQ(LevelTable::shortestFloat(125.f), "125");
+  EXPECT_EQ(LevelTable::shortestFloat(0.1f), "0.1");
+  EXPECT_EQ(LevelTable::shortestFloat(42.5f), "42.5");
+}
+
+// A valid level file with one fault put in; the error names the file, the field and the fault.
+struct Fault {
+  const char* name;
+  void (*mutate)(nlohmann::json&);
+  const char* message;
+};
+
+class LevelFileFaults : public ::testing::TestWithParam<Fault> {};
+
+TEST_P(LevelFileFaults, AreRejectedWithFileFieldAndReason) {
+  nlohmann::json doc = levelJson(7);
+  GetParam().mutate(doc);
+  const std::string origin = "data/levels/level07.json";
+  try {
+    LevelFile::parse(doc.dump(), origin, table(), 7);
+    FAIL() << "accepted";
+  } catch (const LevelDataError& e) {
+    EXPECT_EQ(std::string(e.what()), origin + ": " + GetParam().message);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LevelFileFaults,
+    ::testing::Values(
+        Fault{"EmptyWave", [](nlohmann::json& d) { d["waves"][2] = nlohmann::json::array(); },
+              "waves[2]: a wave needs at least one enemy"},
+        Fault{"MissingField", [](nlohmann::json& d) { d["enemy"].erase("accuracy"); },
+              "enemy.accuracy: missing"},
+        Fault{"StepWithoutMarker", [](nlohmann::json& d) { d["steps"][1].erase("marker"); },
+              "steps[1]: a step needs a cover marker"},
+        Fault{"BudgetOffTable", [](nlohmann::json& d) { d["timeBudget"] = 250; },
+              "timeBudget: 250 disagrees with the level table (300)"},
+        Fault{"KindOffTable", [](nlohmann::json& d) { d["kind"] = "b"; },
+              "kind: 'b' disagrees with the level table ('a')"},
+        Fault{"WaveCount", [](nlohmann::json& d) { d["waves"].erase(0); },
+              "waves: one wave per step: 3 steps, 2 waves"},
+        Fault{"WrongLevel", [](nlohmann::json& d) { d["level"] = 8; },
+              "level: the file of level 7 says 8"},
+        Fault{"BadVector",
+              [](nlohmann::json& d) {
+                d["start"]["position"] = {1, 2};
+              },
+              "start.position: must be a list of 3 numbers"},
+        Fault{"AccuracyRange", [](nlohmann::json& d) { d["enemy"]["accuracy"] = 1.5; },
+              "enemy.accuracy: must be between 0 and 1, got 1.5"},
+        Fault{"PrisonOnWrongKind",
+              [](nlohmann::json& d) { d["prison"] = nlohmann::json::object(); },
+              "prison: only levels with the prison-lock objective have a prison"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LevelData, PrisonAndAllyLevelsNeedTheirParts) {
+  nlohmann::json two = levelJson(2);
+  two["prison"]["civilians"].erase(0);
+  EXPECT_THROW(
+      {
+        try {
+          LevelFile::parse(two.dump(), "level02.json", table(), 2);
+        } catch (const LevelDataError& e) {
+          EXPECT_STREQ(e.what(),
+                       "level02.json: prison.civilians: a prison holds 2 to 4 civilians, got 1");
+          throw;
+        }
+      },
+      LevelDataError);
+  nlohmann::json three = levelJson(3);
+  three.erase("ally");
+  EXPECT_THROW(LevelFile::parse(three.dump(), "level03.json", table(), 3), LevelDataError);
+}
+
+TEST(LevelData, MarkersOffTheArenaAndBrokenJsonAreRejected) {
+  const auto catalogue = LevelCatalogue::load(contentDir());
+  LevelFile level = catalogue->level(4);
+  level.steps[1].marker.position.x = 500.f;
+  try {
+    level.checkAgainst(catalogue->arenaOf(level), "level04.json");
+    FAIL() << "accepted";
+  } catch (const LevelDataError& e) {
+    EXPECT_STREQ(e.what(),
+                 "level04.json: steps[1].marker.position: not on a floor of arena "
+                 "'street'");
+  }
+  try {
+    LevelFile::parse("{\"level\": 4,", "level04.json", table(), 4);
+    FAIL() << "accepted";
+  } catch (const LevelDataError& e) {
+    EXPECT_EQ(std::string(e.what()).rfind("level04.json: not valid JSON at byte", 0), 0u)
+        << e.what();
+  }
+}
+
+TEST(LevelData, TableFaults) {
+  const std::string good = JsonField::readFile((contentDir() / LevelTable::kFile).string());
+  nlohmann::json doc = nlohmann::json::parse(good);
+  doc["levels"][1]["headShotsRequired"] = 2;
+  EXPECT_THROW(LevelTable::parse(doc.dump(), "table.json"), LevelDataError);
+  doc = nlohmann::json::parse(good);
+  doc["levels"][4]["level"] = 6;
+  try {
+    LevelTable::parse(doc.dump(), "table.json");
+    FAIL();
+  } catch (const LevelDataError& e) {
+    EXPECT_STREQ(e.what(),
+                 "table.json: levels[4].level: levels must run 1, 2, 3, ... in order; expected 5, "
+                 "got 6");
+  }
+}
+
+}  // namespace
+}  // namespace cp

@@ -116,11 +116,11 @@ std::string AddressRules::checkUrl(std::string_view url) {
 
   const auto colon = url.find(':');
   const std::string_view scheme = url.substr(0, colon);
-  const bool schemeShaped =
-      colon != std::string_view::npos && !scheme.empty() && isAlpha(scheme.front()) &&
-      std::all_of(scheme.begin(), scheme.end(), [](char c) {
-        return isAlpha(c) || isDigit(c) || c == '+' || c == '-' || c == '.';
-      });
+  const bool schemeShaped = colon != std::string_view::npos && !scheme.empty() &&
+                            isAlpha(scheme.front()) &&
+                            std::all_of(scheme.begin(), scheme.end(), [](char c) {
+                              return isAlpha(c) || isDigit(c) || c == '+' || c == '-' || c == '.';
+                            });
   if (!schemeShaped) return "no scheme";
   const bool https = equalsNoCase(scheme, "https");
   if (!https && !equalsNoCase(scheme, "market")) {

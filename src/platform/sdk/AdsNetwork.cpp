@@ -37,8 +37,7 @@ std::string_view fullScreenWord(AdState state) {
 }  // namespace
 
 AdsNetwork::AdsNetwork(Log& log, AdsOptions options)
-    : core_(std::make_shared<AdsCore>(log, options)),
-      rewarded_(new RewardedVideo(core_)) {
+    : core_(std::make_shared<AdsCore>(log, options)), rewarded_(new RewardedVideo(core_)) {
   std::lock_guard lock(core_->mutex);
   core_->rewardedVideo = rewarded_;
 }
@@ -62,7 +61,7 @@ bool AdsNetwork::isInitialized() const {
 }
 
 std::shared_ptr<BannerView> AdsNetwork::createBanner(std::string unitId, AdSize size,
-                                                      AdPosition position) {
+                                                     AdPosition position) {
   std::shared_ptr<BannerView> banner(new BannerView(core_, std::move(unitId), size, position));
   std::lock_guard lock(core_->mutex);
   core_->newestBanner = banner;

@@ -59,8 +59,8 @@ void writeErrno(int fd, int error) {
 
 DeviceServices::DeviceServices(Log& log, DeviceOptions options)
     : log_(log), options_(std::move(options)) {
-  applicationDirs_ = options_.applicationDirs ? *options_.applicationDirs
-                                              : xdgApplicationDirsFromEnvironment();
+  applicationDirs_ =
+      options_.applicationDirs ? *options_.applicationDirs : xdgApplicationDirsFromEnvironment();
 }
 
 void DeviceServices::vibrate() {
@@ -226,15 +226,16 @@ std::vector<std::filesystem::path> DeviceServices::xdgApplicationDirs(const char
                                                                       const char* home,
                                                                       const char* dataDirs) {
   std::vector<std::filesystem::path> dirs;
-  const std::filesystem::path userData =
-      (dataHome && std::filesystem::path(dataHome).is_absolute()) ? std::filesystem::path(dataHome)
-      : (home && std::filesystem::path(home).is_absolute())
-          ? std::filesystem::path(home) / ".local" / "share"
-          : std::filesystem::path();
+  std::filesystem::path userData;
+  if (dataHome && std::filesystem::path(dataHome).is_absolute()) {
+    userData = dataHome;
+  } else if (home && std::filesystem::path(home).is_absolute()) {
+    userData = std::filesystem::path(home) / ".local" / "share";
+  }
   if (!userData.empty()) dirs.push_back(userData / "applications");
 
-  const std::string_view list = (dataDirs && *dataDirs) ? std::string_view(dataDirs)
-                                                        : kDefaultDataDirs;
+  const std::string_view list =
+      (dataDirs && *dataDirs) ? std::string_view(dataDirs) : kDefaultDataDirs;
   std::size_t start = 0;
   while (start <= list.size()) {
     const auto end = std::min(list.find(':', start), list.size());

@@ -113,9 +113,8 @@ void EventWorker::flush() {
   if (onWorkerThread()) return;
   std::unique_lock lock(state_->mutex);
   const double target = state_->nowLocked();
-  state_->idle.wait(lock, [&] {
-    return state_->stopped || (!state_->running && state_->dueNothingBy(target));
-  });
+  state_->idle.wait(
+      lock, [&] { return state_->stopped || (!state_->running && state_->dueNothingBy(target)); });
 }
 
 void EventWorker::stop() {

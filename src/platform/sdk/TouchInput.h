@@ -2,9 +2,8 @@
 
 #include <cstddef>
 #include <deque>
-#include <vector>
-
 #include <glm/vec2.hpp>
+#include <vector>
 
 namespace cp::sdk {
 

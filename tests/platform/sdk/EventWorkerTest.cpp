@@ -1,5 +1,3 @@
-#include "platform/sdk/EventWorker.h"
-
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -10,6 +8,8 @@
 #include <mutex>
 #include <thread>
 #include <vector>
+
+#include "platform/sdk/EventWorker.h"
 
 namespace cp::sdk {
 namespace {

@@ -1,25 +1,122 @@
-#include "flow/SceneManagerLocal.h"
-#include "scenes/PlaceholderScreen.h"
+#include "results/GameOver.h"
+#include "scenes/MenuWidgets.h"
 #include "scenes/SceneBuilders.h"
 #include "state/Game.h"
 
 namespace cp {
 
-// Placeholder until the results screen is built.
+namespace {
+
+using W = MenuWidgets;
+
+// The ways onward shared by the panels, in a row along the panel's foot.
+void onwardButtons(Engine& engine, Transform& panel, GameOver& results, bool withNext,
+                   bool withGun) {
+  float x = -420.f;
+  auto place = [&x] {
+    const float at = x;
+    x += 210.f;
+    return glm::vec2{at, -150.f};
+  };
+  W::button(engine, panel, "Restart", "Restart", place(), {190.f, 56.f})
+      .onClick("onClickReStart", results, &GameOver::onClickReStart);
+  if (withGun) {
+    W::button(engine, panel, "SelectGun", "Change Gun", place(), {190.f, 56.f})
+        .onClick("OnClickSelectGun", results, &GameOver::OnClickSelectGun);
+  }
+  W::button(engine, panel, "SelectLevel", "Levels", place(), {190.f, 56.f})
+      .onClick("onClickSelectLevel", results, &GameOver::onClickSelectLevel);
+  W::button(engine, panel, "MainMenu", "Main Menu", place(), {190.f, 56.f})
+      .onClick("onClickMainMenu", results, &GameOver::onClickMainMenu);
+  if (withNext) {
+    W::button(engine, panel, "Next", "Next Level", place(), {190.f, 56.f})
+        .onClick("onClickNext", results, &GameOver::onClickNext);
+  }
+}
+
+}  // namespace
+
 void buildGameOverScene(SceneBuild& build) {
   Engine& engine = build.engine();
-  Game& game = Game::of(engine);
-  PlaceholderScreen& screen = PlaceholderScreen::create(engine, "Results");
-  screen.addLoadButton("Restart", "GameOver2GamePlayAsync", [&game] {
-    return SceneManagerLocal::Instance(game).GameOver2GamePlayAsync();
-  });
-  screen.addLoadButton("SelectGun", "GameOver2ObjectSelectionAsync", [&game] {
-    return SceneManagerLocal::Instance(game).GameOver2ObjectSelectionAsync();
-  });
-  screen.addButton("SelectLevel", "GameOver2LevelSelection",
-                   [&game] { SceneManagerLocal::Instance(game).GameOver2LevelSelection(); });
-  screen.addButton("MainMenu", "GameOver2MainMenu",
-                   [&game] { SceneManagerLocal::Instance(game).GameOver2MainMenu(); });
+  GameObject& canvas = W::canvas(engine);
+  Transform& c = canvas.transform();
+  GameOver& results = engine.createObject("GameOver", &c).addComponent<GameOver>();
+  results.buttonClick = W::clickSound(engine, c);
+
+  GameObject& failed = W::panel(engine, c, "GameOverPanel", {0.f, 0.f}, {1000.f, 420.f});
+  W::text(engine, failed.transform(), "Title", "MISSION FAILED", {0.f, 140.f}, 48, {700.f, 60.f});
+  results.levelFailedText =
+      W::text(engine, failed.transform(), "LevelFailedText", "", {0.f, 50.f}, 32, {700.f, 50.f});
+  onwardButtons(engine, failed.transform(), results, false, true);
+  failed.setActive(false);
+  results.gameOver = failed;
+
+  GameObject& cleared = W::panel(engine, c, "LevelClearPanel", {0.f, -150.f}, {1100.f, 380.f});
+  W::text(engine, cleared.transform(), "Title", "LEVEL CLEARED", {0.f, 150.f}, 48, {700.f, 60.f});
+  onwardButtons(engine, cleared.transform(), results, true, true);
+  W::button(engine, cleared.transform(), "MoreGames", "More Games", {420.f, 150.f}, {190.f, 50.f})
+      .onClick("onClickMoreGames", results, &GameOver::onClickMoreGames);
+  cleared.setActive(false);
+  results.levelClear = cleared;
+
+  // After the last level there is no next one to offer.
+  GameObject& allCleared =
+      W::panel(engine, c, "AllLevelClearPanel", {0.f, -150.f}, {1100.f, 380.f});
+  W::text(engine, allCleared.transform(), "Title", "ALL LEVELS CLEARED!", {0.f, 150.f}, 48,
+          {800.f, 60.f});
+  onwardButtons(engine, allCleared.transform(), results, false, false);
+  W::button(engine, allCleared.transform(), "MoreGames", "More Games", {420.f, 150.f},
+            {190.f, 50.f})
+      .onClick("onClickMoreGames", results, &GameOver::onClickMoreGames);
+  allCleared.setActive(false);
+  results.allLevelClear = allCleared;
+
+  GameObject& reward = W::panel(engine, c, "MissionRewardScreen", {0.f, 170.f}, {700.f, 300.f});
+  Transform& r = reward.transform();
+  auto line = [&](const char* label, float y, Ref<Text>* formula, Ref<Text>& value) {
+    W::text(engine, r, std::string(label) + "Label", label, {-220.f, y}, 24, {220.f, 36.f});
+    if (formula) {
+      *formula = W::text(engine, r, std::string(label) + "X", "", {20.f, y}, 24, {160.f, 36.f});
+    }
+    value = W::text(engine, r, std::string(label) + "Value", "", {230.f, y}, 26, {160.f, 36.f});
+  };
+  line("Mission", 100.f, nullptr, results.winText);
+  line("Kills", 50.f, &results.killsCountXText, results.killsCountText);
+  line("Headshots", 0.f, &results.headshotXText, results.headshotText);
+  line("Total", -60.f, nullptr, results.totalText);
+  reward.setActive(false);
+  results.missionRewardScreen = reward;
+
+  // Three empty frames, then one image per star a level can yield (one, and one per objective).
+  GameObject& stars = W::node(engine, c, "Stars", {0.f, 330.f}, {480.f, 60.f});
+  for (int k = 0; k < 3; ++k) {
+    W::node(engine, stars.transform(), "Frame" + std::to_string(k + 1),
+            {-60.f + 60.f * static_cast<float>(k), 0.f}, {50.f, 50.f})
+        .addComponent<Image>(glm::vec4{0.3f, 0.3f, 0.3f, 1.f});
+  }
+  for (int k = 0; k < 6; ++k) {
+    GameObject& star = W::node(engine, stars.transform(), "Star" + std::to_string(k + 1),
+                               {-150.f + 60.f * static_cast<float>(k), 0.f}, {50.f, 50.f});
+    star.addComponent<Image>(glm::vec4{1.f, 0.8f, 0.1f, 1.f}).sprite = "star";
+    star.setActive(false);
+  }
+  results.stars = stars;
+
+  GameObject& rate = W::panel(engine, c, "RateUsScreen", {0.f, 0.f}, {700.f, 320.f});
+  W::text(engine, rate.transform(), "Message", "Enjoying the game? Rate us!", {0.f, 90.f}, 32,
+          {640.f, 50.f});
+  W::button(engine, rate.transform(), "RateYes", "Rate Now", {-210.f, -80.f}, {190.f, 56.f})
+      .onClick("onClickRateUsYes", results, &GameOver::onClickRateUsYes);
+  W::button(engine, rate.transform(), "RateLater", "Later", {0.f, -80.f}, {190.f, 56.f})
+      .onClick("onClickRateUsLater", results, &GameOver::onClickRateUsLater);
+  W::button(engine, rate.transform(), "Rate", "5 Stars", {210.f, -80.f}, {190.f, 56.f})
+      .onClick("onClickRateUs", results, &GameOver::onClickRateUs);
+  rate.setActive(false);
+  results.rateUsScreen = rate;
+
+  const W::Loading loading = W::loadingScreen(engine, c);
+  results.loadingScreen = loading.screen;
+  results.loadingBar = loading.bar;
 }
 
 }  // namespace cp

@@ -1,21 +1,90 @@
-#include "flow/SceneManagerLocal.h"
-#include "flow/StoreVisit.h"
-#include "scenes/PlaceholderScreen.h"
+#include "menus/Catalogue.h"
+#include "menus/InGameStore.h"
+#include "menus/MainMenuLocal.h"
+#include "menus/SdkPump.h"
+#include "monetisation/Policy.h"
+#include "platform/ui/Slider.h"
+#include "scenes/MenuWidgets.h"
 #include "scenes/PolicyPanel.h"
 #include "scenes/SceneBuilders.h"
 #include "state/Game.h"
 
 namespace cp {
 
-// Placeholder until the main menu is built: play, store and the consent panel.
+namespace {
+
+using W = MenuWidgets;
+
+Slider& slider(Engine& engine, Transform& parent, const std::string& name,
+               const std::string& label, glm::vec2 at) {
+  GameObject& row = W::node(engine, parent, name, at, {560.f, 40.f});
+  W::text(engine, row.transform(), "Label", label, {-200.f, 0.f}, 22, {160.f, 40.f});
+  row.addComponent<Image>(glm::vec4{0.25f, 0.25f, 0.28f, 1.f});
+  return row.addComponent<Slider>();
+}
+
+}  // namespace
+
 void buildMainMenuScene(SceneBuild& build) {
   Engine& engine = build.engine();
   Game& game = Game::of(engine);
-  PlaceholderScreen& screen = PlaceholderScreen::create(engine, "Main Menu");
-  screen.addButton("Play", "MainMenu2LevelSelection",
-                   [&game] { SceneManagerLocal::Instance(game).MainMenu2LevelSelection(); });
-  screen.addButton("Store", "OnClickStore", [&game] { StoreVisit::enter(game); });
-  PolicyPanel::create(engine, screen.transform());
+  const Catalogue& catalogue = loadCatalogue(game);
+  SdkPump::ensure(game);
+
+  GameObject& canvas = W::canvas(engine);
+  Transform& c = canvas.transform();
+  MainMenuLocal& menu = engine.createObject("MainMenuLocal", &c).addComponent<MainMenuLocal>();
+  AudioSource& click = W::clickSound(engine, c);
+  menu.buttonClick = click;
+
+  W::text(engine, c, "Title", "COVERPOINT", {0.f, 250.f}, 72, {800.f, 100.f});
+  W::button(engine, c, "Play", "Play", {0.f, 90.f}, {320.f, 80.f})
+      .onClick("OnClickPlay", menu, &MainMenuLocal::OnClickPlay);
+  W::button(engine, c, "Settings", "Settings", {0.f, 0.f})
+      .onClick("onClickSettings", menu, &MainMenuLocal::onClickSettings);
+  W::button(engine, c, "RateUs", "Rate Us", {0.f, -70.f})
+      .onClick("onClickRateUsYes", menu, &MainMenuLocal::onClickRateUsYes);
+  W::button(engine, c, "MoreGames", "More Games", {0.f, -140.f})
+      .onClick("onClickMoreGames", menu, &MainMenuLocal::onClickMoreGames);
+  W::button(engine, c, "Exit", "Exit", {0.f, -210.f})
+      .onClick("onClickExit", menu, &MainMenuLocal::onClickExit);
+  W::button(engine, c, "Store", "Store", {520.f, 250.f})
+      .onClick("OnClickStore", menu, &MainMenuLocal::OnClickStore);
+  W::button(engine, c, "MedicsAndGrenades", "Medics & Grenades", {520.f, 180.f}, {260.f, 56.f})
+      .onClick("onClickInGameStore", menu, &MainMenuLocal::onClickInGameStore);
+  W::balanceBar(engine, c);
+
+  GameObject& settings = W::panel(engine, c, "SettingPanel", {0.f, 0.f}, {760.f, 420.f});
+  Transform& s = settings.transform();
+  W::text(engine, s, "Title", "Settings", {0.f, 160.f}, 36);
+  Slider& volume = slider(engine, s, "VolumeSlider", "Volume", {0.f, 60.f});
+  Slider& sensitivity = slider(engine, s, "SenstivitySlider", "Sensitivity", {0.f, -20.f});
+  Ref<MainMenuLocal> ref(menu);
+  volume.addListener("onSoundSliderChange", [ref](float) {
+    if (MainMenuLocal* m = ref.get()) m->onSoundSliderChange();
+  });
+  sensitivity.addListener("onSensetivitySliderChange", [ref](float) {
+    if (MainMenuLocal* m = ref.get()) m->onSensetivitySliderChange();
+  });
+  W::button(engine, s, "Back", "Back", {0.f, -150.f})
+      .onClick("onClickBack", menu, &MainMenuLocal::onClickBack);
+  settings.setActive(false);
+  menu.settingPanel = settings;
+  menu.volumeSlider = volume;
+  menu.senstivitySlider = sensitivity;
+
+  GameObject& quit = W::panel(engine, c, "QuitPanel", {0.f, 0.f}, {640.f, 300.f});
+  W::text(engine, quit.transform(), "Message", "Do you really want to quit?", {0.f, 60.f}, 30,
+          {600.f, 50.f});
+  W::button(engine, quit.transform(), "ExitYes", "Yes", {-130.f, -70.f})
+      .onClick("onClickExitYes", menu, &MainMenuLocal::onClickExitYes);
+  W::button(engine, quit.transform(), "ExitNo", "No", {130.f, -70.f})
+      .onClick("onClickExitNo", menu, &MainMenuLocal::onClickExitNo);
+  quit.setActive(false);
+  menu.quitPanel = quit;
+
+  menu.inGameStore = W::inGameStorePanel(engine, c, catalogue, click).gameObject();
+  PolicyPanel::create(engine, c).buttonClick = click;
 }
 
 }  // namespace cp

@@ -1,23 +1,106 @@
-#include "flow/SceneManagerLocal.h"
-#include "flow/StoreVisit.h"
-#include "scenes/PlaceholderScreen.h"
+#include "menus/Catalogue.h"
+#include "menus/InGameStore.h"
+#include "menus/PlayerSelection.h"
+#include "menus/SdkPump.h"
+#include "scenes/MenuShowcase.h"
+#include "scenes/MenuWidgets.h"
 #include "scenes/SceneBuilders.h"
 #include "state/Game.h"
 
 namespace cp {
 
-// Placeholder until character selection is built.
+namespace {
+using W = MenuWidgets;
+}  // namespace
+
 void buildPlayerSelectionScene(SceneBuild& build) {
   Engine& engine = build.engine();
   Game& game = Game::of(engine);
-  PlaceholderScreen& screen = PlaceholderScreen::create(engine, "Character Selection");
-  screen.addLoadButton("Next", "PlayerSelection2GamePlayAsync", [&game] {
-    return SceneManagerLocal::Instance(game).PlayerSelection2GamePlayAsync();
-  });
-  screen.addLoadButton("Back", "PlayerSelection2ObjectSelectionAsync", [&game] {
-    return SceneManagerLocal::Instance(game).PlayerSelection2ObjectSelectionAsync();
-  });
-  screen.addButton("Store", "OnClickStore", [&game] { StoreVisit::enter(game); });
+  const Catalogue& catalogue = loadCatalogue(game);
+  SdkPump::ensure(game);
+
+  MenuShowcase::camera(engine);
+  GameObject& models = engine.createObject("Characters");
+
+  GameObject& canvas = W::canvas(engine);
+  Transform& c = canvas.transform();
+  PlayerSelection& controller =
+      engine.createObject("PlayerSelection", &c).addComponent<PlayerSelection>();
+  AudioSource& click = W::clickSound(engine, c);
+  controller.buttonClick = click;
+
+  controller.characterDetails = catalogue.characters;
+  for (std::size_t i = 0; i < controller.characterDetails.size(); ++i) {
+    CharacterDetails& ch = controller.characterDetails[i];
+    const float tone = static_cast<float>(i) / static_cast<float>(controller.characterDetails.size());
+    ch.characterObject =
+        MenuShowcase::model(engine, &models.transform(), ch.characterName,
+                            {0.6f, 1.8f * (0.9f + 0.2f * ch.hpVar), 0.4f},
+                            {0.25f + 0.5f * tone, 0.45f, 0.3f, 1.f});
+    ch.characterGunsObject =
+        MenuShowcase::model(engine, &models.transform(), ch.characterName + " Weapons",
+                            {0.12f, 0.2f, 0.9f}, {0.15f, 0.15f, 0.15f, 1.f}, {0.45f, 0.f, 0.2f});
+  }
+
+  W::text(engine, c, "Title", "Select Character", {0.f, 320.f}, 44, {600.f, 60.f});
+  controller.characterName =
+      W::text(engine, c, "CharacterName", "", {0.f, 250.f}, 34, {600.f, 50.f});
+  controller.currentCash = W::text(engine, c, "CurrentCash", "x 0", {520.f, 250.f}, 28);
+  GameObject& price = W::node(engine, c, "PriceDetail", {0.f, 200.f}, {300.f, 40.f});
+  W::text(engine, price.transform(), "Label", "Price", {-60.f, 0.f}, 22, {100.f, 40.f});
+  controller.characterPrice = W::text(engine, price.transform(), "CharacterPrice", "",
+                                      {60.f, 0.f}, 26, {140.f, 40.f});
+  controller.priceDetail = price;
+  GameObject& lock = W::node(engine, c, "LockImage", {0.f, 60.f}, {90.f, 90.f});
+  lock.addComponent<Image>().sprite = "lock";
+  controller.lockImage = lock;
+
+  GameObject& bars = W::node(engine, c, "Properties", {-400.f, 60.f}, {420.f, 140.f});
+  controller.hpBar = W::bar(engine, bars.transform(), "Health", "Health", {0.f, 40.f});
+  controller.ultimateBar = W::bar(engine, bars.transform(), "Ultimate", "Ultimate", {0.f, 0.f});
+  controller.speedBar = W::bar(engine, bars.transform(), "Speed", "Speed", {0.f, -40.f});
+
+  Button& buy = W::button(engine, c, "BuyButton", "Buy", {0.f, -120.f});
+  buy.onClick("OnClickBuy", controller, &PlayerSelection::OnClickBuy);
+  controller.buyButton = buy.gameObject();
+  Button& select = W::button(engine, c, "SelectButton", "Play", {0.f, -120.f});
+  select.onClick("OnClickSelect", controller, &PlayerSelection::OnClickSelect);
+  controller.selectButton = select.gameObject();
+  Button& next = W::button(engine, c, "Next", ">", {300.f, 0.f}, {80.f, 80.f});
+  next.onClick("OnClickNext", controller, &PlayerSelection::OnClickNext);
+  controller.nextButton = next.gameObject();
+  Button& previous = W::button(engine, c, "Previous", "<", {-300.f, 0.f}, {80.f, 80.f});
+  previous.onClick("OnClickPrevious", controller, &PlayerSelection::OnClickPrevious);
+  controller.previousButton = previous.gameObject();
+  W::button(engine, c, "Back", "Back", {-520.f, 320.f})
+      .onClick("OnClickBack", controller, &PlayerSelection::OnClickBack);
+  W::button(engine, c, "Store", "Store", {520.f, 320.f})
+      .onClick("OnClickStore", controller, &PlayerSelection::OnClickStore);
+  W::button(engine, c, "MedicsAndGrenades", "Medics & Grenades", {300.f, 320.f}, {240.f, 56.f})
+      .onClick("onClickInGameStore", controller, &PlayerSelection::onClickInGameStore);
+
+  GameObject& row = W::node(engine, c, "CharacterButtons", {0.f, -230.f}, {1100.f, 90.f});
+  for (std::size_t i = 0; i < controller.characterDetails.size(); ++i) {
+    const int index = static_cast<int>(i);
+    GameObject& button = W::node(engine, row.transform(), "CharacterButton" + std::to_string(index),
+                                 {-240.f + 160.f * static_cast<float>(i), 0.f}, {150.f, 80.f});
+    button.addComponent<Image>(glm::vec4{0.2f, 0.25f, 0.3f, 1.f});
+    GameObject& highlight =
+        W::node(engine, button.transform(), "Highlight", {0.f, 0.f}, {160.f, 90.f});
+    highlight.addComponent<Image>(glm::vec4{1.f, 0.85f, 0.2f, 0.6f});
+    highlight.setActive(false);
+    W::text(engine, button.transform(), "Name", controller.characterDetails[i].characterName,
+            {0.f, 0.f}, 16, {140.f, 60.f});
+    button.addComponent<Button>().onClick("OnClickCharacterButton", index, controller,
+                                          &PlayerSelection::OnClickCharacterButton);
+  }
+  controller.charcaterButtons = row;
+
+  W::confirmationPanel(engine, c, controller, "OnClickStore", &PlayerSelection::OnClickStore);
+  controller.inGameStore = W::inGameStorePanel(engine, c, catalogue, click).gameObject();
+  const W::Loading loading = W::loadingScreen(engine, c);
+  controller.loadingScreen = loading.screen;
+  controller.loadingBar = loading.bar;
 }
 
 }  // namespace cp

@@ -1,16 +1,48 @@
-#include "flow/StoreVisit.h"
-#include "scenes/PlaceholderScreen.h"
+#include "menus/Catalogue.h"
+#include "menus/InAppStore.h"
+#include "scenes/MenuWidgets.h"
 #include "scenes/SceneBuilders.h"
 #include "state/Game.h"
 
 namespace cp {
 
-// Placeholder until the currency store is built: only the way back to where the player was.
+namespace {
+using W = MenuWidgets;
+}  // namespace
+
 void buildStoreScene(SceneBuild& build) {
   Engine& engine = build.engine();
   Game& game = Game::of(engine);
-  PlaceholderScreen& screen = PlaceholderScreen::create(engine, "Store");
-  screen.addLoadButton("Back", "OnClickBack", [&game] { return StoreVisit::back(game); });
+  const Catalogue& catalogue = loadCatalogue(game);
+
+  GameObject& canvas = W::canvas(engine);
+  Transform& c = canvas.transform();
+  InAppStore& store = engine.createObject("InAppStore", &c).addComponent<InAppStore>();
+  store.buttonClick = W::clickSound(engine, c);
+  store.cashPackDetails = catalogue.cashPacks;
+
+  W::text(engine, c, "Title", "Store", {0.f, 300.f}, 48, {600.f, 60.f});
+  store.currentCash = W::text(engine, c, "CurrentCash", "x 0", {480.f, 300.f}, 30);
+  GameObject& packs = W::node(engine, c, "CashPacks", {0.f, 20.f}, {1100.f, 360.f});
+  const float n = static_cast<float>(catalogue.cashPacks.size());
+  for (std::size_t i = 0; i < catalogue.cashPacks.size(); ++i) {
+    const CashDetails& pack = catalogue.cashPacks[i];
+    const float x = (static_cast<float>(i) - (n - 1.f) / 2.f) * 340.f;
+    Button& b = W::button(engine, packs.transform(), "CashPack" + std::to_string(i),
+                          pack.cashPackName, {x, 0.f}, {300.f, 300.f});
+    Transform& t = b.transform();
+    W::text(engine, t, "Reward", std::to_string(pack.cashPackReward) + " Cash", {0.f, -60.f}, 26);
+    W::text(engine, t, "Price", std::to_string(pack.cashPackPrice) + " Diamonds", {0.f, -110.f},
+            22);
+    b.onClick("OnClickCashPack", static_cast<int>(i), store, &InAppStore::OnClickCashPack);
+  }
+  W::button(engine, c, "Back", "Back", {-520.f, 300.f})
+      .onClick("OnClickBack", store, &InAppStore::OnClickBack);
+  // We are in the store already: its panel's store button only closes the panel.
+  W::confirmationPanel(engine, c, store, "OnClickBuyNo", &InAppStore::OnClickBuyNo);
+  const W::Loading loading = W::loadingScreen(engine, c);
+  store.loadingScreen = loading.screen;
+  store.loadingBar = loading.bar;
 }
 
 }  // namespace cp

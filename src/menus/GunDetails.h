@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Ref.h"
+
+namespace cp {
+
+// One gun of the shop, in the order the mission's weapon list follows: gun n is row n - 1.
+// The name is also the settings key that says the gun is owned.
+struct GunDetails {
+  std::string gunName;
+  Ref<GameObject> gunObject;  // the model in the gun-selection scene; set by the scene
+  bool unlocked = false;      // free: owned without buying
+  int gunPrice = 0;
+  float damageVar = 0.f;
+  float fireRateVar = 0.f;
+  float accuracyVar = 0.f;
+  float stabilityVar = 0.f;
+  float clipSizeVar = 0.f;
+};
+
+}  // namespace cp

@@ -1,0 +1,146 @@
+#include "menus/MainMenuLocal.h"
+
+#include "flow/Platform.h"
+#include "flow/SceneManagerLocal.h"
+#include "flow/StoreVisit.h"
+#include "menus/MenuUi.h"
+#include "menus/SdkPump.h"
+#include "platform/engine/Engine.h"
+#include "state/Game.h"
+
+namespace cp {
+
+void MainMenuLocal::click() { menu_ui::play(buttonClick); }
+
+void MainMenuLocal::start() {
+  Game& game = Game::of(*this);
+  SettingsStore& settings = game.settings();
+  // The engine has no pointer lock for a menu to release: nothing to undo for that step.
+  engine().setTimeScale(1.f);
+  updatePowerups();
+  // Restored without notifying: restoring a value is not the player moving the slider.
+  if (Slider* s = volumeSlider.get()) s->setValueWithoutNotify(settings.getFloat(kVolumeKey, 1.f));
+  if (Slider* s = senstivitySlider.get()) {
+    s->setValueWithoutNotify(settings.getFloat(kSensitivityKey, 0.f));
+  }
+  if (const Slider* s = volumeSlider.get()) engine().setAudioListenerVolume(s->value());
+
+  sdk::SocialNetwork& social = SdkPump::social(game);
+  if (social.isInitialized()) {
+    social.logAppActivation();
+    return;
+  }
+  Ref<MainMenuLocal> self(*this);
+  social.initialize(
+      [self] {
+        if (MainMenuLocal* menu = self.get()) menu->InitCallback();
+      },
+      [self](bool isGameShown) {
+        if (MainMenuLocal* menu = self.get()) menu->onGameVisibility(isGameShown);
+      });
+}
+
+void MainMenuLocal::updatePowerups() {
+  SettingsStore& settings = Game::of(*this).settings();
+  if (settings.getInt(kPowerUpsKey, 0) != 0) return;
+  settings.setInt("MedicsBox", 1);
+  settings.setInt("CurrentCash", settings.getInt("CurrentCash", 0) + kStarterCash);
+  settings.setInt("Grenade", 1);
+  settings.setFloat(kSensitivityKey, kStarterSensitivity);
+  settings.setInt(kPowerUpsKey, 1);
+}
+
+void MainMenuLocal::InitCallback() {
+  sdk::SocialNetwork& social = SdkPump::social(Game::of(*this));
+  if (social.isInitialized()) {
+    social.logAppActivation();
+  } else {
+    log("MainMenuLocal: the social network failed to initialise");
+  }
+}
+
+void MainMenuLocal::onGameVisibility(bool isGameShown) {
+  engine().setTimeScale(isGameShown ? 1.f : 0.f);
+}
+
+void MainMenuLocal::OnClickPlay() {
+  click();
+  LoadNextScene();
+}
+
+void MainMenuLocal::LoadNextScene() {
+  if (leaving_) return;
+  leaving_ = true;
+  SceneManagerLocal::Instance(Game::of(*this)).MainMenu2LevelSelection();
+}
+
+void MainMenuLocal::onClickSettings() {
+  click();
+  menu_ui::setActive(settingPanel, true);
+}
+
+void MainMenuLocal::onClickBack() {
+  click();
+  menu_ui::setActive(settingPanel, false);
+}
+
+void MainMenuLocal::onSoundSliderChange() {
+  const Slider* s = volumeSlider.get();
+  if (!s) return;
+  Game::of(*this).settings().setFloat(kVolumeKey, s->value());
+  engine().setAudioListenerVolume(s->value());
+}
+
+void MainMenuLocal::onSensetivitySliderChange() {
+  if (const Slider* s = senstivitySlider.get()) {
+    Game::of(*this).settings().setFloat(kSensitivityKey, s->value());
+  }
+}
+
+void MainMenuLocal::openRatingPage() {
+  Platform& platform = Game::of(*this).service<Platform>();
+  platform.openAddress(platform.settings().ownStorePage());
+}
+
+void MainMenuLocal::openPublisherPage() {
+  Platform& platform = Game::of(*this).service<Platform>();
+  platform.openAddress(platform.settings().publisherPageUrl);
+}
+
+void MainMenuLocal::onClickRateUsYes() {
+  click();
+  Game::of(*this).settings().setInt("RateUs", 4);
+  invoke(&MainMenuLocal::openRatingPage, kLinkDelay);
+}
+
+void MainMenuLocal::onClickMoreGames() {
+  click();
+  invoke(&MainMenuLocal::openPublisherPage, kLinkDelay);
+}
+
+void MainMenuLocal::onClickExit() {
+  click();
+  menu_ui::setActive(quitPanel, true);
+}
+
+void MainMenuLocal::onClickExitYes() {
+  click();
+  Game::of(*this).service<Platform>().device().requestQuit();
+}
+
+void MainMenuLocal::onClickExitNo() {
+  click();
+  menu_ui::setActive(quitPanel, false);
+}
+
+void MainMenuLocal::onClickInGameStore() {
+  click();
+  menu_ui::setActive(inGameStore, true);
+}
+
+void MainMenuLocal::OnClickStore() {
+  click();
+  StoreVisit::enter(Game::of(*this));
+}
+
+}  // namespace cp

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "platform/audio/AudioSource.h"
+#include "platform/engine/Behaviour.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Ref.h"
+#include "platform/ui/Slider.h"
+
+namespace cp {
+
+// The main menu: the one-time starter pack, the volume and aim-sensitivity sliders restored
+// from the save, the social network brought up, and the menu's ways onward.
+class MainMenuLocal : public Behaviour {
+ public:
+  static constexpr const char* kPowerUpsKey = "PowerUps";
+  static constexpr const char* kVolumeKey = "VolumeSlider";
+  static constexpr const char* kSensitivityKey = "SenstivitySlider";
+  static constexpr float kStarterSensitivity = 0.5f;
+  static constexpr int kStarterCash = 100;
+  static constexpr float kLinkDelay = 1.5f;
+
+  Ref<AudioSource> buttonClick;
+  Ref<GameObject> settingPanel;
+  Ref<GameObject> quitPanel;
+  Ref<GameObject> inGameStore;
+  Ref<Slider> volumeSlider;
+  Ref<Slider> senstivitySlider;
+
+  void start() override;
+
+  void OnClickPlay();
+  void LoadNextScene();
+  void onClickSettings();
+  void onClickBack();
+  void onSoundSliderChange();
+  void onSensetivitySliderChange();
+  void onClickRateUsYes();
+  void onClickMoreGames();
+  void onClickExit();
+  void onClickExitYes();
+  void onClickExitNo();
+  void onClickInGameStore();
+  void OnClickStore();
+  void updatePowerups();
+
+ private:
+  void click();
+  void InitCallback();
+  void onGameVisibility(bool isGameShown);
+  void openRatingPage();
+  void openPublisherPage();
+
+  bool leaving_ = false;
+};
+
+}  // namespace cp

@@ -1,0 +1,235 @@
+#include "results/GameOver.h"
+
+#include <cmath>
+#include <string>
+
+#include "flow/LiveLoadScene.h"
+#include "flow/Platform.h"
+#include "flow/SceneManagerLocal.h"
+#include "flow/SceneNames.h"
+#include "platform/engine/Engine.h"
+#include "state/Game.h"
+
+namespace cp {
+
+namespace {
+
+using GameState = GameConstantLocal::GameState;
+
+void setText(const Ref<Text>& text, const std::string& value) {
+  if (Text* t = text.get()) t->text = value;
+}
+void setActive(const Ref<GameObject>& object, bool active) {
+  if (GameObject* o = object.get()) o->setActive(active);
+}
+
+const char* failureLine(GameState state) {
+  switch (state) {
+    case GameState::LevelFailed:
+      return "YOU WERE KILLED.";
+    case GameState::TimesUp:
+      return "TIMES UP.";
+    case GameState::AllyKilled:
+      return "ALLY KILLED.";
+    case GameState::CivilianKilled:
+      return "Civilian Killed.";
+    default:
+      return nullptr;
+  }
+}
+
+}  // namespace
+
+int GameOver::missionReward(int levelNo) {
+  constexpr int kPerLevel = 65;
+  constexpr int kBase = 23;
+  // The general rule would pay level 1 only 66; the first clear pays a full level's worth.
+  if (levelNo == 1) return levelNo * kPerLevel + kBase;
+  const float scaled = static_cast<float>(levelNo) / 1.5f * static_cast<float>(kPerLevel);
+  return static_cast<int>(std::floor(scaled)) + kBase;
+}
+
+void GameOver::click() {
+  if (AudioSource* s = buttonClick.get()) s->play();
+}
+
+bool GameOver::beginLeaving() {
+  if (leaving_) return false;
+  leaving_ = true;
+  return true;
+}
+
+void GameOver::start() {
+  // The engine has no pointer lock for a menu to release: nothing to undo for step 1.
+  Engine& engine = this->engine();
+  menuSound = engine.find("MenuSound");
+  if (GameObject* music = menuSound.get()) {
+    if (auto* source = music->getComponent<AudioSource>()) source->play();
+  }
+  engine.setTimeScale(1.f);
+  winInt = 0;
+  headshotInt = 0;
+  totalInt = 0;
+  starsEarned = 0;
+  killsCountInt = 0;
+  SetLevelStatus();
+}
+
+void GameOver::SetLevelStatus() {
+  const GameConstantLocal& k = Game::of(*this).constants();
+  if (const char* line = failureLine(k.gameState)) {
+    setText(levelFailedText, line);
+    setActive(gameOver, true);
+    return;
+  }
+  if (k.gameState != GameState::LevelCleared) return;
+  setActive(k.LevelNo == k.MaxLevels ? allLevelClear : levelClear, true);
+  updateScores();
+  setActive(missionRewardScreen, true);
+  rateUsPopUp();
+}
+
+void GameOver::updateScores() {
+  Game& game = Game::of(*this);
+  const GameConstantLocal& k = game.constants();
+  winInt = missionReward(k.LevelNo);
+  setText(winText, std::to_string(winInt));
+  killsCountInt = k.killsCount * kKillReward;
+  setText(killsCountXText, std::to_string(k.killsCount) + " x " + std::to_string(kKillReward));
+  setText(killsCountText, std::to_string(killsCountInt));
+  headshotInt = k.headshotCount * kHeadshotReward;
+  setText(headshotXText,
+          std::to_string(k.headshotCount) + " x " + std::to_string(kHeadshotReward));
+  setText(headshotText, std::to_string(headshotInt));
+  totalInt = winInt + headshotInt + killsCountInt;
+  setText(totalText, std::to_string(totalInt));
+  SettingsStore& settings = game.settings();
+  settings.setInt(kCashKey, settings.getInt(kCashKey, 0) + totalInt);
+}
+
+void GameOver::rateUsPopUp() {
+  SettingsStore& settings = Game::of(*this).settings();
+  const int r = settings.getInt(kRateUsKey, 0);
+  if (r <= kRateUsAfterLater) {
+    if (r == 0) {
+      settings.setInt(kRateUsKey, kRateUsAskNext);
+    } else if (r == kRateUsAskNext) {
+      // The stars wait for the prompt's answer.
+      setActive(rateUsScreen, true);
+      return;
+    } else {
+      settings.setInt(kRateUsKey, r - 1);
+    }
+  }
+  startStars();
+}
+
+void GameOver::startStars() { startRoutine(updateStars()); }
+
+Routine GameOver::updateStars() {
+  Game& game = Game::of(*this);
+  const GameConstantLocal& k = game.constants();
+  starsEarned = 1;  // clearing the level is the first star
+  if (k.HeadShotsRequired > 0 && k.headshotCount >= k.HeadShotsRequired) ++starsEarned;
+  if (k.CompleterInGivenTimeRequired > 0.f &&
+      k.CompleterInGivenTimeRequired <= static_cast<float>(k.timeAtEnd)) {
+    ++starsEarned;
+  }
+  if (k.HealthMoreThen50Required && k.lifeAtEnd >= 50) ++starsEarned;
+  if (k.BreakPrisonLockRequired && k._prisonDoorUnlocked) ++starsEarned;
+  if (k.AllyHealthMoreThen50Required && k.allyLifeAtEnd >= 50) ++starsEarned;
+
+  const std::string key = SettingsStore::starsKey(k.LevelNo);
+  SettingsStore& settings = game.settings();
+  // A replay never lowers the best count.
+  if (settings.getInt(key, 0) < starsEarned) settings.setInt(key, starsEarned);
+
+  const int shown = starsEarned;
+  for (int i = 0; i < shown; ++i) {
+    co_await waitSeconds(kStarInterval);
+    GameObject* holder = stars.get();
+    if (!holder) co_return;
+    const int child = i + kFirstEarnedStarChild;
+    if (child >= holder->transform().childCount()) {
+      log("GameOver: the star display has no image for star " + std::to_string(i + 1));
+      co_return;
+    }
+    holder->transform().child(child).gameObject().setActive(true);
+  }
+}
+
+void GameOver::openRatingPage() {
+  Platform& platform = Game::of(*this).service<Platform>();
+  platform.openAddress(platform.settings().ownStorePage());
+}
+
+void GameOver::onClickNext() {
+  click();
+  if (!beginLeaving()) return;
+  Game& game = Game::of(*this);
+  // No upper bound here: the last level's panel offers no next button.
+  game.constants().LevelNo += 1;
+  auto load = engine().loadSceneAsync(SceneNames::kNextLevelIndex);
+  startRoutine(LiveLoadScene(load, loadingScreen, loadingBar));
+}
+
+void GameOver::onClickReStart() {
+  click();
+  LoadPreviousScene();
+}
+
+void GameOver::LoadPreviousScene() {
+  if (!beginLeaving()) return;
+  auto load = SceneManagerLocal::Instance(Game::of(*this)).GameOver2GamePlayAsync();
+  startRoutine(LiveLoadScene(load, loadingScreen, loadingBar));
+}
+
+void GameOver::OnClickSelectGun() {
+  click();
+  if (!beginLeaving()) return;
+  auto load = SceneManagerLocal::Instance(Game::of(*this)).GameOver2ObjectSelectionAsync();
+  startRoutine(LiveLoadScene(load, loadingScreen, loadingBar));
+}
+
+void GameOver::onClickSelectLevel() {
+  click();
+  if (!beginLeaving()) return;
+  SceneManagerLocal::Instance(Game::of(*this)).GameOver2LevelSelection();
+}
+
+void GameOver::onClickMainMenu() {
+  click();
+  if (!beginLeaving()) return;
+  SceneManagerLocal::Instance(Game::of(*this)).GameOver2MainMenu();
+}
+
+void GameOver::onClickMoreGames() {
+  click();
+  startStars();
+  Platform& platform = Game::of(*this).service<Platform>();
+  platform.openAddress(platform.settings().publisherPageUrl);
+}
+
+void GameOver::onClickRateUsYes() {
+  click();
+  setActive(rateUsScreen, false);
+  startStars();
+  Game::of(*this).settings().setInt(kRateUsKey, kRateUsNever);
+  invoke(&GameOver::openRatingPage, kRateYesDelay);
+}
+
+void GameOver::onClickRateUsLater() {
+  click();
+  Game::of(*this).settings().setInt(kRateUsKey, kRateUsAfterLater);
+  startStars();
+  setActive(rateUsScreen, false);
+}
+
+void GameOver::onClickRateUs() {
+  click();
+  Game::of(*this).settings().setInt(kRateUsKey, kRateUsNever);
+  startStars();
+  invoke(&GameOver::openRatingPage, kRateButtonDelay);
+}
+
+}  // namespace cp

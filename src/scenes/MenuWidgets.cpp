@@ -1,0 +1,161 @@
+#include "scenes/MenuWidgets.h"
+
+#include "menus/BuyConfirmation.h"
+#include "menus/Catalogue.h"
+#include "menus/InGameStore.h"
+#include "menus/SetLowerBarValues.h"
+
+namespace cp {
+
+namespace {
+constexpr glm::vec4 kButtonColour{0.18f, 0.42f, 0.78f, 1.f};
+constexpr glm::vec4 kBarBack{0.2f, 0.2f, 0.22f, 1.f};
+constexpr glm::vec4 kBarFill{0.95f, 0.72f, 0.18f, 1.f};
+}  // namespace
+
+GameObject& MenuWidgets::canvas(Engine& engine, const std::string& name) {
+  GameObject& c = engine.createObject(name);
+  auto& rect = c.addComponent<RectTransform>();
+  rect.anchorMin = {0.f, 0.f};
+  rect.anchorMax = {1.f, 1.f};
+  rect.sizeDelta = {0.f, 0.f};
+  return c;
+}
+
+GameObject& MenuWidgets::node(Engine& engine, Transform& parent, const std::string& name,
+                              glm::vec2 at, glm::vec2 size) {
+  GameObject& o = engine.createObject(name, &parent);
+  auto& rect = o.addComponent<RectTransform>();
+  rect.anchoredPosition = at;
+  rect.sizeDelta = size;
+  return o;
+}
+
+GameObject& MenuWidgets::panel(Engine& engine, Transform& parent, const std::string& name,
+                               glm::vec2 at, glm::vec2 size, bool active, glm::vec4 colour) {
+  GameObject& p = node(engine, parent, name, at, size);
+  p.addComponent<Image>(colour);
+  p.setActive(active);
+  return p;
+}
+
+Text& MenuWidgets::text(Engine& engine, Transform& parent, const std::string& name,
+                        const std::string& value, glm::vec2 at, int fontSize, glm::vec2 size) {
+  Text& t = node(engine, parent, name, at, size).addComponent<Text>(value);
+  t.fontSize = fontSize;
+  return t;
+}
+
+Button& MenuWidgets::button(Engine& engine, Transform& parent, const std::string& name,
+                            const std::string& label, glm::vec2 at, glm::vec2 size) {
+  GameObject& b = node(engine, parent, name, at, size);
+  b.addComponent<Image>(kButtonColour);
+  text(engine, b.transform(), "Label", label, {0.f, 0.f}, 22, size);
+  return b.addComponent<Button>();
+}
+
+Image& MenuWidgets::bar(Engine& engine, Transform& parent, const std::string& name,
+                        const std::string& label, glm::vec2 at) {
+  GameObject& row = node(engine, parent, name, at, {420.f, 28.f});
+  text(engine, row.transform(), "Label", label, {-150.f, 0.f}, 20, {120.f, 28.f});
+  GameObject& back = node(engine, row.transform(), "Back", {60.f, 0.f}, {280.f, 18.f});
+  back.addComponent<Image>(kBarBack);
+  GameObject& fill = node(engine, back.transform(), "Fill", {0.f, 0.f}, {280.f, 18.f});
+  Image& image = fill.addComponent<Image>(kBarFill);
+  image.fillAmount = 0.f;
+  return image;
+}
+
+AudioSource& MenuWidgets::clickSound(Engine& engine, Transform& parent) {
+  AudioSource& s = engine.createObject("ButtonClick", &parent).addComponent<AudioSource>();
+  s.clip = AudioClip{"button-click", 0.12f};
+  return s;
+}
+
+MenuWidgets::Loading MenuWidgets::loadingScreen(Engine& engine, Transform& parent) {
+  GameObject& screen = panel(engine, parent, "LoadingScreen", {0.f, 0.f}, {1280.f, 720.f}, true,
+                             {0.f, 0.f, 0.f, 0.9f});
+  text(engine, screen.transform(), "Title", "Loading...", {0.f, 40.f}, 36);
+  GameObject& barBack = node(engine, screen.transform(), "LoadingBarBack", {0.f, -220.f},
+                             {800.f, 24.f});
+  barBack.addComponent<Image>(kBarBack);
+  GameObject& fill = node(engine, barBack.transform(), "LoadingBar", {0.f, 0.f}, {800.f, 24.f});
+  Image& bar = fill.addComponent<Image>(kBarFill);
+  bar.fillAmount = 0.f;
+  screen.setActive(false);
+  return {screen, bar};
+}
+
+MenuWidgets::ConfirmationParts MenuWidgets::confirmationParts(Engine& engine, Transform& parent,
+                                                               BuyConfirmation& fields) {
+  GameObject& p = panel(engine, parent, "ConfirmationScreen", {0.f, 0.f}, {760.f, 380.f}, true,
+                        {0.05f, 0.05f, 0.07f, 0.97f});
+  Transform& t = p.transform();
+  fields.confirmationScreen = p;
+  fields.heading = text(engine, t, "Heading", "", {0.f, 130.f}, 34, {700.f, 50.f});
+  fields.statement = text(engine, t, "Statement", "", {0.f, 40.f}, 24, {700.f, 110.f});
+  Button& yes = button(engine, t, "BuyYes", "Yes", {-130.f, -120.f});
+  Button& no = button(engine, t, "BuyNo", "No", {130.f, -120.f});
+  Button& store = button(engine, t, "BuyStore", "Store", {-130.f, -120.f});
+  Button& ok = button(engine, t, "BuyOk", "OK", {0.f, -120.f});
+  fields.buyYesBtn = yes.gameObject();
+  fields.buyNoBtn = no.gameObject();
+  fields.buyStoreBtn = store.gameObject();
+  fields.buyOkBtn = ok.gameObject();
+  p.setActive(false);
+  return {&yes, &no, &store, &ok};
+}
+
+InGameStore& MenuWidgets::inGameStorePanel(Engine& engine, Transform& parent,
+                                           const Catalogue& catalogue, Ref<AudioSource> click,
+                                           const std::string& name) {
+  GameObject& p = panel(engine, parent, name, {0.f, 0.f}, {1100.f, 620.f});
+  InGameStore& store = p.addComponent<InGameStore>();
+  store.medicxDetails = catalogue.medicPacks;
+  store.grenadeDetails = catalogue.grenadePacks;
+  store.buttonClick = click;
+  Transform& t = p.transform();
+  text(engine, t, "Title", "Medic Kits & Grenades", {0.f, 260.f}, 36, {700.f, 50.f});
+  GameObject& medics = node(engine, t, "MedicPacks", {-270.f, 20.f}, {500.f, 400.f});
+  for (std::size_t i = 0; i < catalogue.medicPacks.size(); ++i) {
+    const MedicxDetails& pack = catalogue.medicPacks[i];
+    Button& b = button(engine, medics.transform(), "MedicPack" + std::to_string(i),
+                       pack.medicxName + "  -  " + std::to_string(pack.medicxPrice),
+                       {0.f, 130.f - 90.f * static_cast<float>(i)}, {460.f, 70.f});
+    b.onClick("OnClickMedicPack", static_cast<int>(i), store, &InGameStore::OnClickMedicPack);
+  }
+  GameObject& grenades = node(engine, t, "GrenadePacks", {270.f, 20.f}, {500.f, 400.f});
+  for (std::size_t i = 0; i < catalogue.grenadePacks.size(); ++i) {
+    const GrenadeDetails& pack = catalogue.grenadePacks[i];
+    Button& b = button(engine, grenades.transform(), "GrenadePack" + std::to_string(i),
+                       pack.grenadeName + "  -  " + std::to_string(pack.grenadePrice),
+                       {0.f, 130.f - 90.f * static_cast<float>(i)}, {460.f, 70.f});
+    b.onClick("OnClickGrenadePack", static_cast<int>(i), store, &InGameStore::OnClickGrenadePack);
+  }
+  button(engine, t, "Close", "Close", {400.f, -250.f})
+      .onClick("OnClickBlack", store, &InGameStore::OnClickBlack);
+  button(engine, t, "GetCash", "Get Cash", {-400.f, -250.f})
+      .onClick("OnClickStore", store, &InGameStore::OnClickStore);
+  confirmationPanel(engine, t, store, "OnClickStore", &InGameStore::OnClickStore);
+  p.setActive(false);
+  return store;
+}
+
+SetLowerBarValues& MenuWidgets::balanceBar(Engine& engine, Transform& parent) {
+  GameObject& b = panel(engine, parent, "LowerBar", {0.f, -330.f}, {1280.f, 60.f}, true,
+                        {0.f, 0.f, 0.f, 0.6f});
+  SetLowerBarValues& values = b.addComponent<SetLowerBarValues>();
+  Transform& t = b.transform();
+  text(engine, t, "CashIcon", "Cash", {-520.f, 0.f}, 20, {100.f, 40.f});
+  values.currentCash = text(engine, t, "CurrentCash", "0", {-420.f, 0.f}, 24, {140.f, 40.f});
+  text(engine, t, "MedicIcon", "Medic", {-240.f, 0.f}, 20, {100.f, 40.f});
+  values.currentMedicx = text(engine, t, "CurrentMedicx", "0", {-150.f, 0.f}, 24, {100.f, 40.f});
+  text(engine, t, "GrenadeIcon", "Grenade", {20.f, 0.f}, 20, {120.f, 40.f});
+  values.currentGrenade =
+      text(engine, t, "CurrentGrenade", "0", {120.f, 0.f}, 24, {100.f, 40.f});
+  button(engine, t, "StoreButton", "+ Cash", {520.f, 0.f}, {180.f, 48.f})
+      .onClick("OnClickStore", values, &SetLowerBarValues::OnClickStore);
+  return values;
+}
+
+}  // namespace cp

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <glm/glm.hpp>
+#include <string>
+
+#include "platform/audio/AudioSource.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Ref.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+
+namespace cp {
+
+struct Catalogue;
+class InGameStore;
+class SetLowerBarValues;
+class BuyConfirmation;
+
+// The pieces the menu scenes are built from: a canvas, panels, texts, buttons bound to a
+// controller's handlers by name, property bars, the loading screen, the buy confirmation panel,
+// the medic-and-grenade store panel and the balance bar. Positions are pixels from the centre
+// of a 1280 x 720 canvas.
+class MenuWidgets {
+ public:
+  struct Loading {
+    Ref<GameObject> screen;
+    Ref<Image> bar;
+  };
+
+  static GameObject& canvas(Engine& engine, const std::string& name = "Canvas");
+  static GameObject& node(Engine& engine, Transform& parent, const std::string& name,
+                          glm::vec2 at = {0.f, 0.f}, glm::vec2 size = {100.f, 30.f});
+  static GameObject& panel(Engine& engine, Transform& parent, const std::string& name,
+                           glm::vec2 at, glm::vec2 size, bool active = true,
+                           glm::vec4 colour = {0.08f, 0.09f, 0.11f, 0.95f});
+  static Text& text(Engine& engine, Transform& parent, const std::string& name,
+                    const std::string& value, glm::vec2 at, int fontSize = 24,
+                    glm::vec2 size = {400.f, 40.f});
+  // A button with an image and a label; bind it with onClick afterwards.
+  static Button& button(Engine& engine, Transform& parent, const std::string& name,
+                        const std::string& label, glm::vec2 at,
+                        glm::vec2 size = {220.f, 56.f});
+  // A labelled bar whose fill the controller moves; starts empty.
+  static Image& bar(Engine& engine, Transform& parent, const std::string& name,
+                    const std::string& label, glm::vec2 at);
+  static AudioSource& clickSound(Engine& engine, Transform& parent);
+  // Hidden until a load starts.
+  static Loading loadingScreen(Engine& engine, Transform& parent);
+
+  // The buy confirmation panel, hidden, with its yes, no, store and OK buttons bound to the
+  // controller: yes to OnClickBuyYes, no and OK to OnClickBuyNo, store to `storeHandler`.
+  template <class T>
+  static void confirmationPanel(Engine& engine, Transform& parent, T& controller,
+                                const char* storeHandler, void (T::*store)()) {
+    ConfirmationParts parts = confirmationParts(engine, parent, controller);
+    parts.yes->onClick("OnClickBuyYes", controller, &T::OnClickBuyYes);
+    parts.no->onClick("OnClickBuyNo", controller, &T::OnClickBuyNo);
+    parts.ok->onClick("OnClickBuyNo", controller, &T::OnClickBuyNo);
+    parts.store->onClick(storeHandler, controller, store);
+  }
+
+  // The medic-and-grenade store panel, closed, under `parent`. The mission scene makes one the
+  // same way and then sets its crosshair.
+  static InGameStore& inGameStorePanel(Engine& engine, Transform& parent,
+                                       const Catalogue& catalogue, Ref<AudioSource> click,
+                                       const std::string& name = "InGameStore");
+  // Cash, medic kits and grenades along the bottom, with a store button.
+  static SetLowerBarValues& balanceBar(Engine& engine, Transform& parent);
+
+ private:
+  struct ConfirmationParts {
+    Button* yes;
+    Button* no;
+    Button* store;
+    Button* ok;
+  };
+  static ConfirmationParts confirmationParts(Engine& engine, Transform& parent,
+                                             BuyConfirmation& fields);
+};
+
+}  // namespace cp

@@ -76,6 +76,11 @@ class GamePlay : public Behaviour {
   static constexpr float kExtraTimeSeconds = 120.f;
   static constexpr int kTargetFrameRate = 300;
 
+  // The scene's controller, registered when it wakes; none outside a mission scene.
+  static GamePlay* current(Game& game);
+
+  void awake() override;
+  void onDestroy() override;
   // Mission set-up (scene start).
   void start() override;
   // The mission loop step.
@@ -133,6 +138,11 @@ class GamePlay : public Behaviour {
   Routine DisableHeadshotObject(Ref<GameObject> banner);
   void openStorePaused();
   void setCrosshair(bool on);
+  void choosePlayer();
+  void placeLevel();
+  void bindCharacter();
+  void runTimer();
+  void showCounters();
 
   bool isEnd = true;
   std::string missionText;
@@ -147,6 +157,8 @@ class GamePlay : public Behaviour {
 
   int portraitIndex_ = 0;
   int levelIndex_ = 0;
+  bool revivalOffered_ = false;
+  bool extraTimeOffered_ = false;
 };
 
 }  // namespace cp

@@ -1,0 +1,216 @@
+#include "menus/MenuPilot.h"
+
+#include <functional>
+
+#include "flow/SceneNames.h"
+#include "menus/GunSelection.h"
+#include "menus/PlayerSelection.h"
+#include "platform/engine/Engine.h"
+#include "platform/ui/Button.h"
+#include "state/Game.h"
+
+namespace cp {
+
+namespace {
+
+constexpr float kFrame = 1.f / 60.f;
+// Each screen is passed through at most a few times on the way to a mission; more means the
+// menus are going round in circles.
+constexpr int kMaxScreens = 24;
+
+template <class Visit>
+bool walk(GameObject& object, const Visit& visit) {
+  if (!object.activeInHierarchy()) return false;
+  if (visit(object)) return true;
+  Transform& t = object.transform();
+  for (int i = 0; i < t.childCount(); ++i) {
+    if (walk(t.child(i).gameObject(), visit)) return true;
+  }
+  return false;
+}
+
+template <class T>
+T* findComponent(Engine& engine) {
+  T* found = nullptr;
+  for (GameObject* root : engine.roots()) {
+    if (walk(*root, [&](GameObject& o) { return (found = o.getComponent<T>()) != nullptr; })) {
+      break;
+    }
+  }
+  return found;
+}
+
+}  // namespace
+
+MenuPilot::MenuPilot(Game& game, Stepper step) : game_(game), step_(std::move(step)) {
+  if (!step_) {
+    step_ = [&game](int n) {
+      for (int i = 0; i < n; ++i) game.engine().step(kFrame);
+    };
+  }
+}
+
+Button* MenuPilot::findButton(Game& game, std::string_view handler, std::optional<int> arg) {
+  Button* found = nullptr;
+  for (GameObject* root : game.engine().roots()) {
+    const bool hit = walk(*root, [&](GameObject& o) {
+      std::vector<Button*> buttons;
+      o.getComponents(buttons);
+      for (Button* b : buttons) {
+        if (b->pressable() && b->boundTo(Button::Event::Click, handler, arg)) {
+          found = b;
+          return true;
+        }
+      }
+      return false;
+    });
+    if (hit) break;
+  }
+  return found;
+}
+
+bool MenuPilot::press(Game& game, std::string_view handler, std::optional<int> arg) {
+  Button* b = findButton(game, handler, arg);
+  return b && b->click();
+}
+
+void MenuPilot::frames(int n) {
+  step_(n);
+  frames_ += n;
+}
+
+bool MenuPilot::waitForScene(std::string_view scene, float maxSeconds) {
+  Engine& engine = game_.engine();
+  const int limit = static_cast<int>(maxSeconds / kFrame);
+  for (int i = 0; i < limit; ++i) {
+    if (engine.activeSceneName() == scene && !engine.sceneLoadPending()) {
+      frames(1);  // the new scene's behaviours start in its first frame
+      return true;
+    }
+    frames(1);
+  }
+  return false;
+}
+
+bool MenuPilot::pressAndWait(std::string_view handler, std::optional<int> arg,
+                             std::string_view scene) {
+  return press(game_, handler, arg) && waitForScene(scene);
+}
+
+int MenuPilot::bestGun() const {
+  const GunSelection* screen = findComponent<GunSelection>(game_.engine());
+  if (!screen) return 0;
+  const int cash = game_.settings().getInt(GunSelection::kCashKey, 0);
+  int best = 0;
+  // The catalogue runs from the weakest gun to the strongest.
+  for (int n = 1; n <= static_cast<int>(screen->gunDetails.size()); ++n) {
+    if (screen->ownsGun(n) || screen->gunDetails[static_cast<std::size_t>(n - 1)].gunPrice <= cash) {
+      best = n;
+    }
+  }
+  return best;
+}
+
+MenuPilot::Result MenuPilot::chooseGun() {
+  GunSelection* screen = findComponent<GunSelection>(game_.engine());
+  if (!screen) return fail("gun selection has no GunSelection");
+  const int gun = bestGun();
+  if (gun == 0) return fail("no gun is owned or affordable");
+  if (screen->selectedGun() != gun && !press(game_, "OnClickGunButton", gun)) {
+    return fail("the button of gun " + std::to_string(gun) + " cannot be pressed");
+  }
+  if (!screen->ownsGun(gun)) {
+    if (!press(game_, "OnClickBuy") || !press(game_, "OnClickBuyYes")) {
+      return fail("buying gun " + std::to_string(gun) + " was refused");
+    }
+    press(game_, "OnClickBuyNo");  // the OK button closes the panel
+  }
+  if (!pressAndWait("OnClickSelect", std::nullopt, SceneNames::kPlayerSelection)) {
+    return fail("selecting gun " + std::to_string(gun) + " did not lead to character selection");
+  }
+  return {true, "gun " + std::to_string(gun)};
+}
+
+MenuPilot::Result MenuPilot::chooseCharacter() {
+  PlayerSelection* screen = findComponent<PlayerSelection>(game_.engine());
+  if (!screen) return fail("character selection has no PlayerSelection");
+  if (!screen->ownsCharacter(screen->selectedCharacter()) &&
+      !press(game_, "OnClickCharacterButton", 0)) {
+    return fail("the first character cannot be chosen");
+  }
+  const int chosen = screen->selectedCharacter();
+  if (!pressAndWait("OnClickSelect", std::nullopt, SceneNames::kGamePlay)) {
+    return fail("selecting the character did not start the mission");
+  }
+  return {true, "character " + std::to_string(chosen)};
+}
+
+MenuPilot::Result MenuPilot::toMission(int level) {
+  Engine& engine = game_.engine();
+  GameConstantLocal& k = game_.constants();
+  std::string gun;
+  for (int screens = 0; screens < kMaxScreens; ++screens) {
+    // Let a load under way finish before looking at the screen.
+    if (engine.sceneLoadPending() && !waitForScene(engine.activeSceneName())) {
+      return fail("a scene load did not finish");
+    }
+    const std::string scene = engine.activeSceneName();
+    if (scene == "Intro") {
+      if (!waitForScene(SceneNames::kMainMenu)) return fail("the intro never left for the menu");
+    } else if (scene == SceneNames::kMainMenu) {
+      if (!pressAndWait("OnClickPlay", std::nullopt, SceneNames::kLevelSelection)) {
+        return fail("play did not open level selection");
+      }
+    } else if (scene == SceneNames::kLevelSelection) {
+      if (!press(game_, "OnClickLevelBtn", level)) {
+        return fail("level " + std::to_string(level) + " is locked");
+      }
+      if (!pressAndWait("OnClickNext", std::nullopt, SceneNames::kObjectSelection)) {
+        return fail("next did not open gun selection");
+      }
+    } else if (scene == SceneNames::kGameOver) {
+      const bool next = k.LevelNo + 1 == level && findButton(game_, "onClickNext");
+      if (next) {
+        if (!pressAndWait("onClickNext", std::nullopt, SceneNames::kObjectSelection)) {
+          return fail("next level did not open gun selection");
+        }
+      } else if (!pressAndWait("onClickSelectLevel", std::nullopt,
+                               SceneNames::kLevelSelection)) {
+        return fail("the results screen did not open level selection");
+      }
+    } else if (scene == SceneNames::kObjectSelection) {
+      if (k.LevelNo != level) {
+        if (!pressAndWait("OnClickBack", std::nullopt, SceneNames::kLevelSelection)) {
+          return fail("back from gun selection did not open level selection");
+        }
+        continue;
+      }
+      Result r = chooseGun();
+      if (!r) return r;
+      gun = r.message;
+    } else if (scene == SceneNames::kPlayerSelection) {
+      if (k.LevelNo != level) {
+        if (!pressAndWait("OnClickBack", std::nullopt, SceneNames::kObjectSelection)) {
+          return fail("back from character selection did not open gun selection");
+        }
+        continue;
+      }
+      Result r = chooseCharacter();
+      if (!r) return r;
+      gun += gun.empty() ? r.message : ", " + r.message;
+    } else if (scene == SceneNames::kStore) {
+      if (!press(game_, "OnClickBack")) return fail("the store has no way back");
+      frames(1);
+    } else if (scene == SceneNames::kGamePlay) {
+      if (k.LevelNo == level) {
+        return {true, "level " + std::to_string(level) + (gun.empty() ? "" : ", " + gun)};
+      }
+      return fail("a mission of level " + std::to_string(k.LevelNo) + " is under way");
+    } else {
+      return fail("no way known from scene '" + scene + "'");
+    }
+  }
+  return fail("the menus went round without reaching the mission");
+}
+
+}  // namespace cp

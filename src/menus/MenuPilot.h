@@ -1,0 +1,62 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace cp {
+
+class Game;
+class Button;
+
+// Drives the menus the way a player does, by pressing buttons by the handler they call, for the
+// autoplay bot and the tests. It never calls a controller directly: a button that is hidden or
+// not interactable cannot be pressed, here as on screen.
+class MenuPilot {
+ public:
+  // Advances the game by whole frames.
+  using Stepper = std::function<void(int frames)>;
+
+  struct Result {
+    bool ok = false;
+    std::string message;  // what went wrong, or what was done
+    explicit operator bool() const { return ok; }
+  };
+
+  // `step` defaults to stepping the engine at 1/60 s.
+  explicit MenuPilot(Game& game, Stepper step = {});
+
+  // The first active, interactable button bound to `handler` (and `arg`), in scene order.
+  static Button* findButton(Game& game, std::string_view handler, std::optional<int> arg = {});
+  // Presses it; false when there is none.
+  static bool press(Game& game, std::string_view handler, std::optional<int> arg = {});
+
+  // From wherever the menus are (intro, main menu, level selection, results, gun or character
+  // selection, store) to the mission of `level`, which must be open: level, then the best gun
+  // owned or affordable (bought when it is not owned yet), then the chosen character (or the
+  // first one when the chosen one is locked). Ends with the mission scene started.
+  Result toMission(int level);
+
+  // Steps until `scene` is the active scene and has had a frame to start; false after
+  // `maxSeconds` of frames.
+  bool waitForScene(std::string_view scene, float maxSeconds = 15.f);
+
+  // On gun selection: the gun the pilot would take, 1-based (0 when not on that screen).
+  int bestGun() const;
+
+  int framesStepped() const { return frames_; }
+
+ private:
+  Result fail(std::string message) const { return {false, std::move(message)}; }
+  bool pressAndWait(std::string_view handler, std::optional<int> arg, std::string_view scene);
+  Result chooseGun();
+  Result chooseCharacter();
+  void frames(int n);
+
+  Game& game_;
+  Stepper step_;
+  int frames_ = 0;
+};
+
+}  // namespace cp

@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "menus/Catalogue.h"
+#include "menus/MenuTestSupport.h"
+
+namespace cp {
+namespace {
+
+TEST(Catalogue, ShippedFilesLoad) {
+  const Catalogue c = Catalogue::load(test::menuContentDir());
+  ASSERT_GE(c.guns.size(), 7u);
+  ASSERT_GE(c.characters.size(), 4u);
+  EXPECT_EQ(c.cashPacks.size(), 3u);
+  EXPECT_EQ(c.medicPacks.size(), 3u);
+  EXPECT_EQ(c.grenadePacks.size(), 3u);
+  EXPECT_TRUE(c.guns[0].unlocked);
+  EXPECT_TRUE(c.characters[0].unlocked);
+  // Buying is a choice: no gun or character but the first is free, and each costs more than the
+  // one before it.
+  for (std::size_t i = 1; i < c.guns.size(); ++i) {
+    EXPECT_FALSE(c.guns[i].unlocked);
+    EXPECT_GT(c.guns[i].gunPrice, c.guns[i - 1].gunPrice);
+  }
+  for (std::size_t i = 1; i < c.characters.size(); ++i) {
+    EXPECT_GT(c.characters[i].characterPrice, c.characters[i - 1].characterPrice);
+  }
+}
+
+std::string gunRow(const std::string& name, const std::string& extra = "") {
+  return R"({"gunName": ")" + name +
+         R"(", "unlocked": false, "gunPrice": 10, "damageVar": 0.5, "fireRateVar": 0.5,
+             "accuracyVar": 0.5, "stabilityVar": 0.5, "clipSizeVar": 0.5)" + extra + "}";
+}
+
+// Seven valid rows with `first` in front (the first gun is free).
+std::string guns(const std::string& first) {
+  std::string text = R"({"guns": [)" + first;
+  for (int i = 2; i <= 7; ++i) text += ", " + gunRow("G" + std::to_string(i));
+  return text + "]}";
+}
+
+std::string freeGun(const std::string& field, const std::string& value) {
+  std::string row = R"({"gunName": "G1", "unlocked": true, "gunPrice": 0, "damageVar": 0.5,
+      "fireRateVar": 0.5, "accuracyVar": 0.5, "stabilityVar": 0.5, "clipSizeVar": 0.5})";
+  if (field.empty()) return row;
+  const auto at = row.find("\"" + field + "\"");
+  const auto colon = row.find(':', at);
+  const auto end = row.find_first_of(",}", colon);
+  return row.substr(0, colon + 1) + " " + value + row.substr(end);
+}
+
+// Each bad file names the file, the row and field, and what is wrong.
+TEST(Catalogue, BadGunFilesSayWhereAndWhat) {
+  struct Row {
+    std::string text;
+    std::string expected;
+  };
+  const Row rows[] = {
+      {"{\"guns\": [\n  {\"gunName\": }\n]}", "guns.json: not valid JSON at line 2"},
+      {R"({"weapons": []})", "guns.json: guns: is missing"},
+      {R"({"guns": {}})", "guns.json: guns: must be a list"},
+      {R"({"guns": [)" + freeGun("", "") + "]}", "guns: needs at least 7 rows, has 1"},
+      {guns(freeGun("gunPrice", "-5")), "guns[0].gunPrice: must be from 0"},
+      {guns(freeGun("gunPrice", "12.5")), "guns[0].gunPrice: must be a whole number"},
+      {guns(freeGun("damageVar", "1.5")), "guns[0].damageVar: must be from 0 to 1, got 1.5"},
+      {guns(freeGun("clipSizeVar", "\"full\"")), "guns[0].clipSizeVar: must be a number"},
+      {guns(freeGun("unlocked", "1")), "guns[0].unlocked: must be true or false"},
+      {guns(freeGun("unlocked", "false")), "guns[0].unlocked: must be true"},
+      {guns(freeGun("gunName", "\"  \"")), "guns[0].gunName: must not be empty"},
+      {guns(R"({"gunName": "G1", "unlocked": true})"), "guns[0].gunPrice: is missing"},
+      {guns(gunRow("G1", R"(, "colour": "red")").replace(gunRow("G1").find("false"), 5, "true")),
+       "guns[0].colour: is not a field of this row"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.expected);
+    try {
+      Catalogue::parseGuns(row.text, "data/catalogue/guns.json");
+      ADD_FAILURE() << "accepted: " << row.text;
+    } catch (const CatalogueError& e) {
+      const std::string what = e.what();
+      EXPECT_NE(what.find("data/catalogue/guns.json"), std::string::npos) << what;
+      EXPECT_NE(what.find(row.expected), std::string::npos) << what;
+    }
+  }
+}
+
+TEST(Catalogue, NamesAreUniqueSettingsKeys) {
+  Catalogue c = Catalogue::load(test::menuContentDir());
+  struct Row {
+    std::string gun0;
+    std::string character1;
+    std::string expected;
+  };
+  const Row rows[] = {
+      {"Mara Quinn", "", "guns.json: guns[0].gunName"},  // the character list's name first in line
+      {"", "Talon AR", "characters.json: characters[1].characterName: 'Talon AR' is already the "
+                       "name of "},
+      {"CurrentCash", "", "'CurrentCash' is a settings key the game already uses"},
+      {"Stars12", "", "'Stars12' is a settings key"},
+      {"", "SelectedPlayed", "'SelectedPlayed' is a settings key"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.expected);
+    Catalogue bad = c;
+    if (!row.gun0.empty()) bad.guns[0].gunName = row.gun0;
+    if (!row.character1.empty()) bad.characters[1].characterName = row.character1;
+    try {
+      Catalogue::checkNames(bad, "guns.json", "characters.json");
+      if (row.gun0 == "Mara Quinn") {
+        ADD_FAILURE() << "a gun named like a character shares its ownership key";
+      } else {
+        ADD_FAILURE() << "accepted";
+      }
+    } catch (const CatalogueError& e) {
+      EXPECT_NE(std::string(e.what()).find(row.expected), std::string::npos) << e.what();
+    }
+  }
+  EXPECT_FALSE(Catalogue::isReservedKey("Stars"));
+  EXPECT_FALSE(Catalogue::isReservedKey("Starship"));
+  EXPECT_NO_THROW(Catalogue::checkNames(c, "guns.json", "characters.json"));
+}
+
+TEST(Catalogue, BadPackAndCharacterRowsSayWhereAndWhat) {
+  const std::string goodCash = R"({"cashPackName": "A", "cashPackPrice": 1, "cashPackReward": 1})";
+  const std::string goodMedic = R"({"medicxName": "M", "medicxPrice": 1, "medicxReward": 1})";
+  const std::string goodGrenade = R"({"grenadeName": "N", "grenadePrice": 1, "grenadeReward": 1})";
+  auto packs = [&](const std::string& cash, const std::string& medic, const std::string& grenade) {
+    return R"({"cashPacks": [)" + cash + R"(], "medicPacks": [)" + medic +
+           R"(], "grenadePacks": [)" + grenade + "]}";
+  };
+  Catalogue into;
+  EXPECT_NO_THROW(Catalogue::parsePacks(packs(goodCash, goodMedic, goodGrenade), "p", into));
+  EXPECT_EQ(into.grenadePacks.at(0).grenadeName, "N");
+  struct Row {
+    std::string text;
+    std::string expected;
+  };
+  const Row rows[] = {
+      {packs("", goodMedic, goodGrenade), "p: cashPacks: needs at least 1 rows, has 0"},
+      {packs(goodCash, R"({"medicxName": "M", "medicxPrice": 0, "medicxReward": 1})", goodGrenade),
+       "p: medicPacks[0].medicxPrice: must be from 1"},
+      {packs(goodCash, goodMedic, R"({"grenadeName": "N", "grenadePrice": 5})"),
+       "p: grenadePacks[0].grenadeReward: is missing"},
+  };
+  for (const Row& row : rows) {
+    try {
+      Catalogue::parsePacks(row.text, "p", into);
+      ADD_FAILURE() << "accepted: " << row.text;
+    } catch (const CatalogueError& e) {
+      EXPECT_NE(std::string(e.what()).find(row.expected), std::string::npos) << e.what();
+    }
+  }
+  try {
+    Catalogue::parseCharacters(
+        R"({"characters": [{"characterName": "A", "unlocked": false, "characterPrice": 5,
+            "hpVar": 0.5, "ultimateVar": 0.5, "speedVar": 0.5},
+           {"characterName": "B", "unlocked": false, "characterPrice": 5,
+            "hpVar": 0.5, "ultimateVar": 0.5, "speedVar": 0.5}]})",
+        "c");
+    ADD_FAILURE() << "a locked first character was accepted";
+  } catch (const CatalogueError& e) {
+    EXPECT_NE(std::string(e.what()).find("c: characters[0].unlocked: must be true"),
+              std::string::npos)
+        << e.what();
+  }
+}
+
+TEST(Catalogue, MissingFileIsNamed) {
+  test::TempDir empty;
+  try {
+    Catalogue::load(empty.path());
+    ADD_FAILURE();
+  } catch (const CatalogueError& e) {
+    EXPECT_NE(std::string(e.what()).find("guns.json: cannot be read"), std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace cp

@@ -1,5 +1,6 @@
 #include "flow/Splash.h"
 
+#include "flow/MenuMusic.h"
 #include "flow/SceneManagerLocal.h"
 #include "platform/engine/Engine.h"
 #include "state/Game.h"
@@ -7,7 +8,7 @@
 namespace cp {
 
 void Splash::start() {
-  if (GameObject* music = menuSound.get()) engine().dontDestroyOnLoad(*music);
+  if (GameObject* music = menuSound.get()) MenuMusic::keep(*music);
   invoke(&Splash::LoadNextScene, kSplashSeconds);
 }
 

@@ -41,7 +41,7 @@ struct AdManager::Shared {
   bool rewardedHandlersAttached = false;
   AdRewardEvent RewardedAdReward;
   std::shared_ptr<MainThreadGate> gate = std::make_shared<MainThreadGate>();
-  Ref<AdManager> clockOwner;  // the one facade that advances the network
+  Ref<AdManager> facade;  // the one facade that lives; it advances the network
   std::function<void(std::string_view)> observer;
 
   void note(std::string_view op) const {
@@ -113,16 +113,25 @@ bool AdManager::RewardedAdAvailabilty(Game& game) {
 AdRewardEvent& AdManager::RewardedAdReward(Game& game) { return shared(game).RewardedAdReward; }
 
 // The facade outlives the intro scene it is placed in: the network's notifications come back
-// to its handlers, which need its unit ids.
-void AdManager::awake() { engine().dontDestroyOnLoad(gameObject()); }
+// to its handlers, which need its unit ids. Like the navigator it is single: a facade placed in
+// a scene entered again would start the ads over and pile up kept objects.
+void AdManager::awake() {
+  Shared& s = shared(Game::of(*this));
+  if (s.facade && s.facade.get() != this) {
+    engine().destroy(gameObject());
+    return;
+  }
+  s.facade = *this;
+  engine().dontDestroyOnLoad(gameObject());
+}
 
 void AdManager::start() {
   Game& game = Game::of(*this);
   Shared& s = shared(game);
+  if (s.facade.get() != this) return;  // a duplicate on its way out
   s.network = &game.service<Platform>().ads();
   s.gate->open(engine());
   started_ = true;
-  if (!s.clockOwner) s.clockOwner = *this;
   s.network->initialize([] {});
   RequestBannerAd();
   RequestInterstitialAd();
@@ -131,9 +140,7 @@ void AdManager::start() {
 
 void AdManager::update() {
   Shared& s = shared(Game::of(*this));
-  if (!s.network) return;
-  if (!s.clockOwner) s.clockOwner = *this;
-  if (s.clockOwner.get() != this) return;
+  if (!s.network || s.facade.get() != this) return;
   s.network->advance(unscaledDeltaTime());
   s.network->flush();
 }

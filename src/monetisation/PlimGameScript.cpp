@@ -2,6 +2,7 @@
 
 #include "flow/AppPresence.h"
 #include "flow/Platform.h"
+#include "flow/MenuMusic.h"
 #include "flow/SceneManagerLocal.h"
 #include "flow/SceneNames.h"
 #include "platform/engine/Engine.h"
@@ -13,7 +14,7 @@ void PlimGameScript::start() { startRoutine(waiter(kPromotionSeconds)); }
 
 Routine PlimGameScript::waiter(float wait) {
   co_await waitSeconds(wait);
-  if (GameObject* music = menuSound.get()) engine().dontDestroyOnLoad(*music);
+  if (GameObject* music = menuSound.get()) MenuMusic::keep(*music);
   SceneManagerLocal::Instance(Game::of(*this)).Intro2MainMenu();
 }
 

@@ -44,10 +44,7 @@ class PolicyFixture {
     game_->engine().step(test::kFrame);  // built, started
   }
   void press(const char* handler) {
-    Button* found = nullptr;
-    for (GameObject* root : game_->engine().roots()) findButton(*root, handler, found);
-    ASSERT_NE(found, nullptr) << "no pressable button for " << handler;
-    found->click();
+    EXPECT_TRUE(test::click(game_->engine(), handler)) << "no pressable button for " << handler;
   }
   GameObject& panel(int child) {
     return game_->engine().find("Canvas/PolicyPanel")->transform().child(child).gameObject();
@@ -59,18 +56,6 @@ class PolicyFixture {
   Game& game() { return *game_; }
 
  private:
-  static void findButton(GameObject& go, const std::string& handler, Button*& found) {
-    if (found || !go.activeInHierarchy()) return;
-    if (Button* b = go.getComponent<Button>(); b && b->pressable() &&
-                                               b->boundTo(Button::Event::Click, handler, {})) {
-      found = b;
-      return;
-    }
-    for (int i = 0; i < go.transform().childCount(); ++i) {
-      findButton(go.transform().child(i).gameObject(), handler, found);
-    }
-  }
-
   test::TempDir dir_;
   std::unique_ptr<Game> game_;
   std::unique_ptr<test::AdCallRecorder> recorder_;

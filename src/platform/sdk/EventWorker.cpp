@@ -1,5 +1,6 @@
 #include "platform/sdk/EventWorker.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -9,6 +10,10 @@
 #include <utility>
 
 namespace cp::sdk {
+
+namespace {
+constexpr double kNeverSeconds = 1e9;
+}  // namespace
 
 struct EventWorker::State {
   using SteadyClock = std::chrono::steady_clock;
@@ -84,6 +89,8 @@ void EventWorker::run(const std::shared_ptr<State>& state) {
 void EventWorker::post(double delaySeconds, Task task) {
   if (!task) return;
   if (!(delaySeconds > 0.0)) delaySeconds = 0.0;  // also catches NaN
+  // Far enough to mean never, near enough that the wall clock's deadline cannot overflow.
+  delaySeconds = std::min(delaySeconds, kNeverSeconds);
   {
     std::lock_guard lock(state_->mutex);
     if (state_->stopped) return;

@@ -22,7 +22,8 @@ class EventWorker {
   EventWorker(const EventWorker&) = delete;
   EventWorker& operator=(const EventWorker&) = delete;
 
-  // Queues a task due delaySeconds from now (negative counts as zero). Ignored once stopped.
+  // Queues a task due delaySeconds from now (negative counts as zero, infinity as a billion
+  // seconds). Ignored once stopped.
   void post(double delaySeconds, Task task);
   // Moves the manual clock forward; does nothing on the wall clock or for a negative or
   // non-finite step.

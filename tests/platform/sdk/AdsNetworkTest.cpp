@@ -58,9 +58,10 @@ class AdsNetworkTest : public ::testing::Test {
     ads.flush();
   }
 
+  // Declared before the network, so they outlive its worker thread.
   Log log;
-  AdsNetwork ads{log, testOptions()};
   Calls calls;
+  AdsNetwork ads{log, testOptions()};
 };
 
 TEST_F(AdsNetworkTest, InterstitialLoadsShowsAndNotifiesWhenClosed) {
@@ -382,12 +383,12 @@ TEST(AdsClock, ManualLoadTimeFollowsTheOwnersFrames) {
 
 TEST(AdsClock, WallClockLoadsEndOnTheirOwn) {
   Log log;
-  AdsOptions options = testOptions();
-  options.clock = EventWorker::Clock::wall;
-  AdsNetwork ads(log, options);
   std::mutex mutex;
   std::condition_variable cv;
   bool ended = false;
+  AdsOptions options = testOptions();
+  options.clock = EventWorker::Clock::wall;
+  AdsNetwork ads(log, options);
   auto ad = ads.createInterstitial("unit/interstitial");
   ad->addLoadHandler([&](bool) {
     {

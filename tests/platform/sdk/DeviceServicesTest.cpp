@@ -83,6 +83,12 @@ TEST(DeviceServices, ARefusedAddressIsLoggedOnOneLineWithItsReason) {
                              "(control character at 14)",
                              "open url rejected: http://example.com (scheme 'http' not allowed)"}));
   EXPECT_TRUE(device.openedUrls().empty());
+
+  // An overlong address is cut in the log rather than flooding it.
+  EXPECT_FALSE(device.openUrl("https://x.com/" + std::string(3000, 'a')));
+  const std::string last = log.lines().back();
+  EXPECT_LT(last.size(), 300u);
+  EXPECT_NE(last.find("aaa... (longer than 2048)"), std::string::npos) << last;
 }
 
 // A stand-in opener that records how many arguments it got and the first one.

@@ -66,8 +66,8 @@ bool eventually(Pred pred) {
 }
 
 TEST(EventWorker, RunsDueTasksByDueTimeThenPostingOrder) {
-  EventWorker worker(Clock::manual);
   Record record;
+  EventWorker worker(Clock::manual);
   worker.post(0.2, [&] { record.add(1); });
   worker.post(0.1, [&] { record.add(2); });
   worker.post(0.1, [&] { record.add(3); });
@@ -84,18 +84,23 @@ TEST(EventWorker, RunsDueTasksByDueTimeThenPostingOrder) {
 }
 
 TEST(EventWorker, ManualClockIgnoresBadSteps) {
+  std::atomic<bool> ran{false};
   EventWorker worker(Clock::manual);
+  worker.post(std::numeric_limits<double>::infinity(), [&] { ran = true; });
   worker.advance(0.5);
   for (double bad : {-1.0, 0.0, std::numeric_limits<double>::quiet_NaN(),
                      std::numeric_limits<double>::infinity()}) {
     worker.advance(bad);
   }
   EXPECT_DOUBLE_EQ(worker.now(), 0.5);
+  worker.advance(1e6);
+  worker.flush();
+  EXPECT_FALSE(ran);
 }
 
 TEST(EventWorker, FlushWaitsForTasksPostedByDueTasksForTheSameMoment) {
-  EventWorker worker(Clock::manual);
   Record record;
+  EventWorker worker(Clock::manual);
   worker.post(0.0, [&] {
     record.add(1);
     worker.post(0.0, [&] { record.add(2); });
@@ -106,10 +111,10 @@ TEST(EventWorker, FlushWaitsForTasksPostedByDueTasksForTheSameMoment) {
 }
 
 TEST(EventWorker, TasksRunOnTheWorkerThreadAndFlushThereDoesNotBlock) {
-  EventWorker worker(Clock::manual);
   const auto caller = std::this_thread::get_id();
   std::atomic<bool> onWorker{false};
   std::atomic<bool> flushed{false};
+  EventWorker worker(Clock::manual);
   worker.post(0.0, [&] {
     onWorker = worker.onWorkerThread() && std::this_thread::get_id() != caller;
     worker.flush();
@@ -122,17 +127,17 @@ TEST(EventWorker, TasksRunOnTheWorkerThreadAndFlushThereDoesNotBlock) {
 }
 
 TEST(EventWorker, WallClockDeliversWithoutAdvance) {
-  EventWorker worker(Clock::wall);
   std::atomic<bool> ran{false};
+  EventWorker worker(Clock::wall);
   worker.post(0.01, [&] { ran = true; });
   EXPECT_TRUE(eventually([&] { return ran.load(); }));
 }
 
 TEST(EventWorker, StopWaitsForTheRunningTaskAndDropsTheRest) {
-  EventWorker worker(Clock::manual);
   Gate started;
   Gate release;
   Record record;
+  EventWorker worker(Clock::manual);
   worker.post(0.0, [&] {
     started.open();
     release.waitOpen();
@@ -159,8 +164,8 @@ TEST(EventWorker, StopWaitsForTheRunningTaskAndDropsTheRest) {
 }
 
 TEST(EventWorker, StopFromItsOwnTaskEndsTheThreadWithoutDeadlock) {
-  auto worker = std::make_unique<EventWorker>(Clock::manual);
   Record record;
+  auto worker = std::make_unique<EventWorker>(Clock::manual);
   worker->post(0.0, [&] {
     worker->stop();
     record.add(1);

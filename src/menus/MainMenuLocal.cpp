@@ -35,9 +35,7 @@ void MainMenuLocal::start() {
       [self] {
         if (MainMenuLocal* menu = self.get()) menu->InitCallback();
       },
-      [self](bool isGameShown) {
-        if (MainMenuLocal* menu = self.get()) menu->onGameVisibility(isGameShown);
-      });
+      [&game](bool isGameShown) { onGameVisibility(game, isGameShown); });
 }
 
 void MainMenuLocal::updatePowerups() {
@@ -59,8 +57,8 @@ void MainMenuLocal::InitCallback() {
   }
 }
 
-void MainMenuLocal::onGameVisibility(bool isGameShown) {
-  engine().setTimeScale(isGameShown ? 1.f : 0.f);
+void MainMenuLocal::onGameVisibility(Game& game, bool isGameShown) {
+  game.engine().setTimeScale(isGameShown ? 1.f : 0.f);
 }
 
 void MainMenuLocal::OnClickPlay() {

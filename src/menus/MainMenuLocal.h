@@ -8,6 +8,8 @@
 
 namespace cp {
 
+class Game;
+
 // The main menu: the one-time starter pack, the volume and aim-sensitivity sliders restored
 // from the save, the social network brought up, and the menu's ways onward.
 class MainMenuLocal : public Behaviour {
@@ -46,7 +48,9 @@ class MainMenuLocal : public Behaviour {
  private:
   void click();
   void InitCallback();
-  void onGameVisibility(bool isGameShown);
+  // Pauses the game while the social network's own screen covers it. It needs no menu: the
+  // network keeps the callback after the menu that gave it is gone.
+  static void onGameVisibility(Game& game, bool isGameShown);
   void openRatingPage();
   void openPublisherPage();
 

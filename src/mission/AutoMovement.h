@@ -86,7 +86,9 @@ class AutoMovement : public Behaviour {
   // Path requests made since creation: the walk should request only on the listed triggers.
   std::uint64_t pathRequestCount() const { return pathRequests_; }
   int debugLineCount() const { return debugLineCount_; }
-  const DebugLine& debugLine(int index) const { return debugLines_[static_cast<std::size_t>(index)]; }
+  const DebugLine& debugLine(int index) const {
+    return debugLines_[static_cast<std::size_t>(index)];
+  }
 
  protected:
   // Step 6c of a frame, with the path status known to be usable.

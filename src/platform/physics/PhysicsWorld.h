@@ -27,7 +27,8 @@ class Collider;
 // took their poses: at the first query of each frame, on registration, and whenever
 // syncTransforms() is called (or every query, with autoSyncTransforms). Code that moves an
 // object and queries again in the same frame calls syncTransforms() (or markMoved(), which
-// defers it to the next query). The kit's motor does so after moving a character.
+// defers it to the next query). The kit's motors move characters in lateUpdate, after the
+// frame's updates have made their queries, so the next frame's first query sees the new poses.
 //
 // No query allocates: results go to the caller's hit record or to a vector it keeps.
 class PhysicsWorld : public Component {

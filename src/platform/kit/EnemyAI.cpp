@@ -1,0 +1,203 @@
+#include "platform/kit/EnemyAI.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "platform/engine/Engine.h"
+#include "platform/kit/CharacterMotor.h"
+#include "platform/kit/Health.h"
+#include "platform/kit/Projectile.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsWorld.h"
+
+namespace cp::kit {
+
+namespace {
+
+constexpr double kTimeTolerance = 1e-6;
+
+}  // namespace
+
+// A copy fights on its own: same settings and candidates, no target yet, fresh counters.
+EnemyAI::EnemyAI(const EnemyAI& other)
+    : Behaviour(other),
+      targets(other.targets),
+      policy(other.policy),
+      friendly(other.friendly),
+      damage(other.damage),
+      fireRate(other.fireRate),
+      accuracy(other.accuracy),
+      accuracyAtRange(other.accuracyAtRange),
+      range(other.range),
+      coverHitFactor(other.coverHitFactor),
+      headShotChance(other.headShotChance),
+      reactionTime(other.reactionTime),
+      retargetInterval(other.retargetInterval),
+      requireLineOfSight(other.requireLineOfSight),
+      projectileTemplate(other.projectileTemplate),
+      seed(other.seed) {}
+
+void EnemyAI::awake() { random_.reseed(seed); }
+
+float EnemyAI::hitChance(float distance, bool targetInCover) const {
+  if (distance > range) return 0.f;
+  const float t = range > 0.f ? std::clamp(distance / range, 0.f, 1.f) : 1.f;
+  float chance = accuracy + (accuracyAtRange - accuracy) * t;
+  if (targetInCover) chance *= coverHitFactor;
+  return std::clamp(chance, 0.f, 1.f);
+}
+
+bool EnemyAI::isTargetable(const GameObject& candidate) {
+  if (!candidate.activeInHierarchy()) return false;
+  const Health* health = Health::of(candidate);
+  if (!health) health = candidate.getComponentInChildren<Health>();
+  if (!health || health->health <= 0.f) return false;
+  const CharacterMotor* motor = candidate.getComponentInParent<CharacterMotor>();
+  return !motor || motor->isAlive();
+}
+
+glm::vec3 EnemyAI::eyePosition() const {
+  if (const CharacterMotor* m = gameObject().getComponent<CharacterMotor>()) {
+    return m->headPosition();
+  }
+  return transform().position();
+}
+
+glm::vec3 EnemyAI::aimPointOf(const GameObject& target) const {
+  // Chest height: between the feet and the head.
+  if (const CharacterMotor* m = target.getComponentInParent<CharacterMotor>()) {
+    const glm::vec3 feet = m->transform().position();
+    return feet + (m->headPosition() - feet) * 0.7f;
+  }
+  return target.transform().position();
+}
+
+GameObject* EnemyAI::chooseTarget() {
+  const glm::vec3 from = transform().position();
+  GameObject* best = nullptr;
+  float bestDistance = std::numeric_limits<float>::infinity();
+  for (const Ref<GameObject>& ref : targets) {
+    GameObject* candidate = ref.get();
+    if (!candidate || !isTargetable(*candidate)) continue;
+    const float d = glm::length(candidate->transform().position() - from);
+    if (d > range) continue;
+    if (policy == TargetPolicy::InOrder) return candidate;
+    if (d < bestDistance) {
+      bestDistance = d;
+      best = candidate;
+    }
+  }
+  return best;
+}
+
+bool EnemyAI::lineOfSight(const GameObject& target) const {
+  physics::PhysicsWorld* world = physics::PhysicsWorld::find(engine());
+  if (!world) return true;
+  const glm::vec3 eye = eyePosition();
+  const glm::vec3 aim = aimPointOf(target);
+  const GameObject* targetRoot = &target;
+  if (const CharacterMotor* m = target.getComponentInParent<CharacterMotor>()) {
+    targetRoot = &m->gameObject();
+  }
+  // Characters do not block: a soldier fires past a comrade.
+  auto scenery = [targetRoot](const physics::Collider& c) {
+    return !c.transform().isChildOf(targetRoot->transform()) &&
+           !c.gameObject().getComponentInParent<CharacterMotor>();
+  };
+  physics::QueryFilter filter = physics::QueryFilter::ignoring(&gameObject());
+  filter.where(scenery);
+  return !world->raycastAny(Ray{eye, aim - eye}, glm::length(aim - eye), filter);
+}
+
+void EnemyAI::update() {
+  CharacterMotor* motor = gameObject().getComponent<CharacterMotor>();
+  if (motor && (!motor->isAlive() || !motor->isActiveAndEnabled())) return;
+  const double now = engine().time();
+
+  GameObject* target = target_.get();
+  if (!target || !isTargetable(*target) || now + kTimeTolerance >= nextRetarget_) {
+    GameObject* chosen = chooseTarget();
+    nextRetarget_ = now + retargetInterval;
+    if (chosen != target) {
+      target_ = chosen;
+      target = chosen;
+      nextShotTime_ = now + reactionTime;
+    }
+  }
+  if (!target) {
+    if (motor) motor->clearAimTarget();
+    return;
+  }
+  const glm::vec3 aim = aimPointOf(*target);
+  if (motor) {
+    motor->setAimTarget(aim, target);
+  } else {
+    glm::vec3 flat = aim - transform().position();
+    flat.y = 0.f;
+    if (glm::length(flat) > 1e-4f) transform().lookAt(transform().position() + flat);
+  }
+
+  if (now + kTimeTolerance < nextShotTime_) return;
+  if (!mayFire()) {
+    gateClosed_ = true;
+    return;
+  }
+  if (gateClosed_) {
+    gateClosed_ = false;
+    nextShotTime_ = now + reactionTime;
+    return;
+  }
+  if (requireLineOfSight && !lineOfSight(*target)) return;
+  shoot(*target);
+  const double interval = fireRate > 0.f ? 1.0 / static_cast<double>(fireRate) : 1e9;
+  if (now - nextShotTime_ > interval) nextShotTime_ = now;
+  nextShotTime_ += interval;
+}
+
+void EnemyAI::shoot(GameObject& target) {
+  ++shots_;
+  const glm::vec3 eye = eyePosition();
+  const glm::vec3 aim = aimPointOf(target);
+  const CharacterMotor* targetMotor = target.getComponentInParent<CharacterMotor>();
+  const bool inCover = targetMotor && targetMotor->inCover();
+  const bool hit = random_.next01() < hitChance(glm::length(aim - eye), inCover);
+  const bool head = hit && random_.next01() < headShotChance;
+  if (hit) ++hits_;
+
+  Hit record;
+  record.damage = damage;
+  record.isHead = head;
+  record.point = head && targetMotor ? targetMotor->headPosition() : aim;
+  const glm::vec3 along = record.point - eye;
+  record.normal = glm::length(along) > 1e-5f ? -glm::normalize(along) : glm::vec3(0, 1, 0);
+  record.attacker = &gameObject();
+
+  if (const GameObject* templ = projectileTemplate.get()) {
+    // A miss flies past the target's shoulder and on.
+    glm::vec3 to = record.point;
+    if (!hit) {
+      glm::vec3 side = glm::cross(along, glm::vec3(0, 1, 0));
+      side = glm::length(side) > 1e-5f ? glm::normalize(side) : glm::vec3(1, 0, 0);
+      to = record.point + side * (random_.next01() < 0.5f ? 0.8f : -0.8f) + along * 0.5f;
+    }
+    GameObject& copy = engine().instantiate(*templ);
+    if (copy.activeSelf()) copy.setActive(false);
+    copy.transform().setPosition(eye);
+    copy.transform().lookAt(to);
+    if (Projectile* p = copy.getComponentInChildren<Projectile>(true)) {
+      p->distance = glm::length(to - eye);
+      p->direction = glm::normalize(to - eye);
+      p->target = hit ? &target : nullptr;
+      p->hit = record;
+    }
+    copy.setActive(true);
+  } else if (hit) {
+    Health* health = Health::of(target);
+    if (!health) health = target.getComponentInChildren<Health>();
+    if (health) health->OnHit(record);
+  }
+  onShot(target, hit);
+}
+
+}  // namespace cp::kit

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <glm/glm.hpp>
+#include <optional>
+#include <vector>
+
+#include "platform/engine/Behaviour.h"
+#include "platform/engine/Ref.h"
+
+namespace cp::physics {
+class Collider;
+}
+
+namespace cp::kit {
+
+class Health;
+
+// A thrown grenade: flies a ballistic arc until it meets a solid collider or comes down to its
+// ground height, and explodes when its fuse runs out. The blast hits every Health with a
+// collider within `radius` once, through OnHit, with damage falling linearly from `damage` at
+// the centre to nothing at the edge (measured to the nearest point of its colliders).
+class Grenade : public Behaviour {
+ public:
+  static constexpr float kDefaultFuse = 2.f;
+
+  glm::vec3 velocity{0.f};
+  float gravity = -9.81f;     // along world y
+  float fuse = kDefaultFuse;  // seconds of game time from activation
+  float radius = 5.f;
+  float damage = 120.f;
+  // Where the arc comes down; none: only colliders stop it.
+  std::optional<float> groundHeight;
+  // Walls between the blast and a victim shield it.
+  bool blockedByWalls = false;
+  Ref<GameObject> thrower;
+
+  Grenade() = default;
+  Grenade(const Grenade& other);
+  ~Grenade() override = default;
+
+  bool landed() const { return landed_; }
+  bool exploded() const { return exploded_; }
+  float fuseLeft() const { return fuseLeft_; }
+
+  void onEnable() override;
+  void update() override;
+  // Blasts now (once) and destroys the grenade's object.
+  void explode();
+
+ protected:
+  // After the blast, with the number of Health components it hit.
+  virtual void onExploded(int victims) { (void)victims; }
+
+ private:
+  void fly(float dt);
+
+  float fuseLeft_ = kDefaultFuse;
+  bool landed_ = false;
+  bool exploded_ = false;
+  std::vector<physics::Collider*> found_;
+  struct Victim {
+    Health* health;
+    glm::vec3 point;
+    float distance;
+  };
+  std::vector<Victim> victims_;
+};
+
+}  // namespace cp::kit

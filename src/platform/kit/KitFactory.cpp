@@ -1,0 +1,343 @@
+#include "platform/kit/KitFactory.h"
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/Shape.h"
+#include "platform/kit/AmmoDisplay.h"
+#include "platform/kit/Cover.h"
+#include "platform/kit/Crosshair.h"
+#include "platform/kit/EnemyHealthDisplay.h"
+#include "platform/kit/EnemyMarker.h"
+#include "platform/kit/HitZone.h"
+#include "platform/kit/Inventory.h"
+#include "platform/kit/PlayerInput.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/physics/SphereCollider.h"
+#include "platform/ui/Animator.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+
+namespace cp::kit {
+
+namespace {
+
+// A root (or child) made inactive at once, so nothing on it wakes before it is finished.
+GameObject& makeInactive(Engine& engine, const std::string& name, Transform* parent) {
+  GameObject& object = engine.createObject(name, parent);
+  object.setActive(false);
+  return object;
+}
+
+glm::quat yaw(float degrees) { return glm::angleAxis(glm::radians(degrees), glm::vec3(0, 1, 0)); }
+
+// The parts every character shares; returns the motor.
+CharacterMotor& buildBody(GameObject& root, const CharacterParams& p, const KitTypes& types) {
+  root.transform().setPosition(p.position);
+  root.transform().setRotation(yaw(p.yawDegrees));
+  root.addComponent<physics::RigidBody>();
+  CharacterMotor& motor = types.motor(root);
+  motor.walkSpeed = p.walkSpeed;
+  motor.runSpeed = p.runSpeed;
+  motor.sprintSpeed = p.sprintSpeed;
+  motor.navMesh = p.navMesh;
+  Health& health = types.health(root);
+  health.maxHealth = p.maxHealth;
+  health.health = p.health;
+  health.damageMultiplier = p.damageMultiplier;
+  root.addComponent<Animator>();
+
+  // The head sits on top of the body capsule, so a ray meets one or the other first.
+  const float headCentre = p.height - p.headRadius;
+  const float bodyHeight = headCentre - p.headRadius;
+  motor.headHeight = headCentre;
+  root.addComponent<physics::CapsuleCollider>(p.radius, bodyHeight,
+                                              glm::vec3(0, bodyHeight * 0.5f, 0));
+  root.addComponent<Shape>(Shape::Kind::Capsule, glm::vec3(p.radius * 2.f, bodyHeight, 0),
+                           p.bodyColor);
+  GameObject& head = root.engine().createObject("Head", &root.transform());
+  head.transform().setLocalPosition({0, headCentre, 0});
+  head.addComponent<physics::SphereCollider>(p.headRadius);
+  head.addComponent<HitZone>(HitZone::Part::Head, p.headDamageMultiplier);
+  head.addComponent<Shape>(Shape::Kind::Sphere, glm::vec3(p.headRadius * 2.f), p.headColor);
+  return motor;
+}
+
+// Guns of a character that the AI drives: one, equipped, for show and for its projectiles.
+Gun& armWith(GameObject& root, const GunParams& gunParams, const KitTypes& types) {
+  Inventory& inventory = root.addComponent<Inventory>();
+  Gun& gun = buildGun(root.engine(), root.transform(), gunParams, types);
+  inventory.weapons.emplace_back(gun);
+  inventory.equip(0);
+  return gun;
+}
+
+void configureAi(EnemyAI& ai, const AiParams& p) {
+  ai.targets = p.targets;
+  ai.policy = p.policy;
+  ai.damage = p.damage;
+  ai.fireRate = p.fireRate;
+  ai.accuracy = p.accuracy;
+  ai.accuracyAtRange = p.accuracyAtRange;
+  ai.range = p.range;
+  ai.coverHitFactor = p.coverHitFactor;
+  ai.headShotChance = p.headShotChance;
+  ai.reactionTime = p.reactionTime;
+  ai.requireLineOfSight = p.requireLineOfSight;
+  ai.seed = p.seed;
+}
+
+void finish(GameObject& root, bool active) {
+  if (active) root.setActive(true);
+}
+
+GameObject& widget(Engine& engine, const WidgetParams& p, const std::string& fallbackName) {
+  GameObject& object = makeInactive(engine, p.name.empty() ? fallbackName : p.name, p.parent);
+  auto& rect = object.addComponent<RectTransform>();
+  rect.anchorMin = rect.anchorMax = p.anchor;
+  rect.anchoredPosition = p.anchoredPosition;
+  rect.sizeDelta = p.size;
+  return object;
+}
+
+}  // namespace
+
+GunParams sniperRifleParams() {
+  GunParams p;
+  p.name = "Sniper";
+  p.damage = 90.f;
+  p.fireRate = 0.8f;
+  p.clipSize = 5;
+  p.reserveAmmo = 200;
+  p.reloadTime = 2.2f;
+  p.spread = 0.f;
+  p.range = 400.f;
+  p.scopeFieldOfView = 12.f;
+  p.projectileSpeed = 120.f;
+  p.size = {0.07f, 0.12f, 1.1f};
+  return p;
+}
+
+GunParams pistolParams() {
+  GunParams p;
+  p.name = "Pistol";
+  p.damage = 26.f;
+  p.fireRate = 3.f;
+  p.clipSize = 12;
+  p.reserveAmmo = 240;
+  p.reloadTime = 1.1f;
+  p.spread = 0.8f;
+  p.range = 120.f;
+  p.size = {0.05f, 0.12f, 0.3f};
+  return p;
+}
+
+Gun& buildGun(Engine& engine, Transform& holder, const GunParams& p, const KitTypes& types) {
+  GameObject& object = makeInactive(engine, "Gun:" + p.name, &holder);
+  object.transform().setLocalPosition(p.holdOffset);
+  object.addComponent<Shape>(Shape::Kind::Box, p.size, p.color);
+  Gun& gun = types.gun(object);
+  gun.damage = p.damage;
+  gun.fireRate = p.fireRate;
+  gun.clipSize = p.clipSize;
+  gun.ammoInClip = p.clipSize;
+  gun.reserveAmmo = p.reserveAmmo;
+  gun.unlimitedReserve = p.unlimitedReserve;
+  gun.reloadTime = p.reloadTime;
+  gun.spread = p.spread;
+  gun.range = p.range;
+  gun.scopeFieldOfView = p.scopeFieldOfView;
+  gun.seed = p.seed;
+  GameObject& muzzle = engine.createObject("Muzzle", &object.transform());
+  muzzle.transform().setLocalPosition(p.muzzleOffset);
+  gun.muzzle = muzzle;
+  if (p.useProjectile) {
+    GameObject& templ = makeInactive(engine, "Projectile", &object.transform());
+    templ.addComponent<Shape>(Shape::Kind::Capsule, glm::vec3(0.03f, 0.12f, 0.f),
+                              glm::vec4(1.f, 0.85f, 0.3f, 1.f));
+    types.projectile(templ).speed = p.projectileSpeed;
+    gun.projectileTemplate = templ;
+  }
+  return gun;
+}
+
+GameObject& buildGrenadeTemplate(Engine& engine, Transform* parent, float damage, float radius,
+                                 float fuse, const KitTypes& types) {
+  GameObject& templ = makeInactive(engine, "GrenadeTemplate", parent);
+  templ.addComponent<Shape>(Shape::Kind::Sphere, glm::vec3(0.12f), glm::vec4(0.2f, 0.3f, 0.2f, 1));
+  Grenade& grenade = types.grenade(templ);
+  grenade.damage = damage;
+  grenade.radius = radius;
+  grenade.fuse = fuse;
+  return templ;
+}
+
+GameObject& buildPlayerSoldier(Engine& engine, const SoldierParams& p, const KitTypes& types) {
+  GameObject& root = makeInactive(engine, p.character.name, p.character.parent);
+  buildBody(root, p.character, types);
+  root.addComponent<PlayerInput>();
+  Inventory& inventory = root.addComponent<Inventory>();
+  PlayerController& controller = types.controller(root);
+  controller.crosshair = p.crosshair;
+  for (const GunParams& gunParams : p.guns) {
+    Gun& gun = buildGun(engine, root.transform(), gunParams, types);
+    gun.crosshair = p.crosshair;
+    inventory.weapons.emplace_back(gun);
+  }
+  if (p.grenadeTemplate) {
+    controller.grenadeTemplate = buildGrenadeTemplate(engine, &root.transform(), p.grenadeDamage,
+                                                      p.grenadeRadius, p.grenadeFuse, types);
+  }
+  if (!inventory.weapons.empty()) {
+    const int last = static_cast<int>(inventory.weapons.size()) - 1;
+    inventory.equip(p.equipped < 0 ? 0 : (p.equipped > last ? last : p.equipped));
+  }
+  finish(root, p.character.active);
+  return root;
+}
+
+GameObject& buildSniper(Engine& engine, SoldierParams p, const KitTypes& types) {
+  if (p.guns.empty()) p.guns.push_back(sniperRifleParams());
+  return buildPlayerSoldier(engine, p, types);
+}
+
+GameObject& buildAllySoldier(Engine& engine, const AllyParams& p, const KitTypes& types) {
+  GameObject& root = makeInactive(engine, p.character.name, p.character.parent);
+  buildBody(root, p.character, types);
+  Gun& gun = armWith(root, p.gun, types);
+  EnemyAI& ai = types.enemyAI(root);
+  configureAi(ai, p.ai);
+  ai.friendly = true;
+  if (p.ai.projectileVisual) ai.projectileTemplate = gun.projectileTemplate;
+  finish(root, p.character.active);
+  return root;
+}
+
+GameObject& buildEnemy(Engine& engine, const EnemyParams& p, const KitTypes& types) {
+  GameObject& root = makeInactive(engine, p.character.name, p.character.parent);
+  buildBody(root, p.character, types);
+  Gun& gun = armWith(root, p.gun, types);
+  EnemyAI& ai = types.enemyAI(root);
+  configureAi(ai, p.ai);
+  ai.friendly = false;
+  if (p.ai.projectileVisual) ai.projectileTemplate = gun.projectileTemplate;
+  finish(root, p.character.active);
+  return root;
+}
+
+GameObject& buildCivilian(Engine& engine, const CharacterParams& p, const KitTypes& types) {
+  GameObject& root = makeInactive(engine, p.name, p.parent);
+  buildBody(root, p, types);
+  root.addComponent<PlayerInput>();
+  finish(root, p.active);
+  return root;
+}
+
+GameObject& buildPrisonLock(Engine& engine, const PrisonLockParams& p, const KitTypes& types) {
+  GameObject& root = makeInactive(engine, p.name, p.parent);
+  root.transform().setPosition(p.position);
+  if (p.withMotor) {
+    CharacterMotor& motor = types.motor(root);
+    motor.walkSpeed = motor.runSpeed = motor.sprintSpeed = 0.f;
+    motor.turnSpeed = 0.f;
+  }
+  Health& health = types.health(root);
+  health.maxHealth = p.health;
+  health.health = p.health;
+  root.addComponent<physics::BoxCollider>(p.size);
+  root.addComponent<Shape>(Shape::Kind::Box, p.size, p.color);
+  finish(root, p.active);
+  return root;
+}
+
+GameObject& buildCover(Engine& engine, const CoverParams& p) {
+  GameObject& root = makeInactive(engine, p.name, p.parent);
+  root.transform().setPosition(p.position);
+  root.transform().setRotation(yaw(p.yawDegrees));
+  root.addComponent<physics::BoxCollider>(p.size);
+  root.addComponent<Shape>(Shape::Kind::Box, p.size, p.color);
+  root.addComponent<Cover>();
+  finish(root, p.active);
+  return root;
+}
+
+FollowCamera& buildFollowCamera(Engine& engine, const CameraParams& p, CharacterMotor* target,
+                                const KitTypes& types) {
+  GameObject& object = makeInactive(engine, p.name, p.parent);
+  auto& camera = object.addComponent<Camera>();
+  camera.pixelWidth = p.pixelWidth;
+  camera.pixelHeight = p.pixelHeight;
+  camera.fieldOfView = p.normalFieldOfView;
+  camera.isMain = true;
+  FollowCamera& follow = types.followCamera(object);
+  follow.normalFieldOfView = p.normalFieldOfView;
+  follow.zoomFieldOfView = p.zoomFieldOfView;
+  follow.yaw = p.yawDegrees;
+  follow.pitch = p.pitchDegrees;
+  follow.target = target;
+  object.setActive(true);
+  if (target) follow.snapBehindTarget();
+  return follow;
+}
+
+HealthBar& buildHealthBar(Engine& engine, const WidgetParams& p, GameObject* target,
+                          const KitTypes& types) {
+  GameObject& object = widget(engine, p, "HealthBar");
+  object.addComponent<Image>(p.backColor);
+  GameObject& fillObject = engine.createObject("Fill", &object.transform());
+  fillObject.addComponent<RectTransform>().sizeDelta = p.size;
+  Image& fill = fillObject.addComponent<Image>(p.color);
+  HealthBar& bar = types.healthBar(object);
+  bar.fill = fill;
+  bar.target = target;
+  finish(object, p.active);
+  return bar;
+}
+
+AmmoDisplay& buildAmmoDisplay(Engine& engine, const WidgetParams& p, CharacterMotor* motor) {
+  GameObject& object = widget(engine, p, "AmmoDisplay");
+  Text& text = object.addComponent<Text>();
+  text.color = p.color;
+  text.fontSize = p.fontSize;
+  auto& display = object.addComponent<AmmoDisplay>();
+  display.text = text;
+  display.motor = motor;
+  finish(object, p.active);
+  return display;
+}
+
+Crosshair& buildCrosshair(Engine& engine, const WidgetParams& p) {
+  GameObject& object = widget(engine, p, "Crosshair");
+  object.addComponent<Image>(p.color).sprite = "crosshair";
+  auto& crosshair = object.addComponent<Crosshair>();
+  finish(object, p.active);
+  return crosshair;
+}
+
+EnemyHealthDisplay& buildEnemyHealthDisplay(Engine& engine, const WidgetParams& p,
+                                            CharacterMotor* motor) {
+  GameObject& object = widget(engine, p, "EnemyHealth");
+  object.addComponent<Image>(p.backColor);
+  GameObject& fillObject = engine.createObject("Fill", &object.transform());
+  fillObject.addComponent<RectTransform>().sizeDelta = p.size;
+  Image& fill = fillObject.addComponent<Image>(p.color);
+  auto& display = object.addComponent<EnemyHealthDisplay>();
+  display.fill = fill;
+  display.motor = motor;
+  finish(object, p.active);
+  return display;
+}
+
+EnemyMarker& buildEnemyMarker(Engine& engine, const WidgetParams& p, GameObject* enemy) {
+  GameObject& object = widget(engine, p, "EnemyMarker");
+  object.addComponent<Image>(p.color).sprite = "marker";
+  auto& marker = object.addComponent<EnemyMarker>();
+  marker.enemy = enemy;
+  finish(object, p.active);
+  return marker;
+}
+
+}  // namespace cp::kit

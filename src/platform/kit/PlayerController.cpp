@@ -1,0 +1,142 @@
+#include "platform/kit/PlayerController.h"
+
+#include <algorithm>
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/Shape.h"
+#include "platform/kit/CharacterMotor.h"
+#include "platform/kit/Crosshair.h"
+#include "platform/kit/Grenade.h"
+#include "platform/kit/Gun.h"
+#include "platform/kit/Inventory.h"
+#include "platform/physics/PhysicsWorld.h"
+
+namespace cp::kit {
+
+CharacterMotor* PlayerController::motor() const {
+  return gameObject().getComponent<CharacterMotor>();
+}
+
+Inventory* PlayerController::inventory() const { return gameObject().getComponent<Inventory>(); }
+
+Gun* PlayerController::gun() const {
+  if (const CharacterMotor* m = motor()) {
+    if (Gun* g = m->gun()) return g;
+  }
+  const Inventory* inv = inventory();
+  return inv ? inv->equipped() : nullptr;
+}
+
+bool PlayerController::equipWeapon(int index) {
+  Inventory* inv = inventory();
+  if (!inv || !inv->equip(index)) {
+    log("PlayerController: no weapon entry " + std::to_string(index));
+    return false;
+  }
+  if (Gun* g = inv->equipped()) {
+    if (!g->crosshair) g->crosshair = crosshair;
+  }
+  return true;
+}
+
+bool PlayerController::equipWeapon(const Gun& weapon) {
+  const Inventory* inv = inventory();
+  return equipWeapon(inv ? inv->indexOf(weapon) : -1);
+}
+
+bool PlayerController::isZooming() const {
+  const CharacterMotor* m = motor();
+  return zoomInput && m && m->isAlive();
+}
+
+Ray PlayerController::aimRay() const {
+  if (const Camera* camera = engine().mainCamera()) {
+    const Crosshair* mark = crosshair.get();
+    const glm::vec2 point = mark ? mark->screenPoint(*camera)
+                                 : glm::vec2(camera->pixelWidth * 0.5f, camera->pixelHeight * 0.5f);
+    return camera->screenPointToRay(point);
+  }
+  const CharacterMotor* m = motor();
+  if (m) return Ray{m->headPosition(), m->heading()};
+  return Ray{transform().position(), transform().forward()};
+}
+
+void PlayerController::start() {
+  // A gun equipped before the controller met its crosshair aims through it too.
+  if (Gun* g = gun()) {
+    if (!g->crosshair) g->crosshair = crosshair;
+  }
+}
+
+void PlayerController::update() {
+  CharacterMotor* m = motor();
+  if (!m || !m->isAlive() || !m->isActiveAndEnabled()) {
+    reloadRequested_ = takeGrenadeRequested_ = throwGrenadeRequested_ = false;
+    return;
+  }
+  if (deltaTime() <= 0.f) return;  // paused: requests wait for the game to run
+  aim(*m);
+  if (takeGrenadeRequested_ && !m->holdsGrenade()) m->setHoldsGrenade(true);
+  takeGrenadeRequested_ = false;
+  if (throwGrenadeRequested_ && m->holdsGrenade()) {
+    throwGrenade(*m);
+    fireSpent_ = true;
+  }
+  throwGrenadeRequested_ = false;
+  Gun* g = gun();
+  if (reloadRequested_ && g) g->reload();
+  reloadRequested_ = false;
+  if (!fireInput) fireSpent_ = false;
+  if (fireInput && !fireSpent_ && !m->holdsGrenade() && g) g->fire();
+}
+
+void PlayerController::aim(CharacterMotor& m) {
+  const Ray ray = aimRay();
+  physics::RaycastHit hit;
+  physics::PhysicsWorld* world = physics::PhysicsWorld::find(engine());
+  if (world &&
+      world->raycast(ray, aimDistance, hit, physics::QueryFilter::ignoring(&gameObject()))) {
+    aimPoint_ = hit.point;
+    m.setAimTarget(hit.point, hit.object);
+  } else {
+    aimPoint_ = ray.at(aimDistance);
+    m.setAimTarget(aimPoint_, nullptr);
+  }
+}
+
+GameObject& PlayerController::makeGrenade() {
+  if (const GameObject* templ = grenadeTemplate.get()) {
+    GameObject& copy = engine().instantiate(*templ);
+    if (copy.activeSelf()) copy.setActive(false);
+    return copy;
+  }
+  GameObject& made = engine().createObject("Grenade");
+  made.setActive(false);
+  made.addComponent<Shape>(Shape::Kind::Sphere, glm::vec3(0.12f), glm::vec4(0.2f, 0.3f, 0.2f, 1));
+  made.addComponent<Grenade>();
+  return made;
+}
+
+void PlayerController::throwGrenade(CharacterMotor& m) {
+  const glm::vec3 hand = m.headPosition() + m.heading() * 0.3f;
+  glm::vec3 to = aimPoint_;
+  const glm::vec3 reach = to - hand;
+  const float len = glm::length(reach);
+  if (len > maxThrowDistance) to = hand + reach * (maxThrowDistance / len);
+  GameObject& object = makeGrenade();
+  object.transform().setPosition(hand);
+  Grenade* grenade = object.getComponentInChildren<Grenade>(true);
+  if (grenade) {
+    // The arc that reaches the point in the flight time: x = x0 + v t + g t^2 / 2.
+    const float t = std::max(grenadeFlightTime, 0.1f);
+    grenade->velocity = (to - hand) / t - glm::vec3(0, 0.5f * grenade->gravity * t, 0);
+    // Comes down on the aimed point, or at the thrower's feet level for a throw at the sky.
+    grenade->groundHeight = std::min(to.y, m.transform().position().y);
+    grenade->thrower = &gameObject();
+  }
+  m.setHoldsGrenade(false);
+  object.setActive(true);
+  if (grenade) onGrenadeThrown(*grenade);
+}
+
+}  // namespace cp::kit

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <glm/glm.hpp>
+
+#include "platform/engine/Behaviour.h"
+#include "platform/engine/Camera.h"
+#include "platform/engine/Ref.h"
+
+namespace cp::kit {
+
+class CharacterMotor;
+class Crosshair;
+class Grenade;
+class Gun;
+class Inventory;
+
+// The player's controls: fire (held), zoom and scope (switches), and one-shot requests to
+// reload, take a grenade in hand and throw it. The handlers set them; the controller acts on
+// its own update, and not while the game is paused (time scale 0) or the character is dead.
+//
+// Each frame it also aims: a ray from the main camera through the crosshair sets the motor's
+// aim target and aimed object. While a grenade is in hand the gun is silent; the throw spends
+// the fire press that made it, so the gun fires again only after fire is released.
+class PlayerController : public Behaviour {
+ public:
+  bool fireInput = false;
+  bool zoomInput = false;
+  bool scopeInput = false;
+  Ref<Crosshair> crosshair;
+  Ref<GameObject> grenadeTemplate;  // inactive; none: a plain grenade is made
+  float aimDistance = 200.f;        // how far the aim ray looks
+  float maxThrowDistance = 25.f;
+  float grenadeFlightTime = 1.1f;  // seconds from the hand to the crosshair point
+
+  void requestReload() { reloadRequested_ = true; }
+  void requestTakeGrenade() { takeGrenadeRequested_ = true; }
+  void requestThrowGrenade() { throwGrenadeRequested_ = true; }
+
+  // Equips an inventory entry (and points its gun at this controller's crosshair); false for
+  // an index outside the inventory.
+  bool equipWeapon(int index);
+  bool equipWeapon(const Gun& weapon);
+
+  bool isZooming() const;
+  CharacterMotor* motor() const;
+  Inventory* inventory() const;
+  Gun* gun() const;
+  // The aim ray and the point it rests on (the hit, or aimDistance along the ray).
+  Ray aimRay() const;
+  glm::vec3 aimPoint() const { return aimPoint_; }
+
+  void start() override;
+  void update() override;
+
+ protected:
+  // After a throw, with the grenade launched.
+  virtual void onGrenadeThrown(Grenade& grenade) { (void)grenade; }
+  // Builds the thrown grenade object (inactive). The kit copies grenadeTemplate if there is
+  // one, else makes a plain grenade.
+  virtual GameObject& makeGrenade();
+
+ private:
+  void aim(CharacterMotor& motor);
+  void throwGrenade(CharacterMotor& motor);
+
+  bool reloadRequested_ = false;
+  bool takeGrenadeRequested_ = false;
+  bool throwGrenadeRequested_ = false;
+  bool fireSpent_ = false;
+  glm::vec3 aimPoint_{0.f};
+};
+
+}  // namespace cp::kit

@@ -28,6 +28,9 @@ void FollowBulletProjectile::update() {
     kit::Projectile::update();
     return;
   }
+  // Landed: the killing hit is out and time runs at full speed again. Easing on through the
+  // half second before the object goes would drag the game back towards 0.75.
+  if (!HitOnce) return;
   const float dt = deltaTime();
   if (waitToMove) {
     advance(kCreepFactor * speed * dt);

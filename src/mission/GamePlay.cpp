@@ -8,6 +8,7 @@
 #include "flow/Platform.h"
 #include "flow/SceneManagerLocal.h"
 #include "mission/LevelCatalogue.h"
+#include "mission/LevelNavigation.h"
 #include "mission/PlayerAutoMovement.h"
 #include "mission/TargetObjective.h"
 #include "monetisation/AdManager.h"
@@ -130,6 +131,14 @@ void GamePlay::placeLevel() {
     const Transform& start = positionManager->transform().child(index);
     p->transform().setPosition(start.position());
     p->transform().setRotation(start.rotation());
+  }
+  if (index < levels) {
+    GameObject& level = levelManager->transform().child(index).gameObject();
+    // The character walks the mesh of the level it was put in.
+    if (auto* navigation = level.getComponent<LevelNavigation>(); navigation && p) {
+      if (auto* m = p->getComponent<kit::CharacterMotor>()) m->navMesh = navigation->navMesh;
+      if (auto* walk = p->getComponent<PlayerAutoMovement>()) walk->navMesh = navigation->navMesh;
+    }
   }
   if (p) p->setActive(true);
   if (index < levels) levelManager->transform().child(index).gameObject().setActive(true);

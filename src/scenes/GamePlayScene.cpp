@@ -1,36 +1,51 @@
+#include <memory>
+#include <string>
+
 #include "flow/SceneManagerLocal.h"
-#include "flow/StoreVisit.h"
-#include "platform/engine/Shape.h"
-#include "scenes/PlaceholderScreen.h"
+#include "menus/Catalogue.h"
+#include "mission/LevelCatalogue.h"
+#include "mission/LevelDataError.h"
+#include "platform/engine/Engine.h"
+#include "scenes/MenuWidgets.h"
+#include "scenes/MissionSceneBuilder.h"
 #include "scenes/SceneBuilders.h"
 #include "state/Game.h"
 
 namespace cp {
 
-// Placeholder until the mission scene is built. It is built in steps, as the real one must be,
-// so a load of it reports progress across frames: the ground, the canvas, then the controls.
+namespace {
+
+// A mission whose data cannot be played: say why and offer the way back, rather than crash.
+void buildDataFault(Engine& engine, const std::string& why) {
+  Game& game = Game::of(engine);
+  engine.log().write("Mission data: " + why);
+  GameObject& canvas = MenuWidgets::canvas(engine, "Canvas");
+  MenuWidgets::text(engine, canvas.transform(), "Fault", why, {0.f, 60.f}, 22, {1200.f, 200.f});
+  MenuWidgets::button(engine, canvas.transform(), "MainMenu", "Main Menu", {0.f, -120.f})
+      .onClick("GamePlay2MainMenu",
+               [&game] { SceneManagerLocal::Instance(game).GamePlay2MainMenu(); });
+}
+
+}  // namespace
+
+// The frame (controller, HUD, characters) first, then one level per step.
 void buildGamePlayScene(SceneBuild& build) {
   Engine& engine = build.engine();
   Game& game = Game::of(engine);
-  build.step([&engine] {
-    GameObject& ground = engine.createObject("Ground");
-    ground.addComponent<Shape>(Shape::Kind::Plane, glm::vec3{40.f, 0.f, 40.f},
-                              glm::vec4{0.35f, 0.4f, 0.3f, 1.f});
-  });
-  auto screen = std::make_shared<Ref<PlaceholderScreen>>();
-  build.step([&engine, screen] { *screen = PlaceholderScreen::create(engine, "Mission"); });
-  build.step([&game, screen] {
-    PlaceholderScreen* s = screen->get();
-    if (!s) return;
-    s->addButton("Finish", "GamePlay2GameOver",
-                 [&game] { SceneManagerLocal::Instance(game).GamePlay2GameOver(); });
-    s->addLoadButton("Restart", "GamePlay2GamePlayAsync", [&game] {
-      return SceneManagerLocal::Instance(game).GamePlay2GamePlayAsync();
-    });
-    s->addButton("MainMenu", "GamePlay2MainMenu",
-                 [&game] { SceneManagerLocal::Instance(game).GamePlay2MainMenu(); });
-    s->addButton("Store", "OnClickStore", [&game] { StoreVisit::enter(game); });
-  });
+  const LevelCatalogue* levels = nullptr;
+  const Catalogue* shop = nullptr;
+  try {
+    levels = &LevelCatalogue::of(game);
+    shop = &loadCatalogue(game);
+  } catch (const std::exception& e) {
+    buildDataFault(engine, e.what());
+    return;
+  }
+  auto builder = std::make_shared<MissionSceneBuilder>(engine, *levels, *shop);
+  builder->buildFrame();
+  for (int n = 1; n <= levels->levelCount(); ++n) {
+    build.step([builder, n] { builder->buildLevel(n); });
+  }
 }
 
 }  // namespace cp

@@ -34,8 +34,14 @@ AutoMovement::AutoMovement(const AutoMovement& other)
 void AutoMovement::start() {
   _motor = gameObject().getComponent<kit::CharacterMotor>();
   thirdPersonInput = gameObject().getComponent<kit::PlayerInput>();
-  // The motor is handed the level's mesh by the scene too; one of the two is enough.
-  if (!navMesh && _motor) navMesh = _motor->navMesh;
+}
+
+// The scene may hand the level's mesh to this component or only to the motor (when the level
+// is chosen after the character started); either is enough.
+const nav::NavMesh* AutoMovement::mesh() const {
+  if (navMesh) return navMesh;
+  const kit::CharacterMotor* motor = _motor.get();
+  return motor ? motor->navMesh : nullptr;
 }
 
 Transform* AutoMovement::targetTransform() const {
@@ -57,9 +63,10 @@ void AutoMovement::ToSprintInDirection(glm::vec3 vector) {
 }
 
 bool AutoMovement::canMoveInDirection(glm::vec3 vector) const {
-  if (!navMesh) return false;
+  const nav::NavMesh* level = mesh();
+  if (!level) return false;
   const glm::vec3 position = transform().position();
-  return !navMesh->raycastBlocked(position, position + vector);
+  return !level->raycastBlocked(position, position + vector);
 }
 
 void AutoMovement::moveTo(glm::vec3 destination, float speed) {
@@ -78,8 +85,8 @@ void AutoMovement::updatePath() {
   if (!marker) return;
   if (!_path) _path.emplace();
   const glm::vec3 goal = marker->position();
-  if (navMesh) {
-    navMesh->calculatePath(transform().position(), goal, *_path);
+  if (const nav::NavMesh* level = mesh()) {
+    level->calculatePath(transform().position(), goal, *_path);
   } else {
     _path->clear();
   }
@@ -185,7 +192,8 @@ void AutoMovement::update() {
       if (pathStatus() == nav::NavPathStatus::PathInvalid || _pathLength == 0) updatePath();
       const glm::vec3 next =
           _currentPathIndex + 1 < _pathLength ? corner(_currentPathIndex + 1) : targetPosition;
-      if (!navMesh || !navMesh->isOnMesh(next, kOnMeshRadius)) updatePath();
+      const nav::NavMesh* level = mesh();
+      if (!level || !level->isOnMesh(next, kOnMeshRadius)) updatePath();
 
       glm::vec3 heading = nav::flat(next - position);
       const float len = glm::length(heading);

@@ -64,8 +64,7 @@ class AutoMovement : public Behaviour {
   };
   static constexpr int kMaxDebugLines = 2 * kCornerBufferSize + 2;
 
-  // The level's navigation mesh; set by the mission scene (or a test) before the first path
-  // request. Owned by the scene, which outlives its characters.
+  // The level's navigation mesh, owned by the scene; none: the motor's mesh is used.
   const nav::NavMesh* navMesh = nullptr;
   bool DebugDestination = false;
   bool DebugPath = false;
@@ -103,6 +102,7 @@ class AutoMovement : public Behaviour {
 
   Transform* targetTransform() const;
   nav::NavPathStatus pathStatus() const;
+  const nav::NavMesh* mesh() const;
 
   float _speed = 1.f;
   std::optional<nav::NavPath> _path;

@@ -531,6 +531,9 @@ TEST(CivilianAutoMovement, WalksToItsMarkerAndNeverTouchesTheFireGate) {
     walk.constants().OnliFireWhenPlayerIsNotMoving = gate;
     auto& civilian = walk.character<CivilianAutoMovement>({8.f, 0.f, -4.f}, "Civilian");
     civilian._target = &marker;
+    // The scene may give the level's mesh to the motor alone.
+    civilian.navMesh = nullptr;
+    motorOf(civilian).navMesh = &walk.mesh();
     auto& idle = walk.character<CivilianAutoMovement>({8.f, 0.f, 4.f}, "Idle");
     idle._target = &marker;
     walk.frames(1);

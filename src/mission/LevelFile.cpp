@@ -58,6 +58,18 @@ Arena Arena::parse(std::string_view text, const std::string& origin) {
   return arena;
 }
 
+int Arena::blockAt(glm::vec3 p) const {
+  for (std::size_t i = 0; i < blocks.size(); ++i) {
+    const glm::vec3 lo = blocks[i].center - blocks[i].size * 0.5f;
+    const glm::vec3 hi = blocks[i].center + blocks[i].size * 0.5f;
+    // Standing on a block's top is fine; standing inside it is not.
+    if (p.x > lo.x && p.x < hi.x && p.z > lo.z && p.z < hi.z && p.y < hi.y - 0.05f) {
+      return static_cast<int>(i);
+    }
+  }
+  return -1;
+}
+
 bool Arena::onFloor(glm::vec3 p, float height) const {
   for (const Floor& f : floors) {
     if (p.x >= f.min.x && p.x <= f.max.x && p.z >= f.min.y && p.z <= f.max.y &&
@@ -199,6 +211,10 @@ void LevelFile::checkAgainst(const Arena& arena, const std::string& origin) cons
     if (!arena.onFloor(p)) {
       throw LevelDataError(origin + ": " + field + ": not on a floor of arena '" + arena.name +
                            "'");
+    }
+    if (const int block = arena.blockAt(p); block >= 0) {
+      throw LevelDataError(origin + ": " + field + ": inside blocks[" + std::to_string(block) +
+                           "] of arena '" + arena.name + "'");
     }
   };
   check(start.position, "start.position");

@@ -37,6 +37,8 @@ struct Arena {
   static Arena parse(std::string_view text, const std::string& origin);
   // Whether (x, z) lies on a floor within `height` of y.
   bool onFloor(glm::vec3 p, float height = 0.5f) const;
+  // The block whose inside holds p, or -1.
+  int blockAt(glm::vec3 p) const;
 };
 
 // One level's layout: where the player starts, the steps (a cover marker and its cover set),

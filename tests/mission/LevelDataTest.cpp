@@ -176,6 +176,15 @@ TEST(LevelData, MarkersOffTheArenaAndBrokenJsonAreRejected) {
                  "level04.json: steps[1].marker.position: not on a floor of arena "
                  "'street'");
   }
+  level = catalogue->level(3);
+  level.waves[0][0].pose.position = {-10.f, 0.f, 20.f};  // under the sniper's rooftop
+  try {
+    level.checkAgainst(catalogue->arenaOf(level), "level03.json");
+    FAIL() << "accepted";
+  } catch (const LevelDataError& e) {
+    EXPECT_STREQ(e.what(),
+                 "level03.json: waves[0][0].position: inside blocks[4] of arena 'overwatch'");
+  }
   try {
     LevelFile::parse("{\"level\": 4,", "level04.json", table(), 4);
     FAIL() << "accepted";

@@ -11,7 +11,7 @@ void AdRewardEvent::subscribe(AdReward handler) {
   for (;;) {
     auto next = std::make_shared<List>(*seen);
     next->push_back(handler);
-    if (list_.compare_exchange_weak(seen, std::shared_ptr<const List>(std::move(next)))) return;
+    if (list_.compareExchange(seen, std::shared_ptr<const List>(std::move(next)))) return;
   }
 }
 
@@ -22,7 +22,7 @@ void AdRewardEvent::unsubscribe(const AdReward& handler) {
     if (found == seen->rend()) return;
     auto next = std::make_shared<List>(*seen);
     next->erase(next->begin() + (std::distance(found, seen->rend()) - 1));
-    if (list_.compare_exchange_weak(seen, std::shared_ptr<const List>(std::move(next)))) return;
+    if (list_.compareExchange(seen, std::shared_ptr<const List>(std::move(next)))) return;
   }
 }
 

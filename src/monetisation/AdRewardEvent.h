@@ -1,11 +1,11 @@
 #pragma once
 
-#include <atomic>
 #include <cstddef>
 #include <memory>
 #include <vector>
 
 #include "monetisation/AdReward.h"
+#include "monetisation/AtomicSharedPtr.h"
 
 namespace cp {
 
@@ -35,7 +35,7 @@ class AdRewardEvent {
 
  private:
   using List = std::vector<AdReward>;
-  std::atomic<std::shared_ptr<const List>> list_;
+  AtomicSharedPtr<const List> list_;
 };
 
 }  // namespace cp

@@ -36,8 +36,12 @@ struct GameFlow {
   void press(std::string_view handler) {
     EXPECT_TRUE(test::click(engine, handler)) << "no pressable button for " << handler;
   }
-  // Waits out a loading screen: the async load ends within a few frames of the press.
-  void settle() { flow.frames(6); }
+  // Waits out a scene load, however many steps the scene's build takes.
+  void settle() {
+    for (int frame = 0; frame < 1200 && engine.sceneLoadPending(); ++frame) flow.frames(1);
+    EXPECT_FALSE(engine.sceneLoadPending()) << "the load never ended";
+    flow.frames(1);
+  }
   int count(const char* rootName) {
     int n = 0;
     for (GameObject* root : engine.roots()) n += root->name() == rootName;

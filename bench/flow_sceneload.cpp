@@ -82,8 +82,8 @@ void BM_AsyncLoad(benchmark::State& state) {
       const auto f0 = Clock::now();
       engine.step(kFrame);
       ++frames;
-      worstFrame = std::max(
-          worstFrame, std::chrono::duration<double, std::milli>(Clock::now() - f0).count());
+      worstFrame = std::max(worstFrame,
+                            std::chrono::duration<double, std::milli>(Clock::now() - f0).count());
     }
     worst = std::max(worst, std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
   }

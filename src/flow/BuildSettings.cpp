@@ -110,14 +110,14 @@ BuildSettings BuildSettings::parse(std::string_view text, const std::string& ori
     throw BuildSettingsError(origin + ": not valid JSON: " + e.what());
   }
   if (!root.is_object()) in.fail("(top level)", "must be an object");
-  in.onlyKeys(root, {"ads", "privacyPolicyUrl", "appId", "storePageForm", "publisherPageUrl",
-                     "promotion"},
-              "");
+  in.onlyKeys(
+      root, {"ads", "privacyPolicyUrl", "appId", "storePageForm", "publisherPageUrl", "promotion"},
+      "");
 
   BuildSettings s;
   const json& ads = in.object(root, "ads", "ads");
-  in.onlyKeys(ads, {"bannerUnitId", "interstitialUnitId", "rewardedUnitId", "fillRate",
-                    "loadSeconds"},
+  in.onlyKeys(ads,
+              {"bannerUnitId", "interstitialUnitId", "rewardedUnitId", "fillRate", "loadSeconds"},
               "ads.");
   struct UnitField {
     const char* key;
@@ -148,7 +148,8 @@ BuildSettings BuildSettings::parse(std::string_view text, const std::string& ori
     in.fail("privacyPolicyUrl", why);
   }
   s.appId = in.string(root, "appId", "appId");
-  if (!sdk::AddressRules::isPackageId(s.appId)) in.fail("appId", "must be a package id such as com.maker.game");
+  if (!sdk::AddressRules::isPackageId(s.appId))
+    in.fail("appId", "must be a package id such as com.maker.game");
   s.storePageForm = in.string(root, "storePageForm", "storePageForm");
   const auto at = s.storePageForm.find(kIdPlaceholder);
   if (at == std::string::npos ||

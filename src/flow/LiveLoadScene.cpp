@@ -2,8 +2,8 @@
 
 namespace cp {
 
-Routine LiveLoadScene(std::shared_ptr<const LoadOperation> sceneIndex, Ref<GameObject> loadingScreen,
-                      Ref<Image> loadingBar) {
+Routine LiveLoadScene(std::shared_ptr<const LoadOperation> sceneIndex,
+                      Ref<GameObject> loadingScreen, Ref<Image> loadingBar) {
   if (GameObject* screen = loadingScreen.get()) screen->setActive(true);
   co_await waitSeconds(kLoadingScreenLeadSeconds);
   while (sceneIndex && !sceneIndex->isDone) {

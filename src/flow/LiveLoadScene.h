@@ -19,7 +19,7 @@ inline constexpr float kLoadingScreenLeadSeconds = 1.f;
 // done. Start it on the controller itself (startRoutine(LiveLoadScene(op, loadingScreen,
 // loadingBar))) so it ends with the controller's scene when the new scene takes over.
 // A missing screen or bar is skipped; a missing operation ends the routine at once.
-Routine LiveLoadScene(std::shared_ptr<const LoadOperation> sceneIndex, Ref<GameObject> loadingScreen,
-                      Ref<Image> loadingBar);
+Routine LiveLoadScene(std::shared_ptr<const LoadOperation> sceneIndex,
+                      Ref<GameObject> loadingScreen, Ref<Image> loadingBar);
 
 }  // namespace cp

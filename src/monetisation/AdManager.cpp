@@ -155,8 +155,7 @@ std::function<void()> AdManager::onMainThread(void (AdManager::*handler)()) {
 
 void AdManager::RequestBannerAd() {
   Shared& s = shared(Game::of(*this));
-  s.bannerAd =
-      s.network->createBanner(bannerAdId, sdk::AdSize::smartBanner, sdk::AdPosition::top);
+  s.bannerAd = s.network->createBanner(bannerAdId, sdk::AdSize::smartBanner, sdk::AdPosition::top);
   s.bannerAd->load(sdk::AdsNetwork::defaultRequest());
 }
 

@@ -1,8 +1,8 @@
 #include "monetisation/PlimGameScript.h"
 
 #include "flow/AppPresence.h"
-#include "flow/Platform.h"
 #include "flow/MenuMusic.h"
+#include "flow/Platform.h"
 #include "flow/SceneManagerLocal.h"
 #include "flow/SceneNames.h"
 #include "platform/engine/Engine.h"

@@ -24,8 +24,7 @@ Button& button(Engine& engine, Transform& parent, const char* name, const char* 
                glm::vec2 at) {
   GameObject& object = widget(engine, parent, name, at, {260.f, 64.f});
   object.addComponent<Image>(glm::vec4{0.2f, 0.45f, 0.8f, 1.f});
-  widget(engine, object.transform(), "Text", {0.f, 0.f}, {240.f, 50.f})
-      .addComponent<Text>(label);
+  widget(engine, object.transform(), "Text", {0.f, 0.f}, {240.f, 50.f}).addComponent<Text>(label);
   return object.addComponent<Button>();
 }
 

@@ -25,7 +25,9 @@ struct AdsFixture {
     flow.engine().createObject("AdManager").addComponent<AdManager>(test::flowSettings());
     flow.frames(1);
   }
-  void waitForLoads() { flow.seconds(static_cast<float>(test::flowSettings().adLoadSeconds) + 0.1f); }
+  void waitForLoads() {
+    flow.seconds(static_cast<float>(test::flowSettings().adLoadSeconds) + 0.1f);
+  }
   // The network's thread delivers in the frame's update; the facade handles it a frame later.
   void deliver() { flow.frames(2); }
   sdk::AdsSnapshot snap() const { return network.snapshot(); }

@@ -52,9 +52,9 @@ struct GameFlow {
 TEST(SceneList, NamesAndIndexesTheCodeReliesOn) {
   GameFlow g;
   const SceneList& list = g.engine.scenes();
-  const std::vector<std::string> expected = {"Intro",    "MainMenu", "LevelSelection",
+  const std::vector<std::string> expected = {"Intro",           "MainMenu",        "LevelSelection",
                                              "ObjectSelection", "PlayerSelection", "GamePlay",
-                                             "GameOver", "Store",    "ModeSelection"};
+                                             "GameOver",        "Store",           "ModeSelection"};
   ASSERT_EQ(list.count(), static_cast<int>(expected.size()));
   for (int i = 0; i < list.count(); ++i) EXPECT_EQ(list.name(i), expected[i]);
   EXPECT_EQ(list.indexOf(SceneNames::kStore), SceneNames::kStoreIndex);
@@ -156,8 +156,8 @@ TEST(PlimGameScript, ButtonsLeaveAtOnceAndOnlyTheAdOnesOpenTheStorePage) {
     const char* handler;
     bool opensPage;
   };
-  for (const Case c : {Case{"OnClickAd", true}, Case{"OnClickInstall", true},
-                       Case{"OnCloseAd", false}}) {
+  for (const Case c :
+       {Case{"OnClickAd", true}, Case{"OnClickInstall", true}, Case{"OnCloseAd", false}}) {
     SCOPED_TRACE(c.handler);
     BuildSettings promo = test::flowSettings();
     promo.promotionEnabled = true;

@@ -23,9 +23,9 @@ constexpr const char* kNeutral = "Neutral";
 // The nine scene names, each built in two steps so an asynchronous load takes frames, plus a
 // neutral scene every transition starts from.
 void addFixtureScenes(Engine& engine) {
-  for (const char* name : {"Intro", "MainMenu", "LevelSelection", "ObjectSelection",
-                           "PlayerSelection", "GamePlay", "GameOver", "Store", "ModeSelection",
-                           kNeutral}) {
+  for (const char* name :
+       {"Intro", "MainMenu", "LevelSelection", "ObjectSelection", "PlayerSelection", "GamePlay",
+        "GameOver", "Store", "ModeSelection", kNeutral}) {
     engine.scenes().add(name, [name = std::string(name)](SceneBuild& build) {
       Engine& e = build.engine();
       build.step([&e, name] { e.createObject(name + "Root"); });
@@ -74,6 +74,7 @@ std::function<Nav::LoadHandle(Nav&)> async(Nav::LoadHandle (Nav::*m)()) {
 // for and after it, the scene that opens, and whether it opens on the next frame (sync) or after
 // a staged build that reports progress (async).
 TEST(SceneManagerLocal, EveryTransitionMakesItsAdCallsAroundItsLoad) {
+  // clang-format off
   const Row rows[] = {
       {"Intro2MainMenu", sync(&Nav::Intro2MainMenu), false, {kShow}, "MainMenu", {}},
       {"Intro2MainMenuAd", sync(&Nav::Intro2MainMenuAd), false, {}, "MainMenu", {}},
@@ -133,6 +134,7 @@ TEST(SceneManagerLocal, EveryTransitionMakesItsAdCallsAroundItsLoad) {
       {"GameOver2MainMenu", sync(&Nav::GameOver2MainMenu), false, {kShow, kInter}, "MainMenu", {}},
       {"XXX2Store", sync(&Nav::XXX2Store), false, {}, "Store", {}},
   };
+  // clang-format on
 
   NavigatorFixture f;
   Engine& engine = f.flow.engine();

@@ -124,7 +124,12 @@ void GameOver::rateUsPopUp() {
   startStars();
 }
 
-void GameOver::startStars() { startRoutine(updateStars()); }
+void GameOver::startStars() {
+  // Stars are for a cleared level only: a rating or more-games button pressed after a failure
+  // must not store one.
+  if (Game::of(*this).constants().gameState != GameState::LevelCleared) return;
+  startRoutine(updateStars());
+}
 
 Routine GameOver::updateStars() {
   Game& game = Game::of(*this);

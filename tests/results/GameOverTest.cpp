@@ -272,6 +272,17 @@ TEST_F(ResultsScreen, WaysOnwardOpenTheirScenes) {
   }
 }
 
+TEST_F(ResultsScreen, AFailedMissionEarnsNoStarsWhateverIsPressed) {
+  finish({GameState::TimesUp, 9, 0, 0});
+  GameOver& screen = g.controller<GameOver>();
+  screen.onClickMoreGames();
+  screen.onClickRateUs();
+  g.seconds(2.f);
+  EXPECT_EQ(g.settings().getInt("Stars9", 0), 0);
+  EXPECT_EQ(starsShown(), 0);
+  EXPECT_EQ(opened().size(), 2u);
+}
+
 TEST_F(ResultsScreen, MoreGamesOpensThePublisherPage) {
   finish({GameState::LevelFailed, 8, 0, 0});
   g.settings().setInt("RateUs", 4);

@@ -123,6 +123,8 @@ class GamePlay : public Behaviour {
   // Read-only views of the private state, for the script driver and the tests.
   bool ended() const { return isEnd; }
   float timeLeft() const { return timeCount; }
+  // Sets the seconds left, for the script driver and tests that start near a boundary.
+  void setTimeLeft(float seconds) { timeCount = seconds; }
   const std::string& mission() const { return missionText; }
   const std::string& secondaryMission() const { return secondaryMissionText; }
   // The portrait shown and the level whose objects were switched on (after a range mend).

@@ -3,12 +3,19 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "flow/SceneManagerLocal.h"
+#include "mission/CharacterHealth.h"
 #include "mission/GamePlay.h"
 #include "mission/TargetObjective.h"
+#include "platform/engine/Camera.h"
 #include "platform/engine/Engine.h"
+#include "platform/kit/Crosshair.h"
+#include "platform/kit/HealthBar.h"
+#include "platform/kit/PlayerController.h"
 #include "scenes/Scenes.h"
 #include "state/Game.h"
 #include "support/TempDir.h"
@@ -70,6 +77,29 @@ class MissionGame {
     return *o;
   }
 
+  // The enemies of wave k of the level being played, in order.
+  std::vector<GameObject*> wave(int k) {
+    std::vector<GameObject*> out;
+    GameObject* w = objective().wave(k);
+    if (!w) return out;
+    for (int i = 0; i < w->transform().childCount(); ++i) {
+      out.push_back(&w->transform().child(i).gameObject());
+    }
+    return out;
+  }
+  static CharacterHealth& health(GameObject& character) {
+    auto* h = character.getComponent<CharacterHealth>();
+    if (!h) throw std::runtime_error("no health on " + character.name());
+    return *h;
+  }
+  // A hit that drops the character, as a shot would deliver it.
+  static void kill(GameObject& character, bool head = false) {
+    health(character).Deal(100000.f, head);
+  }
+  void killWave(int k, bool head = false) {
+    for (GameObject* e : wave(k)) kill(*e, head);
+  }
+
   void frames(int n) {
     for (int i = 0; i < n; ++i) engine().step(kMissionFrame);
   }
@@ -78,6 +108,78 @@ class MissionGame {
  private:
   TempDir dir_;
   std::unique_ptr<Game> game_;
+};
+
+// A steady shot: each frame it lays the crosshair on the head of a living enemy of the wave
+// being fought and holds the trigger, as a good player would. Tests use it to play a level
+// through the real controls.
+class Marksman {
+ public:
+  explicit Marksman(MissionGame& mission) : m_(mission) {}
+
+  // Aims and sets the fire input for the coming frame; false when nothing is in sight.
+  bool aim() {
+    GamePlay& gp = m_.gamePlay();
+    kit::PlayerController* controller = gp.controller();
+    kit::Crosshair* crosshair = gp.crosshair.get();
+    Camera* camera = m_.engine().mainCamera();
+    if (!controller || !crosshair || !camera) return false;
+    // A kit when the bar falls below half, while there are kits (the button opens the store
+    // otherwise, which a player would not press).
+    if (gp.healthBar && gp.healthBar->Value < 0.5f && m_.settings().getInt("MedicsBox", 0) > 0) {
+      gp.OnClickMedic();
+    }
+    GameObject* target = openLock();
+    if (!target) target = livingEnemy();
+    bool aimed = false;
+    if (target) {
+      Transform* head = target->transform().findChild("Head");
+      const glm::vec3 point = head ? head->position() : target->transform().position();
+      const glm::vec3 screen = camera->worldToScreenPoint(point);
+      if (screen.z > 0.f) {
+        crosshair->screenPosition = glm::vec2(screen.x, screen.y);
+        aimed = true;
+      }
+    }
+    controller->fireInput = aimed;
+    return aimed;
+  }
+
+  // The prison lock while it holds, once the final wave is in (it stands behind that wave).
+  GameObject* openLock() {
+    TargetObjective& objective = m_.objective();
+    if (objective.childCount() < objective.stepCount()) return nullptr;
+    GameObject* lock = m_.engine().find("PrisonLock");
+    if (!lock) return nullptr;
+    auto* health = lock->getComponent<CharacterHealth>();
+    return health && health->health > 0.f ? lock : nullptr;
+  }
+
+  GameObject* livingEnemy() {
+    TargetObjective& objective = m_.objective();
+    if (objective.childCount() < 1) return nullptr;
+    GameObject* wave = objective.wave(objective.childCount() - 1);
+    if (!wave) return nullptr;
+    for (int i = 0; i < wave->transform().childCount(); ++i) {
+      GameObject& enemy = wave->transform().child(i).gameObject();
+      auto* health = enemy.getComponent<CharacterHealth>();
+      if (health && health->health > 0.f && enemy.activeInHierarchy()) return &enemy;
+    }
+    return nullptr;
+  }
+
+  // Plays until the mission has an outcome or `limit` seconds of game time have passed.
+  void play(float limit) {
+    const int frames = static_cast<int>(limit / kMissionFrame);
+    for (int i = 0; i < frames; ++i) {
+      if (m_.state().gameState != GameConstantLocal::GameState::none) return;
+      aim();
+      m_.frames(1);
+    }
+  }
+
+ private:
+  MissionGame& m_;
 };
 
 }  // namespace cp::test

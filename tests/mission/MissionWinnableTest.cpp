@@ -1,0 +1,44 @@
+#include <gtest/gtest.h>
+
+#include "MissionTestFixture.h"
+
+namespace cp {
+namespace {
+
+// Every level, played through the real controls by a steady shot, is won inside its budget
+// with every secondary objective met.
+class MissionWinnable : public ::testing::TestWithParam<int> {};
+
+TEST_P(MissionWinnable, ClearedInTimeWithEveryObjectiveMet) {
+  const int level = GetParam();
+  test::MissionGame m;
+  m.settings().setInt("GunSelected", 1);
+  m.settings().setInt("MedicsBox", 1);  // the first-run grant
+  m.load(level);
+  GamePlay& gp = m.gamePlay();
+  const float budget = gp.timeLeft();
+  gp.OnClickObjectivePanelOk();
+  test::Marksman(m).play(budget + 5.f);
+  const GameConstantLocal& s = m.state();
+  ASSERT_EQ(s.gameState, GameConstantLocal::GameState::LevelCleared);
+  EXPECT_GT(gp.timeLeft(), 0.f);
+  EXPECT_GE(s.headshotCount, s.HeadShotsRequired);
+  if (s.HealthMoreThen50Required) {
+    EXPECT_GE(s.lifeAtEnd, 50);
+  }
+  if (s.AllyHealthMoreThen50Required) {
+    EXPECT_GE(s.allyLifeAtEnd, 50);
+  }
+  if (s.BreakPrisonLockRequired) {
+    EXPECT_TRUE(s._prisonDoorUnlocked);
+  }
+  if (s.CompleterInGivenTimeRequired > 0.f) {
+    EXPECT_LE(budget - gp.timeLeft(), s.CompleterInGivenTimeRequired);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, MissionWinnable, ::testing::Range(1, 31),
+                         [](const auto& info) { return "Level" + std::to_string(info.param); });
+
+}  // namespace
+}  // namespace cp

@@ -86,7 +86,7 @@ void CharacterMotor::setCollidersEnabled(bool enabled) {
 
 void CharacterMotor::setMovement(glm::vec3 direction, float magnitude, float minDuration,
                                  bool slowed) {
-  if (!alive_ || !enabled()) return;
+  if (!alive_ || !isActiveAndEnabled()) return;
   pending_ = true;
   intentDirection_ = direction;
   intentMagnitude_ = std::max(0.f, magnitude);

@@ -43,7 +43,8 @@ struct MenuRun {
 void BM_MenuFrame(benchmark::State& state, const char* scene) {
   MenuRun run;
   run.game->settings().setInt("UnlockLevel", 29);  // every level button open, with stars
-  for (int level = 1; level <= 30; ++level) run.game->settings().setInt("Stars" + std::to_string(level), 3);
+  for (int level = 1; level <= 30; ++level)
+    run.game->settings().setInt("Stars" + std::to_string(level), 3);
   run.open(scene);
   cp::Engine& engine = run.game->engine();
   for (auto _ : state) engine.step(kFrame);

@@ -20,9 +20,10 @@ using nlohmann::json;
 // Every key the game keeps under its own meaning; a gun or character named like one would
 // share its value.
 constexpr std::array<std::string_view, 13> kReservedKeys = {
-    "Cash",          "CurrentCash", "CurrentDiamonds",  "GunSelected", "Grenade",
-    "MedicsBox",     "PolicyStatus", "PowerUps",        "RateUs",      "SelectedPlayed",
-    "SenstivitySlider", "UnlockLevel", "VolumeSlider"};
+    "Cash",        "CurrentCash",    "CurrentDiamonds",  "GunSelected",
+    "Grenade",     "MedicsBox",      "PolicyStatus",     "PowerUps",
+    "RateUs",      "SelectedPlayed", "SenstivitySlider", "UnlockLevel",
+    "VolumeSlider"};
 
 [[noreturn]] void fail(const std::string& where, const std::string& what) {
   throw CatalogueError(where + ": " + what);
@@ -64,9 +65,8 @@ class RowReader {
     const json& v = at(field);
     if (!v.is_string()) fail(path(field), "must be a string, got " + typeName(v));
     std::string s = v.get<std::string>();
-    const bool blank = std::all_of(s.begin(), s.end(), [](unsigned char c) {
-      return std::isspace(c) != 0;
-    });
+    const bool blank =
+        std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isspace(c) != 0; });
     if (blank) fail(path(field), "must not be empty");
     return s;
   }
@@ -80,8 +80,8 @@ class RowReader {
     if (!v.is_number_integer()) fail(path(field), "must be a whole number, got " + v.dump());
     const auto n = v.get<long long>();
     if (n < min || n > 1'000'000'000) {
-      fail(path(field), "must be from " + std::to_string(min) + " to 1000000000, got " +
-                            std::to_string(n));
+      fail(path(field),
+           "must be from " + std::to_string(min) + " to 1000000000, got " + std::to_string(n));
     }
     return static_cast<int>(n);
   }
@@ -94,8 +94,8 @@ class RowReader {
   }
   void done(std::initializer_list<const char*> known) {
     for (const auto& item : row_.items()) {
-      const bool ok = std::any_of(known.begin(), known.end(),
-                                  [&](const char* k) { return item.key() == k; });
+      const bool ok =
+          std::any_of(known.begin(), known.end(), [&](const char* k) { return item.key() == k; });
       if (!ok) fail(path(item.key().c_str()), "is not a field of this row");
     }
   }
@@ -118,8 +118,8 @@ const json& list(const json& doc, const char* field, const std::string& origin,
   if (it == doc.end()) fail(origin + ": " + field, "is missing");
   if (!it->is_array()) fail(origin + ": " + field, "must be a list, got " + typeName(*it));
   if (it->size() < minRows) {
-    fail(origin + ": " + field, "needs at least " + std::to_string(minRows) + " rows, has " +
-                                    std::to_string(it->size()));
+    fail(origin + ": " + field,
+         "needs at least " + std::to_string(minRows) + " rows, has " + std::to_string(it->size()));
   }
   return *it;
 }

@@ -10,7 +10,8 @@ void GunRotator::start() { isRotation = true; }
 
 void GunRotator::update() {
   Transform& t = transform();
-  if (isRotation) t.rotate(glm::vec3(0.f, 1.f, 0.f), kSpinDegreesPerSecond * deltaTime(), Space::Self);
+  if (isRotation)
+    t.rotate(glm::vec3(0.f, 1.f, 0.f), kSpinDegreesPerSecond * deltaTime(), Space::Self);
   const sdk::TouchInput& touch = SdkPump::touch(Game::of(*this));
   if (touch.touchCount() > 0 && touch.touch(0).phase == sdk::TouchPhase::Moved) {
     isRotation = false;

@@ -19,8 +19,12 @@ struct Recommendation {
 
 // Sniper levels (every third from 12) want the long gun; the rest climb one gun every few levels.
 constexpr Recommendation kRecommended[] = {
-    {1, {1, 2, 4, 5}},        {2, {3, 6, 9}},           {3, {7, 8, 10, 11}},
-    {4, {13, 14, 16, 17}},    {5, {19, 20, 22, 23}},    {6, {25, 26, 28, 29}},
+    {1, {1, 2, 4, 5}},
+    {2, {3, 6, 9}},
+    {3, {7, 8, 10, 11}},
+    {4, {13, 14, 16, 17}},
+    {5, {19, 20, 22, 23}},
+    {6, {25, 26, 28, 29}},
     {7, {12, 15, 18, 21, 24, 27, 30}},
 };
 
@@ -65,9 +69,8 @@ void GunSelection::start() {
     // A level beyond the table (or a catalogue shorter than it): open on the gun chosen last.
     int fallback = settings.getInt(kGunSelectedKey, 1);
     if (!validGun(fallback)) fallback = 1;
-    log("GunSelection: no recommended gun " + std::to_string(recommendedGunIndex) +
-        " for level " + std::to_string(game.constants().LevelNo) + "; showing gun " +
-        std::to_string(fallback));
+    log("GunSelection: no recommended gun " + std::to_string(recommendedGunIndex) + " for level " +
+        std::to_string(game.constants().LevelNo) + "; showing gun " + std::to_string(fallback));
     selectedGunIndex = fallback;
   }
   if (gunDetails.empty()) {
@@ -149,8 +152,8 @@ void GunSelection::RotateVehicle() {
 void GunSelection::showSelection(bool active) {
   if (!validGun(selectedGunIndex)) return;
   menu_ui::setActive(gunDetails[static_cast<std::size_t>(selectedGunIndex - 1)].gunObject, active);
-  menu_ui::setChildActive(menu_ui::child(gunsButtons.get(), selectedGunIndex - 1),
-                          kHighlightChild, active);
+  menu_ui::setChildActive(menu_ui::child(gunsButtons.get(), selectedGunIndex - 1), kHighlightChild,
+                          active);
 }
 
 void GunSelection::updateStepButtons() {

@@ -104,7 +104,8 @@ int MenuPilot::bestGun() const {
   int best = 0;
   // The catalogue runs from the weakest gun to the strongest.
   for (int n = 1; n <= static_cast<int>(screen->gunDetails.size()); ++n) {
-    if (screen->ownsGun(n) || screen->gunDetails[static_cast<std::size_t>(n - 1)].gunPrice <= cash) {
+    if (screen->ownsGun(n) ||
+        screen->gunDetails[static_cast<std::size_t>(n - 1)].gunPrice <= cash) {
       best = n;
     }
   }
@@ -174,8 +175,7 @@ MenuPilot::Result MenuPilot::toMission(int level) {
         if (!pressAndWait("onClickNext", std::nullopt, SceneNames::kObjectSelection)) {
           return fail("next level did not open gun selection");
         }
-      } else if (!pressAndWait("onClickSelectLevel", std::nullopt,
-                               SceneNames::kLevelSelection)) {
+      } else if (!pressAndWait("onClickSelectLevel", std::nullopt, SceneNames::kLevelSelection)) {
         return fail("the results screen did not open level selection");
       }
     } else if (scene == SceneNames::kObjectSelection) {

@@ -45,7 +45,8 @@ void PlayerSelection::start() {
         " names no character; showing character 0");
     selectedcharacterIndex = 0;
   }
-  for (const CharacterDetails& c : characterDetails) menu_ui::setActive(c.characterGunsObject, false);
+  for (const CharacterDetails& c : characterDetails)
+    menu_ui::setActive(c.characterGunsObject, false);
   showSelection(true);
   SetUnlockUI(selectedcharacterIndex);
   updateStepButtons();

@@ -98,8 +98,7 @@ void GameOver::updateScores() {
   setText(killsCountXText, std::to_string(k.killsCount) + " x " + std::to_string(kKillReward));
   setText(killsCountText, std::to_string(killsCountInt));
   headshotInt = k.headshotCount * kHeadshotReward;
-  setText(headshotXText,
-          std::to_string(k.headshotCount) + " x " + std::to_string(kHeadshotReward));
+  setText(headshotXText, std::to_string(k.headshotCount) + " x " + std::to_string(kHeadshotReward));
   setText(headshotText, std::to_string(headshotInt));
   totalInt = winInt + headshotInt + killsCountInt;
   setText(totalText, std::to_string(totalInt));

@@ -20,9 +20,11 @@ constexpr glm::vec2 kButtonGap{22.f, 18.f};
 // three frames then three stars, number), child 1 the lock overlay.
 void levelButton(Engine& engine, Transform& list, LevelSelection& controller, int levelNo) {
   const int i = levelNo - 1;
-  const glm::vec2 origin{-2.5f * (kButtonSize.x + kButtonGap.x), 2.f * (kButtonSize.y + kButtonGap.y)};
-  const glm::vec2 at = origin + glm::vec2{static_cast<float>(i % kColumns) * (kButtonSize.x + kButtonGap.x),
-                                          -static_cast<float>(i / kColumns) * (kButtonSize.y + kButtonGap.y)};
+  const glm::vec2 origin{-2.5f * (kButtonSize.x + kButtonGap.x),
+                         2.f * (kButtonSize.y + kButtonGap.y)};
+  const glm::vec2 at =
+      origin + glm::vec2{static_cast<float>(i % kColumns) * (kButtonSize.x + kButtonGap.x),
+                         -static_cast<float>(i / kColumns) * (kButtonSize.y + kButtonGap.y)};
   GameObject& root = W::node(engine, list, "Level" + std::to_string(levelNo), at, kButtonSize);
 
   GameObject& face = W::node(engine, root.transform(), "Face", {0.f, 0.f}, kButtonSize);

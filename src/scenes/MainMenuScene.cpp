@@ -15,8 +15,8 @@ namespace {
 
 using W = MenuWidgets;
 
-Slider& slider(Engine& engine, Transform& parent, const std::string& name,
-               const std::string& label, glm::vec2 at) {
+Slider& slider(Engine& engine, Transform& parent, const std::string& name, const std::string& label,
+               glm::vec2 at) {
   GameObject& row = W::node(engine, parent, name, at, {560.f, 40.f});
   W::text(engine, row.transform(), "Label", label, {-200.f, 0.f}, 22, {160.f, 40.f});
   row.addComponent<Image>(glm::vec4{0.25f, 0.25f, 0.28f, 1.f});

@@ -76,8 +76,8 @@ MenuWidgets::Loading MenuWidgets::loadingScreen(Engine& engine, Transform& paren
   GameObject& screen = panel(engine, parent, "LoadingScreen", {0.f, 0.f}, {1280.f, 720.f}, true,
                              {0.f, 0.f, 0.f, 0.9f});
   text(engine, screen.transform(), "Title", "Loading...", {0.f, 40.f}, 36);
-  GameObject& barBack = node(engine, screen.transform(), "LoadingBarBack", {0.f, -220.f},
-                             {800.f, 24.f});
+  GameObject& barBack =
+      node(engine, screen.transform(), "LoadingBarBack", {0.f, -220.f}, {800.f, 24.f});
   barBack.addComponent<Image>(kBarBack);
   GameObject& fill = node(engine, barBack.transform(), "LoadingBar", {0.f, 0.f}, {800.f, 24.f});
   Image& bar = fill.addComponent<Image>(kBarFill);
@@ -87,7 +87,7 @@ MenuWidgets::Loading MenuWidgets::loadingScreen(Engine& engine, Transform& paren
 }
 
 MenuWidgets::ConfirmationParts MenuWidgets::confirmationParts(Engine& engine, Transform& parent,
-                                                               BuyConfirmation& fields) {
+                                                              BuyConfirmation& fields) {
   GameObject& p = panel(engine, parent, "ConfirmationScreen", {0.f, 0.f}, {760.f, 380.f}, true,
                         {0.05f, 0.05f, 0.07f, 0.97f});
   Transform& t = p.transform();
@@ -142,8 +142,8 @@ InGameStore& MenuWidgets::inGameStorePanel(Engine& engine, Transform& parent,
 }
 
 SetLowerBarValues& MenuWidgets::balanceBar(Engine& engine, Transform& parent) {
-  GameObject& b = panel(engine, parent, "LowerBar", {0.f, -330.f}, {1280.f, 60.f}, true,
-                        {0.f, 0.f, 0.f, 0.6f});
+  GameObject& b =
+      panel(engine, parent, "LowerBar", {0.f, -330.f}, {1280.f, 60.f}, true, {0.f, 0.f, 0.f, 0.6f});
   SetLowerBarValues& values = b.addComponent<SetLowerBarValues>();
   Transform& t = b.transform();
   text(engine, t, "CashIcon", "Cash", {-520.f, 0.f}, 20, {100.f, 40.f});
@@ -151,8 +151,7 @@ SetLowerBarValues& MenuWidgets::balanceBar(Engine& engine, Transform& parent) {
   text(engine, t, "MedicIcon", "Medic", {-240.f, 0.f}, 20, {100.f, 40.f});
   values.currentMedicx = text(engine, t, "CurrentMedicx", "0", {-150.f, 0.f}, 24, {100.f, 40.f});
   text(engine, t, "GrenadeIcon", "Grenade", {20.f, 0.f}, 20, {120.f, 40.f});
-  values.currentGrenade =
-      text(engine, t, "CurrentGrenade", "0", {120.f, 0.f}, 24, {100.f, 40.f});
+  values.currentGrenade = text(engine, t, "CurrentGrenade", "0", {120.f, 0.f}, 24, {100.f, 40.f});
   button(engine, t, "StoreButton", "+ Cash", {520.f, 0.f}, {180.f, 48.f})
       .onClick("OnClickStore", values, &SetLowerBarValues::OnClickStore);
   return values;

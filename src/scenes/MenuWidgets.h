@@ -33,16 +33,15 @@ class MenuWidgets {
   static GameObject& canvas(Engine& engine, const std::string& name = "Canvas");
   static GameObject& node(Engine& engine, Transform& parent, const std::string& name,
                           glm::vec2 at = {0.f, 0.f}, glm::vec2 size = {100.f, 30.f});
-  static GameObject& panel(Engine& engine, Transform& parent, const std::string& name,
-                           glm::vec2 at, glm::vec2 size, bool active = true,
+  static GameObject& panel(Engine& engine, Transform& parent, const std::string& name, glm::vec2 at,
+                           glm::vec2 size, bool active = true,
                            glm::vec4 colour = {0.08f, 0.09f, 0.11f, 0.95f});
   static Text& text(Engine& engine, Transform& parent, const std::string& name,
                     const std::string& value, glm::vec2 at, int fontSize = 24,
                     glm::vec2 size = {400.f, 40.f});
   // A button with an image and a label; bind it with onClick afterwards.
   static Button& button(Engine& engine, Transform& parent, const std::string& name,
-                        const std::string& label, glm::vec2 at,
-                        glm::vec2 size = {220.f, 56.f});
+                        const std::string& label, glm::vec2 at, glm::vec2 size = {220.f, 56.f});
   // A labelled bar whose fill the controller moves; starts empty.
   static Image& bar(Engine& engine, Transform& parent, const std::string& name,
                     const std::string& label, glm::vec2 at);

@@ -42,8 +42,8 @@ void buildObjectSelectionScene(SceneBuild& build) {
   for (std::size_t i = 0; i < controller.gunDetails.size(); ++i) {
     GunDetails& gun = controller.gunDetails[i];
     const float hue = static_cast<float>(i) / static_cast<float>(controller.gunDetails.size());
-    gun.gunObject = MenuShowcase::model(engine, &models.transform(), gun.gunName,
-                                        gunSize(i, gun), {0.3f + 0.5f * hue, 0.35f, 0.4f, 1.f});
+    gun.gunObject = MenuShowcase::model(engine, &models.transform(), gun.gunName, gunSize(i, gun),
+                                        {0.3f + 0.5f * hue, 0.35f, 0.4f, 1.f});
   }
   // The turntable under the guns: it spins until the player gives it a turn by hand.
   GameObject& turntable = engine.createObject("Turntable");
@@ -57,8 +57,8 @@ void buildObjectSelectionScene(SceneBuild& build) {
   controller.currentCash = W::text(engine, c, "CurrentCash", "x 0", {520.f, 250.f}, 28);
   GameObject& price = W::node(engine, c, "PriceDetail", {0.f, 200.f}, {300.f, 40.f});
   W::text(engine, price.transform(), "Label", "Price", {-60.f, 0.f}, 22, {100.f, 40.f});
-  controller.gunPrice = W::text(engine, price.transform(), "GunPrice", "", {60.f, 0.f}, 26,
-                                {140.f, 40.f});
+  controller.gunPrice =
+      W::text(engine, price.transform(), "GunPrice", "", {60.f, 0.f}, 26, {140.f, 40.f});
   controller.priceDetail = price;
   GameObject& lock = W::node(engine, c, "LockImage", {0.f, 60.f}, {90.f, 90.f});
   lock.addComponent<Image>().sprite = "lock";

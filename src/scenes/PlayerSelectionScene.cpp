@@ -32,11 +32,11 @@ void buildPlayerSelectionScene(SceneBuild& build) {
   controller.characterDetails = catalogue.characters;
   for (std::size_t i = 0; i < controller.characterDetails.size(); ++i) {
     CharacterDetails& ch = controller.characterDetails[i];
-    const float tone = static_cast<float>(i) / static_cast<float>(controller.characterDetails.size());
-    ch.characterObject =
-        MenuShowcase::model(engine, &models.transform(), ch.characterName,
-                            {0.6f, 1.8f * (0.9f + 0.2f * ch.hpVar), 0.4f},
-                            {0.25f + 0.5f * tone, 0.45f, 0.3f, 1.f});
+    const float tone =
+        static_cast<float>(i) / static_cast<float>(controller.characterDetails.size());
+    ch.characterObject = MenuShowcase::model(engine, &models.transform(), ch.characterName,
+                                             {0.6f, 1.8f * (0.9f + 0.2f * ch.hpVar), 0.4f},
+                                             {0.25f + 0.5f * tone, 0.45f, 0.3f, 1.f});
     ch.characterGunsObject =
         MenuShowcase::model(engine, &models.transform(), ch.characterName + " Weapons",
                             {0.12f, 0.2f, 0.9f}, {0.15f, 0.15f, 0.15f, 1.f}, {0.45f, 0.f, 0.2f});
@@ -48,8 +48,8 @@ void buildPlayerSelectionScene(SceneBuild& build) {
   controller.currentCash = W::text(engine, c, "CurrentCash", "x 0", {520.f, 250.f}, 28);
   GameObject& price = W::node(engine, c, "PriceDetail", {0.f, 200.f}, {300.f, 40.f});
   W::text(engine, price.transform(), "Label", "Price", {-60.f, 0.f}, 22, {100.f, 40.f});
-  controller.characterPrice = W::text(engine, price.transform(), "CharacterPrice", "",
-                                      {60.f, 0.f}, 26, {140.f, 40.f});
+  controller.characterPrice =
+      W::text(engine, price.transform(), "CharacterPrice", "", {60.f, 0.f}, 26, {140.f, 40.f});
   controller.priceDetail = price;
   GameObject& lock = W::node(engine, c, "LockImage", {0.f, 60.f}, {90.f, 90.f});
   lock.addComponent<Image>().sprite = "lock";

@@ -32,7 +32,8 @@ TEST(Catalogue, ShippedFilesLoad) {
 std::string gunRow(const std::string& name, const std::string& extra = "") {
   return R"({"gunName": ")" + name +
          R"(", "unlocked": false, "gunPrice": 10, "damageVar": 0.5, "fireRateVar": 0.5,
-             "accuracyVar": 0.5, "stabilityVar": 0.5, "clipSizeVar": 0.5)" + extra + "}";
+             "accuracyVar": 0.5, "stabilityVar": 0.5, "clipSizeVar": 0.5)" +
+         extra + "}";
 }
 
 // Seven valid rows with `first` in front (the first gun is free).
@@ -96,8 +97,9 @@ TEST(Catalogue, NamesAreUniqueSettingsKeys) {
   };
   const Row rows[] = {
       {"Mara Quinn", "", "guns.json: guns[0].gunName"},  // the character list's name first in line
-      {"", "Talon AR", "characters.json: characters[1].characterName: 'Talon AR' is already the "
-                       "name of "},
+      {"", "Talon AR",
+       "characters.json: characters[1].characterName: 'Talon AR' is already the "
+       "name of "},
       {"CurrentCash", "", "'CurrentCash' is a settings key the game already uses"},
       {"Stars12", "", "'Stars12' is a settings key"},
       {"", "SelectedPlayed", "'SelectedPlayed' is a settings key"},

@@ -65,8 +65,8 @@ TEST_F(GunScreen, RecommendedGunOpensAtItsEndOfTheRow) {
 }
 
 TEST_F(GunScreen, RecommendationTable) {
-  const int expected[31] = {0, 1, 1, 2, 1, 1, 2, 3, 3, 2, 3, 3, 7, 4, 4, 7, 4,
-                            4, 7, 5, 5, 7, 5, 5, 7, 6, 6, 7, 6, 6, 7};
+  const int expected[31] = {0, 1, 1, 2, 1, 1, 2, 3, 3, 2, 3, 3, 7, 4, 4, 7,
+                            4, 4, 7, 5, 5, 7, 5, 5, 7, 6, 6, 7, 6, 6, 7};
   for (int level = 0; level <= 30; ++level) {
     EXPECT_EQ(GunSelection::recommendedGunFor(level), expected[level]) << level;
   }

@@ -21,7 +21,9 @@ class CharacterScreen : public ::testing::Test {
     g.open("PlayerSelection");
     return g.controller<PlayerSelection>();
   }
-  const CharacterDetails& row(int i) { return catalogue.characters.at(static_cast<std::size_t>(i)); }
+  const CharacterDetails& row(int i) {
+    return catalogue.characters.at(static_cast<std::size_t>(i));
+  }
   // Rows whose model is shown; its weapons and its button highlight must go with it.
   std::vector<int> shown() {
     std::vector<int> out;
@@ -63,7 +65,8 @@ TEST_F(CharacterScreen, AStoredIndexOutsideTheListOpensOnTheFirst) {
     EXPECT_EQ(s.selectedCharacter(), 0);
     EXPECT_EQ(shown(), std::vector<int>{0});
     EXPECT_TRUE(g.log().contains("PlayerSelection: stored SelectedPlayed " +
-                                 std::to_string(stored) + " names no character; showing character 0"));
+                                 std::to_string(stored) +
+                                 " names no character; showing character 0"));
   }
 }
 
@@ -103,8 +106,8 @@ TEST_F(CharacterScreen, ShortOfCashOffersTheStore) {
   ASSERT_TRUE(g.click("OnClickCharacterButton", 3));
   ASSERT_TRUE(g.click("OnClickBuy"));
   EXPECT_EQ(g.text("ConfirmationScreen/Statement"),
-            "You need " + std::to_string(row(3).characterPrice - 100) +
-                " more Cash to purchase " + row(3).characterName + ".");
+            "You need " + std::to_string(row(3).characterPrice - 100) + " more Cash to purchase " +
+                row(3).characterName + ".");
   EXPECT_FALSE(g.active("BuyYes"));
   EXPECT_TRUE(g.active("BuyStore"));
   EXPECT_FALSE(g.pressable("OnClickSelect")) << "a locked character cannot be chosen";

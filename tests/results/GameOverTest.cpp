@@ -42,13 +42,11 @@ class ResultsScreen : public ::testing::Test {
     }
     return n;
   }
-  std::vector<std::string> opened() {
-    return g.game().service<Platform>().device().openedUrls();
-  }
+  std::vector<std::string> opened() { return g.game().service<Platform>().device().openedUrls(); }
 };
 
 TEST(GameOverReward, PaysTheLevelInSinglePrecision) {
-  const std::pair<int, int> table[] = {{1, 88},   {2, 109},  {3, 153},  {4, 196},
+  const std::pair<int, int> table[] = {{1, 88},   {2, 109},  {3, 153},   {4, 196},
                                        {10, 456}, {20, 889}, {29, 1279}, {30, 1323}};
   for (auto [level, pay] : table) EXPECT_EQ(GameOver::missionReward(level), pay) << level;
 }
@@ -123,19 +121,64 @@ TEST_F(ResultsScreen, StarsCountTheRequiredObjectivesThatWereMet) {
   };
   const Row rows[] = {
       {"no objectives", [](GameConstantLocal&) {}, 1},
-      {"head shots met", [](GameConstantLocal& k) { k.HeadShotsRequired = 3; k.headshotCount = 3; }, 2},
-      {"head shots short", [](GameConstantLocal& k) { k.HeadShotsRequired = 3; k.headshotCount = 2; }, 1},
+      {"head shots met",
+       [](GameConstantLocal& k) {
+         k.HeadShotsRequired = 3;
+         k.headshotCount = 3;
+       },
+       2},
+      {"head shots short",
+       [](GameConstantLocal& k) {
+         k.HeadShotsRequired = 3;
+         k.headshotCount = 2;
+       },
+       1},
       {"head shots not asked", [](GameConstantLocal& k) { k.headshotCount = 9; }, 1},
-      {"time met exactly", [](GameConstantLocal& k) { k.CompleterInGivenTimeRequired = 40.f; k.timeAtEnd = 40; }, 2},
-      {"time short", [](GameConstantLocal& k) { k.CompleterInGivenTimeRequired = 40.f; k.timeAtEnd = 39; }, 1},
-      {"health at 50", [](GameConstantLocal& k) { k.HealthMoreThen50Required = true; k.lifeAtEnd = 50; }, 2},
-      {"health at 49", [](GameConstantLocal& k) { k.HealthMoreThen50Required = true; k.lifeAtEnd = 49; }, 1},
-      {"lock broken", [](GameConstantLocal& k) { k.BreakPrisonLockRequired = true; k._prisonDoorUnlocked = true; }, 2},
+      {"time met exactly",
+       [](GameConstantLocal& k) {
+         k.CompleterInGivenTimeRequired = 40.f;
+         k.timeAtEnd = 40;
+       },
+       2},
+      {"time short",
+       [](GameConstantLocal& k) {
+         k.CompleterInGivenTimeRequired = 40.f;
+         k.timeAtEnd = 39;
+       },
+       1},
+      {"health at 50",
+       [](GameConstantLocal& k) {
+         k.HealthMoreThen50Required = true;
+         k.lifeAtEnd = 50;
+       },
+       2},
+      {"health at 49",
+       [](GameConstantLocal& k) {
+         k.HealthMoreThen50Required = true;
+         k.lifeAtEnd = 49;
+       },
+       1},
+      {"lock broken",
+       [](GameConstantLocal& k) {
+         k.BreakPrisonLockRequired = true;
+         k._prisonDoorUnlocked = true;
+       },
+       2},
       {"lock standing", [](GameConstantLocal& k) { k.BreakPrisonLockRequired = true; }, 1},
-      {"ally healthy", [](GameConstantLocal& k) { k.AllyHealthMoreThen50Required = true; k.allyLifeAtEnd = 80; }, 2},
-      {"two met", [](GameConstantLocal& k) {
-         k.HealthMoreThen50Required = true; k.lifeAtEnd = 90;
-         k.AllyHealthMoreThen50Required = true; k.allyLifeAtEnd = 60; }, 3},
+      {"ally healthy",
+       [](GameConstantLocal& k) {
+         k.AllyHealthMoreThen50Required = true;
+         k.allyLifeAtEnd = 80;
+       },
+       2},
+      {"two met",
+       [](GameConstantLocal& k) {
+         k.HealthMoreThen50Required = true;
+         k.lifeAtEnd = 90;
+         k.AllyHealthMoreThen50Required = true;
+         k.allyLifeAtEnd = 60;
+       },
+       3},
   };
   int level = 1;
   for (const Row& row : rows) {
@@ -289,8 +332,8 @@ TEST_F(ResultsScreen, MoreGamesOpensThePublisherPage) {
   finish({GameState::LevelCleared, 8, 0, 0});
   g.seconds(1.f);
   ASSERT_TRUE(g.click("onClickMoreGames"));
-  EXPECT_EQ(opened(), std::vector<std::string>{
-                          g.game().service<Platform>().settings().publisherPageUrl});
+  EXPECT_EQ(opened(),
+            std::vector<std::string>{g.game().service<Platform>().settings().publisherPageUrl});
   EXPECT_EQ(g.settings().getInt("Stars8", 0), 1);
 }
 

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Ref.h"
+#include "platform/ui/Button.h"
+
+namespace cp {
+class Game;
+class CharacterHealth;
+class GamePlay;
+namespace kit {
+class FollowCamera;
+}
+}  // namespace cp
+
+namespace cp::app {
+
+// Plays a mission as a player would: through the HUD's buttons (pressed by handler name) and
+// the camera's look, with only what the screen shows to go on: where the enemies stand, the
+// health bar, the ammunition, the grenade and medic counts. It never kills or moves anything
+// itself and reads no hidden state.
+//
+// Call tick() once before each frame is stepped.
+class Bot {
+ public:
+  // Degrees per second of real time the bot turns the camera at most: a quick thumb.
+  static constexpr float kTurnRate = 720.f;
+  static constexpr float kMedicBelow = 0.3f;
+  static constexpr int kGrenadeGroup = 3;
+  static constexpr float kGrenadeGroupRadius = 4.f;
+  static constexpr float kGrenadeCooldown = 4.f;
+  static constexpr float kMedicCooldown = 1.f;
+
+  explicit Bot(Game& game);
+
+  void tick();
+
+  // Turns the camera one frame's worth towards `point`; true once the crosshair's ray passes
+  // within `tolerance` degrees of it.
+  bool turnTowards(glm::vec3 point, float toleranceDegrees = 0.5f);
+  // The point the bot aims at on a character or object: its head if asked (and it has one),
+  // else the middle of its body.
+  static glm::vec3 aimPoint(const GameObject& target, bool head);
+  // What the crosshair rests on now (the first solid collider along the camera's aim ray).
+  GameObject* underCrosshair() const;
+
+  bool missionOver() const;
+  int presses(const std::string& handler) const;
+
+ private:
+  struct Seen {
+    CharacterHealth* health = nullptr;
+    glm::vec3 point{0.f};
+    float distance = 0.f;
+    bool visible = false;
+  };
+
+  bool press(const std::string& handler, Button::Event event = Button::Event::Click);
+  void holdFire(bool hold);
+  void resetForMission(GamePlay& gp);
+  void gatherEnemies(GamePlay& gp);
+  bool visibleAt(glm::vec3 point, const GameObject& target) const;
+  bool tryGrenade(GamePlay& gp);
+  bool tryPrisonLock(bool loaded);
+  GamePlay* mission() const;
+  kit::FollowCamera* camera() const;
+
+  Game& game_;
+  Ref<GamePlay> mission_;
+  std::unordered_map<std::string, Ref<Button>> buttons_;
+  std::unordered_map<std::string, int> presses_;
+  std::vector<Seen> enemies_;
+  std::vector<Ref<CharacterHealth>> locks_;
+  bool fireHeld_ = false;
+  bool throwing_ = false;
+  bool releaseAfterThrow_ = false;
+  glm::vec3 throwPoint_{0.f};
+  double nextGrenade_ = 0.0;
+  double nextMedic_ = 0.0;
+  double throwStarted_ = 0.0;
+};
+
+}  // namespace cp::app

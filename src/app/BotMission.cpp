@@ -1,0 +1,66 @@
+#include "app/BotMission.h"
+
+#include "app/Bot.h"
+#include "flow/SceneNames.h"
+#include "platform/engine/Engine.h"
+#include "state/Game.h"
+
+namespace cp::app {
+
+namespace {
+
+// After the end state is set the mission hands over to the results scene two seconds later;
+// this much leeway covers the hand-over and its loading.
+constexpr double kHandOverSeconds = 30.0;
+
+}  // namespace
+
+BotMission::Result BotMission::play(Game& game, int level, float step) {
+  game.constants().LevelNo = level;
+  game.engine().loadScene(SceneNames::kGamePlay);
+  game.engine().step(step);  // the switch happens at the start of the next frame
+  Bot bot(game);
+  return playCurrent(game, bot, step);
+}
+
+BotMission::Result BotMission::playCurrent(Game& game, Bot& bot, float step) {
+  Engine& engine = game.engine();
+  const GameConstantLocal& state = game.constants();
+  Result result;
+  result.level = state.LevelNo;
+  const double started = engine.unscaledTime();
+  const double gameStarted = engine.time();
+  double endedAt = -1.0;
+  while (true) {
+    if (engine.activeSceneName() != SceneNames::kGamePlay && !engine.sceneLoadPending()) break;
+    if (endedAt < 0.0 && state.gameState != GameConstantLocal::GameState::none) {
+      endedAt = engine.unscaledTime();
+    }
+    if (endedAt >= 0.0 && engine.unscaledTime() - endedAt > kHandOverSeconds) break;
+    if (engine.time() - gameStarted > kGiveUpSeconds) break;
+    bot.tick();
+    engine.step(step);
+  }
+  result.finished = engine.activeSceneName() != SceneNames::kGamePlay;
+  result.gameState = state.gameState;
+  result.killsCount = state.killsCount;
+  result.headshotCount = state.headshotCount;
+  result.timeAtEnd = state.timeAtEnd;
+  result.lifeAtEnd = state.lifeAtEnd;
+  result.allyLifeAtEnd = state.allyLifeAtEnd;
+  result.simulatedSeconds = engine.unscaledTime() - started;
+  return result;
+}
+
+nlohmann::json BotMission::json(const Result& r) {
+  return {{"mission",
+           {{"level", r.level},
+            {"gameState", toString(r.gameState)},
+            {"killsCount", r.killsCount},
+            {"headshotCount", r.headshotCount},
+            {"timeAtEnd", r.timeAtEnd},
+            {"lifeAtEnd", r.lifeAtEnd},
+            {"allyLifeAtEnd", r.allyLifeAtEnd}}}};
+}
+
+}  // namespace cp::app

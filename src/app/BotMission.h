@@ -1,0 +1,41 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include "state/GameConstantLocal.h"
+
+namespace cp {
+class Game;
+}
+
+namespace cp::app {
+
+class Bot;
+
+// One mission played by the bot, from the mission scene's load to the results screen.
+class BotMission {
+ public:
+  // Game seconds a mission may take before the bot gives up on it: past every level's timer.
+  static constexpr float kGiveUpSeconds = 900.f;
+
+  struct Result {
+    int level = 0;
+    GameConstantLocal::GameState gameState = GameConstantLocal::GameState::none;
+    int killsCount = 0;
+    int headshotCount = 0;
+    int timeAtEnd = 0;
+    int lifeAtEnd = 0;
+    int allyLifeAtEnd = 0;
+    double simulatedSeconds = 0.0;  // real (unscaled) seconds the mission took
+    bool finished = false;          // the results screen came up
+  };
+
+  // Loads the mission scene for `level` directly (LevelNo, then "GamePlay") and plays it.
+  static Result play(Game& game, int level, float step);
+  // Plays the mission scene that is up (or loading) until its results screen is.
+  static Result playCurrent(Game& game, Bot& bot, float step);
+
+  static nlohmann::json json(const Result& result);
+};
+
+}  // namespace cp::app

@@ -1,0 +1,345 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "MissionTestFixture.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/kit/CharacterMotor.h"
+#include "platform/kit/Health.h"
+#include "platform/ui/Animator.h"
+
+namespace cp {
+namespace {
+
+using GameState = GameConstantLocal::GameState;
+using test::MissionGame;
+
+const glm::vec4 kRed{1.f, 0.f, 0.f, 1.f};
+const glm::vec4 kWhite{1.f};
+
+// Runs one frame with no time passing, so the loop shows the timer for exactly this value.
+void showTimerAt(MissionGame& m, float seconds) {
+  m.gamePlay().setTimeLeft(seconds);
+  m.engine().step(0.f);
+}
+
+TEST(MissionTimer, TurnsRedAtThirtySecondsAndNotBefore) {
+  MissionGame m;
+  m.start(1);
+  GamePlay& gp = m.gamePlay();
+  GameObject& timer = gp.timeText->gameObject();
+  showTimerAt(m, 30.01f);
+  EXPECT_EQ(gp.timeText->color, kWhite);
+  EXPECT_FALSE(timer.getComponent<Animator>()->enabled());
+  EXPECT_FALSE(timer.getComponent<AudioSource>()->isPlaying());
+  EXPECT_FALSE(gp.watchVideoForTimeButton->activeSelf());
+  showTimerAt(m, 30.f);
+  EXPECT_EQ(gp.timeText->color, kRed);
+  EXPECT_TRUE(timer.getComponent<Animator>()->enabled());
+  EXPECT_TRUE(timer.getComponent<AudioSource>()->isPlaying());
+  EXPECT_TRUE(gp.watchVideoForTimeButton->activeSelf());
+  EXPECT_EQ(gp.timeText->text, "00:30");
+
+  // Extra time: 120 seconds set (not added), the warning off, the button gone.
+  gp.AdRewardedVideoTime();
+  EXPECT_FLOAT_EQ(gp.timeLeft(), 120.f);
+  EXPECT_EQ(gp.timeText->color, kWhite);
+  EXPECT_FALSE(timer.getComponent<Animator>()->enabled());
+  EXPECT_FALSE(timer.getComponent<AudioSource>()->isPlaying());
+  EXPECT_FALSE(gp.watchVideoForTimeButton->activeSelf());
+  m.engine().step(0.f);
+  EXPECT_EQ(gp.timeText->text, "02:00");
+}
+
+TEST(MissionTimer, ShowsWholeMinutesAndSeconds) {
+  MissionGame m;
+  m.start(1);
+  const std::pair<float, const char*> cases[] = {
+      {125.4f, "02:05"}, {60.5f, "01:00"}, {59.99f, "00:59"}, {59.f, "00:59"},
+      {58.99f, "00:58"}, {0.5f, "00:00"},  {600.f, "10:00"},
+  };
+  for (const auto& [seconds, text] : cases) {
+    showTimerAt(m, seconds);
+    EXPECT_EQ(m.gamePlay().timeText->text, text) << seconds;
+  }
+}
+
+TEST(MissionTimer, RunningOutEndsAsTimesUpAndKeepsTheLastText) {
+  MissionGame m;
+  m.start(1);
+  showTimerAt(m, 1.2f);
+  EXPECT_EQ(m.gamePlay().timeText->text, "00:01");
+  m.seconds(1.3f);
+  EXPECT_TRUE(m.state()._timeUP);
+  EXPECT_EQ(m.state().gameState, GameState::TimesUp);
+  EXPECT_EQ(m.gamePlay().timeText->text, "00:00");
+  EXPECT_TRUE(m.gamePlay().ended());
+  m.seconds(2.1f);
+  EXPECT_EQ(m.engine().activeSceneName(), "GameOver");
+}
+
+TEST(MissionProgression, AThreeStepLevelSendsItsWavesInOrder) {
+  MissionGame m;
+  m.load(7);
+  TargetObjective& objective = m.objective();
+  ASSERT_EQ(objective.stepCount(), 3);
+  GamePlay& gp = m.gamePlay();
+  const Transform& covers = gp.coverManager->transform().child(6);
+  ASSERT_NE(objective.levelMarkers(), nullptr);
+  const Transform& markers = objective.levelMarkers()->transform();
+  EXPECT_FALSE(objective.wave(0)->activeSelf());
+  gp.OnClickObjectivePanelOk();
+  EXPECT_EQ(m.engine().timeScale(), 1.f);
+  EXPECT_FALSE(gp.ObjectivePanel->activeSelf());
+  EXPECT_TRUE(objective.wave(0)->activeSelf());
+  EXPECT_FALSE(objective.wave(1)->activeSelf());
+  EXPECT_TRUE(covers.child(0).gameObject().activeSelf());
+  EXPECT_TRUE(markers.child(0).gameObject().activeSelf());
+  EXPECT_EQ(objective.target.get(), &markers.child(0).gameObject());
+  EXPECT_EQ(m.state().lastEnemyCount, 0);
+
+  m.killWave(0);
+  m.seconds(1.9f);
+  EXPECT_EQ(objective.childCount(), 1) << "the dead stay in their wave for 2 seconds";
+  EXPECT_EQ(m.state().lastEnemyCount, 0);
+  m.seconds(0.2f);
+  EXPECT_EQ(objective.childCount(), 2);
+  EXPECT_TRUE(objective.wave(1)->activeSelf());
+  EXPECT_TRUE(objective.wave(0)->activeSelf()) << "an emptied wave stays active";
+  EXPECT_FALSE(covers.child(0).gameObject().activeSelf());
+  EXPECT_FALSE(markers.child(0).gameObject().activeSelf());
+  EXPECT_TRUE(covers.child(1).gameObject().activeSelf());
+  EXPECT_EQ(m.state().lastEnemyCount, 0);
+
+  m.killWave(1);
+  m.seconds(2.1f);
+  EXPECT_EQ(objective.childCount(), 3);
+  const int finalWave = static_cast<int>(m.wave(2).size());
+  EXPECT_EQ(m.state().lastEnemyCount, finalWave);
+  m.kill(*m.wave(2)[0]);
+  m.seconds(2.1f);
+  EXPECT_EQ(m.state().lastEnemyCount, finalWave - 1);
+  EXPECT_FALSE(m.state()._levelCleared);
+
+  m.killWave(2);
+  m.seconds(2.05f);
+  EXPECT_EQ(m.state().lastEnemyCount, 0);
+  EXPECT_TRUE(m.state()._levelCleared);
+  EXPECT_EQ(m.state().gameState, GameState::LevelCleared);
+  EXPECT_EQ(m.engine().activeSceneName(), "GamePlay");
+  m.seconds(2.1f);
+  EXPECT_EQ(m.engine().activeSceneName(), "GameOver");
+}
+
+TEST(MissionProgression, LastEnemyCountNeverGoesBelowZero) {
+  MissionGame m;
+  m.start(1);
+  m.killWave(0);
+  m.seconds(2.1f);
+  ASSERT_EQ(m.objective().childCount(), 2);
+  m.state().lastEnemyCount = 0;
+  m.killWave(1);
+  m.seconds(2.05f);
+  EXPECT_EQ(m.state().lastEnemyCount, 0);
+}
+
+TEST(MissionKills, HeadAndBodyKillsAreCountedOnceEach) {
+  MissionGame m;
+  m.start(4);
+  std::vector<GameObject*> wave = m.wave(0);
+  ASSERT_GE(wave.size(), 2u);
+  GamePlay& gp = m.gamePlay();
+  const int bannersBefore = gp.canvasObject->transform().childCount();
+  m.kill(*wave[0], /*head=*/true);
+  EXPECT_EQ(m.state().killsCount, 1);
+  EXPECT_EQ(m.state().headshotCount, 1);
+  EXPECT_EQ(gp.enemyCount->text, "1");
+  EXPECT_EQ(gp.canvasObject->transform().childCount(), bannersBefore + 1);
+  m.kill(*wave[1], /*head=*/false);
+  EXPECT_EQ(m.state().killsCount, 2);
+  EXPECT_EQ(m.state().headshotCount, 1);
+  EXPECT_EQ(gp.canvasObject->transform().childCount(), bannersBefore + 1);
+  // A hit on a body already down counts nothing more.
+  m.kill(*wave[1], true);
+  m.health(*wave[0]).Deal(50.f, true);
+  EXPECT_EQ(m.state().killsCount, 2);
+  EXPECT_EQ(m.state().headshotCount, 1);
+  // The dead leave their wave after 2 seconds and the scene after 4.
+  Ref<GameObject> dead(wave[0]);
+  m.seconds(2.1f);
+  EXPECT_EQ(dead->transform().parent(), nullptr);
+  m.seconds(2.f);
+  EXPECT_FALSE(dead);
+}
+
+TEST(MissionKills, AHitBelowLethalOnlyHurts) {
+  MissionGame m;
+  m.start(1);
+  GameObject& enemy = *m.wave(0)[0];
+  CharacterHealth& h = m.health(enemy);
+  h.Deal(h.maxHealth * 0.25f, true);
+  EXPECT_FLOAT_EQ(h.health, h.maxHealth * 0.75f);
+  EXPECT_EQ(m.state().killsCount, 0);
+}
+
+struct FlagCase {
+  const char* name;
+  bool timeUp, player, ally, cleared, civilian;
+  GameState expected;
+};
+
+class MissionEndFlags : public ::testing::TestWithParam<FlagCase> {};
+
+TEST_P(MissionEndFlags, TheFirstFlagInOrderDecides) {
+  const FlagCase& c = GetParam();
+  MissionGame m;
+  m.start(1);
+  GameConstantLocal& s = m.state();
+  s._timeUP = c.timeUp;
+  s._playerKilled = c.player;
+  s._allyKilled = c.ally;
+  s._levelCleared = c.cleared;
+  s._civilianKilled = c.civilian;
+  m.gamePlay().GameChecker();
+  EXPECT_EQ(s.gameState, c.expected);
+  EXPECT_EQ(m.gamePlay().ended(), c.expected != GameState::none);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Order, MissionEndFlags,
+    ::testing::Values(
+        FlagCase{"None", false, false, false, false, false, GameState::none},
+        FlagCase{"TimeBeatsAll", true, true, true, true, true, GameState::TimesUp},
+        FlagCase{"PlayerBeatsAlly", false, true, true, true, true, GameState::LevelFailed},
+        FlagCase{"AllyBeatsCleared", false, false, true, true, true, GameState::AllyKilled},
+        FlagCase{"ClearedBeatsCivilian", false, false, false, true, true, GameState::LevelCleared},
+        FlagCase{"Civilian", false, false, false, false, true, GameState::CivilianKilled}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(MissionEnd, TimeRunningOutInTheFrameTheLastWaveFallsIsTimesUp) {
+  MissionGame m;
+  m.start(1);
+  m.killWave(0);
+  m.seconds(2.1f);
+  m.killWave(1);
+  // The final wave empties 2 seconds after its deaths; the time runs out in that same frame.
+  m.seconds(1.98f);
+  EXPECT_FALSE(m.state()._levelCleared);
+  m.gamePlay().setTimeLeft(0.005f);
+  m.seconds(0.1f);
+  EXPECT_TRUE(m.state()._levelCleared);
+  EXPECT_EQ(m.state().gameState, GameState::TimesUp);
+  EXPECT_EQ(m.settings().getInt("UnlockLevel", 0), 0);
+}
+
+struct UnlockCase {
+  int level;
+  int unlocked;
+  int expected;
+};
+
+class MissionUnlock : public ::testing::TestWithParam<UnlockCase> {};
+
+TEST_P(MissionUnlock, AWinOpensTheNextLevelOnlyWhenItWasTheNewest) {
+  const UnlockCase& c = GetParam();
+  MissionGame m;
+  m.settings().setInt("UnlockLevel", c.unlocked);
+  m.start(c.level);
+  m.gamePlay().setTimeLeft(42.9f);
+  m.state()._levelCleared = true;
+  m.frames(1);
+  EXPECT_EQ(m.state().gameState, GameState::LevelCleared);
+  EXPECT_FLOAT_EQ(m.gamePlay().timeLeft(), 42.9f - test::kMissionFrame);
+  m.seconds(2.05f);
+  EXPECT_EQ(m.settings().getInt("UnlockLevel", 0), c.expected);
+  EXPECT_EQ(m.state().timeAtEnd, 42) << "whole seconds left, rounded down";
+  m.frames(2);
+  EXPECT_EQ(m.engine().activeSceneName(), "GameOver");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MissionUnlock,
+                         ::testing::Values(UnlockCase{5, 4, 5}, UnlockCase{3, 4, 4},
+                                           UnlockCase{1, 0, 1}, UnlockCase{6, 4, 4}));
+
+TEST(MissionEnd, ACivilianDeathFailsWithoutUnlocking) {
+  MissionGame m;
+  m.settings().setInt("UnlockLevel", 4);
+  m.start(5);
+  GameObject* civilian = m.engine().find("Civilian_05_0");
+  ASSERT_NE(civilian, nullptr);
+  m.kill(*civilian);
+  m.frames(1);
+  EXPECT_EQ(m.state().gameState, GameState::CivilianKilled);
+  m.seconds(2.1f);
+  EXPECT_EQ(m.settings().getInt("UnlockLevel", 0), 4);
+  EXPECT_EQ(m.state().timeAtEnd, 0);
+  EXPECT_EQ(m.engine().activeSceneName(), "GameOver");
+}
+
+TEST(MissionEnd, AnAllysDeathEndsTheSniperLevel) {
+  MissionGame m;
+  m.settings().setInt("SelectedPlayed", 2);
+  m.start(3);
+  m.frames(2);
+  GameObject* ally = m.engine().find("Ally_03_2");
+  ASSERT_NE(ally, nullptr) << "the ally matching the chosen character comes in";
+  EXPECT_EQ(m.engine().find("Ally_03_0"), nullptr);
+  m.kill(*ally);
+  m.frames(1);
+  EXPECT_EQ(m.state().gameState, GameState::AllyKilled);
+}
+
+TEST(MissionRevival, AcceptedRevivalPutsThePlayerBackInTheFight) {
+  MissionGame m;
+  m.start(1);
+  GamePlay& gp = m.gamePlay();
+  m.kill(*gp.player);
+  EXPECT_TRUE(m.log().contains("Player Killed"));
+  m.frames(1);
+  EXPECT_TRUE(gp.rewardScreen->activeSelf());
+  EXPECT_EQ(m.engine().timeScale(), 0.f);
+  EXPECT_TRUE(gp.ended());
+  EXPECT_FALSE(gp.crosshair->enabled());
+  EXPECT_EQ(m.state().gameState, GameState::none);
+
+  gp.GiveReward();
+  EXPECT_FALSE(gp.rewardScreen->activeSelf());
+  EXPECT_EQ(m.engine().timeScale(), 1.f);
+  EXPECT_FALSE(gp.ended());
+  EXPECT_TRUE(gp.crosshair->enabled());
+  EXPECT_FLOAT_EQ(gp.playerHealth()->health, gp.playerHealth()->maxHealth);
+  EXPECT_TRUE(gp.motor()->isAlive());
+  m.seconds(3.f);
+  EXPECT_EQ(m.state().gameState, GameState::none);
+  EXPECT_EQ(m.engine().activeSceneName(), "GamePlay");
+
+  // There is one revival a mission: the second death ends it.
+  m.kill(*gp.player);
+  m.frames(1);
+  EXPECT_EQ(m.state().gameState, GameState::LevelFailed);
+  EXPECT_FALSE(gp.rewardScreen->activeSelf());
+}
+
+TEST(MissionRevival, DeclinedRevivalFailsTheMission) {
+  MissionGame m;
+  m.start(1);
+  GamePlay& gp = m.gamePlay();
+  m.kill(*gp.player);
+  m.frames(1);
+  ASSERT_TRUE(gp.rewardScreen->activeSelf());
+  gp.reviveNo();
+  EXPECT_EQ(m.state().gameState, GameState::LevelFailed);
+  EXPECT_FALSE(gp.rewardScreen->activeSelf());
+  EXPECT_EQ(m.engine().timeScale(), 1.f);
+  EXPECT_FLOAT_EQ(gp.playerHealth()->health, 0.f);
+  EXPECT_FALSE(gp.motor()->isAlive());
+  m.seconds(1.9f);
+  EXPECT_EQ(m.engine().activeSceneName(), "GamePlay");
+  m.seconds(0.2f);
+  m.frames(1);
+  EXPECT_EQ(m.engine().activeSceneName(), "GameOver");
+  EXPECT_EQ(m.state().timeAtEnd, 0);
+}
+
+}  // namespace
+}  // namespace cp

@@ -170,6 +170,8 @@ MenuPilot::Result MenuPilot::toMission(int level) {
         return fail("next did not open gun selection");
       }
     } else if (scene == SceneNames::kGameOver) {
+      // The stars of a clear wait for the rating prompt's answer; "later" lets them be kept.
+      if (press(game_, "onClickRateUsLater")) frames(1);
       const bool next = k.LevelNo + 1 == level && findButton(game_, "onClickNext");
       if (next) {
         if (!pressAndWait("onClickNext", std::nullopt, SceneNames::kObjectSelection)) {

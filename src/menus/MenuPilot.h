@@ -35,7 +35,8 @@ class MenuPilot {
   // From wherever the menus are (intro, main menu, level selection, results, gun or character
   // selection, store) to the mission of `level`, which must be open: level, then the best gun
   // owned or affordable (bought when it is not owned yet), then the chosen character (or the
-  // first one when the chosen one is locked). Ends with the mission scene started.
+  // first one when the chosen one is locked). A rating prompt on the results screen is answered
+  // "later". Ends with the mission scene started.
   Result toMission(int level);
 
   // Steps until `scene` is the active scene and has had a frame to start; false after

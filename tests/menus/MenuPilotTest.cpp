@@ -42,14 +42,18 @@ TEST(MenuPilot, TakesTheNextLevelFromTheResultsScreen) {
   test::MenuGame g;
   g.settings().setInt("UnlockLevel", 1);
   g.settings().setInt("SelectedPlayed", 3);  // a character not owned: the pilot takes the first
+  g.settings().setInt("RateUs", 1);          // the prompt is up and holds the stars
   g.k().gameState = GameConstantLocal::GameState::LevelCleared;
   g.k().LevelNo = 1;
   g.open("GameOver");
+  ASSERT_TRUE(g.active("RateUsScreen"));
   MenuPilot pilot(g.game());
   const MenuPilot::Result r = pilot.toMission(2);
   ASSERT_TRUE(r) << r.message;
   EXPECT_EQ(g.k().LevelNo, 2);
   EXPECT_EQ(g.settings().getInt("SelectedPlayed", -1), 0);
+  EXPECT_EQ(g.settings().getInt("RateUs", 0), 3);
+  EXPECT_EQ(g.settings().getInt("Stars1", 0), 1);
 }
 
 TEST(MenuPilot, GoesBackForAnotherLevelAndStopsAtALockedOne) {

@@ -190,18 +190,18 @@ GameObject* Engine::find(std::string_view name) const {
     }
     return nullptr;
   }
-  std::vector<const Transform*> stack;
   for (GameObject* r : roots_) {
     if (!visible(r)) continue;
-    stack.assign(1, &r->transform_);
-    while (!stack.empty()) {
-      const Transform* t = stack.back();
-      stack.pop_back();
-      GameObject& go = t->gameObject();
-      if (!go.activeInHierarchy_ || go.destroyed_) continue;
-      if (go.name() == name) return &go;
-      for (auto it = t->children_.rbegin(); it != t->children_.rend(); ++it) stack.push_back(*it);
-    }
+    if (GameObject* found = findActive(*r, name)) return found;
+  }
+  return nullptr;
+}
+
+GameObject* Engine::findActive(GameObject& object, std::string_view name) {
+  if (!object.activeInHierarchy_ || object.destroyed_) return nullptr;
+  if (object.name() == name) return &object;
+  for (Transform* child : object.transform_.children_) {
+    if (GameObject* found = findActive(child->gameObject(), name)) return found;
   }
   return nullptr;
 }

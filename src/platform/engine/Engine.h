@@ -160,6 +160,7 @@ class Engine {
   void destroyNow(GameObject& object);
   void destroyNow(Component& component);
   void collectTree(GameObject& object, std::vector<GameObject*>& out);
+  static GameObject* findActive(GameObject& object, std::string_view name);
   void runPosted();
   void applySceneSwitch();
   void beginAsync(int index);

@@ -102,12 +102,19 @@ glm::mat4 Transform::localToWorldMatrix() const {
 }
 
 glm::vec3 Transform::position() const {
-  if (!parent_) return localPosition_;
-  return glm::vec3(parent_->localToWorldMatrix() * glm::vec4(localPosition_, 1.f));
+  // Compose translation, rotation and scale up the chain instead of multiplying 4x4 matrices:
+  // characters ask for positions many times a frame.
+  glm::vec3 p = localPosition_;
+  for (const Transform* t = parent_; t; t = t->parent_) {
+    p = t->localPosition_ + t->localRotation_ * (t->localScale_ * p);
+  }
+  return p;
 }
 
 glm::quat Transform::rotation() const {
-  return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+  glm::quat q = localRotation_;
+  for (const Transform* t = parent_; t; t = t->parent_) q = t->localRotation_ * q;
+  return q;
 }
 
 glm::vec3 Transform::lossyScale() const {

@@ -36,5 +36,18 @@ TEST(Allocation, SteadyStateFrameAllocatesNothing) {
   EXPECT_EQ(counter.count(), 0u);
 }
 
+TEST(Allocation, LookupsByNameAllocateNothing) {
+  Engine engine;
+  GameObject& canvas = engine.createObject("Canvas");
+  engine.createObject("MenuSound");
+  engine.createObject("Timer", &engine.createObject("Hud", &canvas.transform()).transform());
+  test::AllocationCounter counter;
+  EXPECT_NE(engine.find("Timer"), nullptr);
+  EXPECT_NE(engine.find("Canvas/Hud/Timer"), nullptr);
+  EXPECT_EQ(engine.find("Missing"), nullptr);
+  EXPECT_NE(canvas.transform().child(0).child(0).position(), glm::vec3(1e9f));
+  EXPECT_EQ(counter.count(), 0u);
+}
+
 }  // namespace
 }  // namespace cp

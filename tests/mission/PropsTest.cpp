@@ -1,0 +1,202 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "MissionTestFixture.h"
+#include "mission/ActivateAllySoldier.h"
+#include "mission/CameraFacingBillboard.h"
+#include "mission/CivilianAutoMovement.h"
+#include "mission/DestroyObject.h"
+#include "mission/EnablePlayerGun.h"
+#include "mission/PrisonDoorHandler.h"
+#include "mission/Rotator.h"
+#include "mission/SelfDestroy.h"
+#include "platform/engine/Camera.h"
+#include "platform/kit/Health.h"
+#include "platform/kit/Inventory.h"
+#include "platform/ui/Animator.h"
+#include "platform/ui/Image.h"
+
+namespace cp {
+namespace {
+
+using test::kMissionFrame;
+
+// A bare Game with no scene, for the props that need nothing but an object and a frame.
+class PropsWorld {
+ public:
+  PropsWorld() {
+    GameOptions options;
+    options.dataDir = dir_.path();
+    options.contentDir = test::missionContentDir();
+    game_ = std::make_unique<Game>(options);
+  }
+  Engine& engine() { return game_->engine(); }
+  Game& game() { return *game_; }
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) engine().step(kMissionFrame);
+  }
+  void seconds(float s) { frames(static_cast<int>(s / kMissionFrame + 0.5f)); }
+
+ private:
+  test::TempDir dir_;
+  std::unique_ptr<Game> game_;
+};
+
+TEST(PropsPrison, CiviliansRunOneAndAHalfSecondsAfterTheLockFalls) {
+  test::MissionGame m;
+  m.start(2);
+  GameObject* lock = m.engine().find("PrisonLock");
+  ASSERT_NE(lock, nullptr);
+  auto* handler = lock->getComponentInParent<PrisonDoorHandler>();
+  ASSERT_NE(handler, nullptr);
+  ASSERT_EQ(handler->civilian.size(), 2u);
+  EXPECT_FALSE(handler->prisonDoor->enabled());
+  m.kill(*lock);
+  EXPECT_TRUE(m.state()._prisonDoorUnlocked);
+  EXPECT_TRUE(handler->prisonDoor->enabled()) << "the door starts to open at once";
+  m.seconds(1.4f);
+  for (const auto& c : handler->civilian) EXPECT_EQ(c->mode(), AutoMovement::Mode::none);
+  m.seconds(0.15f);
+  for (const auto& c : handler->civilian) EXPECT_EQ(c->mode(), AutoMovement::Mode::toPosition);
+  // They get out of the cell and reach their markers.
+  m.seconds(15.f);
+  for (const auto& c : handler->civilian) {
+    const glm::vec3 at = c->transform().position();
+    const glm::vec3 goal = c->_target->transform().position();
+    EXPECT_LT(glm::distance(glm::vec2(at.x, at.z), glm::vec2(goal.x, goal.z)), 0.35f)
+        << c->gameObject().name();
+  }
+  EXPECT_EQ(m.state().gameState, GameConstantLocal::GameState::none);
+}
+
+struct BillboardWorld {
+  PropsWorld w;
+  GameObject* bar = nullptr;
+  kit::Health* health = nullptr;
+  CameraFacingBillboard* board = nullptr;
+  GameObject* cameraObject = nullptr;
+
+  BillboardWorld() {
+    Engine& e = w.engine();
+    cameraObject = &e.createObject("Main Camera");
+    cameraObject->addComponent<Camera>();
+    cameraObject->transform().setEulerAngles({10.f, 35.f, 0.f});
+    GameObject& enemy = e.createObject("Enemy");
+    health = &enemy.addComponent<kit::Health>();
+    bar = &e.createObject("Bar", &enemy.transform());
+    e.createObject("Back", &bar->transform()).addComponent<Image>();
+    e.createObject("Fill", &bar->transform()).addComponent<Image>();
+    board = &bar->addComponent<CameraFacingBillboard>();
+    board->CH = health;
+  }
+  float fill() { return bar->transform().child(1).gameObject().getComponent<Image>()->fillAmount; }
+};
+
+TEST(PropsBillboard, FillsWithTheEnemysHealthFacesTheCameraAndGoesAtZero) {
+  BillboardWorld b;
+  b.w.frames(1);
+  EXPECT_TRUE(b.w.game().log().contains("Checking Enemy Health : Start"));
+  EXPECT_FLOAT_EQ(b.fill(), 1.f);
+  const glm::vec3 forward = b.bar->transform().forward();
+  const glm::vec3 cameraForward = b.cameraObject->transform().forward();
+  EXPECT_NEAR(glm::dot(forward, cameraForward), 1.f, 1e-4f);
+  EXPECT_NEAR(glm::dot(b.bar->transform().up(), b.cameraObject->transform().up()), 1.f, 1e-4f);
+
+  b.health->setHealth(75.f);
+  b.w.frames(1);
+  EXPECT_FLOAT_EQ(b.fill(), 0.75f);
+  EXPECT_TRUE(b.w.game().log().contains("Checking Enemy Health : 0.75"));
+  b.health->setHealth(50.f);
+  b.w.frames(1);
+  EXPECT_FLOAT_EQ(b.fill(), 0.5f);
+  b.health->setHealth(0.f);
+  b.w.frames(1);
+  EXPECT_FLOAT_EQ(b.fill(), 0.f);
+  EXPECT_FALSE(b.bar->activeSelf()) << "gone in the same frame";
+}
+
+TEST(PropsBillboard, WaitsForACameraWithoutTurningOrFilling) {
+  BillboardWorld b;
+  b.w.engine().destroy(*b.cameraObject);
+  b.w.frames(1);
+  b.health->setHealth(40.f);
+  b.w.frames(2);
+  EXPECT_FLOAT_EQ(b.fill(), 1.f);
+  GameObject& again = b.w.engine().createObject("Other Camera");
+  again.addComponent<Camera>();
+  b.w.frames(1);  // looks it up
+  b.w.frames(1);
+  EXPECT_FLOAT_EQ(b.fill(), 0.4f);
+}
+
+TEST(PropsTimed, SelfDestroyAndDestroyObjectAtTheirDefaults) {
+  PropsWorld w;
+  GameObject& a = w.engine().createObject("Flash");
+  EXPECT_FLOAT_EQ(a.addComponent<SelfDestroy>().m_time, 1.f);
+  GameObject& b = w.engine().createObject("Shell");
+  EXPECT_FLOAT_EQ(b.addComponent<DestroyObject>().Time, 0.f);
+  Ref<GameObject> flash(a), shell(b);
+  w.frames(1);
+  EXPECT_FALSE(shell) << "at the end of its first frame";
+  EXPECT_TRUE(flash);
+  w.seconds(0.9f);
+  EXPECT_TRUE(flash);
+  w.seconds(0.15f);
+  EXPECT_FALSE(flash);
+}
+
+TEST(PropsRotator, TurnsAFullCircleIn360Over70SecondsWhateverTheFrameRate) {
+  for (const float step : {1.f / 30.f, 1.f / 144.f}) {
+    PropsWorld w;
+    GameObject& o = w.engine().createObject("Pickup");
+    Rotator& r = o.addComponent<Rotator>();
+    EXPECT_FLOAT_EQ(r.RotationSpeed, 70.f);
+    const int frames = static_cast<int>(std::lround(90.f / 70.f / step));
+    for (int i = 0; i < frames + 1; ++i) w.engine().step(step);  // the first frame only starts
+    const glm::vec3 f = o.transform().forward();
+    EXPECT_NEAR(f.x, 1.f, 0.02f) << "a quarter turn about up, step " << step;
+    EXPECT_NEAR(f.y, 0.f, 1e-4f);
+  }
+}
+
+TEST(PropsAlly, BringsInTheChosenSoldierAndMendsAChoiceWithoutOne) {
+  for (const auto& [stored, expected] : {std::pair{0, 0}, std::pair{2, 2}, std::pair{7, 0}}) {
+    PropsWorld w;
+    w.game().settings().setInt("SelectedPlayed", stored);
+    GameObject& holder = w.engine().createObject("Allies");
+    ActivateAllySoldier& activate = holder.addComponent<ActivateAllySoldier>();
+    for (int i = 0; i < 3; ++i) {
+      GameObject& ally = w.engine().createObject("Ally" + std::to_string(i), &holder.transform());
+      ally.setActive(false);
+      activate.AllyManager.emplace_back(ally);
+    }
+    w.frames(1);
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(activate.AllyManager[static_cast<std::size_t>(i)]->activeSelf(), i == expected)
+          << "stored " << stored;
+    }
+    EXPECT_EQ(w.game().log().contains("SelectedPlayed 7 has no ally soldier; using ally 0"),
+              stored == 7);
+  }
+}
+
+TEST(PropsGun, EquipsTheChosenGunOnEveryActivationAndFreezesTheAnimationOnLeaving) {
+  test::MissionGame m;
+  m.settings().setInt("GunSelected", 1);
+  m.load(1);
+  GameObject& player = *m.gamePlay().player;
+  auto* inventory = player.getComponent<kit::Inventory>();
+  ASSERT_NE(player.getComponent<EnablePlayerGun>(), nullptr);
+  EXPECT_EQ(inventory->equippedIndex(), 0);
+  player.setActive(false);
+  EXPECT_FALSE(player.getComponent<Animator>()->enabled());
+  m.settings().setInt("GunSelected", 4);
+  player.getComponent<Animator>()->setEnabled(true);
+  player.setActive(true);
+  EXPECT_EQ(inventory->equippedIndex(), 3);
+}
+
+}  // namespace
+}  // namespace cp

@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+
+#include "app/Bot.h"
+#include "app/BotMission.h"
+#include "app/Runner.h"
+#include "app/ScriptDriver.h"
+#include "mission/GamePlay.h"
+#include "platform/engine/Engine.h"
+#include "scenes/Scenes.h"
+#include "state/Game.h"
+#include "support/TempDir.h"
+
+namespace cp::app {
+namespace {
+
+constexpr float kStep = 1.f / 60.f;
+using GameState = GameConstantLocal::GameState;
+
+// A fresh save and the game's own scenes, as `coverpoint --autoplay` starts.
+class FreshSave {
+ public:
+  FreshSave() {
+    GameOptions options;
+    options.dataDir = dir_.path();
+    options.contentDir = contentDirectory();
+    game_ = std::make_unique<Game>(options);
+    registerScenes(*game_);
+  }
+  Game& game() { return *game_; }
+
+ private:
+  test::TempDir dir_;
+  std::unique_ptr<Game> game_;
+};
+
+void expectCleared(const BotMission::Result& r, Game& game) {
+  EXPECT_EQ(r.gameState, GameState::LevelCleared) << "level " << r.level;
+  EXPECT_TRUE(r.finished) << "the results screen never came up";
+  EXPECT_GT(r.killsCount, 0);
+  EXPECT_LE(r.headshotCount, r.killsCount);
+  EXPECT_GT(r.timeAtEnd, 0);
+  EXPECT_GT(r.lifeAtEnd, 0);
+  EXPECT_EQ(game.engine().activeSceneName(), "GameOver");
+}
+
+TEST(Bot, ClearsLevelOneThroughTheHud) {
+  FreshSave save;
+  Game& game = save.game();
+  game.constants().LevelNo = 1;
+  game.engine().loadScene("GamePlay");
+  game.engine().step(kStep);
+  Bot bot(game);
+  const BotMission::Result r = BotMission::playCurrent(game, bot, kStep);
+  expectCleared(r, game);
+  // Everything went through the controls: the briefing's confirm and the fire button.
+  EXPECT_EQ(bot.presses("OnClickObjectivePanelOk"), 1);
+  EXPECT_GT(bot.presses("OnFireDown"), 0);
+  EXPECT_EQ(bot.presses("OnFireDown"), bot.presses("OnFireUp"));
+  EXPECT_EQ(game.settings().getInt("UnlockLevel", 0), 1);
+
+  const auto line = BotMission::json(r);
+  EXPECT_EQ(line["mission"]["level"], 1);
+  EXPECT_EQ(line["mission"]["gameState"], "LevelCleared");
+  EXPECT_EQ(line["mission"]["killsCount"], r.killsCount);
+}
+
+TEST(Bot, ClearsLevelsOneToThreeInOneRun) {
+  FreshSave save;
+  Game& game = save.game();
+  for (int level = 1; level <= 3; ++level) {
+    const BotMission::Result r = BotMission::play(game, level, kStep);
+    EXPECT_EQ(r.level, level);
+    expectCleared(r, game);
+  }
+  EXPECT_EQ(game.settings().getInt("UnlockLevel", 0), 3);
+}
+
+TEST(BotCommands, AimPutsTheCrosshairOnTheNamedEnemysHead) {
+  FreshSave save;
+  Game& game = save.game();
+  game.constants().LevelNo = 1;
+  game.engine().loadScene("GamePlay");
+  std::ostringstream out;
+  ScriptContext ctx{game, kStep, out};
+  ctx.frames(1);
+  const CommandTable& table = commandTable();
+  auto run = [&](const std::string& name, const std::vector<std::string>& args) {
+    for (const Command& c : table) {
+      if (c.name == name) return c.run(ctx, args);
+    }
+    FAIL() << "no command " << name;
+  };
+  run("click", {"OnClickObjectivePanelOk"});
+  // Let the first run to cover end, then aim at an enemy of the first wave.
+  ctx.seconds(8.f);
+  run("aim", {"Enemy_01_0_0", "head"});
+  const auto line = nlohmann::json::parse(out.str());
+  EXPECT_TRUE(line["aim"]["onTarget"]) << line.dump();
+  EXPECT_NE(line["aim"]["underCrosshair"].get<std::string>().find("Enemy_01_0_0"),
+            std::string::npos)
+      << line.dump();
+  EXPECT_THROW(run("aim", {"Enemy_01_0_0", "feet"}), ScriptError);
+}
+
+}  // namespace
+}  // namespace cp::app

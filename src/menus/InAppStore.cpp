@@ -11,8 +11,9 @@ void InAppStore::click() { menu_ui::play(buttonClick); }
 
 void InAppStore::update() {
   // Every frame, so a balance changed anywhere shows on the next one.
-  menu_ui::setText(currentCash,
-                   menu_ui::balanceText(Game::of(*this).settings().getInt(kCashKey, 0)));
+  const SettingsStore& settings = Game::of(*this).settings();
+  menu_ui::setText(currentCash, menu_ui::balanceText(settings.getInt(kCashKey, 0)));
+  menu_ui::setText(currentDiamonds, menu_ui::balanceText(settings.getInt(kDiamondsKey, 0)));
 }
 
 void InAppStore::OnClickCashPack(int SelectedPack) {

@@ -23,6 +23,8 @@ class InAppStore : public Behaviour, public BuyConfirmation {
   std::vector<CashDetails> cashPackDetails;
   Ref<AudioSource> buttonClick;
   Ref<Text> currentCash;
+  // The premium balance the packs are paid from, shown the same way.
+  Ref<Text> currentDiamonds;
   Ref<GameObject> loadingScreen;
   Ref<Image> loadingBar;
 

@@ -22,7 +22,11 @@ void buildStoreScene(SceneBuild& build) {
   store.cashPackDetails = catalogue.cashPacks;
 
   W::text(engine, c, "Title", "Store", {0.f, 300.f}, 48, {600.f, 60.f});
-  store.currentCash = W::text(engine, c, "CurrentCash", "x 0", {480.f, 300.f}, 30);
+  W::text(engine, c, "CashLabel", "Cash", {340.f, 300.f}, 22, {100.f, 40.f});
+  store.currentCash = W::text(engine, c, "CurrentCash", "x 0", {460.f, 300.f}, 30, {140.f, 40.f});
+  W::text(engine, c, "DiamondsLabel", "Diamonds", {340.f, 250.f}, 22, {120.f, 40.f});
+  store.currentDiamonds =
+      W::text(engine, c, "CurrentDiamonds", "x 0", {460.f, 250.f}, 30, {140.f, 40.f});
   GameObject& packs = W::node(engine, c, "CashPacks", {0.f, 20.f}, {1100.f, 360.f});
   const float n = static_cast<float>(catalogue.cashPacks.size());
   for (std::size_t i = 0; i < catalogue.cashPacks.size(); ++i) {

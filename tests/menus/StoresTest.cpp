@@ -7,6 +7,7 @@
 #include "menus/InGameStore.h"
 #include "menus/MenuTestSupport.h"
 #include "platform/ui/Image.h"
+#include "scenes/MenuWidgets.h"
 
 namespace cp {
 namespace {
@@ -55,6 +56,7 @@ TEST_F(Stores, PremiumBalanceBuysCashPacks) {
   EXPECT_EQ(buttons(), "---O");
   g.frames(1);
   EXPECT_EQ(g.text("Canvas/CurrentCash"), "x " + std::to_string(40 + pack.cashPackReward));
+  EXPECT_EQ(g.text("Canvas/CurrentDiamonds"), "x 0");
 }
 
 TEST_F(Stores, TheLastConfirmedPackIsTheOneBought) {
@@ -146,6 +148,24 @@ TEST_F(Stores, StoreSendsThePlayerBackWhereTheyCameFrom) {
   MenuPilot pilot(g.game());
   ASSERT_TRUE(pilot.waitForScene("Store"));
   EXPECT_EQ(g.k().BackFromStoreScene, 2);
+}
+
+// A store visit from the mission's panel comes back to the mission, started afresh.
+TEST_F(Stores, BackFromTheStoreRestartsTheMission) {
+  g.k().LevelNo = 2;
+  g.open("GamePlay");
+  GameObject& canvas = g.engine().createObject("StoreCanvas");
+  InGameStore& panel =
+      MenuWidgets::inGameStorePanel(g.engine(), canvas.transform(), catalogue, nullptr);
+  panel.gameObject().setActive(true);
+  ASSERT_TRUE(g.click("OnClickStore"));
+  MenuPilot pilot(g.game());
+  ASSERT_TRUE(pilot.waitForScene("Store"));
+  EXPECT_EQ(g.k().BackFromStoreScene, 5);
+  ASSERT_TRUE(g.click("OnClickBack"));
+  ASSERT_TRUE(pilot.waitForScene("GamePlay", 30.f));
+  EXPECT_EQ(g.find("StoreCanvas"), nullptr) << "the scene was built again from its start";
+  EXPECT_EQ(g.k().LevelNo, 2);
 }
 
 TEST_F(Stores, BalanceBarShowsBareNumbers) {

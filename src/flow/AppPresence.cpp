@@ -3,17 +3,22 @@
 #include <exception>
 
 #include "flow/Platform.h"
+#include "platform/engine/Log.h"
 #include "state/Game.h"
 
 namespace cp {
 
 bool AppPresence::query(Game& game, const std::string& bundleID) {
   auto& device = game.service<Platform>().device();
-  game.log().write(" ********LaunchOtherApp ");
+  return ask(game.log(), [&device, &bundleID] { return device.canLaunchApp(bundleID); });
+}
+
+bool AppPresence::ask(Log& log, const std::function<bool()>& launchQuery) {
+  log.write(" ********LaunchOtherApp ");
   try {
-    return device.canLaunchApp(bundleID);
+    return launchQuery();
   } catch (const std::exception& e) {
-    game.log().write(std::string("exception") + e.what());
+    log.write(std::string("exception") + e.what());
     return false;
   }
 }

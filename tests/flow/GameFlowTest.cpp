@@ -2,10 +2,12 @@
 
 #include <fstream>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "FlowTestSupport.h"
+#include "flow/AppPresence.h"
 #include "flow/SceneManagerLocal.h"
 #include "flow/SceneNames.h"
 #include "flow/StoreVisit.h"
@@ -313,6 +315,15 @@ TEST(SceneManagerLocal, IsAppInstalledAsksForADesktopEntryAndLogsItsSteps) {
   EXPECT_TRUE(promo.IsAppInstalled("com.maker.sniper"));
   EXPECT_EQ(flow.log().takeNew(), (std::vector<std::string>{" ********LaunchOtherApp "}))
       << "the panel's copy skips the SML line";
+}
+
+TEST(AppPresence, AFailingLaunchQueryIsLoggedAndCountsAsNotInstalled) {
+  Log log;
+  EXPECT_FALSE(
+      AppPresence::ask(log, []() -> bool { throw std::runtime_error("no package manager"); }));
+  EXPECT_EQ(log.lines(),
+            (std::vector<std::string>{" ********LaunchOtherApp ", "exceptionno package manager"}));
+  EXPECT_TRUE(AppPresence::ask(log, [] { return true; }));
 }
 
 }  // namespace

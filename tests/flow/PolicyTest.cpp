@@ -159,5 +159,15 @@ TEST(Policy, ClickSoundPlaysWhenSetAndIsSkippedWhenMissing) {
   EXPECT_EQ(click.playCount(), 2);
 }
 
+TEST(Policy, PrivacyPageOpensTheAddressFromTheBuildSettings) {
+  PolicyFixture f;
+  f.press("onPrivacyPolicy");
+  EXPECT_EQ(f.game().service<Platform>().device().openedUrls(),
+            (std::vector<std::string>{test::flowSettings().privacyPolicyUrl}));
+  EXPECT_TRUE(test::logHas(f.game().log(), "open url: " + test::flowSettings().privacyPolicyUrl))
+      << "a headless run records the address instead of opening it";
+  EXPECT_TRUE(f.dialogUp()) << "the dialog stays up while the page is read";
+}
+
 }  // namespace
 }  // namespace cp

@@ -641,6 +641,9 @@ void MissionSceneBuilder::buildLevel(int n) {
       params.ai.accuracyAtRange = stats.accuracy * 0.4f;
       params.ai.range = stats.sight;
       params.ai.seed = seed + static_cast<std::uint64_t>(enemyIndex);
+      // A copied projectile per shot would cost allocations every few frames of a fight; the
+      // soldiers' hits land at once.
+      params.ai.projectileVisual = false;
       // Who they shoot at first: the ally below the sniper, a prisoner for some where the
       // prisoners are at risk, else the player.
       params.ai.policy = kit::EnemyAI::TargetPolicy::InOrder;
@@ -688,6 +691,7 @@ void MissionSceneBuilder::buildLevel(int n) {
       params.ai.accuracyAtRange = 0.25f;
       params.ai.range = 90.f;
       params.ai.seed = seed + 5000 + i;
+      params.ai.projectileVisual = false;
       GameObject& ally = kit::buildAllySoldier(engine_, params, types);
       roleOf(ally).IsAlly = true;
       ally.addComponent<AllyHealthSetting>().allyHealthBar = allyBar_;

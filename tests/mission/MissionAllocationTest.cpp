@@ -1,0 +1,42 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "MissionTestFixture.h"
+#include "platform/kit/CharacterMotor.h"
+#include "platform/kit/EnemyAI.h"
+#include "platform/kit/Health.h"
+#include "support/CountingAllocator.h"
+
+namespace cp {
+namespace {
+
+// Frames of a fight in cover: the wave fires at the player and hits, the player's bar and the
+// HUD texts are rewritten, the timer runs, the progression checks its wave, the billboards
+// turn. None of it may allocate.
+TEST(MissionAllocation, AFightFrameInCoverAllocatesNothing) {
+  test::MissionGame m;
+  m.start(28);
+  GamePlay& gp = m.gamePlay();
+  kit::Health& player = *gp.playerHealth();
+  // Enough health to take every hit of the measured stretch without the revival offer.
+  player.maxHealth = player.health = 1e7f;
+  m.seconds(8.f);
+  ASSERT_FALSE(gp.motor()->isMoving()) << "in cover, the fight on";
+  int shots = 0;
+  for (GameObject* e : m.wave(0)) shots -= e->getComponent<kit::EnemyAI>()->shotsFired();
+  const float healthBefore = player.health;
+  std::size_t worst = 0;
+  for (int i = 0; i < 300; ++i) {
+    test::AllocationCounter counter;
+    m.frames(1);
+    worst = std::max(worst, counter.count());
+  }
+  for (GameObject* e : m.wave(0)) shots += e->getComponent<kit::EnemyAI>()->shotsFired();
+  EXPECT_GT(shots, 0) << "the wave fired during the measured frames";
+  EXPECT_LT(player.health, healthBefore) << "and hit";
+  EXPECT_EQ(worst, 0u);
+}
+
+}  // namespace
+}  // namespace cp

@@ -150,12 +150,14 @@ MenuPilot::Result MenuPilot::toMission(int level) {
   Engine& engine = game_.engine();
   GameConstantLocal& k = game_.constants();
   std::string gun;
+  std::string route;  // the screens passed through, for the bot's report
   for (int screens = 0; screens < kMaxScreens; ++screens) {
     // Let a load under way finish before looking at the screen.
     if (engine.sceneLoadPending() && !waitForScene(engine.activeSceneName())) {
       return fail("a scene load did not finish");
     }
     const std::string scene = engine.activeSceneName();
+    route += (route.empty() ? "" : " > ") + scene;
     if (scene == "Intro") {
       if (!waitForScene(SceneNames::kMainMenu)) return fail("the intro never left for the menu");
     } else if (scene == SceneNames::kMainMenu) {
@@ -205,7 +207,8 @@ MenuPilot::Result MenuPilot::toMission(int level) {
       frames(1);
     } else if (scene == SceneNames::kGamePlay) {
       if (k.LevelNo == level) {
-        return {true, "level " + std::to_string(level) + (gun.empty() ? "" : ", " + gun)};
+        return {true, "level " + std::to_string(level) + (gun.empty() ? "" : ", " + gun) + " via " +
+                          route};
       }
       return fail("a mission of level " + std::to_string(k.LevelNo) + " is under way");
     } else {

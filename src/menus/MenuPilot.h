@@ -20,7 +20,9 @@ class MenuPilot {
 
   struct Result {
     bool ok = false;
-    std::string message;  // what went wrong, or what was done
+    // What went wrong, or what was done: "level 2, gun 1, character 0 via GameOver >
+    // ObjectSelection > PlayerSelection > GamePlay".
+    std::string message;
     explicit operator bool() const { return ok; }
   };
 

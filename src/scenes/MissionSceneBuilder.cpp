@@ -188,6 +188,7 @@ MissionSceneBuilder::MissionSceneBuilder(Engine& engine, const LevelCatalogue& l
 // ---------------------------------------------------------------- the frame
 
 void MissionSceneBuilder::buildFrame() {
+  startNavMeshes();
   GameObject& controller = engine_.createObject("GamePlay");
   GamePlay& gp = controller.addComponent<GamePlay>();
   gamePlay_ = gp;
@@ -432,9 +433,8 @@ void MissionSceneBuilder::buildPlayers() {
 
 // ---------------------------------------------------------------- one level
 
-std::optional<nav::NavMesh> MissionSceneBuilder::buildNavMesh(const LevelFile& level,
-                                                              const Arena& arena,
-                                                              glm::vec3 origin) const {
+nav::NavGeometry MissionSceneBuilder::navGeometry(const LevelFile& level, const Arena& arena,
+                                                  glm::vec3 origin) {
   const float maxZ = levelExtentZ(level);
   nav::NavGeometry geometry;
   for (const Arena::Floor& f : arena.floors) {
@@ -460,13 +460,50 @@ std::optional<nav::NavMesh> MissionSceneBuilder::buildNavMesh(const LevelFile& l
     for (const LevelBox& b : level.prison.cell) solid(b, false);
   }
   if (level.hasAlly && level.ally.hasCover) solid(level.ally.cover, false);
-  nav::NavMeshBuildResult result = nav::NavMesh::build(geometry);
-  if (!result) {
-    engine_.log().write("Level " + std::to_string(level.level) +
-                        ": no navigation mesh: " + result.error);
-    return std::nullopt;
+  return geometry;
+}
+
+void MissionSceneBuilder::startNavMeshes() {
+  const int count = levels_.levelCount();
+  geometries_.reserve(static_cast<std::size_t>(count));
+  meshPromises_.resize(static_cast<std::size_t>(count));
+  for (int n = 1; n <= count; ++n) {
+    const LevelFile& level = levels_.level(n);
+    geometries_.push_back(navGeometry(level, levels_.arenaOf(level), levelOrigin(n)));
+    meshFutures_.push_back(meshPromises_[static_cast<std::size_t>(n - 1)].get_future());
   }
-  return std::move(result.mesh);
+  const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
+  const int threads = static_cast<int>(std::min<unsigned>(hardware, 8u));
+  for (int t = 0; t < std::min(threads, count); ++t) {
+    workers_.emplace_back([this, count] {
+      for (int i = nextMesh_.fetch_add(1); i < count; i = nextMesh_.fetch_add(1)) {
+        const auto index = static_cast<std::size_t>(i);
+        nav::NavMeshBuildResult result;
+        try {
+          result = nav::NavMesh::build(geometries_[index]);
+        } catch (const std::exception& e) {
+          result.error = e.what();  // reported on the main thread with the level's number
+        }
+        meshPromises_[index].set_value(std::move(result));
+      }
+    });
+  }
+}
+
+const nav::NavMesh* MissionSceneBuilder::takeNavMesh(int n) {
+  const auto index = static_cast<std::size_t>(n - 1);
+  nav::NavMeshBuildResult result = meshFutures_[index].get();
+  auto& slot = (*meshes_)[index];
+  if (!result) {
+    engine_.log().write("Level " + std::to_string(n) + ": no navigation mesh: " + result.error);
+    return nullptr;
+  }
+  slot = std::move(result.mesh);
+  return &*slot;
+}
+
+MissionSceneBuilder::~MissionSceneBuilder() {
+  for (std::thread& w : workers_) w.join();
 }
 
 void MissionSceneBuilder::buildLevel(int n) {
@@ -479,9 +516,7 @@ void MissionSceneBuilder::buildLevel(int n) {
   const kit::KitTypes types = missionTypes();
   const std::uint64_t seed = game_.options().seed * 7919 + static_cast<std::uint64_t>(n) * 104729;
 
-  auto& mesh = (*meshes_)[static_cast<std::size_t>(n - 1)];
-  mesh = buildNavMesh(level, arena, origin);
-  const nav::NavMesh* navMesh = mesh ? &*mesh : nullptr;
+  const nav::NavMesh* navMesh = takeNavMesh(n);
 
   // Start position.
   marker(engine_, gp.positionManager->transform(), name, origin + level.start.position,

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <atomic>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/engine/GameObject.h"
@@ -37,6 +40,10 @@ class MissionSceneBuilder {
   static constexpr float kGroundMargin = 14.f;
 
   MissionSceneBuilder(Engine& engine, const LevelCatalogue& levels, const Catalogue& shop);
+  // Waits for the mesh builds still running.
+  ~MissionSceneBuilder();
+  MissionSceneBuilder(const MissionSceneBuilder&) = delete;
+  MissionSceneBuilder& operator=(const MissionSceneBuilder&) = delete;
 
   // The controller, camera, HUD, panels, characters and the empty per-level sets.
   void buildFrame();
@@ -51,8 +58,11 @@ class MissionSceneBuilder {
   void buildHud();
   void buildPanels();
   void buildPlayers();
-  std::optional<nav::NavMesh> buildNavMesh(const LevelFile& level, const Arena& arena,
-                                           glm::vec3 origin) const;
+  // The level's walkable geometry, placed at its origin.
+  static nav::NavGeometry navGeometry(const LevelFile& level, const Arena& arena, glm::vec3 origin);
+  // Starts building every level's mesh on worker threads; buildLevel takes each when done.
+  void startNavMeshes();
+  const nav::NavMesh* takeNavMesh(int n);
 
   Engine& engine_;
   Game& game_;
@@ -61,6 +71,13 @@ class MissionSceneBuilder {
   // The meshes of every level, in one block the levels point into; shared with the level
   // objects so it lives as long as they do.
   std::shared_ptr<std::vector<std::optional<nav::NavMesh>>> meshes_;
+  // Recast builds are independent per level and take most of the scene's build time, so they
+  // run side by side while the main thread lays out the objects.
+  std::vector<nav::NavGeometry> geometries_;
+  std::vector<std::promise<nav::NavMeshBuildResult>> meshPromises_;
+  std::vector<std::future<nav::NavMeshBuildResult>> meshFutures_;
+  std::atomic<int> nextMesh_{0};
+  std::vector<std::thread> workers_;
 
   Ref<GamePlay> gamePlay_;
   Ref<TargetObjective> objective_;

@@ -88,8 +88,8 @@ void GamePlay::start() {
     s->setValueWithoutNotify(g.settings().getFloat("SenstivitySlider", 0.f));
   }
   SetLevels();
-  // Development builds only: a headless or packaged run is never the desktop editor.
-  if (nextButtonForTesting) nextButtonForTesting->setActive(false);
+  // nextButtonForTesting comes up only inside the desktop development editor, which no build of
+  // this game runs in, so it stays as the scene left it.
 }
 
 void GamePlay::choosePlayer() {

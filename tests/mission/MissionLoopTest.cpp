@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "MissionTestFixture.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/kit/CharacterMotor.h"
+#include "platform/kit/Crosshair.h"
 #include "platform/kit/Health.h"
+#include "platform/kit/PlayerController.h"
 #include "platform/ui/Animator.h"
 
 namespace cp {
@@ -339,6 +342,40 @@ TEST(MissionRevival, DeclinedRevivalFailsTheMission) {
   m.frames(1);
   EXPECT_EQ(m.engine().activeSceneName(), "GameOver");
   EXPECT_EQ(m.state().timeAtEnd, 0);
+}
+
+TEST(MissionKillShot, TheLastEnemyFallsToTheSlowMotionBulletAndTheHudComesBack) {
+  MissionGame m;
+  m.settings().setInt("GunSelected", 1);
+  m.start(1);
+  test::Marksman shooter(m);
+  float slowest = 1.f;
+  bool hudHidden = false;
+  for (int i = 0; i < 60 * 120 && m.state().gameState == GameState::none; ++i) {
+    shooter.aim();
+    // A steady player: in the final wave, the next shot waits until the fallen have been
+    // taken out of it, so the count of those left is true when the last one is aimed at.
+    TargetObjective& objective = m.objective();
+    if (objective.childCount() == objective.stepCount()) {
+      int living = 0;
+      for (GameObject* e : m.wave(objective.childCount() - 1)) {
+        if (m.health(*e).health > 0.f) ++living;
+      }
+      if (m.state().lastEnemyCount > living) m.gamePlay().controller()->fireInput = false;
+    }
+    m.frames(1);
+    slowest = std::min(slowest, m.engine().timeScale());
+    hudHidden = hudHidden || !m.gamePlay().enableDisableObjects[0]->activeSelf();
+  }
+  ASSERT_EQ(m.state().gameState, GameState::LevelCleared);
+  EXPECT_EQ(m.log().count("Follow Camera"), 1u);
+  EXPECT_FLOAT_EQ(slowest, 0.1f);
+  EXPECT_TRUE(hudHidden);
+  EXPECT_EQ(m.engine().timeScale(), 1.f);
+  m.gamePlay().controller()->fireInput = false;
+  m.seconds(1.5f);  // the HUD is back 3 seconds after the arrival, before the results load
+  EXPECT_TRUE(m.gamePlay().enableDisableObjects[0]->activeSelf());
+  EXPECT_TRUE(m.gamePlay().crosshair->enabled());
 }
 
 }  // namespace

@@ -141,7 +141,9 @@ class Marksman {
         aimed = true;
       }
     }
-    controller->fireInput = aimed;
+    // Through the fire button: while the HUD is away (the slow-motion shot) it cannot be pressed.
+    GameObject* fire = m_.engine().find("Canvas/Controls/Fire");
+    controller->fireInput = aimed && fire != nullptr;
     return aimed;
   }
 

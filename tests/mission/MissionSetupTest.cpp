@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 #include "MissionTestFixture.h"
@@ -200,6 +201,21 @@ TEST(MissionSetup, MenuMusicIsPausedAndTheCharacterWalksItsLevelsMesh) {
       motor->navMesh->isOnMesh(m.object("PositionManager/Level05").transform().position(), 0.5f));
   m.gamePlay().OnClickMainMenu();
   EXPECT_TRUE(source.isPlaying());
+}
+
+TEST(MissionSetup, AnAsynchronousLoadReportsProgressLevelByLevel) {
+  MissionGame m;
+  m.state().LevelNo = 2;
+  auto load = m.engine().loadSceneAsync("GamePlay");
+  std::set<float> seen;
+  for (int i = 0; i < 200 && !load->isDone; ++i) {
+    m.frames(1);
+    if (load->progress > 0.f && load->progress < 1.f) seen.insert(load->progress);
+  }
+  ASSERT_TRUE(load->isDone);
+  EXPECT_GE(seen.size(), 3u);
+  m.frames(2);
+  EXPECT_FLOAT_EQ(m.gamePlay().timeLeft(), 200.f);
 }
 
 }  // namespace

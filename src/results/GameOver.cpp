@@ -108,7 +108,12 @@ void GameOver::updateScores() {
 
 void GameOver::rateUsPopUp() {
   SettingsStore& settings = Game::of(*this).settings();
-  const int r = settings.getInt(kRateUsKey, 0);
+  int r = settings.getInt(kRateUsKey, 0);
+  if (r < 0) {
+    // Only a damaged save holds one; counting it down would never reach the prompt again.
+    log("GameOver: stored RateUs " + std::to_string(r) + " is below 0; counted as never asked");
+    r = 0;
+  }
   if (r <= kRateUsAfterLater) {
     if (r == 0) {
       settings.setInt(kRateUsKey, kRateUsAskNext);

@@ -272,6 +272,14 @@ TEST_F(ResultsScreen, RatingPromptComesAtItsClearsAndHoldsTheStars) {
   EXPECT_EQ(g.settings().getInt("RateUs", 0), 4);
 }
 
+TEST_F(ResultsScreen, ADamagedRatingStateStartsOver) {
+  g.settings().setInt("RateUs", -7);
+  finish({GameState::LevelCleared, 2, 0, 0});
+  EXPECT_FALSE(g.active("RateUsScreen"));
+  EXPECT_EQ(g.settings().getInt("RateUs", 0), 1);
+  EXPECT_TRUE(g.log().contains("GameOver: stored RateUs -7 is below 0; counted as never asked"));
+}
+
 TEST_F(ResultsScreen, RateButtonLeavesThePromptUpAndOpensTheStoreSooner) {
   g.settings().setInt("RateUs", 1);
   finish({GameState::LevelCleared, 3, 0, 0});

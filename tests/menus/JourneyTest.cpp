@@ -1,7 +1,4 @@
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <filesystem>
 #include <fstream>
@@ -11,35 +8,11 @@
 
 #include "menus/Catalogue.h"
 #include "menus/MenuTestSupport.h"
+#include "menus/ProgramRun.h"
 #include "results/GameOver.h"
-
-extern char** environ;
 
 namespace cp {
 namespace {
-
-// The program built beside this test.
-std::filesystem::path coverpoint() {
-  return std::filesystem::read_symlink("/proc/self/exe").parent_path() / "coverpoint";
-}
-
-// Runs the program with `args`, its standard output into `out`; returns its exit code.
-int run(const std::vector<std::string>& args, const std::filesystem::path& out) {
-  std::vector<char*> argv;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return -1;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 std::vector<nlohmann::json> jsonLines(const std::filesystem::path& file) {
   std::ifstream in(file);
@@ -58,7 +31,7 @@ int pref(const nlohmann::json& prefs, const std::string& key) {
 // a character, the mission cleared by the bot, the results screen crediting cash and stars, and
 // on with next to level 2, whose results lead to level 3.
 TEST(Journey, FreshSaveThroughTheMenusAndTheBotsMissions) {
-  const std::filesystem::path program = coverpoint();
+  const std::filesystem::path program = test::coverpointProgram();
   ASSERT_TRUE(std::filesystem::exists(program))
       << program << " is missing: build the coverpoint target with the tests";
   test::TempDir dir;
@@ -67,9 +40,9 @@ TEST(Journey, FreshSaveThroughTheMenusAndTheBotsMissions) {
                            "to-mission 2\nautoplay\nto-mission 3\nprint prefs\n";
   const std::filesystem::path out = dir.path() / "out.jsonl";
   const std::filesystem::path save = dir.path() / "save";
-  ASSERT_EQ(run({program.string(), "--headless", "--data-dir", save.string(), "--script",
-                 script.string()},
-                out),
+  ASSERT_EQ(test::runProgram({program.string(), "--headless", "--data-dir", save.string(),
+                              "--script", script.string()},
+                             out, dir.path() / "err.txt"),
             0);
 
   const std::vector<nlohmann::json> lines = jsonLines(out);

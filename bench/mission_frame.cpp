@@ -61,10 +61,17 @@ void BM_MissionFightFrameLevel30(benchmark::State& state) {
     root->getComponentsInChildren(all, true);
     for (cp::kit::Health* h : all) h->maxHealth = h->health = 1e9f;
   }
+  // The clock must not run out under the benchmark's many thousand frames.
+  gp->setTimeLeft(1e9f);
   for (int i = 0; i < 8 * 60; ++i) m.engine().step(kFrame);
   gp->controller()->fireInput = true;
+  cp::Ref<cp::GamePlay> mission(gp);
   for (auto _ : state) m.engine().step(kFrame);
-  state.counters["fighting"] = gp->motor()->isMoving() ? 0 : 1;
+  if (!mission || m.game->constants().gameState != cp::GameConstantLocal::GameState::none) {
+    state.SkipWithError("the mission ended during the measured frames");
+    return;
+  }
+  state.counters["fighting"] = mission->motor()->isMoving() ? 0 : 1;
 }
 BENCHMARK(BM_MissionFightFrameLevel30)->Unit(benchmark::kMicrosecond);
 

@@ -9,6 +9,7 @@
 #include "platform/kit/CharacterMotor.h"
 #include "platform/kit/Crosshair.h"
 #include "platform/kit/FollowCamera.h"
+#include "platform/kit/Gun.h"
 #include "platform/kit/Health.h"
 #include "platform/kit/PlayerController.h"
 #include "platform/kit/PlayerInput.h"
@@ -164,8 +165,20 @@ TEST(HudControls, ZoomTogglesAndTheScopeFollowsIt) {
   EXPECT_FALSE(c.zoomInput) << "twice leaves it as it was";
   m.frames(2);
   EXPECT_FALSE(c.scopeInput);
-  gp.OnClickReload();  // a request the controller takes on its update
+}
+
+TEST(HudControls, ReloadRefillsAPartClip) {
+  MissionGame m;
+  m.start(1);
+  GamePlay& gp = m.gamePlay();
+  kit::Gun* gun = gp.motor()->gun();
+  ASSERT_NE(gun, nullptr);
+  gun->ammoInClip = 3;
+  gp.OnClickReload();
   m.frames(1);
+  EXPECT_TRUE(gun->isReloading());
+  m.seconds(gun->reloadTime + 0.1f);
+  EXPECT_EQ(gun->ammoInClip, gun->clipSize);
 }
 
 TEST(HudControls, PauseStopsTimeAndResumeRestartAndMainMenuStartItAgain) {

@@ -146,6 +146,10 @@ TEST_P(MissionCharacterChoice, PlacesTheRightCharacterAndPortrait) {
   const Transform& start = gp.positionManager->transform().child(c.level - 1);
   EXPECT_NEAR(glm::distance(gp.player->transform().position(), start.position()), 0.f, 1e-3f);
   EXPECT_TRUE(gp.levelManager->transform().child(c.level - 1).gameObject().activeSelf());
+  const bool mended = c.level % 3 != 0 && (c.selected < 0 || c.selected >= 4);
+  EXPECT_EQ(m.log().contains("SelectedPlayed " + std::to_string(c.selected) +
+                             " is not a playable character; using 0"),
+            mended);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MissionCharacterChoice,

@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <string>
 
 #include "MissionTestFixture.h"
+#include "mission/JsonField.h"
 #include "mission/LevelTable.h"
 #include "platform/kit/CharacterMotor.h"
 #include "platform/kit/Inventory.h"
 #include "platform/nav/NavMesh.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 
@@ -220,6 +225,29 @@ TEST(MissionSetup, AnAsynchronousLoadReportsProgressLevelByLevel) {
   EXPECT_GE(seen.size(), 3u);
   m.frames(2);
   EXPECT_FLOAT_EQ(m.gamePlay().timeLeft(), 200.f);
+}
+
+TEST(MissionSetup, ABrokenLevelFileIsReportedAndTheSceneOffersTheWayBack) {
+  test::TempDir content;
+  std::filesystem::copy(test::missionContentDir(), content.path(),
+                        std::filesystem::copy_options::recursive);
+  const auto file = content.path() / "levels" / "level07.json";
+  nlohmann::json level = nlohmann::json::parse(JsonField::readFile(file.string()));
+  level["waves"][2] = nlohmann::json::array();
+  std::ofstream(file) << level.dump(2);
+
+  MissionGame m(content.path());
+  m.state().LevelNo = 1;
+  m.engine().loadScene("GamePlay");
+  m.frames(2);
+  EXPECT_EQ(GamePlay::current(m.game()), nullptr);
+  EXPECT_TRUE(m.log().contains("Mission data: " + file.string() +
+                               ": waves[2]: a wave needs at least one enemy"));
+  GameObject* back = m.engine().find("Canvas/MainMenu");
+  ASSERT_NE(back, nullptr);
+  EXPECT_TRUE(back->getComponent<Button>()->click());
+  m.frames(2);
+  EXPECT_EQ(m.engine().activeSceneName(), "MainMenu");
 }
 
 }  // namespace

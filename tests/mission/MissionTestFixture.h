@@ -33,10 +33,10 @@ inline std::filesystem::path missionContentDir() {
 // scene loaded through its real builder for one level.
 class MissionGame {
  public:
-  MissionGame() {
+  explicit MissionGame(std::filesystem::path contentDir = missionContentDir()) {
     GameOptions options;
     options.dataDir = dir_.path();
-    options.contentDir = missionContentDir();
+    options.contentDir = std::move(contentDir);
     game_ = std::make_unique<Game>(options);
     registerScenes(*game_);
     GameObject& nav = engine().createObject("SceneManagerLocal");

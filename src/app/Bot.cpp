@@ -27,6 +27,14 @@ namespace {
 constexpr float kSightRange = 250.f;
 // Of a character's height, where the middle of the body is.
 constexpr float kBodyHeight = 1.1f;
+constexpr float kHipHeight = 0.8f;
+constexpr float kShoulderOffset = 0.2f;
+// The cone a careful player keeps clear: the gun's own scatter and a hair.
+constexpr float kSpreadSlackDegrees = 0.05f;
+// Of the eight samples on the cone's rim, how many may meet someone friendly.
+constexpr int kStraysAccepted = 2;
+// Just over the top of a head: misses fly above whoever stands behind.
+constexpr float kOverHead = 0.1f;
 
 bool belongsTo(const GameObject& part, const GameObject& whole) {
   return &part == &whole || part.transform().isChildOf(whole.transform());
@@ -152,6 +160,47 @@ bool Bot::visibleAt(glm::vec3 point, const GameObject& target) const {
   return belongsTo(*hit.object, target);
 }
 
+bool Bot::isFriendly(const GameObject& object) {
+  const auto* h = dynamic_cast<const CharacterHealth*>(kit::Health::of(object));
+  return h && (h->IsCivilian || h->IsAlly || h->IsPlayer);
+}
+
+// Shots scatter uniformly over a cone; a round that misses the mark goes on to whatever stands
+// behind or beside it. A careful player holds fire while someone friendly stands near the middle
+// of that cone, and accepts the odd stray only at its very rim.
+bool Bot::clearShot(glm::vec3 eye, glm::vec3 direction) const {
+  GamePlay* gp = mission();
+  kit::PlayerController* controller = gp ? gp->controller() : nullptr;
+  const kit::Gun* gun = controller ? controller->gun() : nullptr;
+  if (!controller || !gun) return false;
+  const float spread = glm::radians(gun->spread + kSpreadSlackDegrees);
+  const glm::vec3 d = glm::normalize(direction);
+  const glm::vec3 helper = std::abs(d.y) < 0.9f ? glm::vec3(0, 1, 0) : glm::vec3(1, 0, 0);
+  const glm::vec3 u = glm::normalize(glm::cross(d, helper));
+  const glm::vec3 v = glm::cross(d, u);
+  auto& world = physics::PhysicsWorld::of(game_.engine());
+  const physics::QueryFilter filter = physics::QueryFilter::ignoring(&controller->gameObject());
+  physics::RaycastHit hit;
+  auto friendlyAlong = [&](glm::vec3 ray) {
+    return world.raycast(eye, ray, kSightRange, hit, filter) && isFriendly(*hit.object);
+  };
+  if (friendlyAlong(d)) return false;
+  int strays = 0;
+  for (const float ring : {0.5f, 1.f}) {
+    const float a = spread * ring;
+    const int count = ring < 1.f ? 4 : 8;
+    for (int k = 0; k < count; ++k) {
+      const float theta =
+          6.2831853f * (static_cast<float>(k) + 0.5f * ring) / static_cast<float>(count);
+      const glm::vec3 ray =
+          d * std::cos(a) + (u * std::cos(theta) + v * std::sin(theta)) * std::sin(a);
+      if (!friendlyAlong(ray)) continue;
+      if (ring < 1.f || ++strays > kStraysAccepted) return false;
+    }
+  }
+  return true;
+}
+
 bool Bot::turnTowards(glm::vec3 point, float toleranceDegrees) {
   kit::FollowCamera* cam = camera();
   if (!cam) return false;
@@ -188,6 +237,14 @@ bool Bot::turnTowards(glm::vec3 point, float toleranceDegrees) {
   return glm::degrees(std::acos(cosine)) <= toleranceDegrees;
 }
 
+bool Bot::aimRayClear() const {
+  GamePlay* gp = mission();
+  kit::PlayerController* controller = gp ? gp->controller() : nullptr;
+  if (!controller) return false;
+  const Ray ray = controller->aimRay();
+  return clearShot(ray.origin, ray.direction);
+}
+
 void Bot::resetForMission(GamePlay& gp) {
   mission_ = gp;
   buttons_.clear();
@@ -215,6 +272,8 @@ void Bot::gatherEnemies(GamePlay& gp) {
   kit::CharacterMotor* self = gp.motor();
   if (!objective || !self) return;
   const glm::vec3 me = self->transform().position();
+  const kit::FollowCamera* cam = camera();
+  const glm::vec3 eye = cam ? cam->transform().position() : me;
   for (int k = 0; k < objective->childCount(); ++k) {
     GameObject* wave = objective->wave(k);
     if (!wave || !wave->activeInHierarchy()) continue;
@@ -228,16 +287,22 @@ void Bot::gatherEnemies(GamePlay& gp) {
       Seen seen;
       seen.health = health;
       seen.distance = glm::length(enemy.transform().position() - me);
+      // The head first, then the body, the hips, either shoulder and the crown: the first
+      // part in plain sight with nobody friendly in the shot's cone.
       const glm::vec3 head = aimPoint(enemy, true);
       const glm::vec3 body = aimPoint(enemy, false);
-      if (visibleAt(head, enemy)) {
-        seen.point = head;
+      const glm::vec3 base = enemy.transform().position();
+      const glm::vec3 side = cam ? cam->transform().right() * kShoulderOffset : glm::vec3(0.f);
+      const glm::vec3 candidates[] = {
+          head,        body,        base + glm::vec3(0.f, kHipHeight, 0.f),
+          body - side, body + side, head + glm::vec3(0.f, kOverHead, 0.f)};
+      seen.point = head;
+      for (const glm::vec3& point : candidates) {
+        if (!visibleAt(point, enemy)) continue;
+        if (!clearShot(eye, point - eye)) continue;
+        seen.point = point;
         seen.visible = true;
-      } else if (visibleAt(body, enemy)) {
-        seen.point = body;
-        seen.visible = true;
-      } else {
-        seen.point = head;
+        break;
       }
       enemies_.push_back(seen);
     }
@@ -294,9 +359,13 @@ bool Bot::tryPrisonLock(bool loaded) {
     if (!lock || lock->health <= 0.f || !lock->gameObject().activeInHierarchy()) continue;
     const glm::vec3 point = lock->transform().position();
     if (!visibleAt(point, lock->gameObject())) continue;
+    const kit::FollowCamera* cam = camera();
+    if (!cam || !clearShot(cam->transform().position(), point - cam->transform().position())) {
+      continue;
+    }
     const bool aimed = turnTowards(point, 0.4f);
     GameObject* under = underCrosshair();
-    holdFire(aimed && under && belongsTo(*under, lock->gameObject()) && loaded);
+    holdFire(aimed && under && belongsTo(*under, lock->gameObject()) && loaded && aimRayClear());
     return true;
   }
   return false;
@@ -312,6 +381,12 @@ void Bot::tick() {
   }
   if (GameObject* panel = gp->ObjectivePanel.get(); panel && panel->activeInHierarchy()) {
     press("OnClickObjectivePanelOk");
+    return;
+  }
+  // Down with a revival on offer: decline it, so what the bot clears it clears on its own.
+  if (GameObject* offer = gp->rewardScreen.get(); offer && offer->activeInHierarchy()) {
+    holdFire(false);
+    press("reviveNo");
     return;
   }
   if (gp->ended()) return;
@@ -377,7 +452,7 @@ void Bot::tick() {
       onEnemy = h->IsEnemy && h->health > 0.f;
     }
   }
-  holdFire(loaded && onEnemy && (aimed || target->visible));
+  holdFire(loaded && onEnemy && (aimed || target->visible) && aimRayClear());
 }
 
 }  // namespace cp::app

@@ -66,6 +66,9 @@ class Bot {
   void resetForMission(GamePlay& gp);
   void gatherEnemies(GamePlay& gp);
   bool visibleAt(glm::vec3 point, const GameObject& target) const;
+  bool clearShot(glm::vec3 eye, glm::vec3 direction) const;
+  bool aimRayClear() const;
+  static bool isFriendly(const GameObject& object);
   bool tryGrenade(GamePlay& gp);
   bool tryPrisonLock(bool loaded);
   GamePlay* mission() const;

@@ -29,7 +29,6 @@ BotMission::Result BotMission::playCurrent(Game& game, Bot& bot, float step) {
   Result result;
   result.level = state.LevelNo;
   const double started = engine.unscaledTime();
-  const double gameStarted = engine.time();
   double endedAt = -1.0;
   while (true) {
     if (engine.activeSceneName() != SceneNames::kGamePlay && !engine.sceneLoadPending()) break;
@@ -37,7 +36,7 @@ BotMission::Result BotMission::playCurrent(Game& game, Bot& bot, float step) {
       endedAt = engine.unscaledTime();
     }
     if (endedAt >= 0.0 && engine.unscaledTime() - endedAt > kHandOverSeconds) break;
-    if (engine.time() - gameStarted > kGiveUpSeconds) break;
+    if (engine.unscaledTime() - started > kGiveUpSeconds) break;
     bot.tick();
     engine.step(step);
   }

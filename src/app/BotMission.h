@@ -15,7 +15,8 @@ class Bot;
 // One mission played by the bot, from the mission scene's load to the results screen.
 class BotMission {
  public:
-  // Game seconds a mission may take before the bot gives up on it: past every level's timer.
+  // Seconds a mission may take before the bot gives up on it: past every level's timer, and
+  // real seconds, so a mission left paused cannot hold the run up for ever.
   static constexpr float kGiveUpSeconds = 900.f;
 
   struct Result {

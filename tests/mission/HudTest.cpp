@@ -270,6 +270,30 @@ TEST(HudControls, EveryControlIsBoundToItsHandlerByName) {
     ASSERT_NE(o, nullptr) << b.object;
     EXPECT_TRUE(o->getComponent<Button>()->boundTo(b.event, b.handler, std::nullopt)) << b.handler;
   }
+  // The panels' buttons, hidden until their panel opens.
+  GamePlay& gp = m.gamePlay();
+  const struct {
+    const GameObject* panel;
+    const char* button;
+    const char* handler;
+  } hidden[] = {
+      {gp.PausePanel.get(), "Resume", "OnClickResume"},
+      {gp.PausePanel.get(), "Restart", "OnClickRestart"},
+      {gp.PausePanel.get(), "MainMenu", "OnClickMainMenu"},
+      {gp.rewardScreen.get(), "Revive", "GiveReward"},
+      {gp.rewardScreen.get(), "NoThanks", "reviveNo"},
+      {gp.inGameinAppStore.get(), "Close", "OnClickInGameInAppStoreClose"},
+  };
+  for (const auto& h : hidden) {
+    const Transform* t = h.panel->transform().findChild(h.button);
+    ASSERT_NE(t, nullptr) << h.button;
+    EXPECT_TRUE(t->gameObject().getComponent<Button>()->boundTo(Button::Event::Click, h.handler,
+                                                                std::nullopt))
+        << h.handler;
+  }
+  EXPECT_TRUE(gp.watchVideoForTimeButton->getComponent<Button>()->boundTo(
+      Button::Event::Click, "AdRewardedVideoTime", std::nullopt));
+  EXPECT_EQ(gp.senstivitySlider->handlers(), std::vector<std::string>{"onSensetivitySliderChange"});
   Button* ok = m.engine().find("Canvas/ObjectivePanel/Ok")->getComponent<Button>();
   EXPECT_TRUE(ok->boundTo(Button::Event::Click, "OnClickObjectivePanelOk", std::nullopt));
   ASSERT_TRUE(ok->click());

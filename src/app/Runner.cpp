@@ -5,6 +5,9 @@
 
 #include "app/JsonOut.h"
 #include "app/ScriptDriver.h"
+#include "flow/Platform.h"
+#include "menus/Catalogue.h"
+#include "mission/LevelCatalogue.h"
 #include "scenes/Scenes.h"
 #include "state/Game.h"
 
@@ -28,6 +31,11 @@ int runGame(const RunOptions& options) {
     Game game(go);
     game.log().setSink([](std::string_view line) { std::cerr << line << '\n'; });
     registerScenes(game);
+    // Check every data file before the first frame, so a bad one stops the run at once with
+    // the file, the field and the reason.
+    game.service<Platform>().settings();
+    LevelCatalogue::of(game);
+    loadCatalogue(game);
     game.engine().loadScene(0);
     if (!options.script.empty()) {
       ScriptContext ctx{game, options.step, std::cout};

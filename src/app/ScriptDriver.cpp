@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "app/JsonOut.h"
+#include "flow/Platform.h"
 #include "platform/engine/Engine.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Slider.h"
@@ -41,7 +42,11 @@ long parseInt(const std::string& text, const char* what) {
 
 void ScriptContext::frames(long count) {
   Engine& engine = game.engine();
-  for (long i = 0; i < count && !quit; ++i) engine.step(step);
+  for (long i = 0; i < count && !quit; ++i) {
+    engine.step(step);
+    // The exit panel's confirm asks the device to quit: the run ends there.
+    if (game.hasService<Platform>() && game.service<Platform>().device().quitRequested()) quit = true;
+  }
 }
 
 void ScriptContext::seconds(float s) { frames(std::lround(static_cast<double>(s) / step)); }

@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <sys/wait.h>
 
@@ -18,14 +20,19 @@ struct Result {
 
 // Runs the real program, as a player would, and collects stdout (stderr goes to stdout too
 // when asked).
-Result runCoverpoint(const std::string& args, bool withStderr = false) {
-  const std::string cmd = std::string(COVERPOINT_BINARY) + " " + args + (withStderr ? " 2>&1" : " 2>/dev/null");
+Result runCoverpoint(const std::string& env, bool withStderr, const std::string& args) {
+  const std::string cmd = env + " " + std::string(COVERPOINT_BINARY) + " " + args +
+                          (withStderr ? " 2>&1" : " 2>/dev/null");
   FILE* pipe = popen(cmd.c_str(), "r");
   std::string out;
   std::array<char, 4096> buf{};
   while (pipe && fgets(buf.data(), static_cast<int>(buf.size()), pipe)) out += buf.data();
   const int status = pipe ? pclose(pipe) : -1;
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+Result runCoverpoint(const std::string& args, bool withStderr = false) {
+  return runCoverpoint("", withStderr, args);
 }
 
 TEST(Cli, WrongArgumentsGiveOneLineAndExitCode2) {
@@ -59,6 +66,17 @@ TEST(Cli, PrefsSetGetListRoundTripThroughTheSaveFile) {
   const auto j = nlohmann::json::parse(list.out);
   EXPECT_EQ(j["CurrentCash"], 250);
   EXPECT_EQ(j["SenstivitySlider"], 0.5);
+}
+
+TEST(Cli, ABadDataFileStopsTheRunNamingTheFile) {
+  cp::test::TempDir dir;
+  const auto data = dir.path() / "data";
+  std::filesystem::copy(COVERPOINT_SOURCE_DATA, data, std::filesystem::copy_options::recursive);
+  std::ofstream(data / "catalogue" / "guns.json") << "{";
+  const Result r = runCoverpoint("COVERPOINT_DATA=" + data.string(), true, "--headless --seconds 1 --data-dir " +
+                                 (dir.path() / "save").string());
+  EXPECT_EQ(r.code, 1) << r.out;
+  EXPECT_NE(r.out.find("catalogue/guns.json"), std::string::npos) << r.out;
 }
 
 }  // namespace

@@ -34,18 +34,7 @@ nlohmann::json adsJson(ScriptContext& c) {
 // a rewarded video to the end. The notifications they raise reach the game over the next two
 // frames (the network delivers in one, the game handles in the next).
 void addAdsCommands(CommandTable& t) {
-  // "print ads" joins the core print command rather than shadowing it.
-  for (Command& cmd : t) {
-    if (cmd.name != "print") continue;
-    auto core = std::move(cmd.run);
-    cmd.usage += "|ads";
-    cmd.run = [core = std::move(core)](ScriptContext& c, const std::vector<std::string>& a) {
-      if (a.front() != "ads") return core(c, a);
-      if (a.size() > 1) throw ScriptError("print ads takes no argument");
-      c.out << adsJson(c).dump() << '\n';
-      c.out.flush();
-    };
-  }
+  addPrintItem(t, "ads", [](ScriptContext& c) { return adsJson(c).dump(); });
   t.push_back({"ad-close", "ad-close", 0, 0,
                [](ScriptContext& c, const auto&) { network(c).closeShownAd(); }});
   t.push_back({"ad-reward", "ad-reward", 0, 0,

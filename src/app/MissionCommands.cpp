@@ -82,21 +82,7 @@ CharacterHealth& healthOf(ScriptContext& c, const std::string& name) {
 }  // namespace
 
 void addMissionCommands(CommandTable& table) {
-  // "print mission" joins the core print: the mission's part first, the rest as before.
-  auto core =
-      std::find_if(table.begin(), table.end(), [](const Command& c) { return c.name == "print"; });
-  if (core != table.end()) {
-    Command print = *core;
-    auto before = print.run;
-    print.usage += " | print mission";
-    print.run = [before](ScriptContext& c, const std::vector<std::string>& a) {
-      if (a[0] != "mission") return before(c, a);
-      if (a.size() > 1) throw ScriptError("print mission takes no argument");
-      c.out << missionJson(c.game).dump() << '\n';
-      c.out.flush();
-    };
-    table.push_back(std::move(print));
-  }
+  addPrintItem(table, "mission", [](ScriptContext& c) { return missionJson(c.game).dump(); });
   table.push_back({"kill", "kill NAME [head]", 1, 2, [](ScriptContext& c, const auto& a) {
                      if (a.size() == 2 && a[1] != "head") {
                        throw ScriptError("kill: the second word may only be 'head'");

@@ -197,6 +197,23 @@ void addCoreCommands(CommandTable& t) {
   t.push_back({"quit", "quit", 0, 0, [](ScriptContext& c, const auto&) { c.quit = true; }});
 }
 
+void addPrintItem(CommandTable& table, const std::string& item,
+                  std::function<std::string(ScriptContext&)> itemJson) {
+  for (Command& cmd : table) {
+    if (cmd.name != "print") continue;
+    auto before = std::move(cmd.run);
+    cmd.usage += "|" + item;
+    cmd.run = [before = std::move(before), item, itemJson = std::move(itemJson)](
+                  ScriptContext& c, const std::vector<std::string>& a) {
+      if (a.front() != item) return before(c, a);
+      if (a.size() > 1) throw ScriptError("print " + item + " takes no argument");
+      c.out << itemJson(c) << '\n';
+      c.out.flush();
+    };
+    return;
+  }
+}
+
 const CommandTable& commandTable() {
   static const CommandTable table = [] {
     CommandTable t;

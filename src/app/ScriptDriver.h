@@ -54,6 +54,10 @@ void addBotCommands(CommandTable& table);
 // "FILE:LINE: message" to `err` for a line that failed.
 int runScript(ScriptContext& ctx, const std::string& path, std::ostream& err);
 
+// Adds `print ITEM` (no argument) to the print command: one JSON line from `item`.
+void addPrintItem(CommandTable& table, const std::string& item,
+                  std::function<std::string(ScriptContext&)> itemJson);
+
 // Helpers for commands.
 float parseFloat(const std::string& text, const char* what);
 long parseInt(const std::string& text, const char* what);

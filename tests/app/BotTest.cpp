@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
+#include <array>
+#include <cstdio>
 #include <memory>
 #include <sstream>
 
@@ -103,6 +106,51 @@ TEST(BotCommands, AimPutsTheCrosshairOnTheNamedEnemysHead) {
             std::string::npos)
       << line.dump();
   EXPECT_THROW(run("aim", {"Enemy_01_0_0", "feet"}), ScriptError);
+}
+
+TEST(BotCommands, AutoplayPlaysTheMissionUpToItsEndAndPrintsItsLine) {
+  FreshSave save;
+  Game& game = save.game();
+  game.constants().LevelNo = 2;
+  game.engine().loadScene("GamePlay");
+  std::ostringstream out;
+  ScriptContext ctx{game, kStep, out};
+  ctx.frames(1);
+  for (const Command& c : commandTable()) {
+    if (c.name == "autoplay") c.run(ctx, {});
+  }
+  const auto line = nlohmann::json::parse(out.str());
+  EXPECT_EQ(line["mission"]["level"], 2);
+  EXPECT_EQ(line["mission"]["gameState"], "LevelCleared");
+  EXPECT_EQ(game.engine().activeSceneName(), "GameOver");
+}
+
+// The program itself: one JSON line per mission, in order, with every field, and exit code 0
+// when every mission was cleared.
+TEST(Autoplay, CommandLinePrintsOneLinePerMission) {
+  test::TempDir dir;
+  const std::string cmd = std::string(COVERPOINT_BINARY) + " --headless --autoplay --levels 1-2" +
+                          " --data-dir " + dir.path().string() + " 2>/dev/null";
+  FILE* pipe = popen(cmd.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string out;
+  std::array<char, 4096> buf{};
+  while (fgets(buf.data(), static_cast<int>(buf.size()), pipe)) out += buf.data();
+  const int status = pclose(pipe);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << out;
+  std::istringstream lines(out);
+  int level = 0;
+  for (std::string l; std::getline(lines, l);) {
+    const auto j = nlohmann::json::parse(l)["mission"];
+    EXPECT_EQ(j["level"], ++level);
+    EXPECT_EQ(j["gameState"], "LevelCleared");
+    for (const char* field :
+         {"killsCount", "headshotCount", "timeAtEnd", "lifeAtEnd", "allyLifeAtEnd"}) {
+      EXPECT_TRUE(j.contains(field) && j[field].is_number_integer()) << field << " in " << l;
+    }
+  }
+  EXPECT_EQ(level, 2);
 }
 
 }  // namespace

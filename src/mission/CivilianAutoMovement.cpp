@@ -6,6 +6,13 @@
 
 namespace cp {
 
+namespace {
+
+// A path whose last corner ends this far or more from the marker falls short of it.
+constexpr float kReachedTolerance = 0.2f;
+
+}  // namespace
+
 void CivilianAutoMovement::SetTargetPosition() {
   if (Transform* marker = targetTransform()) moveTo(marker->position(), kSprintSpeed);
 }
@@ -16,7 +23,9 @@ void CivilianAutoMovement::checkReachability() {
     return;
   }
   const glm::vec3 last = _pathPoints[static_cast<std::size_t>(_pathLength - 1)];
-  if (glm::distance(last, _positionToCheckIfReachable) >= 0.2f) _hasCheckedIfReachable = true;
+  if (glm::distance(last, _positionToCheckIfReachable) >= kReachedTolerance) {
+    _hasCheckedIfReachable = true;
+  }
 }
 
 // A civilian's walk neither turns the camera nor opens the enemies' fire.

@@ -174,6 +174,13 @@ void addFollowBullet(Engine& engine, FollowBulletGun& gun) {
   gun.BulletFollow = follow;
 }
 
+// The level data never changes within a run, so neither do the meshes built from it: the
+// first mission scene builds them, every later load (restart, next level) reuses them.
+struct MissionNavMeshCache {
+  std::shared_ptr<std::vector<std::optional<nav::NavMesh>>> meshes;
+  int built = 0;
+};
+
 }  // namespace
 
 MissionSceneBuilder::MissionSceneBuilder(Engine& engine, const LevelCatalogue& levels,
@@ -181,9 +188,16 @@ MissionSceneBuilder::MissionSceneBuilder(Engine& engine, const LevelCatalogue& l
     : engine_(engine),
       game_(Game::of(engine)),
       levels_(levels),
-      shop_(shop),
-      meshes_(std::make_shared<std::vector<std::optional<nav::NavMesh>>>(
-          static_cast<std::size_t>(levels.levelCount()))) {}
+      shop_(shop) {
+  MissionNavMeshCache& cache = game_.service<MissionNavMeshCache>();
+  if (cache.meshes && cache.built == levels.levelCount()) {
+    meshes_ = cache.meshes;
+    reuseMeshes_ = true;
+  } else {
+    meshes_ = std::make_shared<std::vector<std::optional<nav::NavMesh>>>(
+        static_cast<std::size_t>(levels.levelCount()));
+  }
+}
 
 // ---------------------------------------------------------------- the frame
 
@@ -464,6 +478,7 @@ nav::NavGeometry MissionSceneBuilder::navGeometry(const LevelFile& level, const 
 }
 
 void MissionSceneBuilder::startNavMeshes() {
+  if (reuseMeshes_) return;
   const int count = levels_.levelCount();
   geometries_.reserve(static_cast<std::size_t>(count));
   meshPromises_.resize(static_cast<std::size_t>(count));
@@ -492,8 +507,16 @@ void MissionSceneBuilder::startNavMeshes() {
 
 const nav::NavMesh* MissionSceneBuilder::takeNavMesh(int n) {
   const auto index = static_cast<std::size_t>(n - 1);
-  nav::NavMeshBuildResult result = meshFutures_[index].get();
   auto& slot = (*meshes_)[index];
+  if (reuseMeshes_) return slot ? &*slot : nullptr;
+  nav::NavMeshBuildResult result = meshFutures_[index].get();
+  MissionNavMeshCache& cache = game_.service<MissionNavMeshCache>();
+  if (++taken_ == levels_.levelCount()) {
+    // Every level has had its build: later scenes reuse the lot, failures included (the
+    // data that made them has not changed either).
+    cache.meshes = meshes_;
+    cache.built = taken_;
+  }
   if (!result) {
     engine_.log().write("Level " + std::to_string(n) + ": no navigation mesh: " + result.error);
     return nullptr;

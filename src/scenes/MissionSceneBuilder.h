@@ -77,6 +77,8 @@ class MissionSceneBuilder {
   std::vector<std::promise<nav::NavMeshBuildResult>> meshPromises_;
   std::vector<std::future<nav::NavMeshBuildResult>> meshFutures_;
   std::atomic<int> nextMesh_{0};
+  bool reuseMeshes_ = false;  // an earlier mission scene of this run built them
+  int taken_ = 0;
   std::vector<std::thread> workers_;
 
   Ref<GamePlay> gamePlay_;

@@ -118,6 +118,7 @@ int run(int argc, char** argv) {
   prefs->add_option("action", prefsAction, "list, get or set")->required();
   prefs->add_option("args", prefsArgs, "KEY [VALUE]");
   prefs->add_flag("--float", prefsFloat, "Store VALUE as a float");
+  prefs->fallthrough();  // "prefs list --data-dir DIR" reads as naturally as the other order
 
   try {
     cli.parse(argc, argv);

@@ -1,15 +1,22 @@
 #include <algorithm>
 #include <iostream>
 
+#include "app/Bot.h"
 #include "app/BotMission.h"
 #include "app/Runner.h"
+#include "menus/MenuPilot.h"
 #include "state/Game.h"
 
 namespace cp::app {
 
+namespace {
+constexpr float kSettleSeconds = 2.f;
+}  // namespace
+
 // Plays the levels in order on the current save and prints one line per mission. Without a
-// range it plays on from the save's newest open level to the last. The menus are skipped: each
-// mission is entered by choosing its level and loading the mission scene.
+// range it plays on from the save's newest open level to the last. Each mission is reached
+// through the menus as a player would: level selection, gun selection (buying the best gun
+// the cash allows), character selection, and from the results screen on to the next.
 int runAutoplay(Game& game, const RunOptions& options) {
   const int maxLevels = game.constants().MaxLevels;
   int first = 0, last = 0;
@@ -24,12 +31,37 @@ int runAutoplay(Game& game, const RunOptions& options) {
     std::cerr << "coverpoint: --levels must lie within 1-" << maxLevels << '\n';
     return 2;
   }
+  Engine& engine = game.engine();
+  MenuPilot pilot(game, [&](int frames) {
+    for (int i = 0; i < frames; ++i) engine.step(options.step);
+  });
   bool allCleared = true;
   for (int level = first; level <= last; ++level) {
-    const BotMission::Result result = BotMission::play(game, level, options.step);
+    BotMission::Result result;
+    const int open = game.settings().getInt("UnlockLevel", 0) + 1;
+    if (level <= open) {
+      const MenuPilot::Result route = pilot.toMission(level);
+      if (!route) {
+        std::cerr << "coverpoint: level " << level << ": the menus did not lead to it: "
+                  << route.message << '\n';
+        return 1;
+      }
+      Bot bot(game);
+      result = BotMission::playCurrent(game, bot, options.step);
+    } else {
+      // A level this save has not opened yet cannot be chosen in level selection; the bot
+      // still plays it, entering the mission directly, so a lost level does not end a run.
+      std::cerr << "coverpoint: level " << level << " is not open on this save (open: 1-"
+                << open << "); entering the mission directly\n";
+      result = BotMission::play(game, level, options.step);
+    }
     std::cout << BotMission::json(result).dump() << std::endl;
     allCleared = allCleared && result.gameState == GameConstantLocal::GameState::LevelCleared;
   }
+  // Leave the last results screen as a player would: answer a rating prompt "later" (the
+  // stars of a clear wait for it) and let the stars be counted before the run ends.
+  if (MenuPilot::press(game, "onClickRateUsLater")) engine.step(options.step);
+  for (int i = 0; i < static_cast<int>(kSettleSeconds / options.step); ++i) engine.step(options.step);
   return allCleared ? 0 : 1;
 }
 

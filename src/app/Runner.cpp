@@ -37,9 +37,9 @@ int runGame(const RunOptions& options) {
     LevelCatalogue::of(game);
     loadCatalogue(game);
     game.engine().loadScene(0);
+    game.engine().step(options.step);  // the intro scene is up before anything else runs
     if (!options.script.empty()) {
       ScriptContext ctx{game, options.step, std::cout};
-      ctx.frames(1);  // the intro scene is up before the first line runs
       return runScript(ctx, options.script, std::cerr);
     }
     if (options.autoplay) return runAutoplay(game, options);

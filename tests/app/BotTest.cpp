@@ -151,6 +151,23 @@ TEST(Autoplay, CommandLinePrintsOneLinePerMission) {
     }
   }
   EXPECT_EQ(level, 2);
+
+  // The missions were reached through the menus: gun selection stored its choice, the results
+  // screen paid and kept the stars, and the first-run grant of the main menu was given.
+  const std::string prefs = std::string(COVERPOINT_BINARY) + " prefs list --data-dir " +
+                            dir.path().string();
+  FILE* listing = popen(prefs.c_str(), "r");
+  ASSERT_NE(listing, nullptr);
+  std::string json;
+  while (fgets(buf.data(), static_cast<int>(buf.size()), listing)) json += buf.data();
+  pclose(listing);
+  const auto saved = nlohmann::json::parse(json);
+  EXPECT_GE(saved.value("GunSelected", 0), 1);
+  EXPECT_EQ(saved.value("PowerUps", 0), 1);
+  EXPECT_EQ(saved.value("UnlockLevel", 0), 2);
+  EXPECT_GE(saved.value("Stars1", 0), 1);
+  EXPECT_GE(saved.value("Stars2", 0), 1);
+  EXPECT_GT(saved.value("CurrentCash", 0), 100);
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 #include <memory>
 
 #include "flow/SceneManagerLocal.h"
+#include "menus/Catalogue.h"
 #include "mission/GamePlay.h"
+#include "mission/LevelCatalogue.h"
 #include "platform/engine/Engine.h"
 #include "platform/kit/CharacterMotor.h"
 #include "platform/kit/Crosshair.h"
@@ -76,12 +78,16 @@ void BM_MissionFightFrameLevel30(benchmark::State& state) {
 BENCHMARK(BM_MissionFightFrameLevel30)->Unit(benchmark::kMicrosecond);
 
 // Building the mission scene: all 30 levels with their navigation meshes, characters and HUD,
-// from data already read (a Game reads its level files once).
+// from data already read (a Game reads its level files once). The first build of a run makes
+// the meshes; later builds of the same Game reuse them, so both are measured.
 void BM_MissionSceneBuild(benchmark::State& state) {
+  const bool firstOfRun = state.range(0) == 1;
   for (auto _ : state) {
     state.PauseTiming();
     auto m = std::make_unique<Mission>();
-    m->load(1);  // reads the data; the timed build below is a second, clean one
+    cp::LevelCatalogue::of(*m->game);
+    cp::loadCatalogue(*m->game);
+    if (!firstOfRun) m->load(1);  // a first build that makes the meshes, untimed
     m->engine().loadScene("Intro");
     m->engine().step(kFrame);
     state.ResumeTiming();
@@ -92,7 +98,12 @@ void BM_MissionSceneBuild(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_MissionSceneBuild)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_MissionSceneBuild)
+    ->ArgName("firstOfRun")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 }  // namespace
 

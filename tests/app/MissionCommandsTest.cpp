@@ -1,48 +1,19 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include <nlohmann/json.hpp>
 
-#include "app/ScriptDriver.h"
-#include "scenes/Scenes.h"
-#include "state/Game.h"
-#include "support/TempDir.h"
+#include "GameScript.h"
 
 namespace cp::app {
 namespace {
 
 // Level 1 of the real mission scene, driven through the script commands a tester would type.
-struct MissionScript : ::testing::Test {
-  test::TempDir dir;
-  std::unique_ptr<Game> game;
-  std::ostringstream out, err;
-  std::unique_ptr<ScriptContext> ctx;
-
-  void SetUp() override {
-    GameOptions o;
-    o.dataDir = dir.path();
-    game = std::make_unique<Game>(o);
-    registerScenes(*game);
-    game->constants().LevelNo = 1;
-    game->engine().loadScene("GamePlay");
-    ctx = std::make_unique<ScriptContext>(ScriptContext{*game, 1.f / 60.f, out});
-    ctx->frames(2);
-  }
-  int run(const std::string& script) {
-    out.str("");
-    err.str("");
-    const auto path = dir.path() / "mission.script";
-    std::ofstream(path) << script;
-    return runScript(*ctx, path.string(), err);
-  }
-  std::vector<nlohmann::json> lines() const {
-    std::vector<nlohmann::json> v;
-    std::istringstream in(out.str());
-    for (std::string l; std::getline(in, l);) v.push_back(nlohmann::json::parse(l));
-    return v;
-  }
+struct MissionScript : ::testing::Test, test::GameScript {
+  MissionScript()
+      : GameScript([](Game& g) {
+          g.constants().LevelNo = 1;
+          g.engine().loadScene("GamePlay");
+        }) {}
 };
 
 TEST_F(MissionScript, PrintMissionFollowsTheBriefingAndTheFirstStep) {

@@ -14,11 +14,6 @@ namespace {
 
 constexpr float kFrame = 1.f / 60.f;
 
-std::string contentDir() {
-  if (const char* env = std::getenv("COVERPOINT_DATA"); env && *env) return env;
-  return COVERPOINT_SOURCE_DATA;
-}
-
 struct MenuRun {
   cp::test::TempDir save;
   std::unique_ptr<cp::Game> game;
@@ -26,7 +21,6 @@ struct MenuRun {
   MenuRun() {
     cp::GameOptions options;
     options.dataDir = save.path();
-    options.contentDir = contentDir();
     game = std::make_unique<cp::Game>(options);
     game->service<cp::Platform>().useSettings(cp::BuildSettings::defaults());
     cp::registerScenes(*game);

@@ -21,14 +21,6 @@ namespace {
 
 constexpr float kFrame = 1.f / 60.f;
 
-std::filesystem::path contentDir() {
-#ifdef COVERPOINT_SOURCE_DATA
-  return COVERPOINT_SOURCE_DATA;
-#else
-  return "data";
-#endif
-}
-
 struct Mission {
   cp::test::TempDir dir;
   std::unique_ptr<cp::Game> game;
@@ -36,7 +28,6 @@ struct Mission {
   Mission() {
     cp::GameOptions options;
     options.dataDir = dir.path();
-    options.contentDir = contentDir();
     game = std::make_unique<cp::Game>(options);
     cp::registerScenes(*game);
     game->engine().createObject("SceneManagerLocal").addComponent<cp::SceneManagerLocal>();

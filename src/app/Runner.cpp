@@ -13,10 +13,7 @@
 
 namespace cp::app {
 
-std::string contentDirectory() {
-  if (const char* env = std::getenv("COVERPOINT_DATA"); env && *env) return env;
-  return COVERPOINT_SOURCE_DATA;
-}
+std::string contentDirectory() { return GameOptions::defaultContentDir().string(); }
 
 int runGame(const RunOptions& options) {
   GameOptions go;

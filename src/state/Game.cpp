@@ -4,15 +4,13 @@
 
 namespace cp {
 
-namespace {
-std::filesystem::path defaultContentDir() {
+std::filesystem::path GameOptions::defaultContentDir() {
   if (const char* env = std::getenv("COVERPOINT_DATA"); env && *env) return env;
-  return "data";
+  return COVERPOINT_SOURCE_DATA;
 }
-}  // namespace
 
 Game::Game(GameOptions options) : options_(std::move(options)) {
-  if (options_.contentDir.empty()) options_.contentDir = defaultContentDir();
+  if (options_.contentDir.empty()) options_.contentDir = GameOptions::defaultContentDir();
   engine_ = std::make_unique<Engine>(log_);
   engine_->setContext(this);
   const auto dir = options_.dataDir.empty() ? SettingsStore::defaultDirectory() : options_.dataDir;

@@ -19,6 +19,9 @@ struct GameOptions {
   std::filesystem::path contentDir;     // data/ with levels, catalogues and build settings
   std::uint64_t seed = 1;
   bool headless = true;
+
+  // $COVERPOINT_DATA, else the data/ folder of the source tree this was built from.
+  static std::filesystem::path defaultContentDir();
 };
 
 // The one context of a run: the engine, the settings store, the shared game state, the log and

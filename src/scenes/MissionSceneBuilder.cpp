@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
+#include <numeric>
 #include <string>
 
 #include "menus/Catalogue.h"
@@ -487,12 +489,25 @@ void MissionSceneBuilder::startNavMeshes() {
     geometries_.push_back(navGeometry(level, levels_.arenaOf(level), levelOrigin(n)));
     meshFutures_.push_back(meshPromises_[static_cast<std::size_t>(n - 1)].get_future());
   }
+  // Largest floors first, so no big build starts last and holds the scene up alone.
+  buildOrder_.resize(static_cast<std::size_t>(count));
+  std::iota(buildOrder_.begin(), buildOrder_.end(), 0);
+  const auto area = [this](int i) {
+    glm::vec2 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
+    for (const glm::vec3& v : geometries_[static_cast<std::size_t>(i)].vertices()) {
+      lo = glm::min(lo, glm::vec2(v.x, v.z));
+      hi = glm::max(hi, glm::vec2(v.x, v.z));
+    }
+    return hi.x > lo.x ? (hi.x - lo.x) * (hi.y - lo.y) : 0.f;
+  };
+  std::stable_sort(buildOrder_.begin(), buildOrder_.end(),
+                   [&](int a, int b) { return area(a) > area(b); });
   const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
-  const int threads = static_cast<int>(std::min<unsigned>(hardware, 8u));
+  const int threads = static_cast<int>(std::min<unsigned>(hardware, 16u));
   for (int t = 0; t < std::min(threads, count); ++t) {
     workers_.emplace_back([this, count] {
       for (int i = nextMesh_.fetch_add(1); i < count; i = nextMesh_.fetch_add(1)) {
-        const auto index = static_cast<std::size_t>(i);
+        const auto index = static_cast<std::size_t>(buildOrder_[static_cast<std::size_t>(i)]);
         nav::NavMeshBuildResult result;
         try {
           result = nav::NavMesh::build(geometries_[index]);

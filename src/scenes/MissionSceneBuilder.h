@@ -76,6 +76,7 @@ class MissionSceneBuilder {
   std::vector<nav::NavGeometry> geometries_;
   std::vector<std::promise<nav::NavMeshBuildResult>> meshPromises_;
   std::vector<std::future<nav::NavMeshBuildResult>> meshFutures_;
+  std::vector<int> buildOrder_;  // level indexes, in the order the workers take them
   std::atomic<int> nextMesh_{0};
   bool reuseMeshes_ = false;  // an earlier mission scene of this run built them
   int taken_ = 0;

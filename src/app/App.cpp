@@ -29,7 +29,6 @@ int prefsCommand(const std::string& dataDir, const std::string& action,
       std::cerr << "coverpoint: prefs list takes no argument\n";
       return 2;
     }
-    GameOptions none;
     nlohmann::json j = nlohmann::json::object();
     for (const auto& e : store.entries()) {
       j[e.key] = e.type == SettingsStore::Entry::Type::Int ? nlohmann::json(e.i) : jsonFloat(e.f);

@@ -763,7 +763,6 @@ void Engine::step(float realDeltaSeconds) {
   deltaTime_ = realDeltaSeconds * timeScale_;
   unscaledTime_ += realDeltaSeconds;
   time_ += deltaTime_;
-  inFrame_ = true;
 
   runPosted();
   applySceneSwitch();
@@ -783,7 +782,6 @@ void Engine::step(float realDeltaSeconds) {
   }
   runDestroys();
   compactLists();
-  inFrame_ = false;
 }
 
 }  // namespace cp

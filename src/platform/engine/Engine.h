@@ -225,7 +225,6 @@ class Engine {
   float timeScale_ = 1.f;
   int targetFrameRate_ = -1;
   float listenerVolume_ = 1.f;
-  bool inFrame_ = false;
 };
 
 }  // namespace cp

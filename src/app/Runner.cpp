@@ -21,12 +21,12 @@ int runGame(const RunOptions& options) {
   go.contentDir = contentDirectory();
   go.seed = options.seed;
   go.headless = true;
+  go.logSink = [](std::string_view line) { std::cerr << line << '\n'; };
   if (!options.headless && options.script.empty() && !options.autoplay) {
     std::cerr << "coverpoint: no window yet; running headless\n";
   }
   try {
     Game game(go);
-    game.log().setSink([](std::string_view line) { std::cerr << line << '\n'; });
     registerScenes(game);
     // Check every data file before the first frame, so a bad one stops the run at once with
     // the file, the field and the reason.
@@ -35,15 +35,20 @@ int runGame(const RunOptions& options) {
     loadCatalogue(game);
     game.engine().loadScene(0);
     game.engine().step(options.step);  // the intro scene is up before anything else runs
-    if (!options.script.empty()) {
+    const int code = [&] {
+      if (!options.script.empty()) {
+        ScriptContext ctx{game, options.step, std::cout};
+        return runScript(ctx, options.script, std::cerr);
+      }
+      if (options.autoplay) return runAutoplay(game, options);
       ScriptContext ctx{game, options.step, std::cout};
-      return runScript(ctx, options.script, std::cerr);
-    }
-    if (options.autoplay) return runAutoplay(game, options);
-    ScriptContext ctx{game, options.step, std::cout};
-    ctx.seconds(options.seconds);
-    std::cout << sceneJson(game.engine()).dump() << '\n';
-    return 0;
+      ctx.seconds(options.seconds);
+      std::cout << sceneJson(game.engine()).dump() << '\n';
+      return 0;
+    }();
+    // The store says, as it closes, which values stayed in memory; the exit status says so too.
+    if (!game.settings().flush() && code == 0) return kExitNotSaved;
+    return code;
   } catch (const std::exception& e) {
     std::cerr << "coverpoint: " << e.what() << '\n';
     return 1;

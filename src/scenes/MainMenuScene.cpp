@@ -85,6 +85,7 @@ void buildMainMenuScene(SceneBuild& build) {
 
   menu.inGameStore = W::inGameStorePanel(engine, c, catalogue, click).gameObject();
   PolicyPanel::create(engine, c).buttonClick = click;
+  W::saveNotice(engine, c);
 }
 
 }  // namespace cp

@@ -20,6 +20,7 @@
 
 namespace cp {
 
+class AudioSource;
 class Camera;
 
 // The least engine the game needs: the object tree, the frame, game time, delayed calls,
@@ -55,6 +56,8 @@ class Engine {
   void setTargetFrameRate(int fps) { targetFrameRate_ = fps; }
   float audioListenerVolume() const { return listenerVolume_; }
   void setAudioListenerVolume(float v) { listenerVolume_ = v; }
+  // The audio sources active and enabled now, in the order they came on: what a mixer follows.
+  const std::vector<AudioSource*>& audioSources() const { return audioSources_; }
 
   // Runs `task` on the main thread at the start of the next frame. Safe from any thread.
   void post(std::function<void()> task);
@@ -117,6 +120,7 @@ class Engine {
   std::size_t routineCount() const;
   std::size_t pendingInvokeCount() const { return invokes_.size(); }
   void registerCamera(Camera* camera, bool add);
+  void registerAudioSource(AudioSource* source, bool add);
 
  private:
   friend class Transform;
@@ -200,6 +204,7 @@ class Engine {
   std::uint64_t routineSeq_ = 0;
   std::vector<PendingDestroy> destroys_;
   std::vector<Camera*> cameras_;
+  std::vector<AudioSource*> audioSources_;
 
   int buildDepth_ = 0;
   std::vector<Component*> deferred_;  // attached during a build, lifecycle not yet run

@@ -7,6 +7,7 @@
 #include "platform/engine/TreeWalk.h"
 #include "platform/ui/Pressable.h"
 #include "state/Game.h"
+#include "state/PrefKeys.h"
 
 namespace cp {
 
@@ -65,7 +66,7 @@ bool MenuPilot::pressAndWait(std::string_view handler, std::optional<int> arg,
 int MenuPilot::bestGun() const {
   const GunSelection* screen = findComponent<GunSelection>(game_.engine());
   if (!screen) return 0;
-  const int cash = game_.settings().getInt(GunSelection::kCashKey, 0);
+  const int cash = game_.settings().get(keys::kCurrentCash);
   int best = 0;
   // The catalogue runs from the weakest gun to the strongest.
   for (int n = 1; n <= static_cast<int>(screen->gunDetails.size()); ++n) {

@@ -19,6 +19,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RaycastHit.h"
 #include "state/Game.h"
+#include "state/PrefKeys.h"
 
 namespace cp::app {
 
@@ -329,7 +330,7 @@ bool Bot::tryGrenade(GamePlay& gp) {
     return true;
   }
   if (engine.unscaledTime() < nextGrenade_) return false;
-  if (game_.settings().getInt("Grenade", 0) < 1) return false;
+  if (game_.settings().get(keys::kGrenade) < 1) return false;
   const Seen* centre = nullptr;
   int best = 0;
   for (const Seen& a : enemies_) {
@@ -407,7 +408,7 @@ void Bot::tick() {
 
   if (kit::Health* health = gp->playerHealth(); health && health->fraction() < kMedicBelow &&
                                                 now >= nextMedic_ &&
-                                                game_.settings().getInt("MedicsBox", 0) > 0) {
+                                                game_.settings().get(keys::kMedicsBox) > 0) {
     press("OnClickMedic");
     nextMedic_ = now + kMedicCooldown;
   }

@@ -8,6 +8,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/ui/Button.h"
 #include "state/Game.h"
+#include "state/PrefKeys.h"
 
 namespace cp {
 
@@ -100,7 +101,7 @@ bool MenuPilot::pressAndWait(std::string_view handler, std::optional<int> arg,
 int MenuPilot::bestGun() const {
   const GunSelection* screen = findComponent<GunSelection>(game_.engine());
   if (!screen) return 0;
-  const int cash = game_.settings().getInt(GunSelection::kCashKey, 0);
+  const int cash = game_.settings().get(keys::kCurrentCash);
   int best = 0;
   // The catalogue runs from the weakest gun to the strongest.
   for (int n = 1; n <= static_cast<int>(screen->gunDetails.size()); ++n) {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 
 #include "mission/CharacterHealth.h"
 #include "mission/GamePlay.h"
@@ -18,6 +17,7 @@
 #include "platform/kit/PlayerInput.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RaycastHit.h"
+#include "platform/ui/Pressable.h"
 #include "state/Game.h"
 #include "state/PrefKeys.h"
 
@@ -51,25 +51,6 @@ const GameObject* headOf(const GameObject& character) {
   return nullptr;
 }
 
-Button* findButton(Engine& engine, Button::Event event, const std::string& handler) {
-  Button* found = nullptr;
-  std::function<void(GameObject&)> walk = [&](GameObject& go) {
-    if (found || !go.activeInHierarchy()) return;
-    if (auto* b = go.getComponent<Button>();
-        b && b->pressable() && b->boundTo(event, handler, std::nullopt)) {
-      found = b;
-      return;
-    }
-    const Transform& t = go.transform();
-    for (int i = 0; i < t.childCount() && !found; ++i) walk(t.child(i).gameObject());
-  };
-  for (GameObject* root : engine.roots()) {
-    walk(*root);
-    if (found) break;
-  }
-  return found;
-}
-
 float yawOf(glm::vec3 d) { return glm::degrees(std::atan2(d.x, d.z)); }
 float pitchOf(glm::vec3 d) {
   return glm::degrees(std::atan2(-d.y, std::sqrt(d.x * d.x + d.z * d.z)));
@@ -93,7 +74,7 @@ bool Bot::press(const std::string& handler, Button::Event event) {
   Ref<Button>& cached = buttons_[key];
   Button* b = cached.get();
   if (!b || !b->pressable() || !b->boundTo(event, handler, std::nullopt)) {
-    b = findButton(game_.engine(), event, handler);
+    b = findPressable(game_.engine(), handler, std::nullopt, event);
     cached = b;
   }
   if (!b || !b->fire(event)) return false;

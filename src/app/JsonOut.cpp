@@ -2,11 +2,11 @@
 
 #include <charconv>
 #include <cstdlib>
-#include <functional>
 
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/TreeWalk.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -76,21 +76,9 @@ json prefsJson(Game& game) {
   return j;
 }
 
-namespace {
-void walkActive(GameObject& go, const std::function<void(GameObject&)>& visit) {
-  if (!go.activeInHierarchy()) return;
-  visit(go);
-  Transform& t = go.transform();
-  for (int i = 0; i < t.childCount(); ++i) walkActive(t.child(i).gameObject(), visit);
-}
-void walkRoots(Engine& engine, const std::function<void(GameObject&)>& visit) {
-  for (GameObject* root : engine.roots()) walkActive(*root, visit);
-}
-}  // namespace
-
 json textsJson(Engine& engine) {
   json j = json::object();
-  walkRoots(engine, [&](GameObject& go) {
+  forEachActive(engine, [&](GameObject& go) {
     if (Text* t = go.getComponent<Text>(); t && t->enabled()) j[go.path()] = t->text;
   });
   return {{"texts", j}};
@@ -98,7 +86,7 @@ json textsJson(Engine& engine) {
 
 json uiJson(Engine& engine) {
   json list = json::array();
-  walkRoots(engine, [&](GameObject& go) {
+  forEachActive(engine, [&](GameObject& go) {
     for (const auto& c : go.components()) {
       json w;
       if (auto* b = dynamic_cast<Button*>(c.get())) {
@@ -118,7 +106,9 @@ json uiJson(Engine& engine) {
           w["handlers"] = handlers;
         }
       } else if (auto* img = dynamic_cast<Image*>(c.get())) {
-        w = {{"path", go.path()}, {"kind", "image"}, {"fill", jsonFloat(img->fillAmount)},
+        w = {{"path", go.path()},
+             {"kind", "image"},
+             {"fill", jsonFloat(img->fillAmount)},
              {"enabled", img->enabled()}};
       } else if (auto* s = dynamic_cast<Slider*>(c.get())) {
         w = {{"path", go.path()}, {"kind", "slider"}, {"value", jsonFloat(s->value())}};

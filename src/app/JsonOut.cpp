@@ -3,8 +3,11 @@
 #include <charconv>
 #include <cstdlib>
 
+#include "platform/audio/AudioSource.h"
+#include "platform/engine/Camera.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/TreeWalk.h"
+#include "platform/ui/Animator.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"
@@ -120,6 +123,42 @@ json uiJson(Engine& engine) {
     }
   });
   return {{"ui", list}};
+}
+
+namespace {
+json colourJson(const glm::vec4& c) {
+  return {jsonFloat(c.r), jsonFloat(c.g), jsonFloat(c.b), jsonFloat(c.a)};
+}
+}  // namespace
+
+// What a tester looks for on an object: what its camera, texts, sounds and animators show.
+json componentsJson(GameObject& go) {
+  json list = json::array();
+  for (const auto& c : go.components()) {
+    json j;
+    if (auto* camera = dynamic_cast<Camera*>(c.get())) {
+      j = {{"kind", "camera"}, {"fieldOfView", jsonFloat(camera->fieldOfView)}};
+    } else if (auto* t = dynamic_cast<Text*>(c.get())) {
+      j = {{"kind", "text"},
+           {"text", t->text},
+           {"color", colourJson(t->color)},
+           {"fontSize", t->fontSize}};
+    } else if (auto* a = dynamic_cast<AudioSource*>(c.get())) {
+      j = {{"kind", "audioSource"},
+           {"clip", a->clip ? json(a->clip->name) : json(nullptr)},
+           {"playing", a->isPlaying()},
+           {"volume", jsonFloat(a->volume)}};
+    } else if (auto* animator = dynamic_cast<Animator*>(c.get())) {
+      j = {{"kind", "animator"},
+           {"state", animator->state()},
+           {"speed", jsonFloat(animator->speed)}};
+    } else {
+      continue;
+    }
+    j["enabled"] = c->enabled();
+    list.push_back(std::move(j));
+  }
+  return list;
 }
 
 }  // namespace cp::app

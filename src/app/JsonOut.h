@@ -6,6 +6,7 @@
 namespace cp {
 class Game;
 class Engine;
+class GameObject;
 }  // namespace cp
 
 namespace cp::app {
@@ -19,5 +20,7 @@ nlohmann::json stateJson(Game& game);
 nlohmann::json prefsJson(Game& game);
 nlohmann::json textsJson(Engine& engine);
 nlohmann::json uiJson(Engine& engine);
+// The components of one object that show something: camera, texts, audio sources, animators.
+nlohmann::json componentsJson(GameObject& go);
 
 }  // namespace cp::app

@@ -16,6 +16,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/sdk/AdsNetwork.h"
 #include "scenes/Scenes.h"
+#include "state/PrefKeys.h"
 
 namespace cp {
 namespace {
@@ -29,7 +30,7 @@ struct GameFlow {
 
   explicit GameFlow(BuildSettings settings = test::flowSettings(), bool consented = true)
       : flow(std::move(settings)) {
-    if (consented) flow.game().settings().setInt(Policy::kStatusKey, Policy::kAccepted);
+    if (consented) flow.game().settings().set(keys::kPolicyStatus, Policy::kAccepted);
     registerScenes(flow.game());
     engine.loadScene(SceneNames::kIntroIndex);
     flow.frames(1);
@@ -95,7 +96,7 @@ TEST(SceneList, ABadBuildSettingsFileStopsRegistrationWithItsName) {
   try {
     registerScenes(game);
     ADD_FAILURE() << "accepted";
-  } catch (const BuildSettingsError& e) {
+  } catch (const DataError& e) {
     EXPECT_NE(std::string(e.what()).find("build-settings.json: ads.bannerUnitId: is missing"),
               std::string::npos)
         << e.what();

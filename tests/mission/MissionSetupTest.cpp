@@ -1,15 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string>
 
 #include "MissionTestFixture.h"
-#include "mission/JsonField.h"
 #include "mission/LevelTable.h"
+#include "platform/data/DataDocument.h"
 #include "platform/kit/CharacterMotor.h"
+#include "platform/kit/FollowCamera.h"
 #include "platform/kit/Inventory.h"
 #include "platform/nav/NavMesh.h"
 #include "platform/ui/Button.h"
@@ -193,6 +196,27 @@ TEST(MissionSetup, SliderStartsFromTheStoredSensitivity) {
   EXPECT_FLOAT_EQ(m.gamePlay().senstivitySlider->value(), 0.7f);
 }
 
+// Values only a damaged or hand-edited save holds: the level is still played with sound ones.
+TEST(MissionSetup, AnInfiniteSensitivityAndTheLowestGunNumberReadAsTheirDefaults) {
+  MissionGame m;
+  m.settings().setFloat("SenstivitySlider", std::numeric_limits<float>::infinity());
+  m.settings().setInt("GunSelected", std::numeric_limits<int>::min());
+  m.load(1);
+  EXPECT_FLOAT_EQ(m.gamePlay().senstivitySlider->value(), 0.f);
+  kit::FollowCamera* camera = m.gamePlay().thirdPersonCamera.get();
+  ASSERT_NE(camera, nullptr);
+  ASSERT_TRUE(camera->sensitivityProvider);
+  EXPECT_EQ(camera->sensitivityProvider(), 0.f);
+  auto* inventory = m.gamePlay().player->getComponent<kit::Inventory>();
+  ASSERT_NE(inventory, nullptr);
+  EXPECT_EQ(inventory->equippedIndex(), 0);
+  EXPECT_TRUE(m.log().contains(
+      "SettingsStore: stored \"SenstivitySlider\" = inf is outside 0..1; reading 0 instead"));
+  EXPECT_TRUE(
+      m.log().contains("SettingsStore: stored \"GunSelected\" = -2147483648 is outside "
+                       "0..2147483647; reading 0 instead"));
+}
+
 TEST(MissionSetup, MenuMusicIsPausedAndTheCharacterWalksItsLevelsMesh) {
   MissionGame m;
   GameObject& music = m.engine().createObject("MenuSound");
@@ -232,7 +256,7 @@ TEST(MissionSetup, ABrokenLevelFileIsReportedAndTheSceneOffersTheWayBack) {
   std::filesystem::copy(test::missionContentDir(), content.path(),
                         std::filesystem::copy_options::recursive);
   const auto file = content.path() / "levels" / "level07.json";
-  nlohmann::json level = nlohmann::json::parse(JsonField::readFile(file.string()));
+  nlohmann::json level = nlohmann::json::parse(DataDocument::readFile(file.string()));
   level["waves"][2] = nlohmann::json::array();
   std::ofstream(file) << level.dump(2);
 
@@ -241,8 +265,12 @@ TEST(MissionSetup, ABrokenLevelFileIsReportedAndTheSceneOffersTheWayBack) {
   m.engine().loadScene("GamePlay");
   m.frames(2);
   EXPECT_EQ(GamePlay::current(m.game()), nullptr);
-  EXPECT_TRUE(m.log().contains("Mission data: " + file.string() +
-                               ": waves[2]: a wave needs at least one enemy"));
+  const std::string expected =
+      "Mission data: " + file.string() + ": waves[2]: a wave needs at least one enemy (line ";
+  const auto lines = m.log().lines();
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+    return line.rfind(expected, 0) == 0;
+  })) << expected;
   GameObject* back = m.engine().find("Canvas/MainMenu");
   ASSERT_NE(back, nullptr);
   EXPECT_TRUE(back->getComponent<Button>()->click());

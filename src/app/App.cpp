@@ -91,6 +91,15 @@ std::optional<std::pair<int, int>> parseLevels(const std::string& text) {
   }
 }
 
+std::optional<std::pair<int, int>> parseSize(const std::string& text) {
+  const auto x = text.find('x');
+  if (x == std::string::npos) return std::nullopt;
+  const auto w = parseLevels(text.substr(0, x)), h = parseLevels(text.substr(x + 1));
+  if (!w || !h || w->first != w->second || h->first != h->second) return std::nullopt;
+  if (w->first < 320 || h->first < 180 || w->first > 16384 || h->first > 16384) return std::nullopt;
+  return std::make_pair(w->first, h->first);
+}
+
 }  // namespace
 
 int run(int argc, char** argv) {
@@ -105,6 +114,9 @@ int run(int argc, char** argv) {
       ->check(CLI::Range(0.0001f, 1.0f));
   cli.add_option("--seed", opts.seed, "Seed of every random choice of the run");
   cli.add_option("--script", opts.script, "Run the commands of FILE headless")->check(CLI::ExistingFile);
+  std::string size;
+  cli.add_flag("--window", opts.window, "Run the --script in the window");
+  cli.add_option("--size", size, "Window size for this run, WxH (e.g. 1920x1080)");
   cli.add_flag("--autoplay", opts.autoplay, "Let the bot play missions (headless)");
   cli.add_option("--levels", levels, "Levels for --autoplay, A-B or N");
   cli.add_option("--seconds", opts.seconds, "Headless run length without a script (default 10)")
@@ -145,6 +157,23 @@ int run(int argc, char** argv) {
       return 2;
     }
     opts.levels = *range;
+  }
+  if (!size.empty()) {
+    const auto wh = parseSize(size);
+    if (!wh) {
+      std::cerr << "coverpoint: --size: expected WxH with W from 320 and H from 180, got '" << size
+                << "'\n";
+      return 2;
+    }
+    opts.size = *wh;
+  }
+  if (opts.window && opts.headless) {
+    std::cerr << "coverpoint: --window and --headless exclude each other\n";
+    return 2;
+  }
+  if (opts.window && opts.autoplay) {
+    std::cerr << "coverpoint: --autoplay runs headless; in the window use a script's autoplay\n";
+    return 2;
   }
   opts.dataDir = dataDir;
   return runGame(opts);

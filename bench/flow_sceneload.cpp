@@ -13,6 +13,7 @@
 #include "monetisation/Policy.h"
 #include "scenes/Scenes.h"
 #include "state/Game.h"
+#include "state/PrefKeys.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -29,7 +30,7 @@ struct BenchGame {
     options.dataDir = dir.path();
     game = std::make_unique<cp::Game>(options);
     game->service<cp::Platform>().useSettings(cp::BuildSettings::defaults());
-    game->settings().setInt(cp::Policy::kStatusKey, cp::Policy::kAccepted);
+    game->settings().set(cp::keys::kPolicyStatus, cp::Policy::kAccepted);
     cp::registerScenes(*game);
     // The intro scene puts the navigator, the ad facade and the music in place for good.
     game->engine().loadScene(0);

@@ -22,7 +22,7 @@ void fillLikeAGame(cp::SettingsStore& store) {
   }
   store.setFloat("SenstivitySlider", 0.5f);
   store.setFloat("VolumeSlider", 1.0f);
-  for (int level = 1; level <= 30; ++level) store.setInt(cp::SettingsStore::starsKey(level), 3);
+  for (int level = 1; level <= 30; ++level) store.setInt("Stars" + std::to_string(level), 3);
 }
 
 double percentile(std::vector<double> sorted, double p) {

@@ -6,6 +6,7 @@
 #include "app/Runner.h"
 #include "menus/MenuPilot.h"
 #include "state/Game.h"
+#include "state/PrefKeys.h"
 
 namespace cp::app {
 
@@ -24,7 +25,7 @@ int runAutoplay(Game& game, const RunOptions& options) {
     first = options.levels->first;
     last = options.levels->second;
   } else {
-    first = std::clamp(game.settings().getInt("UnlockLevel", 0) + 1, 1, maxLevels);
+    first = std::clamp(game.settings().get(keys::kUnlockLevel) + 1, 1, maxLevels);
     last = maxLevels;
   }
   if (first < 1 || last > maxLevels || first > last) {
@@ -38,7 +39,7 @@ int runAutoplay(Game& game, const RunOptions& options) {
   bool allCleared = true;
   for (int level = first; level <= last; ++level) {
     BotMission::Result result;
-    const int open = game.settings().getInt("UnlockLevel", 0) + 1;
+    const int open = game.settings().get(keys::kUnlockLevel) + 1;
     if (level <= open) {
       const MenuPilot::Result route = pilot.toMission(level);
       if (!route) {

@@ -7,6 +7,7 @@
 namespace cp {
 class Game;
 class Engine;
+class GameObject;
 }  // namespace cp
 
 namespace cp::app {
@@ -22,5 +23,7 @@ nlohmann::json textsJson(Engine& engine);
 // With a window size (a window run), each widget also has its "rect" [x, y, w, h] in window
 // pixels from the window's top-left corner.
 nlohmann::json uiJson(Engine& engine, glm::vec2 windowSize = glm::vec2(0.f));
+// The components of one object that show something: camera, texts, audio sources, animators.
+nlohmann::json componentsJson(GameObject& go);
 
 }  // namespace cp::app

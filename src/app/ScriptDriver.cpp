@@ -12,7 +12,8 @@
 #include "app/JsonOut.h"
 #include "flow/Platform.h"
 #include "platform/engine/Engine.h"
-#include "platform/ui/Button.h"
+#include "platform/engine/TreeWalk.h"
+#include "platform/ui/Pressable.h"
 #include "platform/ui/Slider.h"
 #include "state/Game.h"
 
@@ -46,7 +47,8 @@ void ScriptContext::frames(long count) {
     engine.step(step);
     if (afterFrame) afterFrame();
     // The exit panel's confirm asks the device to quit: the run ends there.
-    if (game.hasService<Platform>() && game.service<Platform>().device().quitRequested()) quit = true;
+    if (game.hasService<Platform>() && game.service<Platform>().device().quitRequested())
+      quit = true;
   }
 }
 
@@ -54,42 +56,17 @@ void ScriptContext::seconds(float s) { frames(std::lround(static_cast<double>(s)
 
 namespace {
 
-void walkAll(GameObject& go, const std::function<void(GameObject&)>& visit) {
-  visit(go);
-  Transform& t = go.transform();
-  for (int i = 0; i < t.childCount(); ++i) walkAll(t.child(i).gameObject(), visit);
-}
-
 bool pathMatches(const std::string& path, const std::string& name) {
   if (path == name) return true;
-  return path.size() > name.size() && path.compare(path.size() - name.size(), name.size(), name) == 0 &&
+  return path.size() > name.size() &&
+         path.compare(path.size() - name.size(), name.size(), name) == 0 &&
          path[path.size() - name.size() - 1] == '/';
-}
-
-// The first pressable button bound to the handler (and argument), in scene order.
-Button* findButton(Engine& engine, Button::Event event, const std::string& handler,
-                   std::optional<int> arg) {
-  Button* found = nullptr;
-  for (GameObject* root : engine.roots()) {
-    walkAll(*root, [&](GameObject& go) {
-      if (found || !go.activeInHierarchy()) return;
-      for (const auto& c : go.components()) {
-        auto* b = dynamic_cast<Button*>(c.get());
-        if (b && b->pressable() && b->boundTo(event, handler, arg)) {
-          found = b;
-          return;
-        }
-      }
-    });
-    if (found) break;
-  }
-  return found;
 }
 
 void pressButton(ScriptContext& ctx, Button::Event event, const std::vector<std::string>& args) {
   std::optional<int> arg;
   if (args.size() > 1) arg = static_cast<int>(parseInt(args[1], "ARG"));
-  Button* b = findButton(ctx.game.engine(), event, args[0], arg);
+  Button* b = findPressable(ctx.game.engine(), args[0], arg, event);
   if (!b) {
     throw ScriptError("no active, interactable button bound to " + args[0] +
                       (arg ? " " + std::to_string(*arg) : std::string()));
@@ -103,18 +80,50 @@ json objectJson(GameObject& go) {
            {{"path", go.path()},
             {"activeSelf", go.activeSelf()},
             {"activeInHierarchy", go.activeInHierarchy()},
-            {"position", {jsonFloat(p.x), jsonFloat(p.y), jsonFloat(p.z)}}}}};
+            {"position", {jsonFloat(p.x), jsonFloat(p.y), jsonFloat(p.z)}},
+            {"components", componentsJson(go)}}}};
+}
+
+// The words of a line: spaces split them, except inside double quotes ("Main Camera" is one
+// word), and a # outside quotes starts a comment.
+std::vector<std::string> splitWords(const std::string& line) {
+  std::vector<std::string> words;
+  std::string word;
+  bool inWord = false;
+  bool quoted = false;
+  for (const char ch : line) {
+    if (quoted) {
+      if (ch == '"') {
+        quoted = false;
+      } else {
+        word += ch;
+      }
+    } else if (ch == '"') {
+      quoted = true;
+      inWord = true;
+    } else if (ch == '#') {
+      break;
+    } else if (ch == ' ' || ch == '\t' || ch == '\r') {
+      if (inWord) words.push_back(std::move(word));
+      word.clear();
+      inWord = false;
+    } else {
+      word += ch;
+      inWord = true;
+    }
+  }
+  if (quoted) throw ScriptError("a double quote is not closed");
+  if (inWord) words.push_back(std::move(word));
+  return words;
 }
 
 }  // namespace
 
 GameObject& ScriptContext::object(const std::string& name) const {
   std::vector<GameObject*> matches;
-  for (GameObject* root : game.engine().roots()) {
-    walkAll(*root, [&](GameObject& go) {
-      if (pathMatches(go.path(), name)) matches.push_back(&go);
-    });
-  }
+  forEachObject(game.engine(), [&](GameObject& go) {
+    if (pathMatches(go.path(), name)) matches.push_back(&go);
+  });
   if (matches.empty()) throw ScriptError("no object named '" + name + "'");
   if (matches.size() > 1) {
     std::string list;
@@ -137,15 +146,13 @@ void addCoreCommands(CommandTable& t) {
                  if (n < 0) throw ScriptError("N must not be negative");
                  c.frames(n);
                }});
-  t.push_back({"click", "click HANDLER [ARG]", 1, 2, [](ScriptContext& c, const auto& a) {
-                 pressButton(c, Button::Event::Click, a);
-               }});
+  t.push_back({"click", "click HANDLER [ARG]", 1, 2,
+               [](ScriptContext& c, const auto& a) { pressButton(c, Button::Event::Click, a); }});
   t.push_back({"press", "press HANDLER [ARG]", 1, 2, [](ScriptContext& c, const auto& a) {
                  pressButton(c, Button::Event::PressDown, a);
                }});
-  t.push_back({"release", "release HANDLER [ARG]", 1, 2, [](ScriptContext& c, const auto& a) {
-                 pressButton(c, Button::Event::Release, a);
-               }});
+  t.push_back({"release", "release HANDLER [ARG]", 1, 2,
+               [](ScriptContext& c, const auto& a) { pressButton(c, Button::Event::Release, a); }});
   t.push_back({"slide", "slide NAME VALUE", 2, 2, [](ScriptContext& c, const auto& a) {
                  GameObject& go = c.object(a[0]);
                  Slider* s = go.getComponent<Slider>();
@@ -243,18 +250,15 @@ int runScript(ScriptContext& ctx, const std::string& path, std::ostream& err) {
   int number = 0;
   while (!ctx.quit && std::getline(in, line)) {
     ++number;
-    if (const auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
-    std::istringstream words(line);
-    std::vector<std::string> parts;
-    for (std::string w; words >> w;) parts.push_back(w);
-    if (parts.empty()) continue;
-    const std::string name = parts.front();
-    parts.erase(parts.begin());
-    const Command* cmd = nullptr;
-    for (const auto& c : commandTable()) {
-      if (c.name == name) cmd = &c;
-    }
     try {
+      std::vector<std::string> parts = splitWords(line);
+      if (parts.empty()) continue;
+      const std::string name = parts.front();
+      parts.erase(parts.begin());
+      const Command* cmd = nullptr;
+      for (const auto& c : commandTable()) {
+        if (c.name == name) cmd = &c;
+      }
       if (!cmd) throw ScriptError("unknown command '" + name + "'");
       if (parts.size() < cmd->minArgs || parts.size() > cmd->maxArgs) {
         throw ScriptError("usage: " + cmd->usage);

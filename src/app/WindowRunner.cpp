@@ -5,7 +5,6 @@
 #include "app/Runner.h"
 #include "app/ScriptDriver.h"
 #include "flow/Platform.h"
-#include "menus/SdkPump.h"
 #include "state/Game.h"
 #include "window/FixedStep.h"
 #include "window/Frontend.h"
@@ -34,8 +33,6 @@ int runWindow(Game& game, const RunOptions& options) {
               << "; run `coverpoint --headless`, or play on a desktop or under xvfb-run\n";
     return 3;
   }
-  // A drag over the view turns the model in the gun and character selections, as touch-move.
-  frontend->input().onDrag = [&game](float dx) { SdkPump::touch(game).feedMove(dx); };
 
   if (!options.script.empty()) {
     ScriptContext ctx{game, options.step, std::cout};

@@ -10,20 +10,13 @@
 #include <sstream>
 
 #include "state/Game.h"
+#include "state/PrefKeys.h"
 
 namespace cp {
 
 namespace {
 
 using nlohmann::json;
-
-// Every key the game keeps under its own meaning; a gun or character named like one would
-// share its value.
-constexpr std::array<std::string_view, 13> kReservedKeys = {
-    "Cash",        "CurrentCash",    "CurrentDiamonds",  "GunSelected",
-    "Grenade",     "MedicsBox",      "PolicyStatus",     "PowerUps",
-    "RateUs",      "SelectedPlayed", "SenstivitySlider", "UnlockLevel",
-    "VolumeSlider"};
 
 [[noreturn]] void fail(const std::string& where, const std::string& what) {
   throw CatalogueError(where + ": " + what);
@@ -138,18 +131,7 @@ std::string readFile(const std::filesystem::path& file) {
 
 }  // namespace
 
-bool Catalogue::isReservedKey(std::string_view key) {
-  if (std::find(kReservedKeys.begin(), kReservedKeys.end(), key) != kReservedKeys.end()) {
-    return true;
-  }
-  constexpr std::string_view kStars = "Stars";
-  if (key.size() > kStars.size() && key.substr(0, kStars.size()) == kStars) {
-    const std::string_view digits = key.substr(kStars.size());
-    return std::all_of(digits.begin(), digits.end(),
-                       [](unsigned char c) { return std::isdigit(c) != 0; });
-  }
-  return false;
-}
+bool Catalogue::isReservedKey(std::string_view key) { return keys::isReserved(key); }
 
 std::vector<GunDetails> Catalogue::parseGuns(std::string_view text, const std::string& origin) {
   const json doc = parseJson(text, origin);

@@ -7,6 +7,7 @@
 #include "menus/PointerProbe.h"
 #include "platform/engine/Engine.h"
 #include "state/Game.h"
+#include "state/PrefKeys.h"
 
 namespace cp {
 
@@ -53,21 +54,21 @@ bool GunSelection::validGun(int gunNumber) const {
 
 bool GunSelection::ownsGun(int gunNumber) const {
   if (!validGun(gunNumber)) return false;
-  return Game::of(*this).settings().getInt(gunDetails[gunNumber - 1].gunName, 0) != 0;
+  return Game::of(*this).settings().get(keys::kOwned.named(gunDetails[gunNumber - 1].gunName)) != 0;
 }
 
 void GunSelection::start() {
   Game& game = Game::of(*this);
   SettingsStore& settings = game.settings();
-  if (settings.getInt(kGunSelectedKey, 1) == 0) settings.setInt(kGunSelectedKey, 1);
+  if (settings.get(keys::kGunSelected.withDefault(1)) == 0) settings.set(keys::kGunSelected, 1);
   engine().setTimeScale(1.f);
-  menu_ui::setText(currentCash, menu_ui::balanceText(settings.getInt(kCashKey, 0)));
+  menu_ui::setText(currentCash, menu_ui::balanceText(settings.get(keys::kCurrentCash)));
   SetGunsUnlockingOnStart();
   SetRecommededGun();
   selectedGunIndex = recommendedGunIndex;
   if (!validGun(selectedGunIndex)) {
     // A level beyond the table (or a catalogue shorter than it): open on the gun chosen last.
-    int fallback = settings.getInt(kGunSelectedKey, 1);
+    int fallback = settings.get(keys::kGunSelected.withDefault(1));
     if (!validGun(fallback)) fallback = 1;
     log("GunSelection: no recommended gun " + std::to_string(recommendedGunIndex) + " for level " +
         std::to_string(game.constants().LevelNo) + "; showing gun " + std::to_string(fallback));
@@ -90,8 +91,8 @@ void GunSelection::start() {
 void GunSelection::SetGunsUnlockingOnStart() {
   SettingsStore& settings = Game::of(*this).settings();
   for (const GunDetails& gun : gunDetails) {
-    if (gun.unlocked && settings.getInt(gun.gunName, 0) == 0) {
-      settings.setInt(gun.gunName, 1);
+    if (gun.unlocked && settings.get(keys::kOwned.named(gun.gunName)) == 0) {
+      settings.set(keys::kOwned.named(gun.gunName), 1);
       log("Gun Locked : " + gun.gunName);
     }
   }
@@ -108,7 +109,7 @@ void GunSelection::SetRecommededGun() {
 void GunSelection::SetUnlockUI(int gunInd) {
   if (gunInd < 0 || gunInd >= static_cast<int>(gunDetails.size())) return;
   const GunDetails& gun = gunDetails[static_cast<std::size_t>(gunInd)];
-  const bool owned = Game::of(*this).settings().getInt(gun.gunName, 0) != 0;
+  const bool owned = Game::of(*this).settings().get(keys::kOwned.named(gun.gunName)) != 0;
   menu_ui::setActive(buyButton, !owned);
   menu_ui::setActive(selectButton, owned);
   menu_ui::setActive(lockImage, !owned);
@@ -193,7 +194,7 @@ void GunSelection::OnClickBuy() {
   click();
   if (!validGun(selectedGunIndex)) return;
   const GunDetails& gun = gunDetails[static_cast<std::size_t>(selectedGunIndex - 1)];
-  offer(Game::of(*this).settings().getInt(kCashKey, 0), gun.gunPrice, gun.gunName);
+  offer(Game::of(*this).settings().get(keys::kCurrentCash), gun.gunPrice, gun.gunName);
 }
 
 void GunSelection::OnClickBuyYes() {
@@ -204,9 +205,9 @@ void GunSelection::OnClickBuyYes() {
   // Yes is only on the panel while it offers the buy; a stray press elsewhere buys nothing.
   if (confirmationState() != State::Confirm) return;
   SettingsStore& settings = Game::of(*this).settings();
-  settings.setInt(gun.gunName, 1);
-  const int cash = settings.getInt(kCashKey, 0) - gun.gunPrice;
-  settings.setInt(kCashKey, cash);
+  settings.set(keys::kOwned.named(gun.gunName), 1);
+  const int cash = settings.get(keys::kCurrentCash) - gun.gunPrice;
+  settings.set(keys::kCurrentCash, cash);
   menu_ui::setText(currentCash, menu_ui::balanceText(cash));
   SetUnlockUI(selectedGunIndex - 1);
   showBought(gun.gunName);
@@ -223,7 +224,7 @@ void GunSelection::OnClickSelect() {
     log("GunSelection: gun " + std::to_string(selectedGunIndex) + " is locked; not selected");
     return;
   }
-  Game::of(*this).settings().setInt(kGunSelectedKey, selectedGunIndex);
+  Game::of(*this).settings().set(keys::kGunSelected, selectedGunIndex);
   LoadNextScene();
 }
 

@@ -19,8 +19,6 @@ namespace cp {
 // A gun button's child 0 is its highlight, child 1 its recommended marker.
 class GunSelection : public Behaviour, public BuyConfirmation {
  public:
-  static constexpr const char* kGunSelectedKey = "GunSelected";
-  static constexpr const char* kCashKey = "CurrentCash";
   static constexpr int kHighlightChild = 0;
   static constexpr int kRecommendedChild = 1;
   // Guns after this number sit at the right end of the button row.

@@ -4,6 +4,7 @@
 #include "flow/StoreVisit.h"
 #include "menus/MenuUi.h"
 #include "state/Game.h"
+#include "state/PrefKeys.h"
 
 namespace cp {
 
@@ -12,8 +13,8 @@ void InAppStore::click() { menu_ui::play(buttonClick); }
 void InAppStore::update() {
   // Every frame, so a balance changed anywhere shows on the next one.
   const SettingsStore& settings = Game::of(*this).settings();
-  menu_ui::setText(currentCash, menu_ui::balanceText(settings.getInt(kCashKey, 0)));
-  menu_ui::setText(currentDiamonds, menu_ui::balanceText(settings.getInt(kDiamondsKey, 0)));
+  menu_ui::setText(currentCash, menu_ui::balanceText(settings.get(keys::kCurrentCash)));
+  menu_ui::setText(currentDiamonds, menu_ui::balanceText(settings.get(keys::kCurrentDiamonds)));
 }
 
 void InAppStore::OnClickCashPack(int SelectedPack) {
@@ -23,7 +24,7 @@ void InAppStore::OnClickCashPack(int SelectedPack) {
     return;
   }
   const CashDetails& pack = cashPackDetails[static_cast<std::size_t>(SelectedPack)];
-  const int diamonds = Game::of(*this).settings().getInt(kDiamondsKey, 0);
+  const int diamonds = Game::of(*this).settings().get(keys::kCurrentDiamonds);
   if (offer(diamonds, pack.cashPackPrice, pack.cashPackName)) selectedPackInt = SelectedPack;
 }
 
@@ -33,8 +34,8 @@ void InAppStore::OnClickBuyYes() {
   if (confirmationState() != State::Confirm) return;
   const CashDetails& pack = cashPackDetails[static_cast<std::size_t>(selectedPackInt)];
   SettingsStore& settings = Game::of(*this).settings();
-  settings.setInt(kCashKey, settings.getInt(kCashKey, 0) + pack.cashPackReward);
-  settings.setInt(kDiamondsKey, settings.getInt(kDiamondsKey, 0) - pack.cashPackPrice);
+  settings.set(keys::kCurrentCash, settings.get(keys::kCurrentCash) + pack.cashPackReward);
+  settings.set(keys::kCurrentDiamonds, settings.get(keys::kCurrentDiamonds) - pack.cashPackPrice);
   showBought(pack.cashPackName);
 }
 

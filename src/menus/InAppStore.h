@@ -17,9 +17,6 @@ namespace cp {
 // screen sent the player here.
 class InAppStore : public Behaviour, public BuyConfirmation {
  public:
-  static constexpr const char* kCashKey = "CurrentCash";
-  static constexpr const char* kDiamondsKey = "CurrentDiamonds";
-
   std::vector<CashDetails> cashPackDetails;
   Ref<AudioSource> buttonClick;
   Ref<Text> currentCash;

@@ -4,6 +4,7 @@
 #include "menus/MenuUi.h"
 #include "platform/engine/Engine.h"
 #include "state/Game.h"
+#include "state/PrefKeys.h"
 
 namespace cp {
 
@@ -16,7 +17,7 @@ void InGameStore::OnClickMedicPack(int SelectedMedicx) {
     return;
   }
   const MedicxDetails& pack = medicxDetails[static_cast<std::size_t>(SelectedMedicx)];
-  const int cash = Game::of(*this).settings().getInt(kCashKey, 0);
+  const int cash = Game::of(*this).settings().get(keys::kCurrentCash);
   if (offer(cash, pack.medicxPrice, pack.medicxName)) {
     medicxSelected = true;
     selectedMedicxInt = SelectedMedicx;
@@ -30,7 +31,7 @@ void InGameStore::OnClickGrenadePack(int SelectedGrenage) {
     return;
   }
   const GrenadeDetails& pack = grenadeDetails[static_cast<std::size_t>(SelectedGrenage)];
-  const int cash = Game::of(*this).settings().getInt(kCashKey, 0);
+  const int cash = Game::of(*this).settings().get(keys::kCurrentCash);
   if (offer(cash, pack.grenadePrice, pack.grenadeName)) {
     medicxSelected = false;
     selectedGrenadeInt = SelectedGrenage;
@@ -42,16 +43,16 @@ void InGameStore::OnClickBuyYes() {
   // Yes is only on the panel while it offers a pack; a stray press elsewhere buys nothing.
   if (confirmationState() != State::Confirm) return;
   SettingsStore& settings = Game::of(*this).settings();
-  const int cash = settings.getInt(kCashKey, 0);
+  const int cash = settings.get(keys::kCurrentCash);
   if (medicxSelected) {
     const MedicxDetails& pack = medicxDetails[static_cast<std::size_t>(selectedMedicxInt)];
-    settings.setInt(kMedicsKey, settings.getInt(kMedicsKey, 0) + pack.medicxReward);
-    settings.setInt(kCashKey, cash - pack.medicxPrice);
+    settings.set(keys::kMedicsBox, settings.get(keys::kMedicsBox) + pack.medicxReward);
+    settings.set(keys::kCurrentCash, cash - pack.medicxPrice);
     showBought(pack.medicxName);
   } else {
     const GrenadeDetails& pack = grenadeDetails[static_cast<std::size_t>(selectedGrenadeInt)];
-    settings.setInt(kGrenadeKey, settings.getInt(kGrenadeKey, 0) + pack.grenadeReward);
-    settings.setInt(kCashKey, cash - pack.grenadePrice);
+    settings.set(keys::kGrenade, settings.get(keys::kGrenade) + pack.grenadeReward);
+    settings.set(keys::kCurrentCash, cash - pack.grenadePrice);
     showBought(pack.grenadeName);
   }
 }

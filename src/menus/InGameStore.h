@@ -17,10 +17,6 @@ namespace cp {
 // it there puts both back.
 class InGameStore : public Behaviour, public BuyConfirmation {
  public:
-  static constexpr const char* kCashKey = "CurrentCash";
-  static constexpr const char* kMedicsKey = "MedicsBox";
-  static constexpr const char* kGrenadeKey = "Grenade";
-
   std::vector<MedicxDetails> medicxDetails;
   std::vector<GrenadeDetails> grenadeDetails;
   Ref<AudioSource> buttonClick;

@@ -8,6 +8,7 @@
 #include "menus/MenuUi.h"
 #include "platform/engine/Engine.h"
 #include "state/Game.h"
+#include "state/PrefKeys.h"
 
 namespace cp {
 
@@ -56,7 +57,7 @@ void LevelSelection::start() {
   SettingsStore& settings = game.settings();
   engine().setTimeScale(1.f);
 
-  level = settings.getInt(kUnlockLevelKey, 0);
+  level = settings.get(keys::kUnlockLevel);
   if (level + 1 > k.MaxLevels) level = k.MaxLevels - 1;
   if (level < 0) {
     log("LevelSelection: stored UnlockLevel " + std::to_string(level) +
@@ -73,7 +74,7 @@ void LevelSelection::start() {
     menu_ui::setChildActive(button, kLockChild, false);
     menu_ui::setChildActive(button, kFaceChild, true);
     // A button has three star images; a count beyond that shows them all.
-    const int s = std::min(settings.getInt(SettingsStore::starsKey(i + 1), 0), kStarImages);
+    const int s = std::min(settings.get(keys::kStars.named(keys::starsName(i + 1))), kStarImages);
     GameObject* holder = menu_ui::child(menu_ui::child(button, kFaceChild), kStarHolderChild);
     for (int star = 1; star <= s; ++star) {
       menu_ui::setChildActive(holder, star + kFirstStarChild - 1, true);

@@ -22,7 +22,6 @@ namespace cp {
 // star holder whose children 3 to 5 are the stars); child 1 is the lock overlay.
 class LevelSelection : public Behaviour {
  public:
-  static constexpr const char* kUnlockLevelKey = "UnlockLevel";
   static constexpr int kFaceChild = 0;
   static constexpr int kLockChild = 1;
   static constexpr int kHighlightChild = 0;

@@ -7,6 +7,7 @@
 #include "menus/SdkPump.h"
 #include "platform/engine/Engine.h"
 #include "state/Game.h"
+#include "state/PrefKeys.h"
 
 namespace cp {
 
@@ -19,9 +20,9 @@ void MainMenuLocal::start() {
   engine().setTimeScale(1.f);
   updatePowerups();
   // Restored without notifying: restoring a value is not the player moving the slider.
-  if (Slider* s = volumeSlider.get()) s->setValueWithoutNotify(settings.getFloat(kVolumeKey, 1.f));
+  if (Slider* s = volumeSlider.get()) s->setValueWithoutNotify(settings.get(keys::kVolumeSlider));
   if (Slider* s = senstivitySlider.get()) {
-    s->setValueWithoutNotify(settings.getFloat(kSensitivityKey, 0.f));
+    s->setValueWithoutNotify(settings.get(keys::kSenstivitySlider));
   }
   if (const Slider* s = volumeSlider.get()) engine().setAudioListenerVolume(s->value());
 
@@ -40,12 +41,12 @@ void MainMenuLocal::start() {
 
 void MainMenuLocal::updatePowerups() {
   SettingsStore& settings = Game::of(*this).settings();
-  if (settings.getInt(kPowerUpsKey, 0) != 0) return;
-  settings.setInt("MedicsBox", 1);
-  settings.setInt("CurrentCash", settings.getInt("CurrentCash", 0) + kStarterCash);
-  settings.setInt("Grenade", 1);
-  settings.setFloat(kSensitivityKey, kStarterSensitivity);
-  settings.setInt(kPowerUpsKey, 1);
+  if (settings.get(keys::kPowerUps) != 0) return;
+  settings.set(keys::kMedicsBox, 1);
+  settings.set(keys::kCurrentCash, settings.get(keys::kCurrentCash) + kStarterCash);
+  settings.set(keys::kGrenade, 1);
+  settings.set(keys::kSenstivitySlider, kStarterSensitivity);
+  settings.set(keys::kPowerUps, 1);
 }
 
 void MainMenuLocal::InitCallback() {
@@ -85,13 +86,13 @@ void MainMenuLocal::onClickBack() {
 void MainMenuLocal::onSoundSliderChange() {
   const Slider* s = volumeSlider.get();
   if (!s) return;
-  Game::of(*this).settings().setFloat(kVolumeKey, s->value());
+  Game::of(*this).settings().set(keys::kVolumeSlider, s->value());
   engine().setAudioListenerVolume(s->value());
 }
 
 void MainMenuLocal::onSensetivitySliderChange() {
   if (const Slider* s = senstivitySlider.get()) {
-    Game::of(*this).settings().setFloat(kSensitivityKey, s->value());
+    Game::of(*this).settings().set(keys::kSenstivitySlider, s->value());
   }
 }
 
@@ -107,7 +108,7 @@ void MainMenuLocal::openPublisherPage() {
 
 void MainMenuLocal::onClickRateUsYes() {
   click();
-  Game::of(*this).settings().setInt("RateUs", 4);
+  Game::of(*this).settings().set(keys::kRateUs, 4);
   invoke(&MainMenuLocal::openRatingPage, kLinkDelay);
 }
 

@@ -14,9 +14,6 @@ class Game;
 // from the save, the social network brought up, and the menu's ways onward.
 class MainMenuLocal : public Behaviour {
  public:
-  static constexpr const char* kPowerUpsKey = "PowerUps";
-  static constexpr const char* kVolumeKey = "VolumeSlider";
-  static constexpr const char* kSensitivityKey = "SenstivitySlider";
   static constexpr float kStarterSensitivity = 0.5f;
   static constexpr int kStarterCash = 100;
   static constexpr float kLinkDelay = 1.5f;

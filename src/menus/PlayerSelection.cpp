@@ -7,6 +7,7 @@
 #include "menus/PointerProbe.h"
 #include "platform/engine/Engine.h"
 #include "state/Game.h"
+#include "state/PrefKeys.h"
 
 namespace cp {
 
@@ -25,21 +26,21 @@ bool PlayerSelection::validRow(int row) const {
 
 bool PlayerSelection::ownsCharacter(int row) const {
   if (!validRow(row)) return false;
-  return Game::of(*this).settings().getInt(
-             characterDetails[static_cast<std::size_t>(row)].characterName, 0) != 0;
+  return Game::of(*this).settings().get(keys::kOwned.named(
+             characterDetails[static_cast<std::size_t>(row)].characterName)) != 0;
 }
 
 void PlayerSelection::start() {
   Game& game = Game::of(*this);
   SettingsStore& settings = game.settings();
   engine().setTimeScale(1.f);
-  menu_ui::setText(currentCash, menu_ui::balanceText(settings.getInt(kCashKey, 0)));
+  menu_ui::setText(currentCash, menu_ui::balanceText(settings.get(keys::kCurrentCash)));
   SetGunsUnlockingOnStart();
   if (characterDetails.empty()) {
     log("PlayerSelection: the scene has no characters");
     return;
   }
-  selectedcharacterIndex = settings.getInt(kSelectedPlayedKey, 0);
+  selectedcharacterIndex = settings.get(keys::kSelectedPlayed);
   if (!validRow(selectedcharacterIndex)) {
     log("PlayerSelection: stored SelectedPlayed " + std::to_string(selectedcharacterIndex) +
         " names no character; showing character 0");
@@ -56,8 +57,8 @@ void PlayerSelection::start() {
 void PlayerSelection::SetGunsUnlockingOnStart() {
   SettingsStore& settings = Game::of(*this).settings();
   for (const CharacterDetails& c : characterDetails) {
-    if (c.unlocked && settings.getInt(c.characterName, 0) == 0) {
-      settings.setInt(c.characterName, 1);
+    if (c.unlocked && settings.get(keys::kOwned.named(c.characterName)) == 0) {
+      settings.set(keys::kOwned.named(c.characterName), 1);
       log("Gun Locked : " + c.characterName);
     }
   }
@@ -66,7 +67,7 @@ void PlayerSelection::SetGunsUnlockingOnStart() {
 void PlayerSelection::SetUnlockUI(int gunInd) {
   if (!validRow(gunInd)) return;
   const CharacterDetails& c = characterDetails[static_cast<std::size_t>(gunInd)];
-  const bool owned = Game::of(*this).settings().getInt(c.characterName, 0) != 0;
+  const bool owned = Game::of(*this).settings().get(keys::kOwned.named(c.characterName)) != 0;
   menu_ui::setActive(buyButton, !owned);
   menu_ui::setActive(selectButton, owned);
   menu_ui::setActive(lockImage, !owned);
@@ -152,7 +153,7 @@ void PlayerSelection::OnClickBuy() {
   click();
   if (!validRow(selectedcharacterIndex)) return;
   const CharacterDetails& c = characterDetails[static_cast<std::size_t>(selectedcharacterIndex)];
-  offer(Game::of(*this).settings().getInt(kCashKey, 0), c.characterPrice, c.characterName);
+  offer(Game::of(*this).settings().get(keys::kCurrentCash), c.characterPrice, c.characterName);
 }
 
 void PlayerSelection::OnClickBuyYes() {
@@ -162,9 +163,9 @@ void PlayerSelection::OnClickBuyYes() {
   click();
   if (confirmationState() != State::Confirm) return;
   SettingsStore& settings = Game::of(*this).settings();
-  settings.setInt(c.characterName, 1);
-  const int cash = settings.getInt(kCashKey, 0) - c.characterPrice;
-  settings.setInt(kCashKey, cash);
+  settings.set(keys::kOwned.named(c.characterName), 1);
+  const int cash = settings.get(keys::kCurrentCash) - c.characterPrice;
+  settings.set(keys::kCurrentCash, cash);
   menu_ui::setText(currentCash, menu_ui::balanceText(cash));
   SetUnlockUI(selectedcharacterIndex);
   showBought(c.characterName);
@@ -182,7 +183,7 @@ void PlayerSelection::OnClickSelect() {
         " is locked; not selected");
     return;
   }
-  Game::of(*this).settings().setInt(kSelectedPlayedKey, selectedcharacterIndex);
+  Game::of(*this).settings().set(keys::kSelectedPlayed, selectedcharacterIndex);
   LoadNextScene();
 }
 

@@ -18,8 +18,6 @@ namespace cp {
 // A character button's child 0 is its highlight.
 class PlayerSelection : public Behaviour, public BuyConfirmation {
  public:
-  static constexpr const char* kSelectedPlayedKey = "SelectedPlayed";
-  static constexpr const char* kCashKey = "CurrentCash";
   static constexpr int kHighlightChild = 0;
 
   std::vector<CharacterDetails> characterDetails;

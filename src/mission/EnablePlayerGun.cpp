@@ -5,6 +5,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/ui/Animator.h"
 #include "state/Game.h"
+#include "state/PrefKeys.h"
 
 namespace cp {
 
@@ -13,7 +14,7 @@ void EnablePlayerGun::onEnable() {
   _inventory = gameObject().getComponent<kit::Inventory>();
   kit::Inventory* inventory = _inventory.get();
   if (!inventory || inventory->count() == 0) return;
-  int index = Game::of(*this).settings().getInt("GunSelected", 0) - 1;
+  int index = Game::of(*this).settings().get(keys::kGunSelected) - 1;
   if (index < 0 || index >= inventory->count()) {
     log("GunSelected " + std::to_string(index + 1) + " is not in the inventory of " +
         gameObject().name() + "; using gun 1");

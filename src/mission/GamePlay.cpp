@@ -25,6 +25,7 @@
 #include "platform/kit/PlayerController.h"
 #include "platform/ui/Animator.h"
 #include "state/Game.h"
+#include "state/PrefKeys.h"
 
 namespace cp {
 
@@ -85,7 +86,7 @@ void GamePlay::start() {
 
   if (Text* t = timeText.get()) t->color = kWhite;
   if (Slider* s = senstivitySlider.get()) {
-    s->setValueWithoutNotify(g.settings().getFloat("SenstivitySlider", 0.f));
+    s->setValueWithoutNotify(g.settings().get(keys::kSenstivitySlider));
   }
   SetLevels();
   // nextButtonForTesting comes up only inside the desktop development editor, which no build of
@@ -100,7 +101,7 @@ void GamePlay::choosePlayer() {
   if (levelNo % 3 == 0) {
     index = count - 1;
   } else {
-    index = g.settings().getInt("SelectedPlayed", 0);
+    index = g.settings().get(keys::kSelectedPlayed);
     if (index < 0 || index >= count) {
       log("SelectedPlayed " + std::to_string(index) + " is not a playable character; using 0");
       index = 0;
@@ -156,7 +157,7 @@ void GamePlay::bindCharacter() {
     camera->target = characterMotor;
     // Read every frame, so a move of the slider acts from the next frame on.
     Game* g = &game();
-    camera->sensitivityProvider = [g] { return g->settings().getFloat("SenstivitySlider", 0.f); };
+    camera->sensitivityProvider = [g] { return g->settings().get(keys::kSenstivitySlider); };
   }
   if (kit::AmmoDisplay* ammo = gunAmmo.get()) ammo->motor = characterMotor;
   if (kit::HealthBar* bar = healthBar.get()) bar->target = player;
@@ -165,7 +166,7 @@ void GamePlay::bindCharacter() {
   kit::PlayerController* controllerPtr = thirdPersonController.get();
   kit::Inventory* inventory = _inventory.get();
   if (!controllerPtr || !inventory) return;
-  int weapon = game().settings().getInt("GunSelected", 0) - 1;
+  int weapon = game().settings().get(keys::kGunSelected) - 1;
   if (weapon < 0 || weapon >= inventory->count()) {
     log("GunSelected " + std::to_string(weapon + 1) + " is not in the inventory; using gun 1");
     weapon = 0;
@@ -221,14 +222,18 @@ void GamePlay::update() {
   }
   runTimer();
   showCounters();
-  // The first death of a mission is offered a revival before it counts.
-  if (state._playerKilled && !revivalOffered_ && rewardScreen) {
+  // The first death of a mission is offered a revival before it counts, but only when it is
+  // the one thing ending the mission: a time-up, a dead ally or a cleared level in the same
+  // check decides the outcome in the usual order, with nothing to revive for.
+  const bool onlyThePlayerDied = state._playerKilled && !state._timeUP && !state._allyKilled &&
+                                 !state._levelCleared && !state._civilianKilled;
+  if (onlyThePlayerDied && !revivalOffered_ && rewardScreen) {
     revivalOffered_ = true;
     revivePanel();
     return;
   }
   GameChecker();
-  showInt(currentCash.get(), "x%d", game().settings().getInt("CurrentCash", 0));
+  showInt(currentCash.get(), "x%d", game().settings().get(keys::kCurrentCash));
 }
 
 void GamePlay::runTimer() {
@@ -262,8 +267,8 @@ void GamePlay::runTimer() {
 
 void GamePlay::showCounters() {
   SettingsStore& settings = game().settings();
-  showInt(grenadeText.get(), "%d", settings.getInt("Grenade", 0));
-  showInt(medicText.get(), "%d", settings.getInt("MedicsBox", 0));
+  showInt(grenadeText.get(), "%d", settings.get(keys::kGrenade));
+  showInt(medicText.get(), "%d", settings.get(keys::kMedicsBox));
 }
 
 void GamePlay::UpdateKillsCount() {
@@ -296,8 +301,8 @@ void GamePlay::successful() {
   Game& g = game();
   GameConstantLocal& state = g.constants();
   state.timeAtEnd = static_cast<int>(std::floor(timeCount));
-  const int unlocked = g.settings().getInt("UnlockLevel", 0);
-  if (unlocked == state.LevelNo - 1) g.settings().setInt("UnlockLevel", unlocked + 1);
+  const int unlocked = g.settings().get(keys::kUnlockLevel);
+  if (unlocked == state.LevelNo - 1) g.settings().set(keys::kUnlockLevel, unlocked + 1);
   SceneManagerLocal::Instance(g).GamePlay2GameOver();
 }
 
@@ -328,6 +333,8 @@ void GamePlay::GiveReward() {
   // The death that brought up the offer is forgiven, so the loop's next check does not end the
   // mission for it anyway.
   game().constants()._playerKilled = false;
+  // A death during a run between covers stopped the run where it fell.
+  if (PlayerAutoMovement* walk = playerAutoMovement.get()) walk->resumeWalk();
   engine().setTimeScale(1.f);
 }
 
@@ -360,8 +367,8 @@ void GamePlay::OnFireDown() {
   if (m && m->holdsGrenade()) {
     c->requestThrowGrenade();
     SettingsStore& settings = game().settings();
-    const int grenades = settings.getInt("Grenade", 0);
-    if (grenades >= 1) settings.setInt("Grenade", grenades - 1);
+    const int grenades = settings.get(keys::kGrenade);
+    if (grenades >= 1) settings.set(keys::kGrenade, grenades - 1);
   }
 }
 
@@ -384,7 +391,7 @@ void GamePlay::openStorePaused() {
 }
 
 void GamePlay::OnClickGrenade() {
-  if (game().settings().getInt("Grenade", 0) >= 1) {
+  if (game().settings().get(keys::kGrenade) >= 1) {
     if (kit::PlayerController* c = thirdPersonController.get()) c->requestTakeGrenade();
   } else {
     openStorePaused();
@@ -393,21 +400,21 @@ void GamePlay::OnClickGrenade() {
 
 void GamePlay::OnClickMedic() {
   SettingsStore& settings = game().settings();
-  const int kits = settings.getInt("MedicsBox", 0);
+  const int kits = settings.get(keys::kMedicsBox);
   if (kits <= 0) {
     openStorePaused();
     return;
   }
   kit::HealthBar* bar = healthBar.get();
   if (bar && bar->Value < 1.f) {
-    settings.setInt("MedicsBox", kits - 1);
+    settings.set(keys::kMedicsBox, kits - 1);
     if (kit::Health* h = characterHealth.get()) h->restoreFull();
   }
 }
 
 void GamePlay::onSensetivitySliderChange() {
   if (Slider* s = senstivitySlider.get())
-    game().settings().setFloat("SenstivitySlider", s->value());
+    game().settings().set(keys::kSenstivitySlider, s->value());
 }
 
 void GamePlay::OnClickObjectivePanelOk() {

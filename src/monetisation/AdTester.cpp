@@ -4,10 +4,11 @@
 
 #include "monetisation/AdManager.h"
 #include "state/Game.h"
+#include "state/PrefKeys.h"
 
 namespace cp {
 
-void AdTester::update() { UpdateCash(Game::of(*this).settings().getInt(kCashKey, 0)); }
+void AdTester::update() { UpdateCash(Game::of(*this).settings().get(keys::kCash)); }
 
 void AdTester::UpdateCash(int _cash) {
   if (Text* text = cash.get()) text->text = std::to_string(_cash);
@@ -33,7 +34,7 @@ void AdTester::OnClick(GameObject& button) {
 void AdTester::GetCashReward() {
   Game& game = Game::of(*this);
   AdManager::RewardedAdReward(game) -= AdReward::of(*this, &AdTester::GetCashReward);
-  game.settings().setInt(kCashKey, game.settings().getInt(kCashKey, 0) + kRewardCash);
+  game.settings().set(keys::kCash, game.settings().get(keys::kCash) + kRewardCash);
 }
 
 void AdTester::bind(Button& button) {

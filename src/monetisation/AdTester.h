@@ -12,7 +12,6 @@ namespace cp {
 // test balance, the separate key "Cash", on each rewarded video watched.
 class AdTester : public Behaviour {
  public:
-  static constexpr const char* kCashKey = "Cash";
   static constexpr int kRewardCash = 1000;
 
   Ref<Text> cash;

@@ -6,6 +6,7 @@
 #include "monetisation/AdManager.h"
 #include "platform/engine/GameObject.h"
 #include "state/Game.h"
+#include "state/PrefKeys.h"
 
 namespace cp {
 
@@ -29,7 +30,7 @@ void Policy::setPanel(int child, bool active) {
 void Policy::start() {
   Game& game = Game::of(*this);
   setPanel(kReviewPanel, false);
-  if (game.settings().getInt(kStatusKey, kNotAccepted) != kNotAccepted || policyLater()) {
+  if (game.settings().get(keys::kPolicyStatus) != kNotAccepted || policyLater()) {
     setPanel(kConsentDialog, false);
     AdManager::ShowBannerAd(game);
   } else {
@@ -40,7 +41,7 @@ void Policy::start() {
 
 void Policy::OnClickAccept() {
   Game& game = Game::of(*this);
-  game.settings().setInt(kStatusKey, kAccepted);
+  game.settings().set(keys::kPolicyStatus, kAccepted);
   setPanel(kConsentDialog, false);
   AdManager::ShowBannerAd(game);
   PlayButtonClickSound();
@@ -61,7 +62,7 @@ void Policy::OnClickOk() {
 
 void Policy::OnClickOptout() {
   Game& game = Game::of(*this);
-  game.settings().setInt(kStatusKey, kNotAccepted);
+  game.settings().set(keys::kPolicyStatus, kNotAccepted);
   policyLater() = true;
   setPanel(kReviewPanel, false);
   AdManager::ShowBannerAd(game);
@@ -71,7 +72,7 @@ void Policy::OnClickOptout() {
 void Policy::ReviewPolicy() {
   Game& game = Game::of(*this);
   AdManager::HideBannerAd(game);
-  if (game.settings().getInt(kStatusKey, kNotAccepted) != kNotAccepted) {
+  if (game.settings().get(keys::kPolicyStatus) != kNotAccepted) {
     setPanel(kReviewPanel, true);
   } else {
     setPanel(kConsentDialog, true);

@@ -14,7 +14,6 @@ namespace cp {
 // and "opt out" only hold for the running process.
 class Policy : public Behaviour {
  public:
-  static constexpr const char* kStatusKey = "PolicyStatus";
   static constexpr int kAccepted = 1;
   static constexpr int kNotAccepted = 0;
 

@@ -9,6 +9,7 @@
 #include "flow/SceneNames.h"
 #include "platform/engine/Engine.h"
 #include "state/Game.h"
+#include "state/PrefKeys.h"
 
 namespace cp {
 
@@ -103,12 +104,12 @@ void GameOver::updateScores() {
   totalInt = winInt + headshotInt + killsCountInt;
   setText(totalText, std::to_string(totalInt));
   SettingsStore& settings = game.settings();
-  settings.setInt(kCashKey, settings.getInt(kCashKey, 0) + totalInt);
+  settings.set(keys::kCurrentCash, settings.get(keys::kCurrentCash) + totalInt);
 }
 
 void GameOver::rateUsPopUp() {
   SettingsStore& settings = Game::of(*this).settings();
-  int r = settings.getInt(kRateUsKey, 0);
+  int r = settings.get(keys::kRateUs);
   if (r < 0) {
     // Only a damaged save holds one; counting it down would never reach the prompt again.
     log("GameOver: stored RateUs " + std::to_string(r) + " is below 0; counted as never asked");
@@ -116,13 +117,13 @@ void GameOver::rateUsPopUp() {
   }
   if (r <= kRateUsAfterLater) {
     if (r == 0) {
-      settings.setInt(kRateUsKey, kRateUsAskNext);
+      settings.set(keys::kRateUs, kRateUsAskNext);
     } else if (r == kRateUsAskNext) {
       // The stars wait for the prompt's answer.
       setActive(rateUsScreen, true);
       return;
     } else {
-      settings.setInt(kRateUsKey, r - 1);
+      settings.set(keys::kRateUs, r - 1);
     }
   }
   startStars();
@@ -148,10 +149,11 @@ Routine GameOver::updateStars() {
   if (k.BreakPrisonLockRequired && k._prisonDoorUnlocked) ++starsEarned;
   if (k.AllyHealthMoreThen50Required && k.allyLifeAtEnd >= 50) ++starsEarned;
 
-  const std::string key = SettingsStore::starsKey(k.LevelNo);
+  const std::string name = keys::starsName(k.LevelNo);
+  const IntKey key = keys::kStars.named(name);
   SettingsStore& settings = game.settings();
   // A replay never lowers the best count.
-  if (settings.getInt(key, 0) < starsEarned) settings.setInt(key, starsEarned);
+  if (settings.get(key) < starsEarned) settings.set(key, starsEarned);
 
   const int shown = starsEarned;
   for (int i = 0; i < shown; ++i) {
@@ -223,20 +225,20 @@ void GameOver::onClickRateUsYes() {
   click();
   setActive(rateUsScreen, false);
   startStars();
-  Game::of(*this).settings().setInt(kRateUsKey, kRateUsNever);
+  Game::of(*this).settings().set(keys::kRateUs, kRateUsNever);
   invoke(&GameOver::openRatingPage, kRateYesDelay);
 }
 
 void GameOver::onClickRateUsLater() {
   click();
-  Game::of(*this).settings().setInt(kRateUsKey, kRateUsAfterLater);
+  Game::of(*this).settings().set(keys::kRateUs, kRateUsAfterLater);
   startStars();
   setActive(rateUsScreen, false);
 }
 
 void GameOver::onClickRateUs() {
   click();
-  Game::of(*this).settings().setInt(kRateUsKey, kRateUsNever);
+  Game::of(*this).settings().set(keys::kRateUs, kRateUsNever);
   startStars();
   invoke(&GameOver::openRatingPage, kRateButtonDelay);
 }

@@ -15,8 +15,6 @@ namespace cp {
 // the ways onward.
 class GameOver : public Behaviour {
  public:
-  static constexpr const char* kRateUsKey = "RateUs";
-  static constexpr const char* kCashKey = "CurrentCash";
   static constexpr int kRateUsNever = 4;
   static constexpr int kRateUsAskNext = 1;
   static constexpr int kRateUsAfterLater = 3;

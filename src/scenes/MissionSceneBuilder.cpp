@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <limits>
 #include <numeric>
 #include <string>
@@ -24,6 +25,7 @@
 #include "mission/PlayerAutoMovement.h"
 #include "mission/PrisonDoorHandler.h"
 #include "mission/TargetObjective.h"
+#include "monetisation/RewardedVideoButton.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Shape.h"
@@ -184,6 +186,18 @@ struct MissionNavMeshCache {
   int built = 0;
 };
 
+// The revival and the extra time are paid for with a rewarded video: the button shows one and
+// the reward notification runs `payout`.
+void paidByVideo(Button& button, const std::string& readyText, std::function<void()> payout) {
+  auto& video = button.gameObject().addComponent<RewardedVideoButton>();
+  if (Transform* label = button.transform().findChild("Label")) {
+    video.label = label->gameObject().getComponent<Text>();
+  }
+  video.readyText = readyText;
+  video.payout = std::move(payout);
+  button.onClick("OnClickWatchVideo", video, &RewardedVideoButton::OnClickWatchVideo);
+}
+
 }  // namespace
 
 MissionSceneBuilder::MissionSceneBuilder(Engine& engine, const LevelCatalogue& levels,
@@ -322,7 +336,9 @@ void MissionSceneBuilder::buildHud() {
   W::button(engine_, k, "InAppStore", "Cash", {-270.f, 320.f}, {110.f, 50.f})
       .onClick("OnClickInGameInAppStore", gp, &GamePlay::OnClickInGameInAppStore);
   Button& extra = W::button(engine_, c, "WatchVideoForTime", "+Time", {0.f, 270.f}, {140.f, 44.f});
-  extra.onClick("AdRewardedVideoTime", gp, &GamePlay::AdRewardedVideoTime);
+  paidByVideo(extra, "+Time", [ref = Ref<GamePlay>(gp)] {
+    if (GamePlay* g = ref.get()) g->AdRewardedVideoTime();
+  });
   extra.gameObject().setActive(false);
   gp.watchVideoForTimeButton = extra.gameObject();
 
@@ -382,8 +398,10 @@ void MissionSceneBuilder::buildPanels() {
   GameObject& revive = W::panel(engine_, c, "RewardScreen", {0.f, 0.f}, {700.f, 400.f}, false);
   W::text(engine_, revive.transform(), "Title", "You are down! Revive?", {0.f, 120.f}, 34,
           {640.f, 50.f});
-  W::button(engine_, revive.transform(), "Revive", "Revive", {-150.f, -80.f})
-      .onClick("GiveReward", gp, &GamePlay::GiveReward);
+  paidByVideo(W::button(engine_, revive.transform(), "Revive", "Revive", {-150.f, -80.f}),
+              "Revive", [ref = Ref<GamePlay>(gp)] {
+                if (GamePlay* g = ref.get()) g->GiveReward();
+              });
   W::button(engine_, revive.transform(), "NoThanks", "No Thanks", {150.f, -80.f})
       .onClick("reviveNo", gp, &GamePlay::reviveNo);
   gp.rewardScreen = revive;

@@ -5,12 +5,13 @@
 #include <vector>
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/TreeWalk.h"
 #include "platform/kit/PlayerInput.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Pressable.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
-#include "window/ActiveTree.h"
 #include "window/InputBindings.h"
 
 namespace cp::window {
@@ -34,24 +35,11 @@ bool onScreenCanvas(const RectTransform& rect) {
   return !c || c->renderMode == Canvas::RenderMode::ScreenSpace;
 }
 
-// The first active, interactable button bound to the handler, in scene order.
-Button* findPressable(const Engine& engine, Button::Event event, std::string_view handler) {
-  Button* found = nullptr;
-  forEachActiveObject(engine, [&](GameObject& go) {
-    if (found) return;
-    if (auto* b = go.getComponent<Button>();
-        b && b->pressable() && b->boundTo(event, handler, {})) {
-      found = b;
-    }
-  });
-  return found;
-}
-
 }  // namespace
 
 GameObject* CanvasInput::controlAt(glm::vec2 at) const {
   GameObject* top = nullptr;
-  forEachActiveObject(engine_, [&](GameObject& go) {
+  forEachActive(engine_, [&](GameObject& go) {
     const auto* rect = go.getComponent<RectTransform>();
     if (!rect || !onScreenCanvas(*rect)) return;
     const auto* image = go.getComponent<Image>();
@@ -71,7 +59,7 @@ void CanvasInput::refresh() {
   mission_ = false;
   panelOpen_ = false;
   look_ = Ref<kit::PlayerInput>();
-  forEachActiveObject(engine_, [this](GameObject& go) {
+  forEachActive(engine_, [this](GameObject& go) {
     if (!look_.get()) {
       if (auto* input = go.getComponent<kit::PlayerInput>()) look_ = input;
     }
@@ -91,7 +79,7 @@ void CanvasInput::refresh() {
 bool CanvasInput::aiming() const { return mission_ && !panelOpen_ && engine_.timeScale() > 0.f; }
 
 bool CanvasInput::pressHandler(std::string_view handler, Button::Event event) {
-  Button* b = findPressable(engine_, event, handler);
+  Button* b = findPressable(engine_, handler, {}, event);
   return b && b->fire(event);
 }
 
@@ -99,7 +87,9 @@ void CanvasInput::pointerMove(glm::vec2 at, glm::vec2 delta) {
   pointer_ = at;
   if (GameObject* s = slider_.get()) setSliderFrom(*s, at);
   if (GameObject* s = scroll_.get()) setScrollFrom(*s, at);
-  if (dragging_ && !mission_ && onDrag && delta.x != 0.f) onDrag(delta.x);
+  // A drag over no control turns the model in the gun and character selections, as the
+  // script's touch-move does.
+  if (dragging_ && !mission_ && delta.x != 0.f) engine_.input().touch().feedMove(delta.x);
   if ((captured_ || firing_ || dragging_) && aiming() && delta != glm::vec2(0.f)) {
     // Screen y grows downwards; look y is up.
     if (auto* input = look_.get()) input->addLook(glm::vec2(delta.x, -delta.y) * kDegreesPerPixel);
@@ -127,7 +117,7 @@ void CanvasInput::pointerDown(MouseButton button, glm::vec2 at) {
     // Over a panel, a mission's left button does not fire through it.
     bool overPanel = false;
     if (!captured_) {
-      forEachActiveObject(engine_, [&](GameObject& go) {
+      forEachActive(engine_, [&](GameObject& go) {
         const auto* rect = go.getComponent<RectTransform>();
         const auto* image = go.getComponent<Image>();
         if (rect && image && image->enabled() && image->color.a > 0.5f && onScreenCanvas(*rect) &&
@@ -187,7 +177,7 @@ void CanvasInput::pointerUp(MouseButton button, glm::vec2 at) {
 
 void CanvasInput::wheel(float notches) {
   Scrollbar* target = nullptr;
-  forEachActiveObject(engine_, [&](GameObject& go) {
+  forEachActive(engine_, [&](GameObject& go) {
     if (!target) target = go.getComponent<Scrollbar>();
   });
   // Wheel up moves the list back towards its start.
@@ -218,7 +208,7 @@ void CanvasInput::setScrollFrom(GameObject& go, glm::vec2 at) {
 
 void CanvasInput::moveFocus(glm::vec2 direction, int step) {
   std::vector<GameObject*> buttons;
-  forEachActiveObject(engine_, [&](GameObject& go) {
+  forEachActive(engine_, [&](GameObject& go) {
     const auto* rect = go.getComponent<RectTransform>();
     const auto* b = go.getComponent<Button>();
     if (rect && b && b->pressable() && onScreenCanvas(*rect)) buttons.push_back(&go);

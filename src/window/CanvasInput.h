@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <glm/glm.hpp>
 #include <string_view>
 
@@ -58,9 +57,6 @@ class CanvasInput {
   // The widget under the point that would take a click, or null (nothing, or a panel).
   GameObject* controlAt(glm::vec2 at) const;
   ControlStates states() const;
-
-  // A drag over no control (turning the model in the gun and character selections).
-  std::function<void(float dx)> onDrag;
 
  private:
   bool pressHandler(std::string_view handler, Button::Event event = Button::Event::Click);

@@ -5,13 +5,13 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/TreeWalk.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
-#include "window/ActiveTree.h"
 #include "window/Fonts.h"
 #include "window/SpriteIcons.h"
 
@@ -51,7 +51,7 @@ int CanvasRenderer::draw(Engine& engine, ImDrawList& list, glm::vec2 window,
                          const ControlStates& states) {
   drawn_ = 0;
   for (const bool world : {true, false}) {
-    forEachActiveObject(engine, [&](GameObject& go) {
+    forEachActive(engine, [&](GameObject& go) {
       if (isWorld(go) == world) drawObject(go, list, window, states);
     });
   }

@@ -148,9 +148,9 @@ void Frontend::toggleFullscreen() {
 
 void Frontend::applySettings() {
   // The settings panel's toggles write the store; the window follows what it says.
-  const bool fullscreen = settings_.getInt(WindowSettings::kFullscreen, 0) != 0;
+  const bool fullscreen = WindowSettings::fullscreen(settings_);
   if (remember_ && fullscreen != window_->fullscreen()) window_->setFullscreen(fullscreen);
-  const bool vsync = settings_.getInt(WindowSettings::kVsync, 1) != 0;
+  const bool vsync = WindowSettings::vsync(settings_);
   if (vsync != window_->vsync()) {
     window_->setVsync(vsync);
     // A driver without vsync keeps the store's wish but stops asking every frame.

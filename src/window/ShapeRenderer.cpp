@@ -6,7 +6,7 @@
 
 #include "platform/engine/Camera.h"
 #include "platform/engine/Shape.h"
-#include "window/ActiveTree.h"
+#include "platform/engine/TreeWalk.h"
 
 namespace cp::window {
 
@@ -208,7 +208,7 @@ void ShapeRenderer::upload(Mesh mesh, const std::vector<float>& vertices,
 
 void ShapeRenderer::collect(Engine& engine) {
   for (auto& list : instances_) list.clear();
-  forEachActiveObject(engine, [this](GameObject& go) {
+  forEachActive(engine, [this](GameObject& go) {
     const Shape* shape = go.getComponent<Shape>();
     if (!shape || !shape->enabled()) return;
     const glm::mat4 world = go.transform().localToWorldMatrix();

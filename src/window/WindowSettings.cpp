@@ -1,34 +1,46 @@
 #include "window/WindowSettings.h"
 
 #include "platform/prefs/SettingsStore.h"
+#include "state/PrefKeys.h"
 
 namespace cp::window {
 
+namespace {
+
+// Writes only a change: each write is a committed transaction.
+void put(SettingsStore& store, const IntKey& key, int value) {
+  if (key.allows(value) && store.get(key) != value) store.set(key, value);
+}
+
+}  // namespace
+
 WindowConfig WindowSettings::load(const SettingsStore& store) {
   WindowConfig c;
-  const int w = store.getInt(kWidth, c.width);
-  const int h = store.getInt(kHeight, c.height);
-  if (w >= kMinWidth && h >= kMinHeight && w <= 16384 && h <= 16384) {
-    c.width = w;
-    c.height = h;
-  }
-  c.fullscreen = store.getInt(kFullscreen, 0) != 0;
-  c.vsync = store.getInt(kVsync, 1) != 0;
+  c.width = store.get(keys::kWindowWidth);
+  c.height = store.get(keys::kWindowHeight);
+  c.fullscreen = fullscreen(store);
+  c.vsync = vsync(store);
   return c;
 }
 
+bool WindowSettings::fullscreen(const SettingsStore& store) {
+  return store.get(keys::kFullscreen) != 0;
+}
+
+bool WindowSettings::vsync(const SettingsStore& store) { return store.get(keys::kVsync) != 0; }
+
 void WindowSettings::saveSize(SettingsStore& store, glm::ivec2 size) {
-  if (size.x < kMinWidth || size.y < kMinHeight) return;
-  if (store.getInt(kWidth, 0) != size.x) store.setInt(kWidth, size.x);
-  if (store.getInt(kHeight, 0) != size.y) store.setInt(kHeight, size.y);
+  if (!keys::kWindowWidth.allows(size.x) || !keys::kWindowHeight.allows(size.y)) return;
+  put(store, keys::kWindowWidth, size.x);
+  put(store, keys::kWindowHeight, size.y);
 }
 
 void WindowSettings::saveFullscreen(SettingsStore& store, bool on) {
-  if (store.getInt(kFullscreen, 0) != (on ? 1 : 0)) store.setInt(kFullscreen, on ? 1 : 0);
+  put(store, keys::kFullscreen, on ? 1 : 0);
 }
 
 void WindowSettings::saveVsync(SettingsStore& store, bool on) {
-  if (store.getInt(kVsync, 1) != (on ? 1 : 0)) store.setInt(kVsync, on ? 1 : 0);
+  put(store, keys::kVsync, on ? 1 : 0);
 }
 
 }  // namespace cp::window

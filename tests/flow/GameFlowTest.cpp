@@ -16,6 +16,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/sdk/AdsNetwork.h"
 #include "scenes/Scenes.h"
+#include "state/PrefKeys.h"
 
 namespace cp {
 namespace {
@@ -29,7 +30,7 @@ struct GameFlow {
 
   explicit GameFlow(BuildSettings settings = test::flowSettings(), bool consented = true)
       : flow(std::move(settings)) {
-    if (consented) flow.game().settings().setInt(Policy::kStatusKey, Policy::kAccepted);
+    if (consented) flow.game().settings().set(keys::kPolicyStatus, Policy::kAccepted);
     registerScenes(flow.game());
     engine.loadScene(SceneNames::kIntroIndex);
     flow.frames(1);

@@ -5,7 +5,7 @@
 #include "menus/Catalogue.h"
 #include "menus/GunSelection.h"
 #include "menus/MenuTestSupport.h"
-#include "menus/SdkPump.h"
+#include "platform/engine/Engine.h"
 
 namespace cp {
 namespace {
@@ -211,7 +211,7 @@ TEST_F(GunScreen, BarsGlideATenthOfTheGapEachFrame) {
 // The pointer on the gun steers its spin: left half one way, right half the other.
 TEST_F(GunScreen, PointingAtTheGunSteersTheSpin) {
   GunSelection& s = open(1);
-  sdk::TouchInput& touch = SdkPump::touch(g.game());
+  sdk::TouchInput& touch = g.game().engine().input().touch();
   auto point = [&](float vx, float vy) {
     touch.setPointer(vx * 1280.f, vy * 720.f);
     g.frames(1);

@@ -7,7 +7,7 @@
 #include "menus/GunSelection.h"
 #include "menus/MenuTestSupport.h"
 #include "menus/PlayerSelection.h"
-#include "menus/SdkPump.h"
+#include "platform/engine/Engine.h"
 
 namespace cp {
 namespace {
@@ -147,7 +147,7 @@ TEST_F(CharacterScreen, TurntableSpinsUntilDraggedThenFollowsTheFinger) {
   EXPECT_NEAR(spun, 45.f, 3.1f);  // 180 degrees a second
 
   const glm::quat before = t.rotation();
-  SdkPump::touch(g.game()).feedMove(10.f);
+  g.game().engine().input().touch().feedMove(10.f);
   g.frames(1);
   EXPECT_FALSE(rotator.isRotation);
   const float turned = glm::degrees(glm::angle(before * glm::inverse(t.rotation())));

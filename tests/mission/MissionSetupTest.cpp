@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string>
@@ -10,6 +11,7 @@
 #include "mission/JsonField.h"
 #include "mission/LevelTable.h"
 #include "platform/kit/CharacterMotor.h"
+#include "platform/kit/FollowCamera.h"
 #include "platform/kit/Inventory.h"
 #include "platform/nav/NavMesh.h"
 #include "platform/ui/Button.h"
@@ -191,6 +193,27 @@ TEST(MissionSetup, SliderStartsFromTheStoredSensitivity) {
   m.settings().setFloat("SenstivitySlider", 0.7f);
   m.load(1);
   EXPECT_FLOAT_EQ(m.gamePlay().senstivitySlider->value(), 0.7f);
+}
+
+// Values only a damaged or hand-edited save holds: the level is still played with sound ones.
+TEST(MissionSetup, AnInfiniteSensitivityAndTheLowestGunNumberReadAsTheirDefaults) {
+  MissionGame m;
+  m.settings().setFloat("SenstivitySlider", std::numeric_limits<float>::infinity());
+  m.settings().setInt("GunSelected", std::numeric_limits<int>::min());
+  m.load(1);
+  EXPECT_FLOAT_EQ(m.gamePlay().senstivitySlider->value(), 0.f);
+  kit::FollowCamera* camera = m.gamePlay().thirdPersonCamera.get();
+  ASSERT_NE(camera, nullptr);
+  ASSERT_TRUE(camera->sensitivityProvider);
+  EXPECT_EQ(camera->sensitivityProvider(), 0.f);
+  auto* inventory = m.gamePlay().player->getComponent<kit::Inventory>();
+  ASSERT_NE(inventory, nullptr);
+  EXPECT_EQ(inventory->equippedIndex(), 0);
+  EXPECT_TRUE(m.log().contains(
+      "SettingsStore: stored \"SenstivitySlider\" = inf is outside 0..1; reading 0 instead"));
+  EXPECT_TRUE(
+      m.log().contains("SettingsStore: stored \"GunSelected\" = -2147483648 is outside "
+                       "0..2147483647; reading 0 instead"));
 }
 
 TEST(MissionSetup, MenuMusicIsPausedAndTheCharacterWalksItsLevelsMesh) {

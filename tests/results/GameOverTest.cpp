@@ -6,6 +6,7 @@
 #include "flow/Platform.h"
 #include "menus/MenuTestSupport.h"
 #include "results/GameOver.h"
+#include "state/PrefKeys.h"
 
 namespace cp {
 namespace {
@@ -191,7 +192,7 @@ TEST_F(ResultsScreen, StarsCountTheRequiredObjectivesThatWereMet) {
     g.open("GameOver");
     g.seconds(0.8f * static_cast<float>(row.stars) + 0.1f);
     EXPECT_EQ(g.controller<GameOver>().starsEarnedValue(), row.stars);
-    EXPECT_EQ(g.settings().getInt(SettingsStore::starsKey(level), 0), row.stars);
+    EXPECT_EQ(g.settings().getInt(keys::starsName(level), 0), row.stars);
     EXPECT_EQ(starsShown(), row.stars);
   }
 }

@@ -15,8 +15,10 @@
 #include "platform/engine/LoadOperation.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Ref.h"
+#include "platform/engine/RootRange.h"
 #include "platform/engine/Routine.h"
 #include "platform/engine/SceneList.h"
+#include "platform/input/InputQueue.h"
 
 namespace cp {
 
@@ -25,9 +27,10 @@ class Camera;
 // The least engine the game needs: the object tree, the frame, game time, delayed calls,
 // routines, delayed destruction and the scene list. Single-threaded, except post().
 //
-// A frame (step), in order: run tasks posted from other threads; apply a scene switch that is
-// due; start pending behaviours; update; delayed calls and routines that are due; lateUpdate;
-// destroy objects whose time has come.
+// A frame (step), in order: the input phase (InputQueue::beginFrame); run tasks posted from
+// other threads; apply a scene switch that is
+// due; start pending behaviours; update; delayed calls and routines that are due; lateUpdate; end
+// the input phase; destroy objects whose time has come.
 class Engine {
  public:
   explicit Engine(Log& log);
@@ -59,6 +62,11 @@ class Engine {
   // Runs `task` on the main thread at the start of the next frame. Safe from any thread.
   void post(std::function<void()> task);
 
+  // The frame's input phase: touches, pointer and input events fed between frames (see
+  // InputQueue).
+  InputQueue& input() { return input_; }
+  const InputQueue& input() const { return input_; }
+
   // ---- objects
   GameObject& createObject(std::string name, Transform* parent = nullptr);
   // Deep copy of `original` and its descendants with their components; handles that point
@@ -73,8 +81,9 @@ class Engine {
   // First object active in the hierarchy with that name (roots in order, depth first). A name
   // with slashes is a path from a root ("Canvas/Pause").
   GameObject* find(std::string_view name) const;
-  // Every live root, in creation order (staged roots of a loading scene excluded).
-  std::vector<GameObject*> roots() const;
+  // Every live root, in creation order (staged roots of a loading scene excluded). A view over
+  // the engine's own list: nothing is copied, so walking it costs no allocation.
+  RootRange roots() const { return RootRange(roots_, activeTag_); }
   Camera* mainCamera() const;
 
   // ---- scenes
@@ -103,23 +112,30 @@ class Engine {
     Engine& engine_;
   };
 
-  // ---- used by GameObject, Component and Behaviour
+  // Routines still running and delayed calls still queued, for tests and diagnostics.
+  std::size_t routineCount() const;
+  std::size_t pendingInvokeCount() const { return invokes_.size(); }
+
+ private:
+  // The lifecycle hooks below are for the objects and components themselves: game code goes
+  // through GameObject::setActive, Behaviour::invoke, Behaviour::startRoutine and the like.
+  friend class Transform;
+  friend class GameObject;
+  friend class Component;
+  friend class Behaviour;
+  friend class Camera;
+
   void onAttached(Component& component);
   void onActiveChanged(GameObject& object);
   void onEnabledChanged(Component& component);
-  void scheduleInvoke(Behaviour& target, const MethodKey& key, void (*thunk)(Behaviour&, const MethodKey&),
-                      float seconds);
+  void scheduleInvoke(Behaviour& target, const MethodKey& key,
+                      void (*thunk)(Behaviour&, const MethodKey&), float seconds);
   bool isInvoking(const Behaviour& target, const MethodKey& key, bool match) const;
   void cancelInvoke(const Behaviour& target, const MethodKey& key, bool match);
   RoutineId startRoutine(Behaviour& owner, Routine routine);
   void stopRoutine(const Behaviour& owner, RoutineId id);
   void stopAllRoutines(const Behaviour& owner);
-  std::size_t routineCount() const;
-  std::size_t pendingInvokeCount() const { return invokes_.size(); }
   void registerCamera(Camera* camera, bool add);
-
- private:
-  friend class Transform;
   struct Invoke {
     double due;
     std::uint64_t seq;
@@ -169,6 +185,7 @@ class Engine {
   void runStarts();
   void runInvokes();
   void runRoutines();
+  void sweepRoutines();
   void runDestroys();
   void compactLists();
   bool routineDue(const Routine::promise_type& p) const;
@@ -213,6 +230,7 @@ class Engine {
   std::optional<int> pendingSync_;
   std::unique_ptr<AsyncLoad> async_;
 
+  InputQueue input_;
   std::mutex postMutex_;
   std::vector<std::function<void()>> posted_;
   std::vector<std::function<void()>> postedRunning_;

@@ -385,8 +385,6 @@ std::filesystem::path SettingsStore::defaultDirectory() {
   return std::filesystem::path(".coverpoint");
 }
 
-std::string SettingsStore::starsKey(int level) { return "Stars" + std::to_string(level); }
-
 SettingsStore::SettingsStore(std::filesystem::path directory, Log& log)
     : log_(log), file_(directory / kFileName) {
   try {
@@ -673,6 +671,41 @@ float SettingsStore::getFloat(std::string_view key, float def) const {
   return value ? value->f : def;
 }
 
+int SettingsStore::get(const IntKey& key) const {
+  const Value* value = find(key.name, Type::Int, "int");
+  if (!value) return key.def;
+  if (key.allows(value->i)) return value->i;
+  if (!value->rangeLogged) {
+    logOutOfRange(*value, key.name, std::to_string(value->i),
+                  std::to_string(key.min) + ".." + std::to_string(key.max),
+                  std::to_string(key.def));
+  }
+  return key.def;
+}
+
+float SettingsStore::get(const FloatKey& key) const {
+  const Value* value = find(key.name, Type::Float, "float");
+  if (!value) return key.def;
+  if (key.allows(value->f)) return value->f;
+  if (!value->rangeLogged) {
+    logOutOfRange(*value, key.name, formatFloat(value->f),
+                  formatFloat(key.min) + ".." + formatFloat(key.max), formatFloat(key.def));
+  }
+  return key.def;
+}
+
+// Out of line: the strings are only built on the rare path, never on a frame's ordinary read.
+void SettingsStore::logOutOfRange(const Value& value, std::string_view key,
+                                  const std::string& shown, const std::string& range,
+                                  const std::string& def) const {
+  value.rangeLogged = true;
+  try {
+    log_.write("SettingsStore: stored " + quote(key) + " = " + shown + " is outside " + range +
+               "; reading " + def + " instead");
+  } catch (...) {
+  }
+}
+
 bool SettingsStore::has(std::string_view key) const { return values_.find(key) != values_.end(); }
 
 std::vector<SettingsStore::Entry> SettingsStore::entries() const {
@@ -721,6 +754,7 @@ void SettingsStore::store(std::string_view key, Entry::Type type, int i, float f
     value.i = type == Type::Int ? i : 0;
     value.f = type == Type::Float ? f : 0.f;
     value.mismatchLogged = false;
+    value.rangeLogged = false;
     persist(key, type, i, f);
   } catch (const std::exception& e) {
     try {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/engine/Log.h"
+#include "platform/prefs/PrefKey.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -41,8 +42,6 @@ class SettingsStore {
 
   // $XDG_DATA_HOME/coverpoint, else ~/.local/share/coverpoint.
   static std::filesystem::path defaultDirectory();
-  // "Stars" followed by the level's decimal digits: level 7 gives "Stars7".
-  static std::string starsKey(int level);
 
   // Opens (creating the folder and the file when missing) `directory`/settings.db.
   SettingsStore(std::filesystem::path directory, Log& log);
@@ -58,6 +57,13 @@ class SettingsStore {
   void setFloat(std::string_view key, float value);
   bool has(std::string_view key) const;
 
+  // The game's reads: the stored value when it lies within the key's range, else the key's
+  // default, saying so in the log once per stored value.
+  int get(const IntKey& key) const;
+  float get(const FloatKey& key) const;
+  void set(const IntKey& key, int value) { setInt(key.name, value); }
+  void set(const FloatKey& key, float value) { setFloat(key.name, value); }
+
   // Every key with its type and value, ordered by key.
   std::vector<Entry> entries() const;
 
@@ -72,6 +78,7 @@ class SettingsStore {
     float f = 0;
     // A mismatched read is a bug in a caller that may run every frame: say it once.
     mutable bool mismatchLogged = false;
+    mutable bool rangeLogged = false;  // the same for a value outside the reader's range
   };
   struct KeyHash {
     using is_transparent = void;
@@ -90,6 +97,8 @@ class SettingsStore {
   void closeFile();
   void goMemoryOnly(const std::string& why);
   const Value* find(std::string_view key, Entry::Type wanted, const char* wantedName) const;
+  void logOutOfRange(const Value& value, std::string_view key, const std::string& shown,
+                     const std::string& range, const std::string& def) const;
   void store(std::string_view key, Entry::Type type, int i, float f);
   void persist(std::string_view key, Entry::Type type, int i, float f);
   int readRows(sqlite3* db, Values& out) const;

@@ -139,23 +139,6 @@ TEST(SettingsStore, FreshStoreGivesEachReadersDefault) {
   EXPECT_EQ(log.size(), 0u);
 }
 
-TEST(SettingsStore, StarKeysOfDifferentLevelsAreDistinct) {
-  EXPECT_EQ(SettingsStore::starsKey(1), "Stars1");
-  EXPECT_EQ(SettingsStore::starsKey(7), "Stars7");
-  EXPECT_EQ(SettingsStore::starsKey(12), "Stars12");
-  EXPECT_EQ(SettingsStore::starsKey(30), "Stars30");
-
-  TempDir dir;
-  Log log;
-  SettingsStore store(dir.path(), log);
-  store.setInt(SettingsStore::starsKey(12), 3);
-  EXPECT_EQ(store.getInt(SettingsStore::starsKey(1)), 0);
-  EXPECT_FALSE(store.has(SettingsStore::starsKey(1)));
-  store.setInt(SettingsStore::starsKey(1), 1);
-  EXPECT_EQ(store.getInt(SettingsStore::starsKey(12)), 3);
-  EXPECT_EQ(store.getInt(SettingsStore::starsKey(1)), 1);
-}
-
 TEST(SettingsStore, ReadWithTheOtherTypeGivesTheDefaultAndLogsOnce) {
   TempDir dir;
   Log log;
@@ -238,7 +221,7 @@ TEST(SettingsStore, ReadsDoNotAllocate) {
   SettingsStore store(dir.path(), log);
   store.setInt("CurrentCash", 1);
   store.setFloat("VolumeSlider", 1.f);
-  const std::string built = SettingsStore::starsKey(3);
+  const std::string built = std::string("Stars") + "3";  // a key made at run time
 
   test::AllocationCounter counter;
   long sum = 0;

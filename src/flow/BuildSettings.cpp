@@ -117,7 +117,8 @@ BuildSettings BuildSettings::parse(std::string_view text, const std::string& ori
   BuildSettings s;
   const json& ads = in.object(root, "ads", "ads");
   in.onlyKeys(ads,
-              {"bannerUnitId", "interstitialUnitId", "rewardedUnitId", "fillRate", "loadSeconds"},
+              {"bannerUnitId", "interstitialUnitId", "rewardedUnitId", "fillRate", "loadSeconds",
+               "testPanel"},
               "ads.");
   struct UnitField {
     const char* key;
@@ -142,6 +143,7 @@ BuildSettings BuildSettings::parse(std::string_view text, const std::string& ori
     }
     s.adLoadSeconds = *seconds;
   }
+  if (ads.contains("testPanel")) s.adTestPanel = in.boolean(ads, "testPanel", "ads.testPanel");
 
   s.privacyPolicyUrl = in.string(root, "privacyPolicyUrl", "privacyPolicyUrl");
   if (auto why = addressProblem(s.privacyPolicyUrl, false); !why.empty()) {

@@ -3,6 +3,7 @@
 #include "flow/LiveLoadScene.h"
 #include "flow/StoreVisit.h"
 #include "menus/MenuUi.h"
+#include "platform/engine/Engine.h"
 #include "state/Balance.h"
 #include "state/Game.h"
 #include "state/PrefKeys.h"
@@ -10,6 +11,8 @@
 namespace cp {
 
 void InAppStore::click() { menu_ui::play(buttonClick); }
+
+void InAppStore::start() { engine().setTimeScale(1.f); }
 
 void InAppStore::update() {
   // Every frame, so a balance changed anywhere shows on the next one.

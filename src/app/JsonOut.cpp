@@ -9,6 +9,8 @@
 #include "platform/engine/TreeWalk.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
@@ -84,7 +86,7 @@ json textsJson(Engine& engine) {
   return {{"texts", j}};
 }
 
-json uiJson(Engine& engine) {
+json uiJson(Engine& engine, glm::vec2 windowSize) {
   json list = json::array();
   forEachActive(engine, [&](GameObject& go) {
     for (const auto& c : go.components()) {
@@ -119,7 +121,12 @@ json uiJson(Engine& engine) {
       } else if (auto* t = dynamic_cast<Text*>(c.get())) {
         w = {{"path", go.path()}, {"kind", "text"}, {"text", t->text}, {"enabled", t->enabled()}};
       }
-      if (!w.is_null()) list.push_back(w);
+      if (w.is_null()) continue;
+      if (const auto* rt = go.getComponent<RectTransform>(); rt && windowSize.x > 0.f) {
+        const ScreenRect r = screenRect(*rt, windowSize);
+        w["rect"] = {jsonFloat(r.x), jsonFloat(r.y), jsonFloat(r.w), jsonFloat(r.h)};
+      }
+      list.push_back(w);
     }
   });
   return {{"ui", list}};

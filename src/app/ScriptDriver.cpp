@@ -45,6 +45,7 @@ void ScriptContext::frames(long count) {
   Engine& engine = game.engine();
   for (long i = 0; i < count && !quit; ++i) {
     engine.step(step);
+    if (afterFrame) afterFrame();
     // The exit panel's confirm asks the device to quit: the run ends there.
     if (game.hasService<Platform>() && game.service<Platform>().device().quitRequested())
       quit = true;
@@ -189,7 +190,8 @@ void addCoreCommands(CommandTable& t) {
                  } else if (what == "texts") {
                    out = textsJson(e);
                  } else if (what == "ui") {
-                   out = uiJson(e);
+                   out = uiJson(e, {static_cast<float>(c.windowWidth),
+                                    static_cast<float>(c.windowHeight)});
                  } else if (what == "log") {
                    out = {{"log", c.game.log().takeNew()}};
                  } else if (what == "object") {
@@ -202,6 +204,10 @@ void addCoreCommands(CommandTable& t) {
                  c.out.flush();
                }});
   t.push_back({"quit", "quit", 0, 0, [](ScriptContext& c, const auto&) { c.quit = true; }});
+  t.push_back({"screenshot", "screenshot FILE", 1, 1, [](ScriptContext& c, const auto& a) {
+                 if (!c.screenshot) throw ScriptError("screenshot needs a window (run with --window)");
+                 c.screenshot(a[0]);
+               }});
 }
 
 void addPrintItem(CommandTable& table, const std::string& item,

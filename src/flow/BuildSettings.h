@@ -1,11 +1,14 @@
 #pragma once
 
 #include <filesystem>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
+#include "platform/data/DataError.h"
+
 namespace cp {
+
+class DataField;
 
 // The handful of values that differ between builds: the ad-unit ids, the outbound addresses and
 // the app ids. Read from data/build-settings.json and checked before anything uses them, so a
@@ -35,17 +38,13 @@ struct BuildSettings {
   std::string ownStorePage() const { return storePageFor(appId); }
   std::string promotedStorePage() const { return storePageFor(promotedAppId); }
 
-  // Reads and checks a settings file. Throws BuildSettingsError naming the file and the field.
+  // Reads and checks a settings file. Throws DataError naming the file and the field.
   static BuildSettings load(const std::filesystem::path& file);
   // The same checks on text already in memory; `origin` names it in errors.
   static BuildSettings parse(std::string_view text, const std::string& origin);
+  static BuildSettings read(const DataField& root);
   // Settings that pass every check, for tests and tools that need no file.
   static BuildSettings defaults();
-};
-
-class BuildSettingsError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
 };
 
 }  // namespace cp

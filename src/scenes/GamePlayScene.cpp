@@ -4,7 +4,6 @@
 #include "flow/SceneManagerLocal.h"
 #include "menus/Catalogue.h"
 #include "mission/LevelCatalogue.h"
-#include "mission/LevelDataError.h"
 #include "platform/engine/Engine.h"
 #include "scenes/MenuWidgets.h"
 #include "scenes/MissionSceneBuilder.h"

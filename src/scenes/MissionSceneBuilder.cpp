@@ -42,6 +42,7 @@
 #include "platform/ui/Animator.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
@@ -358,7 +359,7 @@ void MissionSceneBuilder::buildHud() {
   for (std::size_t i = 0; i < shop_.characters.size(); ++i) {
     GameObject& p = W::panel(engine_, portraits.transform(), "Portrait" + std::to_string(i),
                              {0.f, 0.f}, {60.f, 60.f}, false);
-    p.getComponent<Image>()->sprite = shop_.characters[i].characterName;
+    p.getComponent<Image>()->sprite = "character";
   }
   gp.PlayerImages = portraits;
 
@@ -711,9 +712,17 @@ void MissionSceneBuilder::buildEnemies(LevelContext& c) {
       // The bar over the enemy's head.
       GameObject& bar = engine_.createObject("HealthBillboard", &enemy.transform());
       bar.transform().setLocalPosition({0.f, 2.2f, 0.f});
-      engine_.createObject("Back", &bar.transform()).addComponent<Image>(glm::vec4{0, 0, 0, 0.6f});
-      engine_.createObject("Fill", &bar.transform())
-          .addComponent<Image>(glm::vec4{0.9f, 0.2f, 0.2f, 1.f});
+      // A world-space canvas a metre wide; the back and the fill cover all of it.
+      bar.addComponent<Canvas>(Canvas::RenderMode::WorldSpace, glm::vec2{100.f, 12.f});
+      bar.addComponent<RectTransform>();
+      for (const char* part : {"Back", "Fill"}) {
+        auto& rect = engine_.createObject(part, &bar.transform()).addComponent<RectTransform>();
+        rect.anchorMin = {0.f, 0.f};
+        rect.anchorMax = {1.f, 1.f};
+        rect.sizeDelta = {0.f, 0.f};
+      }
+      bar.transform().child(0).gameObject().addComponent<Image>(glm::vec4{0, 0, 0, 0.6f});
+      bar.transform().child(1).gameObject().addComponent<Image>(glm::vec4{0.9f, 0.2f, 0.2f, 1.f});
       bar.addComponent<CameraFacingBillboard>().CH = enemy.getComponent<CharacterHealth>();
       c.enemies.emplace_back(enemy);
     }

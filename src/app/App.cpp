@@ -16,6 +16,7 @@
 #include "app/ScriptDriver.h"
 #include "platform/prefs/SettingsStore.h"
 #include "state/Game.h"
+#include "state/PrefKeys.h"
 
 namespace cp::app {
 
@@ -101,21 +102,24 @@ int prefsCommand(const std::string& dataDir, const std::string& action,
   return 0;
 }
 
-// N or A-B, digits only, each within the level table.
+// Digits only (no sign, no spaces), from `lowest` to `highest`.
+std::optional<int> wholeNumber(std::string_view digits, int lowest, int highest) {
+  int v = 0;
+  const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), v);
+  if (digits.empty() || digits.front() == '-' || ec != std::errc() ||
+      end != digits.data() + digits.size() || v < lowest || v > highest) {
+    return std::nullopt;
+  }
+  return v;
+}
+
+// N or A-B, each within the level table.
 std::optional<std::pair<int, int>> parseLevels(const std::string& text, int maxLevels) {
-  const auto number = [maxLevels](std::string_view digits) -> std::optional<int> {
-    int v = 0;
-    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), v);
-    if (digits.empty() || digits.front() == '-' || digits.front() == '+' || ec != std::errc() ||
-        end != digits.data() + digits.size() || v < 1 || v > maxLevels) {
-      return std::nullopt;
-    }
-    return v;
-  };
   const std::string_view all(text);
   const auto dash = all.find('-');
-  const auto from = number(all.substr(0, dash));
-  const auto to = dash == std::string_view::npos ? from : number(all.substr(dash + 1));
+  const auto from = wholeNumber(all.substr(0, dash), 1, maxLevels);
+  const auto to =
+      dash == std::string_view::npos ? from : wholeNumber(all.substr(dash + 1), 1, maxLevels);
   if (!from || !to || *from > *to) return std::nullopt;
   return std::make_pair(*from, *to);
 }
@@ -135,6 +139,16 @@ CLI::Validator finiteNumber() {
       "FINITE");
 }
 
+std::optional<std::pair<int, int>> parseSize(const std::string& text) {
+  const auto x = text.find('x');
+  if (x == std::string::npos) return std::nullopt;
+  const std::string_view all(text);
+  const auto w = wholeNumber(all.substr(0, x), keys::kWindowWidth.min, keys::kWindowWidth.max);
+  const auto h = wholeNumber(all.substr(x + 1), keys::kWindowHeight.min, keys::kWindowHeight.max);
+  if (!w || !h) return std::nullopt;
+  return std::make_pair(*w, *h);
+}
+
 }  // namespace
 
 int run(int argc, char** argv) {
@@ -150,7 +164,11 @@ int run(int argc, char** argv) {
       ->check(CLI::Range(0.0001f, 1.0f));
   std::string seed;
   cli.add_option("--seed", seed, "Seed of every random choice of the run (0 to 2^64-1)");
-  cli.add_option("--script", opts.script, "Run the commands of FILE headless")->check(CLI::ExistingFile);
+  cli.add_option("--script", opts.script, "Run the commands of FILE headless")
+      ->check(CLI::ExistingFile);
+  std::string size;
+  cli.add_flag("--window", opts.window, "Run the --script in the window");
+  cli.add_option("--size", size, "Window size for this run, WxH (e.g. 1920x1080)");
   cli.add_flag("--autoplay", opts.autoplay, "Let the bot play missions (headless)");
   cli.add_option("--levels", levels, "Levels for --autoplay, A-B or N");
   cli.add_option("--seconds", opts.seconds, "Headless run length without a script (default 10)")
@@ -160,7 +178,8 @@ int run(int argc, char** argv) {
   std::string prefsAction;
   std::vector<std::string> prefsArgs;
   bool prefsFloat = false;
-  CLI::App* prefs = cli.add_subcommand("prefs", "Read and write the save file: list | get KEY | set KEY VALUE [--float]");
+  CLI::App* prefs = cli.add_subcommand(
+      "prefs", "Read and write the save file: list | get KEY | set KEY VALUE [--float]");
   prefs->add_option("action", prefsAction, "list, get or set")->required();
   prefs->add_option("args", prefsArgs, "KEY [VALUE]");
   prefs->add_flag("--float", prefsFloat, "Store VALUE as a float");
@@ -202,6 +221,24 @@ int run(int argc, char** argv) {
       return 2;
     }
     opts.levels = *range;
+  }
+  if (!size.empty()) {
+    const auto wh = parseSize(size);
+    if (!wh) {
+      std::cerr << "coverpoint: --size: expected WxH, from " << keys::kWindowWidth.min << "x"
+                << keys::kWindowHeight.min << " to " << keys::kWindowWidth.max << "x"
+                << keys::kWindowHeight.max << ", got '" << size << "'\n";
+      return 2;
+    }
+    opts.size = *wh;
+  }
+  if (opts.window && opts.headless) {
+    std::cerr << "coverpoint: --window and --headless exclude each other\n";
+    return 2;
+  }
+  if (opts.window && opts.autoplay) {
+    std::cerr << "coverpoint: --autoplay runs headless; in the window use a script's autoplay\n";
+    return 2;
   }
   opts.dataDir = dataDir;
   return runGame(opts);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 
 #include "mission/CharacterHealth.h"
 #include "mission/GamePlay.h"
@@ -18,6 +17,8 @@
 #include "platform/kit/PlayerInput.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RaycastHit.h"
+#include "platform/ui/Pressable.h"
+#include "platform/ui/Slider.h"
 #include "state/Game.h"
 #include "state/PrefKeys.h"
 
@@ -51,25 +52,6 @@ const GameObject* headOf(const GameObject& character) {
   return nullptr;
 }
 
-Button* findButton(Engine& engine, Button::Event event, const std::string& handler) {
-  Button* found = nullptr;
-  std::function<void(GameObject&)> walk = [&](GameObject& go) {
-    if (found || !go.activeInHierarchy()) return;
-    if (auto* b = go.getComponent<Button>();
-        b && b->pressable() && b->boundTo(event, handler, std::nullopt)) {
-      found = b;
-      return;
-    }
-    const Transform& t = go.transform();
-    for (int i = 0; i < t.childCount() && !found; ++i) walk(t.child(i).gameObject());
-  };
-  for (GameObject* root : engine.roots()) {
-    walk(*root);
-    if (found) break;
-  }
-  return found;
-}
-
 float yawOf(glm::vec3 d) { return glm::degrees(std::atan2(d.x, d.z)); }
 float pitchOf(glm::vec3 d) {
   return glm::degrees(std::atan2(-d.y, std::sqrt(d.x * d.x + d.z * d.z)));
@@ -93,7 +75,7 @@ bool Bot::press(const std::string& handler, Button::Event event) {
   Ref<Button>& cached = buttons_[key];
   Button* b = cached.get();
   if (!b || !b->pressable() || !b->boundTo(event, handler, std::nullopt)) {
-    b = findButton(game_.engine(), event, handler);
+    b = findPressable(game_.engine(), handler, std::nullopt, event);
     cached = b;
   }
   if (!b || !b->fire(event)) return false;
@@ -209,8 +191,12 @@ bool Bot::turnTowards(glm::vec3 point, float toleranceDegrees) {
   if (!body) return false;
   // The camera orbits a pivot over the character's shoulder, so the angles that put the
   // crosshair on the point depend on where those angles put the camera: a few rounds settle.
+  kit::PlayerInput* input = body->gameObject().getComponent<kit::PlayerInput>();
+  if (!input || !lookCanTurn(*cam)) return false;
   const glm::vec3 pivot = body->transform().position() + cam->pivotOffset;
-  float yaw = cam->yaw, pitch = cam->pitch;
+  // Where the look already fed this frame leaves the camera: the turn goes on from there.
+  const glm::vec2 now = cam->anglesAfterLook();
+  float yaw = now.x, pitch = now.y;
   for (int i = 0; i < 4; ++i) {
     const glm::quat q = eulerToQuat({pitch, yaw, 0.f});
     const glm::vec3 eye = pivot - (q * glm::vec3(0, 0, 1)) * cam->distance +
@@ -223,8 +209,10 @@ bool Bot::turnTowards(glm::vec3 point, float toleranceDegrees) {
   float dt = game_.engine().unscaledDeltaTime();
   if (dt <= 0.f) dt = 1.f / 60.f;
   const float step = kTurnRate * dt;
-  cam->yaw += std::clamp(std::remainder(yaw - cam->yaw, 360.f), -step, step);
-  cam->pitch += std::clamp(pitch - cam->pitch, -step, step);
+  // Through the look input as a mouse would: the camera scales it by the sensitivity and the
+  // zoom, so the bot asks for exactly the input that turns it where it aims.
+  input->addLook(cam->lookFor(std::clamp(std::remainder(yaw - now.x, 360.f), -step, step),
+                              std::clamp(pitch - now.y, -step, step)));
 
   // On target when the aim ray as it stands passes close enough to the point.
   const Camera* c = cam->camera();
@@ -236,6 +224,17 @@ bool Bot::turnTowards(glm::vec3 point, float toleranceDegrees) {
   const glm::vec3 forward = c->transform().forward();
   const float cosine = std::clamp(glm::dot(forward, want / wantLength), -1.f, 1.f);
   return glm::degrees(std::acos(cosine)) <= toleranceDegrees;
+}
+
+bool Bot::lookCanTurn(const kit::FollowCamera& cam) {
+  if (cam.lookScale() > 0.f) return true;
+  // At sensitivity 0 no input turns the camera (a fresh save reads 0 until the main menu's
+  // first-run grant): a player would move the HUD's sensitivity slider first, so the bot does.
+  GamePlay* gp = mission();
+  Slider* slider = gp ? gp->senstivitySlider.get() : nullptr;
+  if (!slider || !slider->isActiveAndEnabled()) return false;
+  slider->setValue(kSensitivity);
+  return cam.lookScale() > 0.f;
 }
 
 bool Bot::aimRayClear() const {

@@ -3,7 +3,6 @@
 
 #include "app/ScriptDriver.h"
 #include "menus/MenuPilot.h"
-#include "menus/SdkPump.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/Engine.h"
 #include "state/Game.h"
@@ -34,13 +33,13 @@ float viewportCoordinate(const std::string& text, const char* what) {
 void addMenuCommands(CommandTable& t) {
   t.push_back({"touch-move", "touch-move DX", 1, 1, [](ScriptContext& c, const auto& a) {
                  // One frame of finger 0 moving DX pixels across, seen by the next frame.
-                 SdkPump::touch(c.game).feedMove(parseFloat(a[0], "DX"));
+                 c.game.engine().input().touch().feedMove(parseFloat(a[0], "DX"));
                }});
   t.push_back({"pointer", "pointer X Y", 2, 2, [](ScriptContext& c, const auto& a) {
                  const float x = viewportCoordinate(a[0], "X");
                  const float y = viewportCoordinate(a[1], "Y");
                  const glm::vec2 size = screenSize(c.game);
-                 SdkPump::touch(c.game).setPointer(x * size.x, y * size.y);
+                 c.game.engine().input().touch().setPointer(x * size.x, y * size.y);
                }});
   t.push_back({"to-mission", "to-mission LEVEL", 1, 1, [](ScriptContext& c, const auto& a) {
                  const long level = parseInt(a[0], "LEVEL");

@@ -20,11 +20,12 @@ int runGame(const RunOptions& options) {
   go.dataDir = options.dataDir;
   go.contentDir = contentDirectory();
   go.seed = options.seed;
-  go.headless = true;
+  // No mode at all opens the window, as does --window; a script or the bot alone stays headless.
+  const bool window =
+      options.window || (!options.headless && options.script.empty() && !options.autoplay);
+  // Only real play opens addresses and the like on the desktop; scripted runs stay to themselves.
+  go.headless = !(window && options.script.empty());
   go.logSink = [](std::string_view line) { std::cerr << line << '\n'; };
-  if (!options.headless && options.script.empty() && !options.autoplay) {
-    std::cerr << "coverpoint: no window yet; running headless\n";
-  }
   try {
     Game game(go);
     registerScenes(game);
@@ -36,6 +37,7 @@ int runGame(const RunOptions& options) {
     game.engine().loadScene(0);
     game.engine().step(options.step);  // the intro scene is up before anything else runs
     const int code = [&] {
+      if (window) return runWindow(game, options);
       if (!options.script.empty()) {
         ScriptContext ctx{game, options.step, std::cout};
         return runScript(ctx, options.script, std::cerr);

@@ -20,6 +20,8 @@ struct RunOptions {
   bool autoplay = false;
   std::optional<std::pair<int, int>> levels;
   float seconds = 10.f;
+  bool window = false;  // --window: a script in the window
+  std::optional<std::pair<int, int>> size;  // --size WxH
 };
 
 // Exit status of a run, or of `prefs set`, whose values did not all reach the save file.
@@ -30,6 +32,10 @@ std::string contentDirectory();
 
 // Builds the game, loads the intro scene and runs it: the script, the bot or a fixed time.
 int runGame(const RunOptions& options);
+
+// Opens the window over the built game and plays in it, or runs the script there. Exit code 3
+// with a one-line message when no window can be opened.
+int runWindow(Game& game, const RunOptions& options);
 
 // Hook for the bot: plays the given levels and prints one line per mission. Returns the exit
 // code. Defined with the bot.

@@ -13,7 +13,8 @@
 #include "app/JsonOut.h"
 #include "flow/Platform.h"
 #include "platform/engine/Engine.h"
-#include "platform/ui/Button.h"
+#include "platform/engine/TreeWalk.h"
+#include "platform/ui/Pressable.h"
 #include "platform/ui/Slider.h"
 #include "state/Game.h"
 
@@ -21,35 +22,14 @@ namespace cp::app {
 
 using nlohmann::json;
 
-float parseFloat(const std::string& text, const char* what) {
-  errno = 0;
-  char* end = nullptr;
-  const float v = std::strtof(text.c_str(), &end);
-  // strtof would skip leading blanks; a value with blanks around it is a typing slip, not a number.
-  if (text.empty() || std::isspace(static_cast<unsigned char>(text.front())) || *end != '\0' ||
-      errno == ERANGE || !std::isfinite(v)) {
-    throw ScriptError(std::string(what) + " must be a number, got '" + text + "'");
-  }
-  return v;
-}
-
-long parseInt(const std::string& text, const char* what) {
-  errno = 0;
-  char* end = nullptr;
-  const long v = std::strtol(text.c_str(), &end, 10);
-  if (text.empty() || std::isspace(static_cast<unsigned char>(text.front())) || *end != '\0' ||
-      errno == ERANGE || v < INT32_MIN || v > INT32_MAX) {
-    throw ScriptError(std::string(what) + " must be a whole number, got '" + text + "'");
-  }
-  return v;
-}
-
 void ScriptContext::frames(long count) {
   Engine& engine = game.engine();
   for (long i = 0; i < count && !quit; ++i) {
     engine.step(step);
+    if (afterFrame) afterFrame();
     // The exit panel's confirm asks the device to quit: the run ends there.
-    if (game.hasService<Platform>() && game.service<Platform>().device().quitRequested()) quit = true;
+    if (game.hasService<Platform>() && game.service<Platform>().device().quitRequested())
+      quit = true;
   }
 }
 
@@ -57,42 +37,17 @@ void ScriptContext::seconds(float s) { frames(std::lround(static_cast<double>(s)
 
 namespace {
 
-void walkAll(GameObject& go, const std::function<void(GameObject&)>& visit) {
-  visit(go);
-  Transform& t = go.transform();
-  for (int i = 0; i < t.childCount(); ++i) walkAll(t.child(i).gameObject(), visit);
-}
-
 bool pathMatches(const std::string& path, const std::string& name) {
   if (path == name) return true;
-  return path.size() > name.size() && path.compare(path.size() - name.size(), name.size(), name) == 0 &&
+  return path.size() > name.size() &&
+         path.compare(path.size() - name.size(), name.size(), name) == 0 &&
          path[path.size() - name.size() - 1] == '/';
-}
-
-// The first pressable button bound to the handler (and argument), in scene order.
-Button* findButton(Engine& engine, Button::Event event, const std::string& handler,
-                   std::optional<int> arg) {
-  Button* found = nullptr;
-  for (GameObject* root : engine.roots()) {
-    walkAll(*root, [&](GameObject& go) {
-      if (found || !go.activeInHierarchy()) return;
-      for (const auto& c : go.components()) {
-        auto* b = dynamic_cast<Button*>(c.get());
-        if (b && b->pressable() && b->boundTo(event, handler, arg)) {
-          found = b;
-          return;
-        }
-      }
-    });
-    if (found) break;
-  }
-  return found;
 }
 
 void pressButton(ScriptContext& ctx, Button::Event event, const std::vector<std::string>& args) {
   std::optional<int> arg;
   if (args.size() > 1) arg = static_cast<int>(parseInt(args[1], "ARG"));
-  Button* b = findButton(ctx.game.engine(), event, args[0], arg);
+  Button* b = findPressable(ctx.game.engine(), args[0], arg, event);
   if (!b) {
     throw ScriptError("no active, interactable button bound to " + args[0] +
                       (arg ? " " + std::to_string(*arg) : std::string()));
@@ -106,18 +61,17 @@ json objectJson(GameObject& go) {
            {{"path", go.path()},
             {"activeSelf", go.activeSelf()},
             {"activeInHierarchy", go.activeInHierarchy()},
-            {"position", {jsonFloat(p.x), jsonFloat(p.y), jsonFloat(p.z)}}}}};
+            {"position", {jsonFloat(p.x), jsonFloat(p.y), jsonFloat(p.z)}},
+            {"components", componentsJson(go)}}}};
 }
 
 }  // namespace
 
 GameObject& ScriptContext::object(const std::string& name) const {
   std::vector<GameObject*> matches;
-  for (GameObject* root : game.engine().roots()) {
-    walkAll(*root, [&](GameObject& go) {
-      if (pathMatches(go.path(), name)) matches.push_back(&go);
-    });
-  }
+  forEachObject(game.engine(), [&](GameObject& go) {
+    if (pathMatches(go.path(), name)) matches.push_back(&go);
+  });
   if (matches.empty()) throw ScriptError("no object named '" + name + "'");
   if (matches.size() > 1) {
     std::string list;
@@ -145,15 +99,13 @@ void addCoreCommands(CommandTable& t) {
                  }
                  c.frames(n);
                }});
-  t.push_back({"click", "click HANDLER [ARG]", 1, 2, [](ScriptContext& c, const auto& a) {
-                 pressButton(c, Button::Event::Click, a);
-               }});
+  t.push_back({"click", "click HANDLER [ARG]", 1, 2,
+               [](ScriptContext& c, const auto& a) { pressButton(c, Button::Event::Click, a); }});
   t.push_back({"press", "press HANDLER [ARG]", 1, 2, [](ScriptContext& c, const auto& a) {
                  pressButton(c, Button::Event::PressDown, a);
                }});
-  t.push_back({"release", "release HANDLER [ARG]", 1, 2, [](ScriptContext& c, const auto& a) {
-                 pressButton(c, Button::Event::Release, a);
-               }});
+  t.push_back({"release", "release HANDLER [ARG]", 1, 2,
+               [](ScriptContext& c, const auto& a) { pressButton(c, Button::Event::Release, a); }});
   t.push_back({"slide", "slide NAME VALUE", 2, 2, [](ScriptContext& c, const auto& a) {
                  GameObject& go = c.object(a[0]);
                  Slider* s = go.getComponent<Slider>();
@@ -191,7 +143,8 @@ void addCoreCommands(CommandTable& t) {
                  } else if (what == "texts") {
                    out = textsJson(e);
                  } else if (what == "ui") {
-                   out = uiJson(e);
+                   out = uiJson(e, {static_cast<float>(c.windowWidth),
+                                    static_cast<float>(c.windowHeight)});
                  } else if (what == "log") {
                    out = {{"log", c.game.log().takeNew()}};
                  } else if (what == "object") {
@@ -204,6 +157,10 @@ void addCoreCommands(CommandTable& t) {
                  c.out.flush();
                }});
   t.push_back({"quit", "quit", 0, 0, [](ScriptContext& c, const auto&) { c.quit = true; }});
+  t.push_back({"screenshot", "screenshot FILE", 1, 1, [](ScriptContext& c, const auto& a) {
+                 if (!c.screenshot) throw ScriptError("screenshot needs a window (run with --window)");
+                 c.screenshot(a[0]);
+               }});
 }
 
 void addPrintItem(CommandTable& table, const std::string& item,
@@ -273,18 +230,15 @@ int runScript(ScriptContext& ctx, const std::string& path, std::ostream& err) {
       err << path << ":" << number << ": the line is longer than " << kMaxScriptLine << " bytes\n";
       return 1;
     }
-    if (const auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
-    std::istringstream words(line);
-    std::vector<std::string> parts;
-    for (std::string w; words >> w;) parts.push_back(w);
-    if (parts.empty()) continue;
-    const std::string name = parts.front();
-    parts.erase(parts.begin());
-    const Command* cmd = nullptr;
-    for (const auto& c : commandTable()) {
-      if (c.name == name) cmd = &c;
-    }
     try {
+      std::vector<std::string> parts = splitWords(line);
+      if (parts.empty()) continue;
+      const std::string name = parts.front();
+      parts.erase(parts.begin());
+      const Command* cmd = nullptr;
+      for (const auto& c : commandTable()) {
+        if (c.name == name) cmd = &c;
+      }
       if (!cmd) throw ScriptError("unknown command '" + name + "'");
       if (parts.size() < cmd->minArgs || parts.size() > cmd->maxArgs) {
         throw ScriptError("usage: " + cmd->usage);

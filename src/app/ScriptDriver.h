@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "app/ScriptLine.h"
+
 namespace cp {
 class Game;
 class GameObject;
@@ -14,17 +16,17 @@ class GameObject;
 
 namespace cp::app {
 
-// A script line that cannot be carried out; the driver adds the file and line.
-class ScriptError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
 struct ScriptContext {
   Game& game;
   float step;         // seconds of real time per frame
   std::ostream& out;  // JSON lines
   bool quit = false;
+  // Set by a window run: called after every frame (the window shows it and handles the mouse
+  // and keys), the window's size for the rects of `print ui`, and the `screenshot` command.
+  std::function<void()> afterFrame = nullptr;
+  int windowWidth = 0;
+  int windowHeight = 0;
+  std::function<void(const std::string& path)> screenshot = nullptr;
 
   // Advances the game by whole frames of `step`.
   void frames(long count);
@@ -59,14 +61,10 @@ int runScript(ScriptContext& ctx, const std::string& path, std::ostream& err);
 void addPrintItem(CommandTable& table, const std::string& item,
                   std::function<std::string(ScriptContext&)> itemJson);
 
-// Helpers for commands.
 // Limits of a script: one line, and what one `wait` or `frames` may ask for (an hour of game
 // time at the usual step), so a slip of the keyboard is an error rather than a run that never ends.
 inline constexpr std::size_t kMaxScriptLine = 4096;
 inline constexpr float kMaxWaitSeconds = 3600.f;
 inline constexpr long kMaxFrames = 216000;
-
-float parseFloat(const std::string& text, const char* what);
-long parseInt(const std::string& text, const char* what);
 
 }  // namespace cp::app

@@ -1,8 +1,7 @@
 #include "menus/GunRotator.h"
 
-#include "menus/SdkPump.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
-#include "state/Game.h"
 
 namespace cp {
 
@@ -12,7 +11,7 @@ void GunRotator::update() {
   Transform& t = transform();
   if (isRotation)
     t.rotate(glm::vec3(0.f, 1.f, 0.f), kSpinDegreesPerSecond * deltaTime(), Space::Self);
-  const sdk::TouchInput& touch = SdkPump::touch(Game::of(*this));
+  const sdk::TouchInput& touch = engine().input().touch();
   if (touch.touchCount() > 0 && touch.touch(0).phase == sdk::TouchPhase::Moved) {
     isRotation = false;
     t.rotate(glm::vec3(0.f, 1.f, 0.f), kDragDegreesPerPixel * touch.touch(0).deltaPosition.x,

@@ -1,12 +1,11 @@
 #include "menus/MenuPilot.h"
 
-#include <functional>
-
 #include "flow/SceneNames.h"
 #include "menus/GunSelection.h"
 #include "menus/PlayerSelection.h"
 #include "platform/engine/Engine.h"
-#include "platform/ui/Button.h"
+#include "platform/engine/TreeWalk.h"
+#include "platform/ui/Pressable.h"
 #include "state/Game.h"
 #include "state/PrefKeys.h"
 
@@ -19,25 +18,10 @@ constexpr float kFrame = 1.f / 60.f;
 // menus are going round in circles.
 constexpr int kMaxScreens = 24;
 
-template <class Visit>
-bool walk(GameObject& object, const Visit& visit) {
-  if (!object.activeInHierarchy()) return false;
-  if (visit(object)) return true;
-  Transform& t = object.transform();
-  for (int i = 0; i < t.childCount(); ++i) {
-    if (walk(t.child(i).gameObject(), visit)) return true;
-  }
-  return false;
-}
-
 template <class T>
 T* findComponent(Engine& engine) {
   T* found = nullptr;
-  for (GameObject* root : engine.roots()) {
-    if (walk(*root, [&](GameObject& o) { return (found = o.getComponent<T>()) != nullptr; })) {
-      break;
-    }
-  }
+  forEachActive(engine, [&](GameObject& o) { return (found = o.getComponent<T>()) != nullptr; });
   return found;
 }
 
@@ -51,27 +35,8 @@ MenuPilot::MenuPilot(Game& game, Stepper step) : game_(game), step_(std::move(st
   }
 }
 
-Button* MenuPilot::findButton(Game& game, std::string_view handler, std::optional<int> arg) {
-  Button* found = nullptr;
-  for (GameObject* root : game.engine().roots()) {
-    const bool hit = walk(*root, [&](GameObject& o) {
-      std::vector<Button*> buttons;
-      o.getComponents(buttons);
-      for (Button* b : buttons) {
-        if (b->pressable() && b->boundTo(Button::Event::Click, handler, arg)) {
-          found = b;
-          return true;
-        }
-      }
-      return false;
-    });
-    if (hit) break;
-  }
-  return found;
-}
-
 bool MenuPilot::press(Game& game, std::string_view handler, std::optional<int> arg) {
-  Button* b = findButton(game, handler, arg);
+  Button* b = findPressable(game.engine(), handler, arg);
   return b && b->click();
 }
 
@@ -175,7 +140,7 @@ MenuPilot::Result MenuPilot::toMission(int level) {
     } else if (scene == SceneNames::kGameOver) {
       // The stars of a clear wait for the rating prompt's answer; "later" lets them be kept.
       if (press(game_, "onClickRateUsLater")) frames(1);
-      const bool next = k.LevelNo + 1 == level && findButton(game_, "onClickNext");
+      const bool next = k.LevelNo + 1 == level && findPressable(game_.engine(), "onClickNext");
       if (next) {
         if (!pressAndWait("onClickNext", std::nullopt, SceneNames::kObjectSelection)) {
           return fail("next level did not open gun selection");

@@ -8,7 +8,6 @@
 namespace cp {
 
 class Game;
-class Button;
 
 // Drives the menus the way a player does, by pressing buttons by the handler they call, for the
 // autoplay bot and the tests. It never calls a controller directly: a button that is hidden or
@@ -29,9 +28,7 @@ class MenuPilot {
   // `step` defaults to stepping the engine at 1/60 s.
   explicit MenuPilot(Game& game, Stepper step = {});
 
-  // The first active, interactable button bound to `handler` (and `arg`), in scene order.
-  static Button* findButton(Game& game, std::string_view handler, std::optional<int> arg = {});
-  // Presses it; false when there is none.
+  // Presses the button findPressable finds for `handler` (and `arg`); false when there is none.
   static bool press(Game& game, std::string_view handler, std::optional<int> arg = {});
 
   // From wherever the menus are (intro, main menu, level selection, results, gun or character

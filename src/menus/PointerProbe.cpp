@@ -1,6 +1,5 @@
 #include "menus/PointerProbe.h"
 
-#include "menus/SdkPump.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/Engine.h"
 #include "platform/physics/Collider.h"
@@ -14,7 +13,7 @@ PointerProbe::Hit PointerProbe::probe(Game& game, const GameObject& model) {
   Engine& engine = game.engine();
   const Camera* camera = engine.mainCamera();
   if (!camera) return out;
-  const glm::vec2 pointer = SdkPump::touch(game).pointer();
+  const glm::vec2 pointer = engine.input().touch().pointer();
   out.viewport = camera->screenToViewportPoint(pointer);
   physics::PhysicsWorld* world = physics::PhysicsWorld::find(engine);
   if (!world) return out;

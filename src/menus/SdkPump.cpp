@@ -8,13 +8,10 @@ namespace cp {
 namespace {
 struct SdkServices {
   explicit SdkServices(Game& game) : social(game.log()) {}
-  sdk::TouchInput touch;
   sdk::SocialNetwork social;
   Ref<SdkPump> pump;
 };
 }  // namespace
-
-sdk::TouchInput& SdkPump::touch(Game& game) { return game.service<SdkServices>().touch; }
 
 sdk::SocialNetwork& SdkPump::social(Game& game) { return game.service<SdkServices>().social; }
 
@@ -29,13 +26,6 @@ SdkPump& SdkPump::ensure(Game& game) {
   return pump;
 }
 
-void SdkPump::update() {
-  Game& game = Game::of(*this);
-  SdkServices& services = game.service<SdkServices>();
-  services.touch.beginFrame();
-  services.social.poll();
-}
-
-void SdkPump::lateUpdate() { Game::of(*this).service<SdkServices>().touch.endFrame(); }
+void SdkPump::update() { Game::of(*this).service<SdkServices>().social.poll(); }
 
 }  // namespace cp

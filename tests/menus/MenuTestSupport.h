@@ -11,6 +11,7 @@
 #include "flow/Platform.h"
 #include "menus/MenuPilot.h"
 #include "platform/engine/Engine.h"
+#include "platform/ui/Pressable.h"
 #include "platform/ui/Text.h"
 #include "scenes/Scenes.h"
 #include "state/Game.h"
@@ -59,7 +60,7 @@ class MenuGame {
     return MenuPilot::press(game(), handler, arg);
   }
   bool pressable(std::string_view handler, std::optional<int> arg = {}) {
-    return MenuPilot::findButton(game(), handler, arg) != nullptr;
+    return findPressable(game().engine(), handler, arg) != nullptr;
   }
 
   // The object whose path ends with `suffix`, active or not; null when none.

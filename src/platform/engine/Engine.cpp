@@ -9,7 +9,7 @@
 namespace cp {
 
 namespace {
-constexpr int kPersistentTag = -1;
+constexpr int kPersistentTag = RootRange::kPersistentTag;
 // Sums of frame steps drift below the exact figure (sixty steps of 1/60 fall short of 1), so a
 // wait that is due "now" is allowed this much slack.
 constexpr double kTimeSlack = 1e-6;
@@ -88,15 +88,6 @@ void Engine::removeRoot(GameObject& object) {
   if (it != roots_.end()) roots_.erase(it);
 }
 
-std::vector<GameObject*> Engine::roots() const {
-  std::vector<GameObject*> out;
-  for (GameObject* r : roots_) {
-    if (r->destroyed_) continue;
-    if (r->sceneTag_ == activeTag_ || r->sceneTag_ == kPersistentTag) out.push_back(r);
-  }
-  return out;
-}
-
 GameObject& Engine::cloneTree(const GameObject& original, Transform* parent,
                               std::vector<std::pair<const Object*, Object*>>& map) {
   GameObject& copy = createObject(original.name(), parent);
@@ -110,8 +101,8 @@ GameObject& Engine::cloneTree(const GameObject& original, Transform* parent,
   for (const auto& c : original.components_) {
     if (c->destroyed_) continue;
     if (!c->cloneFn_) {
-      throw std::logic_error(std::string("instantiate: component ") + typeid(*c).name() +
-                             " on '" + original.name() + "' cannot be copied");
+      throw std::logic_error(std::string("instantiate: component ") + typeid(*c).name() + " on '" +
+                             original.name() + "' cannot be copied");
     }
     std::unique_ptr<Component> cc = c->cloneFn_(*c);
     Component& ref = *cc;
@@ -169,9 +160,7 @@ void Engine::dontDestroyOnLoad(GameObject& object) {
 }
 
 GameObject* Engine::find(std::string_view name) const {
-  auto visible = [&](const GameObject* r) {
-    return !r->destroyed_ && (r->sceneTag_ == activeTag_ || r->sceneTag_ == kPersistentTag);
-  };
+  auto visible = [&](const GameObject* r) { return RootRange::shows(*r, activeTag_); };
   if (name.find('/') != std::string_view::npos) {
     std::string_view rest = name;
     if (!rest.empty() && rest.front() == '/') rest.remove_prefix(1);
@@ -180,7 +169,8 @@ GameObject* Engine::find(std::string_view name) const {
     for (GameObject* r : roots_) {
       if (!visible(r) || r->name() != head) continue;
       Transform* t = &r->transform_;
-      std::string_view tail = cut == std::string_view::npos ? std::string_view{} : rest.substr(cut + 1);
+      std::string_view tail =
+          cut == std::string_view::npos ? std::string_view{} : rest.substr(cut + 1);
       while (t && !tail.empty()) {
         const auto c = tail.find('/');
         t = t->findChild(tail.substr(0, c));
@@ -221,6 +211,12 @@ void Engine::registerCamera(Camera* camera, bool add) {
   } else {
     cameras_.erase(std::remove(cameras_.begin(), cameras_.end(), camera), cameras_.end());
   }
+}
+
+void Engine::registerAudioSource(AudioSource* source, bool add) {
+  const auto at = std::find(audioSources_.begin(), audioSources_.end(), source);
+  if (add && at == audioSources_.end()) audioSources_.push_back(source);
+  if (!add && at != audioSources_.end()) audioSources_.erase(at);
 }
 
 // ---------------------------------------------------------------- lifecycle
@@ -421,8 +417,8 @@ void Engine::destroyNow(Component& c) {
 
 void Engine::scheduleInvoke(Behaviour& target, const MethodKey& key,
                             void (*thunk)(Behaviour&, const MethodKey&), float seconds) {
-  invokes_.push_back({time_ + static_cast<double>(seconds), invokeSeq_++, &target, RefBase(&target),
-                      key, thunk});
+  invokes_.push_back(
+      {time_ + static_cast<double>(seconds), invokeSeq_++, &target, RefBase(&target), key, thunk});
   std::push_heap(invokes_.begin(), invokes_.end(),
                  [](const Invoke& a, const Invoke& b) { return invokeLater(a, b); });
 }
@@ -514,9 +510,9 @@ void Engine::stopAllRoutines(const Behaviour& owner) {
 }
 
 std::size_t Engine::routineCount() const {
-  return static_cast<std::size_t>(std::count_if(routines_.begin(), routines_.end(), [](const RoutineEntry& e) {
-    return e.handle && e.owner != nullptr;
-  }));
+  return static_cast<std::size_t>(
+      std::count_if(routines_.begin(), routines_.end(),
+                    [](const RoutineEntry& e) { return e.handle && e.owner != nullptr; }));
 }
 
 bool Engine::routineDue(const Routine::promise_type& p) const {
@@ -546,7 +542,11 @@ void Engine::runRoutines() {
     }
     if (routineDue(e.handle.promise())) resume(routines_[i]);
   }
-  // Sweep finished and stopped routines; none is running now.
+  sweepRoutines();
+}
+
+// Drops finished and stopped routines. Only between resumes: none may be running.
+void Engine::sweepRoutines() {
   for (auto& e : routines_) {
     if (e.handle && !e.owner) {
       e.handle.destroy();
@@ -602,16 +602,8 @@ void Engine::unloadScene(int tag) {
     if (r->sceneTag_ == tag && !r->destroyed_) doomed.push_back(r);
   }
   for (GameObject* r : doomed) destroyNow(*r);
-  // Routines of the destroyed behaviours were stopped; sweep them now, none is running.
-  for (auto& e : routines_) {
-    if (e.handle && !e.owner) {
-      e.handle.destroy();
-      e.handle = {};
-    }
-  }
-  routines_.erase(std::remove_if(routines_.begin(), routines_.end(),
-                                 [](const RoutineEntry& e) { return !e.handle; }),
-                  routines_.end());
+  // Routines of the destroyed behaviours were stopped; sweep them now.
+  sweepRoutines();
 }
 
 void Engine::applySceneSwitch() {
@@ -764,6 +756,7 @@ void Engine::step(float realDeltaSeconds) {
   unscaledTime_ += realDeltaSeconds;
   time_ += deltaTime_;
 
+  input_.beginFrame();
   runPosted();
   applySceneSwitch();
   runStarts();
@@ -780,6 +773,7 @@ void Engine::step(float realDeltaSeconds) {
     Behaviour* b = lateUpdates_[i];
     if (b && b->ticking_) b->lateUpdate();
   }
+  input_.endFrame();
   runDestroys();
   compactLists();
 }

@@ -15,19 +15,23 @@
 #include "platform/engine/LoadOperation.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Ref.h"
+#include "platform/engine/RootRange.h"
 #include "platform/engine/Routine.h"
 #include "platform/engine/SceneList.h"
+#include "platform/input/InputQueue.h"
 
 namespace cp {
 
+class AudioSource;
 class Camera;
 
 // The least engine the game needs: the object tree, the frame, game time, delayed calls,
 // routines, delayed destruction and the scene list. Single-threaded, except post().
 //
-// A frame (step), in order: run tasks posted from other threads; apply a scene switch that is
-// due; start pending behaviours; update; delayed calls and routines that are due; lateUpdate;
-// destroy objects whose time has come.
+// A frame (step), in order: the input phase (InputQueue::beginFrame); run tasks posted from
+// other threads; apply a scene switch that is
+// due; start pending behaviours; update; delayed calls and routines that are due; lateUpdate; end
+// the input phase; destroy objects whose time has come.
 class Engine {
  public:
   explicit Engine(Log& log);
@@ -55,9 +59,16 @@ class Engine {
   void setTargetFrameRate(int fps) { targetFrameRate_ = fps; }
   float audioListenerVolume() const { return listenerVolume_; }
   void setAudioListenerVolume(float v) { listenerVolume_ = v; }
+  // The audio sources active and enabled now, in the order they came on: what a mixer follows.
+  const std::vector<AudioSource*>& audioSources() const { return audioSources_; }
 
   // Runs `task` on the main thread at the start of the next frame. Safe from any thread.
   void post(std::function<void()> task);
+
+  // The frame's input phase: touches, pointer and input events fed between frames (see
+  // InputQueue).
+  InputQueue& input() { return input_; }
+  const InputQueue& input() const { return input_; }
 
   // ---- objects
   GameObject& createObject(std::string name, Transform* parent = nullptr);
@@ -73,8 +84,9 @@ class Engine {
   // First object active in the hierarchy with that name (roots in order, depth first). A name
   // with slashes is a path from a root ("Canvas/Pause").
   GameObject* find(std::string_view name) const;
-  // Every live root, in creation order (staged roots of a loading scene excluded).
-  std::vector<GameObject*> roots() const;
+  // Every live root, in creation order (staged roots of a loading scene excluded). A view over
+  // the engine's own list: nothing is copied, so walking it costs no allocation.
+  RootRange roots() const { return RootRange(roots_, activeTag_); }
   Camera* mainCamera() const;
 
   // ---- scenes
@@ -103,23 +115,32 @@ class Engine {
     Engine& engine_;
   };
 
-  // ---- used by GameObject, Component and Behaviour
+  // Routines still running and delayed calls still queued, for tests and diagnostics.
+  std::size_t routineCount() const;
+  std::size_t pendingInvokeCount() const { return invokes_.size(); }
+
+ private:
+  // The lifecycle hooks below are for the objects and components themselves: game code goes
+  // through GameObject::setActive, Behaviour::invoke, Behaviour::startRoutine and the like.
+  friend class Transform;
+  friend class GameObject;
+  friend class Component;
+  friend class Behaviour;
+  friend class Camera;
+  friend class AudioSource;
+
   void onAttached(Component& component);
   void onActiveChanged(GameObject& object);
   void onEnabledChanged(Component& component);
-  void scheduleInvoke(Behaviour& target, const MethodKey& key, void (*thunk)(Behaviour&, const MethodKey&),
-                      float seconds);
+  void scheduleInvoke(Behaviour& target, const MethodKey& key,
+                      void (*thunk)(Behaviour&, const MethodKey&), float seconds);
   bool isInvoking(const Behaviour& target, const MethodKey& key, bool match) const;
   void cancelInvoke(const Behaviour& target, const MethodKey& key, bool match);
   RoutineId startRoutine(Behaviour& owner, Routine routine);
   void stopRoutine(const Behaviour& owner, RoutineId id);
   void stopAllRoutines(const Behaviour& owner);
-  std::size_t routineCount() const;
-  std::size_t pendingInvokeCount() const { return invokes_.size(); }
   void registerCamera(Camera* camera, bool add);
-
- private:
-  friend class Transform;
+  void registerAudioSource(AudioSource* source, bool add);
   struct Invoke {
     double due;
     std::uint64_t seq;
@@ -169,6 +190,7 @@ class Engine {
   void runStarts();
   void runInvokes();
   void runRoutines();
+  void sweepRoutines();
   void runDestroys();
   void compactLists();
   bool routineDue(const Routine::promise_type& p) const;
@@ -200,6 +222,7 @@ class Engine {
   std::uint64_t routineSeq_ = 0;
   std::vector<PendingDestroy> destroys_;
   std::vector<Camera*> cameras_;
+  std::vector<AudioSource*> audioSources_;
 
   int buildDepth_ = 0;
   std::vector<Component*> deferred_;  // attached during a build, lifecycle not yet run
@@ -213,6 +236,7 @@ class Engine {
   std::optional<int> pendingSync_;
   std::unique_ptr<AsyncLoad> async_;
 
+  InputQueue input_;
   std::mutex postMutex_;
   std::vector<std::function<void()>> posted_;
   std::vector<std::function<void()>> postedRunning_;

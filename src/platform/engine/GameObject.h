@@ -112,6 +112,7 @@ class GameObject : public Object {
  private:
   friend class Engine;
   friend class Transform;
+  friend class RootRange;
   void attach(std::unique_ptr<Component> component, Component::CloneFn clone, unsigned char hooks);
 
   Engine* engine_;
@@ -122,10 +123,10 @@ class GameObject : public Object {
   bool activeInHierarchy_ = false;
   bool destroyPending_ = false;
   bool destroyed_ = false;
-  bool live_ = false;          // lifecycle calls enabled (false while its scene is being built)
+  bool live_ = false;  // lifecycle calls enabled (false while its scene is being built)
   int sceneTag_ = 0;
-  std::size_t ownedIndex_ = 0;           // meaningful on roots: which scene the tree belongs to
-  std::size_t rootIndex_ = 0;  // creation order, for a stable root order
+  std::size_t ownedIndex_ = 0;  // meaningful on roots: which scene the tree belongs to
+  std::size_t rootIndex_ = 0;   // creation order, for a stable root order
 };
 
 }  // namespace cp

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "platform/sdk/TouchInput.h"
+#include "platform/input/TouchInput.h"
 
 namespace cp::sdk {
 namespace {

@@ -16,9 +16,10 @@ struct Touch {
   glm::vec2 deltaPosition{0.0f};  // pixels moved since the last frame
 };
 
-// Our stand-in for the touch-input package, fed by the script driver, the bot or (later) the
-// window. Touches are fed a frame at a time: each beginFrame() takes the oldest fed frame as the
-// current touches and endFrame() clears them, so a fed touch is seen in exactly one frame and
+// Our stand-in for the touch-input package, fed by the script driver, the bot or the window
+// through Engine::input(). Touches are fed a frame at a time: the engine's input phase calls
+// beginFrame() first in each frame, which takes the oldest fed frame as the current touches, and
+// endFrame() after lateUpdate clears them, so a fed touch is seen in exactly one frame and
 // several fed moves play out over that many frames. The pointer follows the last touch, as a
 // mouse position does on a touch screen. Used on the main thread only.
 class TouchInput {

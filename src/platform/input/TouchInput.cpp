@@ -1,4 +1,4 @@
-#include "platform/sdk/TouchInput.h"
+#include "platform/input/TouchInput.h"
 
 #include <stdexcept>
 #include <string>

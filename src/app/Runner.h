@@ -20,13 +20,21 @@ struct RunOptions {
   bool autoplay = false;
   std::optional<std::pair<int, int>> levels;
   float seconds = 10.f;
+  std::string record;  // --record FILE
+  std::string replay;  // --replay FILE
 };
 
 // The content folder (data/): $COVERPOINT_DATA, else the source tree's data/.
 std::string contentDirectory();
 
-// Builds the game, loads the intro scene and runs it: the script, the bot or a fixed time.
+// Builds the game, loads the intro scene and runs it: the script, the bot or a fixed time; or
+// plays a recording back.
 int runGame(const RunOptions& options);
+
+// What every run does to a fresh Game before its first frame: the scene list, a check of every
+// data file (a bad one stops the run at once with the file, the field and the reason), and the
+// intro scene's load.
+void prepareGame(Game& game);
 
 // Hook for the bot: plays the given levels and prints one line per mission. Returns the exit
 // code. Defined with the bot.

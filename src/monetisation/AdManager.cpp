@@ -1,6 +1,7 @@
 #include "monetisation/AdManager.h"
 
 #include <mutex>
+#include <vector>
 
 #include "flow/BuildSettings.h"
 #include "flow/Platform.h"
@@ -11,7 +12,11 @@
 namespace cp {
 
 // The network's threads reach the engine only through this, so a notification that arrives
-// while the Game is being torn down finds the gate shut instead of a freed engine.
+// while the Game is being torn down finds the gate shut instead of a freed engine. It also holds
+// each notification until the facade's next update has flushed the network: a close or a reward
+// the viewer gives between frames is delivered on the worker whenever that thread gets to it,
+// and passed on at a fixed frame it reaches the game at the same frame in every run, as a
+// replay needs.
 class MainThreadGate {
  public:
   void open(Engine& engine) {
@@ -21,15 +26,24 @@ class MainThreadGate {
   void close() {
     std::lock_guard lock(mutex_);
     engine_ = nullptr;
+    held_.clear();
   }
   void post(std::function<void()> task) {
     std::lock_guard lock(mutex_);
-    if (engine_) engine_->post(std::move(task));
+    if (engine_) held_.push_back(std::move(task));
+  }
+  // Main thread, after the network's flush: what arrived goes to the start of the next frame.
+  void release() {
+    std::lock_guard lock(mutex_);
+    if (!engine_) return;
+    for (auto& task : held_) engine_->post(std::move(task));
+    held_.clear();
   }
 
  private:
   std::mutex mutex_;
   Engine* engine_ = nullptr;
+  std::vector<std::function<void()>> held_;
 };
 
 // What the rules keep process-wide: the current ad objects and the payout event. One per Game.
@@ -143,6 +157,7 @@ void AdManager::update() {
   if (!s.network || s.facade.get() != this) return;
   s.network->advance(unscaledDeltaTime());
   s.network->flush();
+  s.gate->release();
 }
 
 std::function<void()> AdManager::onMainThread(void (AdManager::*handler)()) {

@@ -750,6 +750,7 @@ void Engine::step(float realDeltaSeconds) {
   unscaledTime_ += realDeltaSeconds;
   time_ += deltaTime_;
 
+  input_.enterFrame();
   input_.beginFrame();
   runPosted();
   applySceneSwitch();
@@ -770,6 +771,7 @@ void Engine::step(float realDeltaSeconds) {
   input_.endFrame();
   runDestroys();
   compactLists();
+  input_.leaveFrame();
 }
 
 }  // namespace cp

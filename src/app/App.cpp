@@ -13,6 +13,7 @@
 #include "app/ScriptDriver.h"
 #include "platform/prefs/SettingsStore.h"
 #include "state/Game.h"
+#include "state/PrefKeys.h"
 
 namespace cp::app {
 
@@ -22,8 +23,8 @@ int prefsCommand(const std::string& dataDir, const std::string& action,
                  const std::vector<std::string>& args, bool asFloat) {
   Log log;
   log.setSink([](std::string_view line) { std::cerr << line << '\n'; });
-  SettingsStore store(dataDir.empty() ? SettingsStore::defaultDirectory() : std::filesystem::path(dataDir),
-                      log);
+  SettingsStore store(
+      dataDir.empty() ? SettingsStore::defaultDirectory() : std::filesystem::path(dataDir), log);
   if (action == "list") {
     if (!args.empty()) {
       std::cerr << "coverpoint: prefs list takes no argument\n";
@@ -43,7 +44,9 @@ int prefsCommand(const std::string& dataDir, const std::string& action,
     }
     for (const auto& e : store.entries()) {
       if (e.key != args[0]) continue;
-      std::cout << (e.type == SettingsStore::Entry::Type::Int ? nlohmann::json(e.i) : jsonFloat(e.f)).dump()
+      std::cout << (e.type == SettingsStore::Entry::Type::Int ? nlohmann::json(e.i)
+                                                              : jsonFloat(e.f))
+                       .dump()
                 << '\n';
       return 0;
     }
@@ -91,6 +94,17 @@ std::optional<std::pair<int, int>> parseLevels(const std::string& text) {
   }
 }
 
+std::optional<std::pair<int, int>> parseSize(const std::string& text) {
+  const auto x = text.find('x');
+  if (x == std::string::npos) return std::nullopt;
+  const auto w = parseLevels(text.substr(0, x)), h = parseLevels(text.substr(x + 1));
+  if (!w || !h || w->first != w->second || h->first != h->second) return std::nullopt;
+  if (!keys::kWindowWidth.allows(w->first) || !keys::kWindowHeight.allows(h->first)) {
+    return std::nullopt;
+  }
+  return std::make_pair(w->first, h->first);
+}
+
 }  // namespace
 
 int run(int argc, char** argv) {
@@ -104,7 +118,11 @@ int run(int argc, char** argv) {
   cli.add_option("--step", opts.step, "Fixed frame step in seconds (default 1/60)")
       ->check(CLI::Range(0.0001f, 1.0f));
   cli.add_option("--seed", opts.seed, "Seed of every random choice of the run");
-  cli.add_option("--script", opts.script, "Run the commands of FILE headless")->check(CLI::ExistingFile);
+  cli.add_option("--script", opts.script, "Run the commands of FILE headless")
+      ->check(CLI::ExistingFile);
+  std::string size;
+  cli.add_flag("--window", opts.window, "Run the --script in the window");
+  cli.add_option("--size", size, "Window size for this run, WxH (e.g. 1920x1080)");
   cli.add_flag("--autoplay", opts.autoplay, "Let the bot play missions (headless)");
   cli.add_option("--levels", levels, "Levels for --autoplay, A-B or N");
   CLI::Option* seconds =
@@ -122,7 +140,8 @@ int run(int argc, char** argv) {
   std::string prefsAction;
   std::vector<std::string> prefsArgs;
   bool prefsFloat = false;
-  CLI::App* prefs = cli.add_subcommand("prefs", "Read and write the save file: list | get KEY | set KEY VALUE [--float]");
+  CLI::App* prefs = cli.add_subcommand(
+      "prefs", "Read and write the save file: list | get KEY | set KEY VALUE [--float]");
   prefs->add_option("action", prefsAction, "list, get or set")->required();
   prefs->add_option("args", prefsArgs, "KEY [VALUE]");
   prefs->add_flag("--float", prefsFloat, "Store VALUE as a float");
@@ -146,7 +165,8 @@ int run(int argc, char** argv) {
   if (!levels.empty()) {
     const auto range = parseLevels(levels);
     if (!range || range->first < 1 || range->second < range->first) {
-      std::cerr << "coverpoint: --levels: expected N or A-B with 1 <= A <= B, got '" << levels << "'\n";
+      std::cerr << "coverpoint: --levels: expected N or A-B with 1 <= A <= B, got '" << levels
+                << "'\n";
       return 2;
     }
     if (!opts.autoplay) {
@@ -154,6 +174,24 @@ int run(int argc, char** argv) {
       return 2;
     }
     opts.levels = *range;
+  }
+  if (!size.empty()) {
+    const auto wh = parseSize(size);
+    if (!wh) {
+      std::cerr << "coverpoint: --size: expected WxH, from " << keys::kWindowWidth.min << "x"
+                << keys::kWindowHeight.min << " to " << keys::kWindowWidth.max << "x"
+                << keys::kWindowHeight.max << ", got '" << size << "'\n";
+      return 2;
+    }
+    opts.size = *wh;
+  }
+  if (opts.window && opts.headless) {
+    std::cerr << "coverpoint: --window and --headless exclude each other\n";
+    return 2;
+  }
+  if (opts.window && opts.autoplay) {
+    std::cerr << "coverpoint: --autoplay runs headless; in the window use a script's autoplay\n";
+    return 2;
   }
   opts.dataDir = dataDir;
   return runGame(opts);

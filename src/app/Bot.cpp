@@ -18,6 +18,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RaycastHit.h"
 #include "platform/ui/Pressable.h"
+#include "platform/ui/Slider.h"
 #include "state/Game.h"
 #include "state/PrefKeys.h"
 
@@ -190,8 +191,12 @@ bool Bot::turnTowards(glm::vec3 point, float toleranceDegrees) {
   if (!body) return false;
   // The camera orbits a pivot over the character's shoulder, so the angles that put the
   // crosshair on the point depend on where those angles put the camera: a few rounds settle.
+  kit::PlayerInput* input = body->gameObject().getComponent<kit::PlayerInput>();
+  if (!input || !lookCanTurn(*cam)) return false;
   const glm::vec3 pivot = body->transform().position() + cam->pivotOffset;
-  float yaw = cam->yaw, pitch = cam->pitch;
+  // Where the look already fed this frame leaves the camera: the turn goes on from there.
+  const glm::vec2 now = cam->anglesAfterLook();
+  float yaw = now.x, pitch = now.y;
   for (int i = 0; i < 4; ++i) {
     const glm::quat q = eulerToQuat({pitch, yaw, 0.f});
     const glm::vec3 eye = pivot - (q * glm::vec3(0, 0, 1)) * cam->distance +
@@ -204,8 +209,10 @@ bool Bot::turnTowards(glm::vec3 point, float toleranceDegrees) {
   float dt = game_.engine().unscaledDeltaTime();
   if (dt <= 0.f) dt = 1.f / 60.f;
   const float step = kTurnRate * dt;
-  cam->yaw += std::clamp(std::remainder(yaw - cam->yaw, 360.f), -step, step);
-  cam->pitch += std::clamp(pitch - cam->pitch, -step, step);
+  // Through the look input as a mouse would: the camera scales it by the sensitivity and the
+  // zoom, so the bot asks for exactly the input that turns it where it aims.
+  input->addLook(cam->lookFor(std::clamp(std::remainder(yaw - now.x, 360.f), -step, step),
+                              std::clamp(pitch - now.y, -step, step)));
 
   // On target when the aim ray as it stands passes close enough to the point.
   const Camera* c = cam->camera();
@@ -217,6 +224,17 @@ bool Bot::turnTowards(glm::vec3 point, float toleranceDegrees) {
   const glm::vec3 forward = c->transform().forward();
   const float cosine = std::clamp(glm::dot(forward, want / wantLength), -1.f, 1.f);
   return glm::degrees(std::acos(cosine)) <= toleranceDegrees;
+}
+
+bool Bot::lookCanTurn(const kit::FollowCamera& cam) {
+  if (cam.lookScale() > 0.f) return true;
+  // At sensitivity 0 no input turns the camera (a fresh save reads 0 until the main menu's
+  // first-run grant): a player would move the HUD's sensitivity slider first, so the bot does.
+  GamePlay* gp = mission();
+  Slider* slider = gp ? gp->senstivitySlider.get() : nullptr;
+  if (!slider || !slider->isActiveAndEnabled()) return false;
+  slider->setValue(kSensitivity);
+  return cam.lookScale() > 0.f;
 }
 
 bool Bot::aimRayClear() const {

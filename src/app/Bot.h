@@ -22,9 +22,9 @@ class FollowCamera;
 namespace cp::app {
 
 // Plays a mission as a player would: through the HUD's buttons (pressed by handler name) and
-// the camera's look, with only what the screen shows to go on: where the enemies stand, the
-// health bar, the ammunition, the grenade and medic counts. It never kills or moves anything
-// itself and reads no hidden state.
+// the camera's look input (PlayerInput::addLook, as a mouse), with only what the screen shows to go
+// on: where the enemies stand, the health bar, the ammunition, the grenade and medic counts. It
+// never kills or moves anything itself and reads no hidden state.
 //
 // Call tick() once before each frame is stepped.
 class Bot {
@@ -36,6 +36,8 @@ class Bot {
   static constexpr float kGrenadeGroupRadius = 4.f;
   static constexpr float kGrenadeCooldown = 4.f;
   static constexpr float kMedicCooldown = 1.f;
+  // Where the bot sets the HUD's sensitivity slider when it finds it at 0.
+  static constexpr float kSensitivity = 0.5f;
 
   explicit Bot(Game& game);
 
@@ -68,6 +70,7 @@ class Bot {
   bool visibleAt(glm::vec3 point, const GameObject& target) const;
   bool clearShot(glm::vec3 eye, glm::vec3 direction) const;
   bool aimRayClear() const;
+  bool lookCanTurn(const kit::FollowCamera& cam);
   static bool isFriendly(const GameObject& object);
   bool tryGrenade(GamePlay& gp);
   bool tryPrisonLock(bool loaded);

@@ -3,9 +3,14 @@
 #include <charconv>
 #include <cstdlib>
 
+#include "platform/audio/AudioSource.h"
+#include "platform/engine/Camera.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/TreeWalk.h"
+#include "platform/ui/Animator.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
@@ -85,7 +90,7 @@ json textsJson(Engine& engine) {
   return {{"texts", j}};
 }
 
-json uiJson(Engine& engine) {
+json uiJson(Engine& engine, glm::vec2 windowSize) {
   json list = json::array();
   forEachActive(engine, [&](GameObject& go) {
     for (const auto& c : go.components()) {
@@ -120,10 +125,51 @@ json uiJson(Engine& engine) {
       } else if (auto* t = dynamic_cast<Text*>(c.get())) {
         w = {{"path", go.path()}, {"kind", "text"}, {"text", t->text}, {"enabled", t->enabled()}};
       }
-      if (!w.is_null()) list.push_back(w);
+      if (w.is_null()) continue;
+      if (const auto* rt = go.getComponent<RectTransform>(); rt && windowSize.x > 0.f) {
+        const ScreenRect r = screenRect(*rt, windowSize);
+        w["rect"] = {jsonFloat(r.x), jsonFloat(r.y), jsonFloat(r.w), jsonFloat(r.h)};
+      }
+      list.push_back(w);
     }
   });
   return {{"ui", list}};
+}
+
+namespace {
+json colourJson(const glm::vec4& c) {
+  return {jsonFloat(c.r), jsonFloat(c.g), jsonFloat(c.b), jsonFloat(c.a)};
+}
+}  // namespace
+
+// What a tester looks for on an object: what its camera, texts, sounds and animators show.
+json componentsJson(GameObject& go) {
+  json list = json::array();
+  for (const auto& c : go.components()) {
+    json j;
+    if (auto* camera = dynamic_cast<Camera*>(c.get())) {
+      j = {{"kind", "camera"}, {"fieldOfView", jsonFloat(camera->fieldOfView)}};
+    } else if (auto* t = dynamic_cast<Text*>(c.get())) {
+      j = {{"kind", "text"},
+           {"text", t->text},
+           {"color", colourJson(t->color)},
+           {"fontSize", t->fontSize}};
+    } else if (auto* a = dynamic_cast<AudioSource*>(c.get())) {
+      j = {{"kind", "audioSource"},
+           {"clip", a->clip ? json(a->clip->name) : json(nullptr)},
+           {"playing", a->isPlaying()},
+           {"volume", jsonFloat(a->volume)}};
+    } else if (auto* animator = dynamic_cast<Animator*>(c.get())) {
+      j = {{"kind", "animator"},
+           {"state", animator->state()},
+           {"speed", jsonFloat(animator->speed)}};
+    } else {
+      continue;
+    }
+    j["enabled"] = c->enabled();
+    list.push_back(std::move(j));
+  }
+  return list;
 }
 
 }  // namespace cp::app

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
 #include <string>
 
 namespace cp {
 class Game;
 class Engine;
+class GameObject;
 }  // namespace cp
 
 namespace cp::app {
@@ -19,6 +21,10 @@ nlohmann::json timeJson(const Engine& engine);
 nlohmann::json stateJson(Game& game);
 nlohmann::json prefsJson(Game& game);
 nlohmann::json textsJson(Engine& engine);
-nlohmann::json uiJson(Engine& engine);
+// With a window size (a window run), each widget also has its "rect" [x, y, w, h] in window
+// pixels from the window's top-left corner.
+nlohmann::json uiJson(Engine& engine, glm::vec2 windowSize = glm::vec2(0.f));
+// The components of one object that show something: camera, texts, audio sources, animators.
+nlohmann::json componentsJson(GameObject& go);
 
 }  // namespace cp::app

@@ -19,7 +19,8 @@ std::string contentDirectory() { return GameOptions::defaultContentDir().string(
 
 void prepareGame(Game& game) {
   registerScenes(game);
-  // Every data file is checked before the first frame, so a bad one stops the run at once.
+  // Every data file is checked before the first frame, so a bad one stops the run at once with
+  // the file, the field and the reason.
   game.service<Platform>().settings();
   LevelCatalogue::of(game);
   loadCatalogue(game);
@@ -28,8 +29,9 @@ void prepareGame(Game& game) {
 
 namespace {
 
-int play(Game& game, const RunOptions& options) {
+int play(Game& game, const RunOptions& options, bool window) {
   game.engine().step(options.step);  // the intro scene is up before anything else runs
+  if (window) return runWindow(game, options);
   if (!options.script.empty()) {
     ScriptContext ctx{game, options.step, std::cout};
     return runScript(ctx, options.script, std::cerr);
@@ -49,10 +51,11 @@ int runGame(const RunOptions& options) {
   go.dataDir = options.dataDir;
   go.contentDir = contentDirectory();
   go.seed = options.seed;
-  go.headless = true;
-  if (!options.headless && options.script.empty() && !options.autoplay) {
-    std::cerr << "coverpoint: no window yet; running headless\n";
-  }
+  // No mode at all opens the window, as does --window; a script or the bot alone stays headless.
+  const bool window =
+      options.window || (!options.headless && options.script.empty() && !options.autoplay);
+  // Only real play opens addresses and the like on the desktop; scripted runs stay to themselves.
+  go.headless = !(window && options.script.empty());
   try {
     Game game(go);
     game.log().setSink([](std::string_view line) { std::cerr << line << '\n'; });
@@ -63,7 +66,7 @@ int runGame(const RunOptions& options) {
       recorder->start();
     }
     prepareGame(game);
-    const int code = play(game, options);
+    const int code = play(game, options, window);
     if (recorder) recorder->finish();
     return code;
   } catch (const std::exception& e) {

@@ -20,6 +20,8 @@ struct RunOptions {
   bool autoplay = false;
   std::optional<std::pair<int, int>> levels;
   float seconds = 10.f;
+  bool window = false;  // --window: a script in the window
+  std::optional<std::pair<int, int>> size;  // --size WxH
   std::string record;  // --record FILE
   std::string replay;  // --replay FILE
 };
@@ -35,6 +37,10 @@ int runGame(const RunOptions& options);
 // data file (a bad one stops the run at once with the file, the field and the reason), and the
 // intro scene's load.
 void prepareGame(Game& game);
+
+// Opens the window over the built game and plays in it, or runs the script there. Exit code 3
+// with a one-line message when no window can be opened.
+int runWindow(Game& game, const RunOptions& options);
 
 // Hook for the bot: plays the given levels and prints one line per mission. Returns the exit
 // code. Defined with the bot.

@@ -46,6 +46,7 @@ void ScriptContext::frames(long count) {
   Engine& engine = game.engine();
   for (long i = 0; i < count && !quit; ++i) {
     engine.step(step);
+    if (afterFrame) afterFrame();
     // The exit panel's confirm asks the device to quit: the run ends there.
     if (game.hasService<Platform>() && game.service<Platform>().device().quitRequested())
       quit = true;
@@ -80,7 +81,41 @@ json objectJson(GameObject& go) {
            {{"path", go.path()},
             {"activeSelf", go.activeSelf()},
             {"activeInHierarchy", go.activeInHierarchy()},
-            {"position", {jsonFloat(p.x), jsonFloat(p.y), jsonFloat(p.z)}}}}};
+            {"position", {jsonFloat(p.x), jsonFloat(p.y), jsonFloat(p.z)}},
+            {"components", componentsJson(go)}}}};
+}
+
+// The words of a line: spaces split them, except inside double quotes ("Main Camera" is one
+// word), and a # outside quotes starts a comment.
+std::vector<std::string> splitWords(const std::string& line) {
+  std::vector<std::string> words;
+  std::string word;
+  bool inWord = false;
+  bool quoted = false;
+  for (const char ch : line) {
+    if (quoted) {
+      if (ch == '"') {
+        quoted = false;
+      } else {
+        word += ch;
+      }
+    } else if (ch == '"') {
+      quoted = true;
+      inWord = true;
+    } else if (ch == '#') {
+      break;
+    } else if (ch == ' ' || ch == '\t' || ch == '\r') {
+      if (inWord) words.push_back(std::move(word));
+      word.clear();
+      inWord = false;
+    } else {
+      word += ch;
+      inWord = true;
+    }
+  }
+  if (quoted) throw ScriptError("a double quote is not closed");
+  if (inWord) words.push_back(std::move(word));
+  return words;
 }
 
 }  // namespace
@@ -160,7 +195,8 @@ void addCoreCommands(CommandTable& t) {
                  } else if (what == "texts") {
                    out = textsJson(e);
                  } else if (what == "ui") {
-                   out = uiJson(e);
+                   out = uiJson(e, {static_cast<float>(c.windowWidth),
+                                    static_cast<float>(c.windowHeight)});
                  } else if (what == "log") {
                    out = {{"log", c.game.log().takeNew()}};
                  } else if (what == "object") {
@@ -173,6 +209,10 @@ void addCoreCommands(CommandTable& t) {
                  c.out.flush();
                }});
   t.push_back({"quit", "quit", 0, 0, [](ScriptContext& c, const auto&) { c.quit = true; }});
+  t.push_back({"screenshot", "screenshot FILE", 1, 1, [](ScriptContext& c, const auto& a) {
+                 if (!c.screenshot) throw ScriptError("screenshot needs a window (run with --window)");
+                 c.screenshot(a[0]);
+               }});
 }
 
 void addPrintItem(CommandTable& table, const std::string& item,
@@ -215,18 +255,15 @@ int runScript(ScriptContext& ctx, const std::string& path, std::ostream& err) {
   int number = 0;
   while (!ctx.quit && std::getline(in, line)) {
     ++number;
-    if (const auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
-    std::istringstream words(line);
-    std::vector<std::string> parts;
-    for (std::string w; words >> w;) parts.push_back(w);
-    if (parts.empty()) continue;
-    const std::string name = parts.front();
-    parts.erase(parts.begin());
-    const Command* cmd = nullptr;
-    for (const auto& c : commandTable()) {
-      if (c.name == name) cmd = &c;
-    }
     try {
+      std::vector<std::string> parts = splitWords(line);
+      if (parts.empty()) continue;
+      const std::string name = parts.front();
+      parts.erase(parts.begin());
+      const Command* cmd = nullptr;
+      for (const auto& c : commandTable()) {
+        if (c.name == name) cmd = &c;
+      }
       if (!cmd) throw ScriptError("unknown command '" + name + "'");
       if (parts.size() < cmd->minArgs || parts.size() > cmd->maxArgs) {
         throw ScriptError("usage: " + cmd->usage);

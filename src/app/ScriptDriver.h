@@ -24,6 +24,12 @@ struct ScriptContext {
   float step;         // seconds of real time per frame
   std::ostream& out;  // JSON lines
   bool quit = false;
+  // Set by a window run: called after every frame (the window shows it and handles the mouse
+  // and keys), the window's size for the rects of `print ui`, and the `screenshot` command.
+  std::function<void()> afterFrame = nullptr;
+  int windowWidth = 0;
+  int windowHeight = 0;
+  std::function<void(const std::string& path)> screenshot = nullptr;
 
   // Advances the game by whole frames of `step`.
   void frames(long count);

@@ -1,75 +1,11 @@
 #include "flow/BuildSettings.h"
 
-#include <cmath>
-#include <fstream>
-#include <initializer_list>
-#include <nlohmann/json.hpp>
-#include <optional>
-#include <sstream>
-
+#include "platform/data/DataDocument.h"
 #include "platform/sdk/AddressRules.h"
 
 namespace cp {
 
 namespace {
-
-using nlohmann::json;
-
-class Reader {
- public:
-  explicit Reader(std::string origin) : origin_(std::move(origin)) {}
-
-  [[noreturn]] void fail(const std::string& field, const std::string& what) const {
-    throw BuildSettingsError(origin_ + ": " + field + ": " + what);
-  }
-
-  const json& object(const json& parent, const std::string& key, const std::string& path) const {
-    const json& value = member(parent, key, path);
-    if (!value.is_object()) fail(path, "must be an object, got " + typeName(value));
-    return value;
-  }
-
-  std::string string(const json& parent, const std::string& key, const std::string& path) const {
-    const json& value = member(parent, key, path);
-    if (!value.is_string()) fail(path, "must be a string, got " + typeName(value));
-    return value.get<std::string>();
-  }
-
-  bool boolean(const json& parent, const std::string& key, const std::string& path) const {
-    const json& value = member(parent, key, path);
-    if (!value.is_boolean()) fail(path, "must be true or false, got " + typeName(value));
-    return value.get<bool>();
-  }
-
-  std::optional<double> optionalNumber(const json& parent, const std::string& key,
-                                       const std::string& path) const {
-    auto it = parent.find(key);
-    if (it == parent.end()) return std::nullopt;
-    if (!it->is_number()) fail(path, "must be a number, got " + typeName(*it));
-    return it->get<double>();
-  }
-
-  // Unknown keys are nearly always misspelt known ones; a silently ignored "fillrate" would
-  // leave the default in force with nobody the wiser.
-  void onlyKeys(const json& object, std::initializer_list<const char*> allowed,
-                const std::string& prefix) const {
-    for (auto it = object.begin(); it != object.end(); ++it) {
-      bool known = false;
-      for (const char* k : allowed) known = known || it.key() == k;
-      if (!known) fail(prefix + it.key(), "is not a known field");
-    }
-  }
-
- private:
-  const json& member(const json& parent, const std::string& key, const std::string& path) const {
-    auto it = parent.find(key);
-    if (it == parent.end()) fail(path, "is missing");
-    return *it;
-  }
-  static std::string typeName(const json& value) { return value.type_name(); }
-
-  std::string origin_;
-};
 
 // Empty when `url` is an https:// address (or, when allowed, a market:// one) that the device
 // services will open, else why not. Checked here too so a bad address fails at start-up.
@@ -102,84 +38,57 @@ std::string BuildSettings::storePageFor(std::string_view id) const {
 }
 
 BuildSettings BuildSettings::parse(std::string_view text, const std::string& origin) {
-  const Reader in(origin);
-  json root;
-  try {
-    root = json::parse(text);
-  } catch (const json::parse_error& e) {
-    throw BuildSettingsError(origin + ": not valid JSON: " + e.what());
-  }
-  if (!root.is_object()) in.fail("(top level)", "must be an object");
-  in.onlyKeys(
-      root, {"ads", "privacyPolicyUrl", "appId", "storePageForm", "publisherPageUrl", "promotion"},
-      "");
+  return DataDocument::read(text, origin, [](const DataField& root) { return read(root); });
+}
 
+BuildSettings BuildSettings::read(const DataField& root) {
   BuildSettings s;
-  const json& ads = in.object(root, "ads", "ads");
-  in.onlyKeys(ads,
-              {"bannerUnitId", "interstitialUnitId", "rewardedUnitId", "fillRate", "loadSeconds"},
-              "ads.");
-  struct UnitField {
-    const char* key;
-    std::string* out;
-  };
-  for (const UnitField& f : {UnitField{"bannerUnitId", &s.bannerAdUnitId},
-                             UnitField{"interstitialUnitId", &s.interstitialAdUnitId},
-                             UnitField{"rewardedUnitId", &s.rewardedAdUnitId}}) {
-    const std::string path = std::string("ads.") + f.key;
-    *f.out = in.string(ads, f.key, path);
-    if (!isAdUnitId(*f.out)) in.fail(path, "must be a non-empty id without spaces");
+  const DataField ads = root["ads"];
+  for (auto [key, out] : {std::pair{"bannerUnitId", &s.bannerAdUnitId},
+                          std::pair{"interstitialUnitId", &s.interstitialAdUnitId},
+                          std::pair{"rewardedUnitId", &s.rewardedAdUnitId}}) {
+    const DataField id = ads[key];
+    *out = id.asString();
+    if (!isAdUnitId(*out)) id.fail("must be a non-empty id without spaces");
   }
-  if (auto rate = in.optionalNumber(ads, "fillRate", "ads.fillRate")) {
-    if (!(*rate >= 0.0 && *rate <= 1.0)) {
-      in.fail("ads.fillRate", "must be between 0 and 1, got " + json(*rate).dump());
-    }
-    s.adFillRate = *rate;
-  }
-  if (auto seconds = in.optionalNumber(ads, "loadSeconds", "ads.loadSeconds")) {
-    if (!(*seconds >= 0.0 && *seconds <= 60.0)) {
-      in.fail("ads.loadSeconds", "must be between 0 and 60 seconds, got " + json(*seconds).dump());
-    }
-    s.adLoadSeconds = *seconds;
-  }
+  s.adFillRate = ads.doubleOr("fillRate", s.adFillRate, 0.0, 1.0);
+  s.adLoadSeconds = ads.doubleOr("loadSeconds", s.adLoadSeconds, 0.0, 60.0);
+  s.adTestPanel = ads.boolOr("testPanel", s.adTestPanel);
 
-  s.privacyPolicyUrl = in.string(root, "privacyPolicyUrl", "privacyPolicyUrl");
-  if (auto why = addressProblem(s.privacyPolicyUrl, false); !why.empty()) {
-    in.fail("privacyPolicyUrl", why);
+  const DataField privacy = root["privacyPolicyUrl"];
+  s.privacyPolicyUrl = privacy.asString();
+  if (auto why = addressProblem(s.privacyPolicyUrl, false); !why.empty()) privacy.fail(why);
+  const DataField appId = root["appId"];
+  s.appId = appId.asString();
+  if (!sdk::AddressRules::isPackageId(s.appId)) {
+    appId.fail("must be a package id such as com.maker.game");
   }
-  s.appId = in.string(root, "appId", "appId");
-  if (!sdk::AddressRules::isPackageId(s.appId))
-    in.fail("appId", "must be a package id such as com.maker.game");
-  s.storePageForm = in.string(root, "storePageForm", "storePageForm");
+  const DataField form = root["storePageForm"];
+  s.storePageForm = form.asString();
   const auto at = s.storePageForm.find(kIdPlaceholder);
   if (at == std::string::npos ||
       s.storePageForm.find(kIdPlaceholder, at + 1) != std::string::npos) {
-    in.fail("storePageForm", "must hold {id} exactly once");
+    form.fail("must hold {id} exactly once");
   }
   if (auto why = addressProblem(s.storePageFor("com.example.app"), true); !why.empty()) {
-    in.fail("storePageForm", why);
+    form.fail(why);
   }
-  s.publisherPageUrl = in.string(root, "publisherPageUrl", "publisherPageUrl");
-  if (auto why = addressProblem(s.publisherPageUrl, true); !why.empty()) {
-    in.fail("publisherPageUrl", why);
-  }
+  const DataField publisher = root["publisherPageUrl"];
+  s.publisherPageUrl = publisher.asString();
+  if (auto why = addressProblem(s.publisherPageUrl, true); !why.empty()) publisher.fail(why);
 
-  const json& promo = in.object(root, "promotion", "promotion");
-  in.onlyKeys(promo, {"enabled", "appId"}, "promotion.");
-  s.promotionEnabled = in.boolean(promo, "enabled", "promotion.enabled");
-  s.promotedAppId = in.string(promo, "appId", "promotion.appId");
+  const DataField promo = root["promotion"];
+  s.promotionEnabled = promo["enabled"].asBool();
+  const DataField promoted = promo["appId"];
+  s.promotedAppId = promoted.asString();
   if (!sdk::AddressRules::isPackageId(s.promotedAppId)) {
-    in.fail("promotion.appId", "must be a package id such as com.maker.game");
+    promoted.fail("must be a package id such as com.maker.game");
   }
   return s;
 }
 
 BuildSettings BuildSettings::load(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw BuildSettingsError(file.string() + ": cannot be read");
-  std::ostringstream text;
-  text << in.rdbuf();
-  return parse(text.str(), file.string());
+  return parse(DataDocument::readFile(file), file.string());
 }
 
 BuildSettings BuildSettings::defaults() {

@@ -1,11 +1,14 @@
 #pragma once
 
 #include <filesystem>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
+#include "platform/data/DataError.h"
+
 namespace cp {
+
+class DataField;
 
 // The handful of values that differ between builds: the ad-unit ids, the outbound addresses and
 // the app ids. Read from data/build-settings.json and checked before anything uses them, so a
@@ -20,6 +23,8 @@ struct BuildSettings {
   // Share of ad requests the network fills (1: every one) and how long a load takes.
   double adFillRate = 1.0;
   double adLoadSeconds = 1.0;
+  // The developers' ad test panel in the main menu; off in every build players get.
+  bool adTestPanel = false;
 
   std::string privacyPolicyUrl;
   std::string appId;
@@ -35,17 +40,13 @@ struct BuildSettings {
   std::string ownStorePage() const { return storePageFor(appId); }
   std::string promotedStorePage() const { return storePageFor(promotedAppId); }
 
-  // Reads and checks a settings file. Throws BuildSettingsError naming the file and the field.
+  // Reads and checks a settings file. Throws DataError naming the file and the field.
   static BuildSettings load(const std::filesystem::path& file);
   // The same checks on text already in memory; `origin` names it in errors.
   static BuildSettings parse(std::string_view text, const std::string& origin);
+  static BuildSettings read(const DataField& root);
   // Settings that pass every check, for tests and tools that need no file.
   static BuildSettings defaults();
-};
-
-class BuildSettingsError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
 };
 
 }  // namespace cp

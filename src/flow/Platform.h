@@ -24,7 +24,7 @@ class Platform {
   // Settings to use instead of data/build-settings.json. Only before the network or the device
   // services were first used; later it throws std::logic_error.
   void useSettings(BuildSettings settings);
-  // The build settings, read and checked on first use (BuildSettingsError when they are bad).
+  // The build settings, read and checked on first use (DataError when they are bad).
   const BuildSettings& settings();
 
   sdk::AdsNetwork& ads();

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <filesystem>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +10,7 @@
 #include "menus/GrenadeDetails.h"
 #include "menus/GunDetails.h"
 #include "menus/MedicxDetails.h"
+#include "platform/data/DataError.h"
 
 namespace cp {
 
@@ -37,7 +37,7 @@ struct Catalogue {
   std::vector<MedicxDetails> medicPacks;
   std::vector<GrenadeDetails> grenadePacks;
 
-  // Reads and checks the three files under `contentDir`. Throws CatalogueError naming the file,
+  // Reads and checks the three files under `contentDir`. Throws DataError naming the file,
   // the field and what is wrong.
   static Catalogue load(const std::filesystem::path& contentDir);
 
@@ -56,13 +56,8 @@ struct Catalogue {
   static bool isReservedKey(std::string_view key);
 };
 
-class CatalogueError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
 // The Game's catalogue, read from its content folder on first use and kept for the run.
-// Throws CatalogueError the first time if the files are bad (and again on each later call).
+// Throws DataError the first time if the files are bad (and again on each later call).
 const Catalogue& loadCatalogue(Game& game);
 
 }  // namespace cp

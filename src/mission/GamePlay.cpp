@@ -222,8 +222,12 @@ void GamePlay::update() {
   }
   runTimer();
   showCounters();
-  // The first death of a mission is offered a revival before it counts.
-  if (state._playerKilled && !revivalOffered_ && rewardScreen) {
+  // The first death of a mission is offered a revival before it counts, but only when it is
+  // the one thing ending the mission: a time-up, a dead ally or a cleared level in the same
+  // check decides the outcome in the usual order, with nothing to revive for.
+  const bool onlyThePlayerDied = state._playerKilled && !state._timeUP && !state._allyKilled &&
+                                 !state._levelCleared && !state._civilianKilled;
+  if (onlyThePlayerDied && !revivalOffered_ && rewardScreen) {
     revivalOffered_ = true;
     revivePanel();
     return;
@@ -329,6 +333,8 @@ void GamePlay::GiveReward() {
   // The death that brought up the offer is forgiven, so the loop's next check does not end the
   // mission for it anyway.
   game().constants()._playerKilled = false;
+  // A death during a run between covers stopped the run where it fell.
+  if (PlayerAutoMovement* walk = playerAutoMovement.get()) walk->resumeWalk();
   engine().setTimeScale(1.f);
 }
 

@@ -1,7 +1,6 @@
 #include "mission/LevelCatalogue.h"
 
-#include "mission/JsonField.h"
-#include "mission/LevelDataError.h"
+#include "platform/data/DataDocument.h"
 #include "state/Game.h"
 
 namespace cp {
@@ -20,13 +19,15 @@ std::unique_ptr<LevelCatalogue> LevelCatalogue::load(const std::filesystem::path
   catalogue->table_ = LevelTable::load((contentDir / LevelTable::kFile).string());
   for (int n = 1; n <= catalogue->table_.levelCount(); ++n) {
     const std::string origin = (contentDir / LevelFile::fileName(n)).string();
-    LevelFile level = LevelFile::parse(JsonField::readFile(origin), origin, catalogue->table_, n);
+    LevelFile level =
+        LevelFile::parse(DataDocument::readFile(origin), origin, catalogue->table_, n);
     auto it = catalogue->arenas_.find(level.arenaName);
     if (it == catalogue->arenas_.end()) {
       const std::string arenaPath = (contentDir / "arenas" / (level.arenaName + ".json")).string();
-      Arena arena = Arena::parse(JsonField::readFile(arenaPath), arenaPath);
+      Arena arena = Arena::parse(DataDocument::readFile(arenaPath), arenaPath);
       if (arena.name != level.arenaName) {
-        throw LevelDataError(arenaPath + ": name: '" + arena.name + "' differs from the file name");
+        throw DataError(arenaPath, "name",
+                        "'" + DataError::excerpt(arena.name) + "' differs from the file name");
       }
       it = catalogue->arenas_.emplace(level.arenaName, std::move(arena)).first;
     }

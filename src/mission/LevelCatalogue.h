@@ -17,7 +17,7 @@ class Game;
 // from the content folder. One per Game (Game::service); the mission scene builds from it.
 class LevelCatalogue {
  public:
-  // Loads everything under `contentDir`; throws LevelDataError on the first fault.
+  // Loads everything under `contentDir`; throws DataError on the first fault.
   static std::unique_ptr<LevelCatalogue> load(const std::filesystem::path& contentDir);
   // The Game's catalogue, loaded on first use from its content folder.
   static const LevelCatalogue& of(Game& game);

@@ -3,32 +3,36 @@
 #include <cmath>
 #include <cstdio>
 
-#include "mission/JsonField.h"
-#include "mission/LevelDataError.h"
 #include "mission/LevelTable.h"
+#include "platform/data/DataDocument.h"
 
 namespace cp {
 
 namespace {
 
-LevelBox readBox(const JsonField& f) {
+// Nothing in a level lies this far out; a larger figure is a typo.
+constexpr float kMaxCoordinate = 1e6f;
+
+glm::vec3 readPoint(const DataField& f) { return f.asVec3In(-kMaxCoordinate, kMaxCoordinate); }
+
+LevelBox readBox(const DataField& f) {
   LevelBox box;
-  box.center = f["center"].asVec3();
-  box.size = f["size"].asVec3();
+  box.center = readPoint(f["center"]);
+  box.size = readPoint(f["size"]);
   if (box.size.x <= 0.f || box.size.y <= 0.f || box.size.z <= 0.f) {
     f["size"].fail("every side must be above 0");
   }
   return box;
 }
 
-LevelPose readPose(const JsonField& f) {
+LevelPose readPose(const DataField& f) {
   LevelPose pose;
-  pose.position = f["position"].asVec3();
+  pose.position = readPoint(f["position"]);
   pose.yaw = f["yaw"].asFloatIn(-360.f, 360.f);
   return pose;
 }
 
-std::vector<LevelBox> readBoxes(const JsonField& f) {
+std::vector<LevelBox> readBoxes(const DataField& f) {
   std::vector<LevelBox> boxes;
   for (std::size_t i = 0; i < f.size(); ++i) boxes.push_back(readBox(f.at(i)));
   return boxes;
@@ -37,18 +41,20 @@ std::vector<LevelBox> readBoxes(const JsonField& f) {
 }  // namespace
 
 Arena Arena::parse(std::string_view text, const std::string& origin) {
-  const nlohmann::json doc = JsonField::parseText(text, origin);
-  const JsonField top(doc, origin, "");
+  return DataDocument::read(text, origin, [](const DataField& top) { return read(top); });
+}
+
+Arena Arena::read(const DataField& top) {
   Arena arena;
   arena.name = top["name"].asString();
-  const JsonField floors = top["floors"];
+  const DataField floors = top["floors"];
   if (floors.size() == 0) floors.fail("an arena needs at least one floor");
   for (std::size_t i = 0; i < floors.size(); ++i) {
-    const JsonField f = floors.at(i);
+    const DataField f = floors.at(i);
     Floor floor;
-    floor.min = f["min"].asVec2();
-    floor.max = f["max"].asVec2();
-    floor.y = f["y"].asFloat();
+    floor.min = f["min"].asVec2In(-kMaxCoordinate, kMaxCoordinate);
+    floor.max = f["max"].asVec2In(-kMaxCoordinate, kMaxCoordinate);
+    floor.y = f["y"].asFloatIn(-kMaxCoordinate, kMaxCoordinate);
     if (floor.max.x - floor.min.x < 2.f || floor.max.y - floor.min.y < 2.f) {
       f.fail("a floor must be at least 2 by 2, max beyond min");
     }
@@ -88,8 +94,11 @@ std::string LevelFile::fileName(int level) {
 
 LevelFile LevelFile::parse(std::string_view text, const std::string& origin,
                            const LevelTable& table, int expectedLevel) {
-  const nlohmann::json doc = JsonField::parseText(text, origin);
-  const JsonField top(doc, origin, "");
+  return DataDocument::read(text, origin,
+                            [&](const DataField& top) { return read(top, table, expectedLevel); });
+}
+
+LevelFile LevelFile::read(const DataField& top, const LevelTable& table, int expectedLevel) {
   LevelFile lf;
 
   lf.level = top["level"].asInt();
@@ -102,7 +111,7 @@ LevelFile LevelFile::parse(std::string_view text, const std::string& origin,
 
   const std::string kind = top["kind"].asString();
   if (kind.size() != 1 || kind[0] != row->kind) {
-    top["kind"].fail("'" + kind + "' disagrees with the level table ('" +
+    top["kind"].fail("'" + DataError::excerpt(kind) + "' disagrees with the level table ('" +
                      std::string(1, row->kind) + "')");
   }
   lf.kind = row->kind;
@@ -117,21 +126,21 @@ LevelFile LevelFile::parse(std::string_view text, const std::string& origin,
   }
   lf.start = readPose(top["start"]);
 
-  const JsonField e = top["enemy"];
+  const DataField e = top["enemy"];
   lf.enemy.health = e["health"].asFloatIn(1.f, 10000.f);
   lf.enemy.damage = e["damage"].asFloatIn(0.f, 1000.f);
   lf.enemy.accuracy = e["accuracy"].asFloatIn(0.f, 1.f);
   lf.enemy.fireInterval = e["fireInterval"].asFloatIn(0.05f, 60.f);
   lf.enemy.sight = e["sight"].asFloatIn(1.f, 500.f);
 
-  const JsonField steps = top["steps"];
+  const DataField steps = top["steps"];
   if (steps.size() < static_cast<std::size_t>(kMinSteps) ||
       steps.size() > static_cast<std::size_t>(kMaxSteps)) {
     steps.fail("a level has " + std::to_string(kMinSteps) + " to " + std::to_string(kMaxSteps) +
                " steps, got " + std::to_string(steps.size()));
   }
   for (std::size_t i = 0; i < steps.size(); ++i) {
-    const JsonField s = steps.at(i);
+    const DataField s = steps.at(i);
     if (!s.has("marker")) s.fail("a step needs a cover marker");
     Step step;
     step.marker = readPose(s["marker"]);
@@ -139,20 +148,20 @@ LevelFile LevelFile::parse(std::string_view text, const std::string& origin,
     lf.steps.push_back(std::move(step));
   }
 
-  const JsonField waves = top["waves"];
+  const DataField waves = top["waves"];
   if (waves.size() != steps.size()) {
     waves.fail("one wave per step: " + std::to_string(steps.size()) + " steps, " +
                std::to_string(waves.size()) + " waves");
   }
   for (std::size_t i = 0; i < waves.size(); ++i) {
-    const JsonField w = waves.at(i);
+    const DataField w = waves.at(i);
     if (w.size() == 0) w.fail("a wave needs at least one enemy");
     if (w.size() > static_cast<std::size_t>(kMaxWaveSize)) {
       w.fail("a wave has at most " + std::to_string(kMaxWaveSize) + " enemies");
     }
     std::vector<Enemy> wave;
     for (std::size_t j = 0; j < w.size(); ++j) {
-      const JsonField en = w.at(j);
+      const DataField en = w.at(j);
       Enemy enemy;
       enemy.pose = readPose(en);
       if (en.has("cover")) {
@@ -168,15 +177,15 @@ LevelFile LevelFile::parse(std::string_view text, const std::string& origin,
   const bool allyKind =
       table.kindOf(*row).objective == LevelTable::Objective::headShotsAndAllyHealth;
   if (prisonKind) {
-    const JsonField p = top["prison"];
+    const DataField p = top["prison"];
     lf.hasPrison = true;
     lf.prison.cell = readBoxes(p["cell"]);
     lf.prison.door = readBox(p["door"]);
-    const JsonField lock = p["lock"];
-    lf.prison.lock = lock["position"].asVec3();
+    const DataField lock = p["lock"];
+    lf.prison.lock = readPoint(lock["position"]);
     lf.prison.lockHealth = lock["health"].asFloatIn(1.f, 10000.f);
     lf.prison.civiliansAtRisk = p["civiliansAtRisk"].asBool();
-    const JsonField civs = p["civilians"];
+    const DataField civs = p["civilians"];
     if (civs.size() < static_cast<std::size_t>(kMinCivilians) ||
         civs.size() > static_cast<std::size_t>(kMaxCivilians)) {
       civs.fail("a prison holds " + std::to_string(kMinCivilians) + " to " +
@@ -184,15 +193,15 @@ LevelFile LevelFile::parse(std::string_view text, const std::string& origin,
     }
     for (std::size_t i = 0; i < civs.size(); ++i) {
       Civilian c;
-      c.position = civs.at(i)["position"].asVec3();
-      c.destination = civs.at(i)["destination"].asVec3();
+      c.position = readPoint(civs.at(i)["position"]);
+      c.destination = readPoint(civs.at(i)["destination"]);
       lf.prison.civilians.push_back(c);
     }
   } else if (top.has("prison")) {
     top["prison"].fail("only levels with the prison-lock objective have a prison");
   }
   if (allyKind) {
-    const JsonField a = top["ally"];
+    const DataField a = top["ally"];
     lf.hasAlly = true;
     lf.ally.pose = readPose(a);
     lf.ally.health = a["health"].asFloatIn(1.f, 100000.f);
@@ -209,12 +218,11 @@ LevelFile LevelFile::parse(std::string_view text, const std::string& origin,
 void LevelFile::checkAgainst(const Arena& arena, const std::string& origin) const {
   const auto check = [&](glm::vec3 p, const std::string& field) {
     if (!arena.onFloor(p)) {
-      throw LevelDataError(origin + ": " + field + ": not on a floor of arena '" + arena.name +
-                           "'");
+      throw DataError(origin, field, "not on a floor of arena '" + arena.name + "'");
     }
     if (const int block = arena.blockAt(p); block >= 0) {
-      throw LevelDataError(origin + ": " + field + ": inside blocks[" + std::to_string(block) +
-                           "] of arena '" + arena.name + "'");
+      throw DataError(origin, field,
+                      "inside blocks[" + std::to_string(block) + "] of arena '" + arena.name + "'");
     }
   };
   check(start.position, "start.position");

@@ -8,6 +8,7 @@
 
 namespace cp {
 
+class DataField;
 class LevelTable;
 
 // A solid box of the level: a wall, a crate, a cover. Centre and full size in the level's own
@@ -34,7 +35,9 @@ struct Arena {
   std::vector<Floor> floors;
   std::vector<LevelBox> blocks;
 
+  // Throws DataError naming the file, the field and what is wrong.
   static Arena parse(std::string_view text, const std::string& origin);
+  static Arena read(const DataField& top);
   // Whether (x, z) lies on a floor within `height` of y.
   bool onFloor(glm::vec3 p, float height = 0.5f) const;
   // The block whose inside holds p, or -1.
@@ -101,9 +104,10 @@ struct LevelFile {
   Ally ally;
 
   // Parses and checks a level file against the table (level number, kind, budget) and its
-  // arena (every marker, start and character on a floor). Throws LevelDataError.
+  // arena (every marker, start and character on a floor). Throws DataError.
   static LevelFile parse(std::string_view text, const std::string& origin, const LevelTable& table,
                          int expectedLevel);
+  static LevelFile read(const DataField& top, const LevelTable& table, int expectedLevel);
   // The checks against the arena, once it is known.
   void checkAgainst(const Arena& arena, const std::string& origin) const;
 

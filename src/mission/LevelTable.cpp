@@ -3,19 +3,18 @@
 #include <charconv>
 #include <set>
 
-#include "mission/JsonField.h"
-#include "mission/LevelDataError.h"
+#include "platform/data/DataDocument.h"
 
 namespace cp {
 
 namespace {
 
-LevelTable::Objective objectiveNamed(const JsonField& field) {
+LevelTable::Objective objectiveNamed(const DataField& field) {
   const std::string name = field.asString();
   if (name == "headShotsAndHealth") return LevelTable::Objective::headShotsAndHealth;
   if (name == "headShotsAndAllyHealth") return LevelTable::Objective::headShotsAndAllyHealth;
   if (name == "prisonLockAndTime") return LevelTable::Objective::prisonLockAndTime;
-  field.fail("unknown objective '" + name +
+  field.fail("unknown objective '" + DataError::excerpt(name) +
              "' (headShotsAndHealth, headShotsAndAllyHealth or prisonLockAndTime)");
 }
 
@@ -48,18 +47,20 @@ std::string LevelTable::secondaryText(Objective objective, int headShots, float 
 }
 
 LevelTable LevelTable::load(const std::string& path) {
-  return parse(JsonField::readFile(path), path);
+  return parse(DataDocument::readFile(path), path);
 }
 
 LevelTable LevelTable::parse(std::string_view text, const std::string& origin) {
-  const nlohmann::json doc = JsonField::parseText(text, origin);
-  const JsonField top(doc, origin, "");
+  return DataDocument::read(text, origin, [](const DataField& top) { return read(top); });
+}
+
+LevelTable LevelTable::read(const DataField& top) {
   LevelTable table;
 
-  const JsonField kinds = top["kinds"];
+  const DataField kinds = top["kinds"];
   std::set<char> seen;
   for (std::size_t i = 0; i < kinds.size(); ++i) {
-    const JsonField k = kinds.at(i);
+    const DataField k = kinds.at(i);
     const std::string letter = k["kind"].asString();
     if (letter.size() != 1 || letter[0] < 'a' || letter[0] > 'z') {
       k["kind"].fail("must be one small letter");
@@ -74,10 +75,10 @@ LevelTable LevelTable::parse(std::string_view text, const std::string& origin) {
   }
   if (table.kinds_.empty()) kinds.fail("needs at least one kind");
 
-  const JsonField levels = top["levels"];
+  const DataField levels = top["levels"];
   if (levels.size() == 0) levels.fail("needs at least one level");
   for (std::size_t i = 0; i < levels.size(); ++i) {
-    const JsonField l = levels.at(i);
+    const DataField l = levels.at(i);
     Row row;
     row.level = l["level"].asInt();
     if (row.level != static_cast<int>(i) + 1) {
@@ -86,7 +87,7 @@ LevelTable LevelTable::parse(std::string_view text, const std::string& origin) {
     }
     const std::string letter = l["kind"].asString();
     if (letter.size() != 1 || !seen.count(letter[0])) {
-      l["kind"].fail("unknown kind '" + letter + "'");
+      l["kind"].fail("unknown kind '" + DataError::excerpt(letter) + "'");
     }
     row.kind = letter[0];
     row.timeBudget = l["timeBudget"].asIntIn(1, 3600);

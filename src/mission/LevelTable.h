@@ -7,6 +7,8 @@
 
 namespace cp {
 
+class DataField;
+
 // The level table: every level's kind, time budget and head-shot figure, and each kind's
 // mission text and secondary objective. Read from data/levels/table.json.
 class LevelTable {
@@ -30,8 +32,9 @@ class LevelTable {
     int headShotsRequired = 0;  // 0 where the kind's objective has no head shots
   };
 
-  // Parses and checks the table; `origin` names the text in errors. Throws LevelDataError.
+  // Parses and checks the table; `origin` names the text in errors. Throws DataError.
   static LevelTable parse(std::string_view text, const std::string& origin);
+  static LevelTable read(const DataField& top);
   static LevelTable load(const std::string& path);
 
   // The row of a level, or none for a number without one.

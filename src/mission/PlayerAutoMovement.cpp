@@ -1,8 +1,11 @@
 #include "mission/PlayerAutoMovement.h"
 
+#include <glm/geometric.hpp>
+
 #include "mission/TargetObjective.h"
 #include "platform/engine/Transform.h"
 #include "platform/kit/PlayerInput.h"
+#include "platform/nav/Geometry.h"
 #include "state/Game.h"
 
 namespace cp {
@@ -16,6 +19,18 @@ void PlayerAutoMovement::SetTargetPosition() {
   if (!marker) return;
   moveTo(marker->transform().position(), kSprintSpeed);
   updatePath();
+}
+
+void PlayerAutoMovement::resumeWalk() {
+  GameObject* marker = _target.get();
+  if (marker && glm::distance(nav::flat(marker->transform().position()),
+                              nav::flat(transform().position())) > kSnapDistance) {
+    _mode = Mode::toPosition;
+    _speed = kSprintSpeed;
+    updatePath();
+    return;
+  }
+  onMovingStateChange(false);
 }
 
 void PlayerAutoMovement::checkReachability() { _hasCheckedIfReachable = true; }

@@ -20,6 +20,10 @@ class PlayerAutoMovement : public AutoMovement {
   // Starts the walk to the objective's current cover position, unless that is the marker the
   // character already walks to (or stands on).
   void SetTargetPosition();
+  // After a revival: a death stops the walk where it fell (the component goes idle), so the
+  // run to the current cover starts again from there, and the fire gate follows the run as it
+  // did before. A character that was already standing opens the gate at once.
+  void resumeWalk();
 
  protected:
   void checkReachability() override;

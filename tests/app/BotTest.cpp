@@ -14,6 +14,7 @@
 #include "platform/engine/Engine.h"
 #include "scenes/Scenes.h"
 #include "state/Game.h"
+#include "state/PrefKeys.h"
 #include "support/TempDir.h"
 
 namespace cp::app {
@@ -99,7 +100,11 @@ TEST(BotCommands, AimPutsTheCrosshairOnTheNamedEnemysHead) {
   run("click", {"OnClickObjectivePanelOk"});
   // Let the first run to cover end, then aim at an enemy of the first wave.
   ctx.seconds(8.f);
+  ASSERT_EQ(game.settings().get(keys::kSenstivitySlider), 0.f) << "a fresh save: the aim is frozen";
   run("aim", {"Enemy_01_0_0", "head"});
+  // The aim goes through the look input, so it first moved the HUD's slider off 0 as a player
+  // would.
+  EXPECT_EQ(game.settings().get(keys::kSenstivitySlider), Bot::kSensitivity);
   const auto line = nlohmann::json::parse(out.str());
   EXPECT_TRUE(line["aim"]["onTarget"]) << line.dump();
   EXPECT_NE(line["aim"]["underCrosshair"].get<std::string>().find("Enemy_01_0_0"),
@@ -154,8 +159,8 @@ TEST(Autoplay, CommandLinePrintsOneLinePerMission) {
 
   // The missions were reached through the menus: gun selection stored its choice, the results
   // screen paid and kept the stars, and the first-run grant of the main menu was given.
-  const std::string prefs = std::string(COVERPOINT_BINARY) + " prefs list --data-dir " +
-                            dir.path().string();
+  const std::string prefs =
+      std::string(COVERPOINT_BINARY) + " prefs list --data-dir " + dir.path().string();
   FILE* listing = popen(prefs.c_str(), "r");
   ASSERT_NE(listing, nullptr);
   std::string json;

@@ -117,7 +117,7 @@ TEST(BuildSettings, RejectsBadFieldsNamingFileFieldAndProblem) {
     try {
       BuildSettings::parse(j.dump(), "data/build-settings.json");
       ADD_FAILURE() << "accepted";
-    } catch (const BuildSettingsError& e) {
+    } catch (const DataError& e) {
       const std::string what = e.what();
       EXPECT_EQ(what.rfind("data/build-settings.json: ", 0), 0u) << what;
       EXPECT_NE(what.find(std::string(": ") + c.field + ": "), std::string::npos) << what;
@@ -132,7 +132,7 @@ TEST(BuildSettings, UnreadableOrMalformedFilesAreClearErrors) {
   try {
     BuildSettings::load(missing);
     ADD_FAILURE() << "accepted a missing file";
-  } catch (const BuildSettingsError& e) {
+  } catch (const DataError& e) {
     EXPECT_NE(std::string(e.what()).find("nowhere.json: cannot be read"), std::string::npos);
   }
   const auto broken = dir.path() / "broken.json";
@@ -140,10 +140,10 @@ TEST(BuildSettings, UnreadableOrMalformedFilesAreClearErrors) {
   try {
     BuildSettings::load(broken);
     ADD_FAILURE() << "accepted broken JSON";
-  } catch (const BuildSettingsError& e) {
+  } catch (const DataError& e) {
     EXPECT_NE(std::string(e.what()).find("broken.json: not valid JSON"), std::string::npos);
   }
-  EXPECT_THROW(BuildSettings::parse("[1, 2]", "x.json"), BuildSettingsError);
+  EXPECT_THROW(BuildSettings::parse("[1, 2]", "x.json"), DataError);
 }
 
 }  // namespace

@@ -96,7 +96,7 @@ TEST(SceneList, ABadBuildSettingsFileStopsRegistrationWithItsName) {
   try {
     registerScenes(game);
     ADD_FAILURE() << "accepted";
-  } catch (const BuildSettingsError& e) {
+  } catch (const DataError& e) {
     EXPECT_NE(std::string(e.what()).find("build-settings.json: ads.bannerUnitId: is missing"),
               std::string::npos)
         << e.what();

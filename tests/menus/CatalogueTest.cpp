@@ -60,30 +60,57 @@ TEST(Catalogue, BadGunFilesSayWhereAndWhat) {
     std::string expected;
   };
   const Row rows[] = {
-      {"{\"guns\": [\n  {\"gunName\": }\n]}", "guns.json: not valid JSON at line 2"},
+      {"{\"guns\": [\n  {\"gunName\": }\n]}", "guns.json: not valid JSON: "},
       {R"({"weapons": []})", "guns.json: guns: is missing"},
       {R"({"guns": {}})", "guns.json: guns: must be a list"},
       {R"({"guns": [)" + freeGun("", "") + "]}", "guns: needs at least 7 rows, has 1"},
-      {guns(freeGun("gunPrice", "-5")), "guns[0].gunPrice: must be from 0"},
+      {guns(freeGun("gunPrice", "-5")), "guns[0].gunPrice: must be between 0"},
       {guns(freeGun("gunPrice", "12.5")), "guns[0].gunPrice: must be a whole number"},
-      {guns(freeGun("damageVar", "1.5")), "guns[0].damageVar: must be from 0 to 1, got 1.5"},
+      {guns(freeGun("damageVar", "1.5")), "guns[0].damageVar: must be between 0 and 1, got 1.5"},
       {guns(freeGun("clipSizeVar", "\"full\"")), "guns[0].clipSizeVar: must be a number"},
       {guns(freeGun("unlocked", "1")), "guns[0].unlocked: must be true or false"},
       {guns(freeGun("unlocked", "false")), "guns[0].unlocked: must be true"},
       {guns(freeGun("gunName", "\"  \"")), "guns[0].gunName: must not be empty"},
       {guns(R"({"gunName": "G1", "unlocked": true})"), "guns[0].gunPrice: is missing"},
       {guns(gunRow("G1", R"(, "colour": "red")").replace(gunRow("G1").find("false"), 5, "true")),
-       "guns[0].colour: is not a field of this row"},
+       "guns[0].colour: is not a known field"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.expected);
     try {
       Catalogue::parseGuns(row.text, "data/catalogue/guns.json");
       ADD_FAILURE() << "accepted: " << row.text;
-    } catch (const CatalogueError& e) {
+    } catch (const DataError& e) {
       const std::string what = e.what();
       EXPECT_NE(what.find("data/catalogue/guns.json"), std::string::npos) << what;
       EXPECT_NE(what.find(row.expected), std::string::npos) << what;
+    }
+  }
+}
+
+// A price no file should hold: the loader answers with a short message, never a crash.
+TEST(Catalogue, HostilePricesGiveShortErrors) {
+  struct Row {
+    std::string price;
+    std::string reason;
+  };
+  const Row rows[] = {
+      {std::string(100000, '[') + std::string(100000, ']'), "nested deeper than 64 levels"},
+      {"1e999", "number beyond the range of a double: 1e999"},
+      {std::string(500, '9'),
+       "number beyond the range of a double: " + std::string(40, '9') + "..."},
+      {"[1, 2, 3]", "must be a whole number, got a list of 3 items"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.reason);
+    try {
+      Catalogue::parseGuns(guns(freeGun("gunPrice", row.price)), "guns.json");
+      ADD_FAILURE() << "accepted";
+    } catch (const DataError& e) {
+      EXPECT_EQ(e.file(), "guns.json");
+      EXPECT_EQ(e.path().rfind("guns[0].gunPrice", 0), 0u) << e.path();
+      EXPECT_EQ(e.reason(), row.reason);
+      EXPECT_LT(std::string(e.what()).size(), 300u) << e.what();
     }
   }
 }
@@ -116,7 +143,7 @@ TEST(Catalogue, NamesAreUniqueSettingsKeys) {
       } else {
         ADD_FAILURE() << "accepted";
       }
-    } catch (const CatalogueError& e) {
+    } catch (const DataError& e) {
       EXPECT_NE(std::string(e.what()).find(row.expected), std::string::npos) << e.what();
     }
   }
@@ -143,7 +170,7 @@ TEST(Catalogue, BadPackAndCharacterRowsSayWhereAndWhat) {
   const Row rows[] = {
       {packs("", goodMedic, goodGrenade), "p: cashPacks: needs at least 1 rows, has 0"},
       {packs(goodCash, R"({"medicxName": "M", "medicxPrice": 0, "medicxReward": 1})", goodGrenade),
-       "p: medicPacks[0].medicxPrice: must be from 1"},
+       "p: medicPacks[0].medicxPrice: must be between 1"},
       {packs(goodCash, goodMedic, R"({"grenadeName": "N", "grenadePrice": 5})"),
        "p: grenadePacks[0].grenadeReward: is missing"},
   };
@@ -151,7 +178,7 @@ TEST(Catalogue, BadPackAndCharacterRowsSayWhereAndWhat) {
     try {
       Catalogue::parsePacks(row.text, "p", into);
       ADD_FAILURE() << "accepted: " << row.text;
-    } catch (const CatalogueError& e) {
+    } catch (const DataError& e) {
       EXPECT_NE(std::string(e.what()).find(row.expected), std::string::npos) << e.what();
     }
   }
@@ -163,7 +190,7 @@ TEST(Catalogue, BadPackAndCharacterRowsSayWhereAndWhat) {
             "hpVar": 0.5, "ultimateVar": 0.5, "speedVar": 0.5}]})",
         "c");
     ADD_FAILURE() << "a locked first character was accepted";
-  } catch (const CatalogueError& e) {
+  } catch (const DataError& e) {
     EXPECT_NE(std::string(e.what()).find("c: characters[0].unlocked: must be true"),
               std::string::npos)
         << e.what();
@@ -175,7 +202,7 @@ TEST(Catalogue, MissingFileIsNamed) {
   try {
     Catalogue::load(empty.path());
     ADD_FAILURE();
-  } catch (const CatalogueError& e) {
+  } catch (const DataError& e) {
     EXPECT_NE(std::string(e.what()).find("guns.json: cannot be read"), std::string::npos);
   }
 }

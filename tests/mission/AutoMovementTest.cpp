@@ -523,6 +523,31 @@ TEST(AutoMovement, DeathWhileMovingLeavesTheMovingStateAsItWas) {
   EXPECT_EQ(player.mode(), AutoMovement::Mode::none);
 }
 
+TEST(PlayerAutoMovement, ResumedAfterARevivalTheRunEndsOnItsMarkerWithTheGateOpen) {
+  Walk walk(openFloor());
+  GameObject& marker = walk.marker({6.f, 0.f, 6.f});
+  auto& player = playerWalkingTo(walk, {-6.f, 0.f, -6.f}, marker);
+  walk.frames(20);
+  motorOf(player).die();
+  walk.frames(2);
+  motorOf(player).revive();
+  player.resumeWalk();
+  walk.frames(2);
+  EXPECT_TRUE(player.isMoving());
+  EXPECT_FALSE(walk.constants().OnliFireWhenPlayerIsNotMoving) << "enemies hold fire on the run";
+  walk.frames(60 * 15);
+  EXPECT_EQ(player.mode(), AutoMovement::Mode::none);
+  EXPECT_LT(glm::distance(player.transform().position(), marker.transform().position()), 0.05f);
+  EXPECT_TRUE(walk.constants().OnliFireWhenPlayerIsNotMoving);
+
+  // Standing on the marker already, a resume only reopens the gate.
+  walk.constants().OnliFireWhenPlayerIsNotMoving = false;
+  player.resumeWalk();
+  walk.frames(2);
+  EXPECT_FALSE(player.isMoving());
+  EXPECT_TRUE(walk.constants().OnliFireWhenPlayerIsNotMoving);
+}
+
 TEST(CivilianAutoMovement, WalksToItsMarkerAndNeverTouchesTheFireGate) {
   for (const bool gate : {false, true}) {
     SCOPED_TRACE(gate ? "gate open" : "gate shut");

@@ -280,7 +280,7 @@ TEST(HudControls, EveryControlIsBoundToItsHandlerByName) {
       {gp.PausePanel.get(), "Resume", "OnClickResume"},
       {gp.PausePanel.get(), "Restart", "OnClickRestart"},
       {gp.PausePanel.get(), "MainMenu", "OnClickMainMenu"},
-      {gp.rewardScreen.get(), "Revive", "GiveReward"},
+      {gp.rewardScreen.get(), "Revive", "OnClickWatchVideo"},
       {gp.rewardScreen.get(), "NoThanks", "reviveNo"},
       {gp.inGameinAppStore.get(), "Close", "OnClickInGameInAppStoreClose"},
   };
@@ -292,7 +292,7 @@ TEST(HudControls, EveryControlIsBoundToItsHandlerByName) {
         << h.handler;
   }
   EXPECT_TRUE(gp.watchVideoForTimeButton->getComponent<Button>()->boundTo(
-      Button::Event::Click, "AdRewardedVideoTime", std::nullopt));
+      Button::Event::Click, "OnClickWatchVideo", std::nullopt));
   EXPECT_EQ(gp.senstivitySlider->handlers(), std::vector<std::string>{"onSensetivitySliderChange"});
   Button* ok = m.engine().find("Canvas/ObjectivePanel/Ok")->getComponent<Button>();
   EXPECT_TRUE(ok->boundTo(Button::Event::Click, "OnClickObjectivePanelOk", std::nullopt));

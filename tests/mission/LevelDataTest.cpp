@@ -5,11 +5,10 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "mission/JsonField.h"
 #include "mission/LevelCatalogue.h"
-#include "mission/LevelDataError.h"
 #include "mission/LevelFile.h"
 #include "mission/LevelTable.h"
+#include "platform/data/DataDocument.h"
 
 namespace cp {
 namespace {
@@ -26,7 +25,7 @@ const LevelTable& table() {
 
 nlohmann::json levelJson(int n) {
   return nlohmann::json::parse(
-      JsonField::readFile((contentDir() / LevelFile::fileName(n)).string()));
+      DataDocument::readFile((contentDir() / LevelFile::fileName(n)).string()));
 }
 
 TEST(LevelData, EveryLevelFileLoadsAndKeepsTheDesignRules) {
@@ -111,8 +110,12 @@ TEST_P(LevelFileFaults, AreRejectedWithFileFieldAndReason) {
   try {
     LevelFile::parse(doc.dump(), origin, table(), 7);
     FAIL() << "accepted";
-  } catch (const LevelDataError& e) {
-    EXPECT_EQ(std::string(e.what()), origin + ": " + GetParam().message);
+  } catch (const DataError& e) {
+    EXPECT_EQ(e.file() + ": " + e.path() + ": " + e.reason(), origin + ": " + GetParam().message);
+    EXPECT_GT(e.line(), 0) << "a fault in the text says where it is";
+    EXPECT_NE(std::string(e.what()).find("(line " + std::to_string(e.line()) + ", column "),
+              std::string::npos)
+        << e.what();
   }
 }
 
@@ -122,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
         Fault{"EmptyWave", [](nlohmann::json& d) { d["waves"][2] = nlohmann::json::array(); },
               "waves[2]: a wave needs at least one enemy"},
         Fault{"MissingField", [](nlohmann::json& d) { d["enemy"].erase("accuracy"); },
-              "enemy.accuracy: missing"},
+              "enemy.accuracy: is missing"},
         Fault{"StepWithoutMarker", [](nlohmann::json& d) { d["steps"][1].erase("marker"); },
               "steps[1]: a step needs a cover marker"},
         Fault{"BudgetOffTable", [](nlohmann::json& d) { d["timeBudget"] = 250; },
@@ -137,9 +140,20 @@ INSTANTIATE_TEST_SUITE_P(
               [](nlohmann::json& d) {
                 d["start"]["position"] = {1, 2};
               },
-              "start.position: must be a list of 3 numbers"},
+              "start.position: must be a list of 3 numbers, got a list of 2 items"},
         Fault{"AccuracyRange", [](nlohmann::json& d) { d["enemy"]["accuracy"] = 1.5; },
               "enemy.accuracy: must be between 0 and 1, got 1.5"},
+        Fault{"MisspeltEnemyCover",
+              [](nlohmann::json& d) {
+                d["waves"][1][0]["cuver"] = d["waves"][1][0]["cover"];
+                d["waves"][1][0].erase("cover");
+              },
+              "waves[1][0].cuver: is not a known field"},
+        Fault{"UnknownTopKey", [](nlohmann::json& d) { d["bonus"] = 5; },
+              "bonus: is not a known field"},
+        Fault{"UnknownKeyInAStepsCover",
+              [](nlohmann::json& d) { d["steps"][0]["cover"][0]["colour"] = "red"; },
+              "steps[0].cover[0].colour: is not a known field"},
         Fault{"PrisonOnWrongKind",
               [](nlohmann::json& d) { d["prison"] = nlohmann::json::object(); },
               "prison: only levels with the prison-lock objective have a prison"}),
@@ -152,16 +166,16 @@ TEST(LevelData, PrisonAndAllyLevelsNeedTheirParts) {
       {
         try {
           LevelFile::parse(two.dump(), "level02.json", table(), 2);
-        } catch (const LevelDataError& e) {
-          EXPECT_STREQ(e.what(),
-                       "level02.json: prison.civilians: a prison holds 2 to 4 civilians, got 1");
+        } catch (const DataError& e) {
+          EXPECT_EQ(e.path() + ": " + e.reason(),
+                    "prison.civilians: a prison holds 2 to 4 civilians, got 1");
           throw;
         }
       },
-      LevelDataError);
+      DataError);
   nlohmann::json three = levelJson(3);
   three.erase("ally");
-  EXPECT_THROW(LevelFile::parse(three.dump(), "level03.json", table(), 3), LevelDataError);
+  EXPECT_THROW(LevelFile::parse(three.dump(), "level03.json", table(), 3), DataError);
 }
 
 TEST(LevelData, MarkersOffTheArenaAndBrokenJsonAreRejected) {
@@ -171,7 +185,7 @@ TEST(LevelData, MarkersOffTheArenaAndBrokenJsonAreRejected) {
   try {
     level.checkAgainst(catalogue->arenaOf(level), "level04.json");
     FAIL() << "accepted";
-  } catch (const LevelDataError& e) {
+  } catch (const DataError& e) {
     EXPECT_STREQ(e.what(),
                  "level04.json: steps[1].marker.position: not on a floor of arena "
                  "'street'");
@@ -181,33 +195,54 @@ TEST(LevelData, MarkersOffTheArenaAndBrokenJsonAreRejected) {
   try {
     level.checkAgainst(catalogue->arenaOf(level), "level03.json");
     FAIL() << "accepted";
-  } catch (const LevelDataError& e) {
+  } catch (const DataError& e) {
     EXPECT_STREQ(e.what(),
                  "level03.json: waves[0][0].position: inside blocks[4] of arena 'overwatch'");
   }
   try {
     LevelFile::parse("{\"level\": 4,", "level04.json", table(), 4);
     FAIL() << "accepted";
-  } catch (const LevelDataError& e) {
-    EXPECT_EQ(std::string(e.what()).rfind("level04.json: not valid JSON at byte", 0), 0u)
-        << e.what();
+  } catch (const DataError& e) {
+    EXPECT_EQ(std::string(e.what()).rfind("level04.json: not valid JSON: ", 0), 0u) << e.what();
+    EXPECT_EQ(e.line(), 1);
+    EXPECT_EQ(e.column(), 12) << "the last byte read, after which a key was due";
+  }
+}
+
+TEST(LevelData, ArenaAndTableRefuseUnknownKeys) {
+  nlohmann::json arena =
+      nlohmann::json::parse(DataDocument::readFile(contentDir() / "arenas" / "street.json"));
+  arena["floors"][0]["hieght"] = 1;
+  try {
+    Arena::parse(arena.dump(), "street.json");
+    FAIL() << "accepted";
+  } catch (const DataError& e) {
+    EXPECT_EQ(e.path() + ": " + e.reason(), "floors[0].hieght: is not a known field");
+  }
+  nlohmann::json doc =
+      nlohmann::json::parse(DataDocument::readFile(contentDir() / LevelTable::kFile));
+  doc["levels"][3]["timeBudjet"] = 100;
+  try {
+    LevelTable::parse(doc.dump(), "table.json");
+    FAIL() << "accepted";
+  } catch (const DataError& e) {
+    EXPECT_EQ(e.path() + ": " + e.reason(), "levels[3].timeBudjet: is not a known field");
   }
 }
 
 TEST(LevelData, TableFaults) {
-  const std::string good = JsonField::readFile((contentDir() / LevelTable::kFile).string());
+  const std::string good = DataDocument::readFile((contentDir() / LevelTable::kFile).string());
   nlohmann::json doc = nlohmann::json::parse(good);
   doc["levels"][1]["headShotsRequired"] = 2;
-  EXPECT_THROW(LevelTable::parse(doc.dump(), "table.json"), LevelDataError);
+  EXPECT_THROW(LevelTable::parse(doc.dump(), "table.json"), DataError);
   doc = nlohmann::json::parse(good);
   doc["levels"][4]["level"] = 6;
   try {
     LevelTable::parse(doc.dump(), "table.json");
     FAIL();
-  } catch (const LevelDataError& e) {
-    EXPECT_STREQ(e.what(),
-                 "table.json: levels[4].level: levels must run 1, 2, 3, ... in order; expected 5, "
-                 "got 6");
+  } catch (const DataError& e) {
+    EXPECT_EQ(e.path() + ": " + e.reason(),
+              "levels[4].level: levels must run 1, 2, 3, ... in order; expected 5, got 6");
   }
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "MissionTestFixture.h"
+#include "mission/PlayerAutoMovement.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/kit/CharacterMotor.h"
 #include "platform/kit/Crosshair.h"
@@ -321,6 +322,63 @@ TEST(MissionRevival, AcceptedRevivalPutsThePlayerBackInTheFight) {
   m.frames(1);
   EXPECT_EQ(m.state().gameState, GameState::LevelFailed);
   EXPECT_FALSE(gp.rewardScreen->activeSelf());
+}
+
+// The offer stands only for a death that alone ends the mission; with another end flag in the
+// same check the usual order decides, with no offer.
+TEST(MissionRevival, ADeathAmongOtherEndsIsNotOfferedARevival) {
+  const FlagCase cases[] = {
+      {"WithTimeUp", true, true, false, false, false, GameState::TimesUp},
+      {"WithAlly", false, true, true, false, false, GameState::LevelFailed},
+      {"WithCleared", false, true, false, true, false, GameState::LevelFailed},
+      {"WithCivilian", false, true, false, false, true, GameState::LevelFailed},
+  };
+  for (const FlagCase& c : cases) {
+    MissionGame m;
+    m.start(1);
+    GameConstantLocal& s = m.state();
+    m.kill(*m.gamePlay().player);
+    s._allyKilled = c.ally;
+    s._levelCleared = c.cleared;
+    s._civilianKilled = c.civilian;
+    if (c.timeUp) m.gamePlay().setTimeLeft(0.f);
+    m.frames(1);
+    EXPECT_FALSE(m.gamePlay().rewardScreen->activeSelf()) << c.name;
+    EXPECT_EQ(s.gameState, c.expected) << c.name;
+    m.seconds(2.1f);
+    EXPECT_EQ(m.engine().activeSceneName(), "GameOver") << c.name;
+  }
+}
+
+TEST(MissionRevival, ATimeUpInTheFrameOfTheDeathEndsAsTimesUp) {
+  MissionGame m;
+  m.start(1);
+  GamePlay& gp = m.gamePlay();
+  gp.setTimeLeft(0.005f);
+  m.kill(*gp.player);
+  m.frames(1);
+  EXPECT_FALSE(gp.rewardScreen->activeSelf());
+  EXPECT_EQ(m.state().gameState, GameState::TimesUp);
+}
+
+TEST(MissionRevival, ARevivalOnTheRunFinishesTheRunAndTheEnemiesFireAgain) {
+  MissionGame m;
+  m.start(1);
+  GamePlay& gp = m.gamePlay();
+  m.frames(20);
+  ASSERT_TRUE(gp.autoMovement()->isMoving());
+  ASSERT_FALSE(m.state().OnliFireWhenPlayerIsNotMoving);
+  m.kill(*gp.player);
+  m.frames(1);
+  ASSERT_TRUE(gp.rewardScreen->activeSelf());
+  gp.GiveReward();
+  m.frames(2);
+  EXPECT_TRUE(gp.autoMovement()->isMoving()) << "the run goes on from where it fell";
+  GameObject* cover = m.objective().target.get();
+  ASSERT_NE(cover, nullptr);
+  for (int i = 0; i < 60 * 20 && !m.state().OnliFireWhenPlayerIsNotMoving; ++i) m.frames(1);
+  EXPECT_TRUE(m.state().OnliFireWhenPlayerIsNotMoving);
+  EXPECT_LT(glm::distance(gp.player->transform().position(), cover->transform().position()), 0.3f);
 }
 
 TEST(MissionRevival, DeclinedRevivalFailsTheMission) {

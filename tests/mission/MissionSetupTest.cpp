@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -8,8 +9,8 @@
 #include <string>
 
 #include "MissionTestFixture.h"
-#include "mission/JsonField.h"
 #include "mission/LevelTable.h"
+#include "platform/data/DataDocument.h"
 #include "platform/kit/CharacterMotor.h"
 #include "platform/kit/FollowCamera.h"
 #include "platform/kit/Inventory.h"
@@ -255,7 +256,7 @@ TEST(MissionSetup, ABrokenLevelFileIsReportedAndTheSceneOffersTheWayBack) {
   std::filesystem::copy(test::missionContentDir(), content.path(),
                         std::filesystem::copy_options::recursive);
   const auto file = content.path() / "levels" / "level07.json";
-  nlohmann::json level = nlohmann::json::parse(JsonField::readFile(file.string()));
+  nlohmann::json level = nlohmann::json::parse(DataDocument::readFile(file.string()));
   level["waves"][2] = nlohmann::json::array();
   std::ofstream(file) << level.dump(2);
 
@@ -264,8 +265,12 @@ TEST(MissionSetup, ABrokenLevelFileIsReportedAndTheSceneOffersTheWayBack) {
   m.engine().loadScene("GamePlay");
   m.frames(2);
   EXPECT_EQ(GamePlay::current(m.game()), nullptr);
-  EXPECT_TRUE(m.log().contains("Mission data: " + file.string() +
-                               ": waves[2]: a wave needs at least one enemy"));
+  const std::string expected =
+      "Mission data: " + file.string() + ": waves[2]: a wave needs at least one enemy (line ";
+  const auto lines = m.log().lines();
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+    return line.rfind(expected, 0) == 0;
+  })) << expected;
   GameObject* back = m.engine().find("Canvas/MainMenu");
   ASSERT_NE(back, nullptr);
   EXPECT_TRUE(back->getComponent<Button>()->click());

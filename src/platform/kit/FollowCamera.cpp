@@ -26,6 +26,29 @@ float FollowCamera::sensitivity() const {
   return sensitivityProvider ? sensitivityProvider() : baseSensitivity;
 }
 
+float FollowCamera::lookScale() const {
+  const Camera* cam = camera();
+  const float fov = cam ? cam->fieldOfView : normalFieldOfView;
+  return sensitivity() * lookSpeed * (fov / normalFieldOfView);
+}
+
+glm::vec2 FollowCamera::lookFor(float yawDegrees, float pitchDegrees) const {
+  const float scale = lookScale();
+  if (!(scale > 0.f)) return glm::vec2(0.f);
+  return {yawDegrees / scale, -pitchDegrees / scale};
+}
+
+glm::vec2 FollowCamera::anglesAfterLook() const {
+  glm::vec2 angles{yaw, pitch};
+  const CharacterMotor* m = target.get();
+  const PlayerInput* input = m ? m->gameObject().getComponent<PlayerInput>() : nullptr;
+  if (input && !input->followHeading) {
+    const float scale = lookScale();
+    angles += glm::vec2(input->look.x * scale, -input->look.y * scale);
+  }
+  return angles;
+}
+
 Camera* FollowCamera::camera() const { return gameObject().getComponent<Camera>(); }
 
 Ray FollowCamera::screenPointToRay(glm::vec2 screen) const {
@@ -56,7 +79,6 @@ void FollowCamera::place(float dt, bool snap) {
   PlayerInput* input = input_.get();
   const PlayerController* controller = controller_.get();
   Camera* cam = camera();
-  const float fov = cam ? cam->fieldOfView : normalFieldOfView;
 
   if (input && input->followHeading) {
     input->takeLook();  // the run between covers is not steered by hand
@@ -67,7 +89,7 @@ void FollowCamera::place(float dt, bool snap) {
     const glm::vec2 look = input->takeLook();
     // Paused, the camera holds still; zoomed in, the same input turns it less.
     if (dt > 0.f || snap) {
-      const float scale = sensitivity() * lookSpeed * (fov / normalFieldOfView);
+      const float scale = lookScale();
       yaw += look.x * scale;
       pitch -= look.y * scale;
     }

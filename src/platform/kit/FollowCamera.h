@@ -14,9 +14,11 @@ class PlayerController;
 class PlayerInput;
 
 // The over-the-shoulder camera, on the object with the main Camera. In lateUpdate, after the
-// character has moved, it turns by the PlayerInput's look deltas times sensitivity() (or eases
+// character has moved, it turns by the PlayerInput's look deltas times lookScale() (or eases
 // behind the character's heading while followHeading is on), zooms its field of view while the
-// controller zooms, and sits behind the target's shoulder.
+// controller zooms, and sits behind the target's shoulder. Paused (no game time passes) it
+// drops the look input. This is the one place look input is applied: the mouse, a touch pad,
+// the bot and the script's aim all feed PlayerInput::addLook.
 //
 // sensitivity() is the hook for the game's setting: by default it calls sensitivityProvider
 // when set, else returns baseSensitivity.
@@ -48,6 +50,14 @@ class FollowCamera : public Behaviour {
   ~FollowCamera() override = default;
 
   virtual float sensitivity() const;
+  // Degrees the camera turns per unit of look input right now: sensitivity() × lookSpeed, less
+  // while zoomed in (by the field of view over the normal one). Zero at sensitivity 0.
+  float lookScale() const;
+  // The look input that turns the camera by these degrees when it next takes its input: what an
+  // aiming bot feeds PlayerInput::addLook to end where it aims. Zero while lookScale() is 0.
+  glm::vec2 lookFor(float yawDegrees, float pitchDegrees) const;
+  // Yaw and pitch once the look input gathered so far is taken (before the limits).
+  glm::vec2 anglesAfterLook() const;
   Camera* camera() const;
   // Turns the yaw behind the target's heading and puts the camera in place at once.
   void snapBehindTarget();

@@ -6,9 +6,10 @@
 
 namespace cp::kit {
 
-// The player's look input, fed by the app, a touch pad or the bot, and read by the follow
-// camera. `look` gathers the frame's deltas (x right, y up, in degrees at sensitivity 1) until
-// the camera takes them.
+// The player's look input: the one path for aiming. The window's mouse, a touch pad, the bot
+// and the script's aim all feed addLook; the follow camera takes the sum in its lateUpdate and
+// applies the stored sensitivity, the zoom scaling and the pause rule there (FollowCamera::
+// lookScale). `look` gathers the frame's deltas (x right, y up, in degrees at sensitivity 1).
 class PlayerInput : public Component {
  public:
   glm::vec2 look{0.f};

@@ -113,5 +113,33 @@ TEST(FollowCamera, YawLimitsHoldAFiringPosition) {
   EXPECT_FLOAT_EQ(rig.follow->yaw, -30.f);
 }
 
+// The bot and the script's aim feed the look the camera asks for: it turns exactly that far
+// whatever the sensitivity and the zoom, and a pause drops it like any other look input.
+TEST(FollowCamera, LookForTurnsByTheAskedDegreesThroughTheSameScaling) {
+  CameraRig rig;
+  rig.sensitivitySetting = 0.3f;
+  rig.controller->zoomInput = true;
+  test::stepFor(rig.engine, 1.f);  // zoomed in: a look unit turns it less
+  EXPECT_LT(rig.follow->lookScale(), 0.3f);
+  const float yaw = rig.follow->yaw;
+  const float pitch = rig.follow->pitch;
+  rig.input->addLook(rig.follow->lookFor(7.f, -3.f));
+  EXPECT_NEAR(rig.follow->anglesAfterLook().x, yaw + 7.f, 1e-3f);
+  rig.input->addLook(rig.follow->lookFor(2.f, 0.f));  // a second feed goes on from the first
+  EXPECT_NEAR(rig.follow->anglesAfterLook().x, yaw + 9.f, 1e-3f);
+  rig.engine.step(test::kStep);
+  EXPECT_NEAR(rig.follow->yaw, yaw + 9.f, 1e-3f);
+  EXPECT_NEAR(rig.follow->pitch, pitch - 3.f, 1e-3f);
+
+  rig.engine.setTimeScale(0.f);
+  rig.input->addLook(rig.follow->lookFor(20.f, 0.f));
+  rig.engine.step(test::kStep);
+  EXPECT_NEAR(rig.follow->yaw, yaw + 9.f, 1e-3f) << "paused, the camera holds still";
+  EXPECT_EQ(rig.input->look, glm::vec2(0.f));
+
+  rig.sensitivitySetting = 0.f;
+  EXPECT_EQ(rig.follow->lookFor(5.f, 5.f), glm::vec2(0.f)) << "no input turns it at 0";
+}
+
 }  // namespace
 }  // namespace cp::kit

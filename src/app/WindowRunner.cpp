@@ -1,0 +1,81 @@
+#include <chrono>
+#include <iostream>
+#include <thread>
+
+#include "app/Runner.h"
+#include "app/ScriptDriver.h"
+#include "flow/Platform.h"
+#include "state/Game.h"
+#include "window/FixedStep.h"
+#include "window/Frontend.h"
+
+namespace cp::app {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kDefaultFrameRate = 60;
+
+bool quitRequested(Game& game) {
+  return game.hasService<Platform>() && game.service<Platform>().device().quitRequested();
+}
+
+}  // namespace
+
+int runWindow(Game& game, const RunOptions& options) {
+  window::FrontendOptions fo;
+  if (options.size) fo.size = glm::ivec2(options.size->first, options.size->second);
+  std::string error;
+  auto frontend = window::Frontend::open(game.engine(), game.settings(), game.log(), fo, error);
+  if (!frontend) {
+    std::cerr << "coverpoint: cannot open a window: " << error
+              << "; run `coverpoint --headless`, or play on a desktop or under xvfb-run\n";
+    return 3;
+  }
+
+  if (!options.script.empty()) {
+    ScriptContext ctx{game, options.step, std::cout};
+    const auto size = [&] {
+      ctx.windowWidth = frontend->size().x;
+      ctx.windowHeight = frontend->size().y;
+    };
+    size();
+    // Every scripted frame is shown, and the mouse and keys work during its waits.
+    ctx.afterFrame = [&] {
+      if (!frontend->handleEvents()) ctx.quit = true;
+      frontend->present();
+      size();
+    };
+    ctx.screenshot = [&](const std::string& path) {
+      std::string why;
+      if (!frontend->screenshot(path, why)) throw ScriptError("screenshot: " + why);
+      size();
+    };
+    return runScript(ctx, options.script, std::cerr);
+  }
+
+  Engine& engine = game.engine();
+  window::FixedStep clock(options.step);
+  auto last = Clock::now();
+  while (frontend->handleEvents()) {
+    const auto frameStart = Clock::now();
+    const int steps = clock.advance(std::chrono::duration<double>(frameStart - last).count());
+    last = frameStart;
+    for (int i = 0; i < steps; ++i) {
+      engine.step(options.step);
+      if (quitRequested(game)) return 0;
+    }
+    // Sound: the mixer takes the frame's audio sources here, once per displayed frame.
+    frontend->present();
+    if (!frontend->vsync()) {
+      // Without vsync, hold the game's target frame rate rather than spin.
+      const int fps = engine.targetFrameRate() > 0 ? engine.targetFrameRate() : kDefaultFrameRate;
+      std::this_thread::sleep_until(frameStart + std::chrono::duration_cast<Clock::duration>(
+                                                     std::chrono::duration<double>(1.0 / fps)));
+    }
+  }
+  return 0;
+}
+
+}  // namespace cp::app

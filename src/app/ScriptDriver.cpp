@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "app/JsonOut.h"
+#include "app/Replay.h"
 #include "flow/Platform.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/TreeWalk.h"
@@ -20,26 +21,6 @@
 namespace cp::app {
 
 using nlohmann::json;
-
-float parseFloat(const std::string& text, const char* what) {
-  errno = 0;
-  char* end = nullptr;
-  const float v = std::strtof(text.c_str(), &end);
-  if (text.empty() || *end != '\0' || errno == ERANGE || !std::isfinite(v)) {
-    throw ScriptError(std::string(what) + " must be a number, got '" + text + "'");
-  }
-  return v;
-}
-
-long parseInt(const std::string& text, const char* what) {
-  errno = 0;
-  char* end = nullptr;
-  const long v = std::strtol(text.c_str(), &end, 10);
-  if (text.empty() || *end != '\0' || errno == ERANGE || v < INT32_MIN || v > INT32_MAX) {
-    throw ScriptError(std::string(what) + " must be a whole number, got '" + text + "'");
-  }
-  return v;
-}
 
 void ScriptContext::frames(long count) {
   Engine& engine = game.engine();
@@ -82,39 +63,6 @@ json objectJson(GameObject& go) {
             {"activeInHierarchy", go.activeInHierarchy()},
             {"position", {jsonFloat(p.x), jsonFloat(p.y), jsonFloat(p.z)}},
             {"components", componentsJson(go)}}}};
-}
-
-// The words of a line: spaces split them, except inside double quotes ("Main Camera" is one
-// word), and a # outside quotes starts a comment.
-std::vector<std::string> splitWords(const std::string& line) {
-  std::vector<std::string> words;
-  std::string word;
-  bool inWord = false;
-  bool quoted = false;
-  for (const char ch : line) {
-    if (quoted) {
-      if (ch == '"') {
-        quoted = false;
-      } else {
-        word += ch;
-      }
-    } else if (ch == '"') {
-      quoted = true;
-      inWord = true;
-    } else if (ch == '#') {
-      break;
-    } else if (ch == ' ' || ch == '\t' || ch == '\r') {
-      if (inWord) words.push_back(std::move(word));
-      word.clear();
-      inWord = false;
-    } else {
-      word += ch;
-      inWord = true;
-    }
-  }
-  if (quoted) throw ScriptError("a double quote is not closed");
-  if (inWord) words.push_back(std::move(word));
-  return words;
 }
 
 }  // namespace
@@ -165,12 +113,16 @@ void addCoreCommands(CommandTable& t) {
                  if (!tg) throw ScriptError("'" + go.path() + "' has no toggle");
                  tg->setIsOn(!tg->isOn());
                }});
-  t.push_back({"pref-int", "pref-int KEY VALUE", 2, 2, [](ScriptContext& c, const auto& a) {
+  t.push_back({"pref-int", "pref-int KEY VALUE", 2, 2,
+               [](ScriptContext& c, const auto& a) {
                  c.game.settings().setInt(a[0], static_cast<int>(parseInt(a[1], "VALUE")));
-               }});
-  t.push_back({"pref-float", "pref-float KEY VALUE", 2, 2, [](ScriptContext& c, const auto& a) {
+               },
+               true});
+  t.push_back({"pref-float", "pref-float KEY VALUE", 2, 2,
+               [](ScriptContext& c, const auto& a) {
                  c.game.settings().setFloat(a[0], parseFloat(a[1], "VALUE"));
-               }});
+               },
+               true});
   t.push_back({"print", "print scene|time|state|prefs|texts|ui|object NAME|log", 1, 2,
                [](ScriptContext& c, const auto& a) {
                  Engine& e = c.game.engine();
@@ -264,6 +216,10 @@ int runScript(ScriptContext& ctx, const std::string& path, std::ostream& err) {
         throw ScriptError("usage: " + cmd->usage);
       }
       cmd->run(ctx, parts);
+      if (Recorder* recorder = cmd->direct ? Recorder::of(ctx.game) : nullptr) {
+        parts.insert(parts.begin(), name);
+        recorder->direct("script", parts);
+      }
     } catch (const std::exception& e) {
       err << path << ":" << number << ": " << e.what() << '\n';
       return 1;

@@ -8,8 +8,10 @@
 #include "app/ScriptDriver.h"
 #include "flow/Platform.h"
 #include "state/Game.h"
+#include "state/PrefKeys.h"
 #include "window/FixedStep.h"
 #include "window/Frontend.h"
+#include "window/audio/AudioOut.h"
 
 namespace cp::app {
 
@@ -47,13 +49,16 @@ void holdFrameRate(const window::Frontend& frontend, const Engine& engine,
 // A replay in the window: each replayed frame shown, one a display frame.
 class WindowReplayView : public ReplayView {
  public:
-  WindowReplayView(std::unique_ptr<window::Frontend> frontend, const Engine& engine)
-      : frontend_(std::move(frontend)), engine_(engine) {
+  WindowReplayView(std::unique_ptr<window::Frontend> frontend, Game& game)
+      : frontend_(std::move(frontend)), engine_(game.engine()) {
     frontend_->setWatchOnly(true);
+    sound_.open(game.log());
+    game.engine().setAudioListenerVolume(game.settings().get(keys::kVolumeSlider));
   }
   bool afterFrame() override {
     const auto frameStart = Clock::now();
     if (!frontend_->handleEvents()) return false;
+    sound_.update(engine_);
     frontend_->present();
     holdFrameRate(*frontend_, engine_, frameStart);
     return true;
@@ -61,7 +66,8 @@ class WindowReplayView : public ReplayView {
 
  private:
   std::unique_ptr<window::Frontend> frontend_;
-  const Engine& engine_;
+  Engine& engine_;
+  audio::AudioOut sound_;
 };
 
 }  // namespace
@@ -70,7 +76,7 @@ int runReplayInWindow(const RunOptions& options) {
   ReplayRun run{options.replay, [&options](Game& game) -> std::unique_ptr<ReplayView> {
                   auto frontend = openFrontend(game, options);
                   if (!frontend) return nullptr;
-                  return std::make_unique<WindowReplayView>(std::move(frontend), game.engine());
+                  return std::make_unique<WindowReplayView>(std::move(frontend), game);
                 }};
   return runReplay(run, std::cout, std::cerr);
 }
@@ -78,6 +84,11 @@ int runReplayInWindow(const RunOptions& options) {
 int runWindow(Game& game, const RunOptions& options) {
   auto frontend = openFrontend(game, options);
   if (!frontend) return 3;
+  // Sound, when there is a device; without one the game goes on silent.
+  audio::AudioOut sound;
+  sound.open(game.log());
+  // The main menu sets the volume when it opens; the intro before it plays at the stored one.
+  game.engine().setAudioListenerVolume(game.settings().get(keys::kVolumeSlider));
 
   if (!options.script.empty()) {
     ScriptContext ctx{game, options.step, std::cout};
@@ -89,6 +100,7 @@ int runWindow(Game& game, const RunOptions& options) {
     // Every scripted frame is shown, and the mouse and keys work during its waits.
     ctx.afterFrame = [&] {
       if (!frontend->handleEvents()) ctx.quit = true;
+      sound.update(game.engine());
       frontend->present();
       size();
     };
@@ -111,7 +123,8 @@ int runWindow(Game& game, const RunOptions& options) {
       engine.step(options.step);
       if (quitRequested(game)) return 0;
     }
-    // Sound: the mixer takes the frame's audio sources here, once per displayed frame.
+    // The mixer takes the frame's audio sources once per displayed frame.
+    sound.update(engine);
     frontend->present();
     holdFrameRate(*frontend, engine, frameStart);
   }

@@ -41,8 +41,8 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/Image.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
@@ -309,6 +309,27 @@ void MissionSceneBuilder::buildHud() {
   enemyParams.color = {0.9f, 0.25f, 0.2f, 1.f};
   gp.enemyHealth = kit::buildEnemyHealthDisplay(engine_, enemyParams);
 
+  buildControls(c, playerBar);
+
+  // Portraits, one per playable character.
+  GameObject& portraits = W::node(engine_, c, "PlayerImages", {-600.f, 280.f}, {60.f, 60.f});
+  for (std::size_t i = 0; i < shop_.characters.size(); ++i) {
+    GameObject& p = W::panel(engine_, portraits.transform(), "Portrait" + std::to_string(i),
+                             {0.f, 0.f}, {60.f, 60.f}, false);
+    p.getComponent<Image>()->sprite = "character";
+  }
+  gp.PlayerImages = portraits;
+
+  GameObject& banner = W::node(engine_, c, "HeadshotAnim", {0.f, 120.f}, {400.f, 60.f});
+  banner.addComponent<Text>("HEADSHOT!").fontSize = 48;
+  banner.addComponent<Animator>().play("Headshot");
+  banner.setActive(false);
+  gp.headshotAnim = banner;
+}
+
+// The buttons and the slider a player fights with, and what the slow-motion shot hides.
+void MissionSceneBuilder::buildControls(Transform& c, CharacterHealthBar& playerBar) {
+  GamePlay& gp = *gamePlay_;
   // The controls, hidden together during the slow-motion shot.
   GameObject& controls = W::node(engine_, c, "Controls", {0.f, 0.f}, {1280.f, 720.f});
   Transform& k = controls.transform();
@@ -353,21 +374,6 @@ void MissionSceneBuilder::buildHud() {
   std::vector<Image*> images;
   playerBar.gameObject().getComponentsInChildren(images, true);
   for (Image* i : images) gp.enableDisableImages.emplace_back(i);
-
-  // Portraits, one per playable character.
-  GameObject& portraits = W::node(engine_, c, "PlayerImages", {-600.f, 280.f}, {60.f, 60.f});
-  for (std::size_t i = 0; i < shop_.characters.size(); ++i) {
-    GameObject& p = W::panel(engine_, portraits.transform(), "Portrait" + std::to_string(i),
-                             {0.f, 0.f}, {60.f, 60.f}, false);
-    p.getComponent<Image>()->sprite = "character";
-  }
-  gp.PlayerImages = portraits;
-
-  GameObject& banner = W::node(engine_, c, "HeadshotAnim", {0.f, 120.f}, {400.f, 60.f});
-  banner.addComponent<Text>("HEADSHOT!").fontSize = 48;
-  banner.addComponent<Animator>().play("Headshot");
-  banner.setActive(false);
-  gp.headshotAnim = banner;
 }
 
 void MissionSceneBuilder::buildPanels() {

@@ -8,6 +8,7 @@
 #include "flow/SceneManagerLocal.h"
 #include "flow/SceneNames.h"
 #include "platform/engine/Engine.h"
+#include "state/Balance.h"
 #include "state/Game.h"
 #include "state/PrefKeys.h"
 
@@ -86,6 +87,9 @@ void GameOver::SetLevelStatus() {
   if (k.gameState != GameState::LevelCleared) return;
   setActive(k.LevelNo == k.MaxLevels ? allLevelClear : levelClear, true);
   updateScores();
+  // The best stars are kept as soon as the results are known: the rating prompt may hold the
+  // star animation, and a player who leaves from it must not lose the clear's stars.
+  storeBestStars(countStars());
   setActive(missionRewardScreen, true);
   rateUsPopUp();
 }
@@ -95,16 +99,15 @@ void GameOver::updateScores() {
   const GameConstantLocal& k = game.constants();
   winInt = missionReward(k.LevelNo);
   setText(winText, std::to_string(winInt));
-  killsCountInt = k.killsCount * kKillReward;
+  killsCountInt = saturatingMul(k.killsCount, kKillReward);
   setText(killsCountXText, std::to_string(k.killsCount) + " x " + std::to_string(kKillReward));
   setText(killsCountText, std::to_string(killsCountInt));
-  headshotInt = k.headshotCount * kHeadshotReward;
+  headshotInt = saturatingMul(k.headshotCount, kHeadshotReward);
   setText(headshotXText, std::to_string(k.headshotCount) + " x " + std::to_string(kHeadshotReward));
   setText(headshotText, std::to_string(headshotInt));
-  totalInt = winInt + headshotInt + killsCountInt;
+  totalInt = saturatingAdd(saturatingAdd(winInt, headshotInt), killsCountInt);
   setText(totalText, std::to_string(totalInt));
-  SettingsStore& settings = game.settings();
-  settings.set(keys::kCurrentCash, settings.get(keys::kCurrentCash) + totalInt);
+  addToBalance(game.settings(), keys::kCurrentCash, totalInt);
 }
 
 void GameOver::rateUsPopUp() {
@@ -136,24 +139,32 @@ void GameOver::startStars() {
   startRoutine(updateStars());
 }
 
-Routine GameOver::updateStars() {
-  Game& game = Game::of(*this);
-  const GameConstantLocal& k = game.constants();
-  starsEarned = 1;  // clearing the level is the first star
-  if (k.HeadShotsRequired > 0 && k.headshotCount >= k.HeadShotsRequired) ++starsEarned;
+int GameOver::countStars() const {
+  const GameConstantLocal& k = Game::of(*this).constants();
+  int earned = 1;  // clearing the level is the first star
+  if (k.HeadShotsRequired > 0 && k.headshotCount >= k.HeadShotsRequired) ++earned;
   if (k.CompleterInGivenTimeRequired > 0.f &&
       k.CompleterInGivenTimeRequired <= static_cast<float>(k.timeAtEnd)) {
-    ++starsEarned;
+    ++earned;
   }
-  if (k.HealthMoreThen50Required && k.lifeAtEnd >= 50) ++starsEarned;
-  if (k.BreakPrisonLockRequired && k._prisonDoorUnlocked) ++starsEarned;
-  if (k.AllyHealthMoreThen50Required && k.allyLifeAtEnd >= 50) ++starsEarned;
+  if (k.HealthMoreThen50Required && k.lifeAtEnd >= 50) ++earned;
+  if (k.BreakPrisonLockRequired && k._prisonDoorUnlocked) ++earned;
+  if (k.AllyHealthMoreThen50Required && k.allyLifeAtEnd >= 50) ++earned;
+  return earned;
+}
 
-  const std::string name = keys::starsName(k.LevelNo);
+void GameOver::storeBestStars(int earned) {
+  Game& game = Game::of(*this);
+  const std::string name = keys::starsName(game.constants().LevelNo);
   const IntKey key = keys::kStars.named(name);
   SettingsStore& settings = game.settings();
   // A replay never lowers the best count.
-  if (settings.get(key) < starsEarned) settings.set(key, starsEarned);
+  if (settings.get(key) < earned) settings.set(key, earned);
+}
+
+Routine GameOver::updateStars() {
+  starsEarned = countStars();
+  storeBestStars(starsEarned);
 
   const int shown = starsEarned;
   for (int i = 0; i < shown; ++i) {

@@ -72,6 +72,9 @@ class GameOver : public Behaviour {
  private:
   void click();
   void startStars();
+  // The stars this mission earned: one for the clear and one for each required goal met.
+  int countStars() const;
+  void storeBestStars(int earned);
   void openRatingPage();
   // True the first time: a scene change is already under way after that, and a second press
   // must not add another level or start a second load.

@@ -1,8 +1,12 @@
+#include "flow/BuildSettings.h"
+#include "flow/Platform.h"
 #include "menus/Catalogue.h"
 #include "menus/InGameStore.h"
 #include "menus/MainMenuLocal.h"
 #include "menus/SdkPump.h"
+#include "monetisation/AdTester.h"
 #include "monetisation/Policy.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"
 #include "scenes/MenuWidgets.h"
 #include "scenes/PolicyPanel.h"
@@ -21,6 +25,21 @@ Slider& slider(Engine& engine, Transform& parent, const std::string& name, const
   W::text(engine, row.transform(), "Label", label, {-200.f, 0.f}, 22, {160.f, 40.f});
   row.addComponent<Image>(glm::vec4{0.25f, 0.25f, 0.28f, 1.f});
   return row.addComponent<Slider>();
+}
+
+// The developers' panel that drives every ad operation: one button per operation, named after
+// it, and the test balance "Cash" it pays a thousand into per video watched.
+void adTesterPanel(Engine& engine, Transform& parent) {
+  GameObject& panel = W::node(engine, parent, "AdTester", {-470.f, -40.f}, {300.f, 420.f});
+  panel.addComponent<Image>(glm::vec4{0.12f, 0.12f, 0.16f, 0.85f});
+  AdTester& tester = panel.addComponent<AdTester>();
+  tester.cash = W::text(engine, panel.transform(), "Cash", "0", {0.f, 170.f}, 26, {260.f, 36.f});
+  float y = 110.f;
+  for (const char* name :
+       {"ShowBanner", "HideBanner", "DestroyBanner", "ShowInterstitial", "ShowRewarded"}) {
+    tester.bind(W::button(engine, panel.transform(), name, name, {0.f, y}, {260.f, 48.f}));
+    y -= 60.f;
+  }
 }
 
 }  // namespace
@@ -85,6 +104,7 @@ void buildMainMenuScene(SceneBuild& build) {
 
   menu.inGameStore = W::inGameStorePanel(engine, c, catalogue, click).gameObject();
   PolicyPanel::create(engine, c).buttonClick = click;
+  if (game.service<Platform>().settings().adTestPanel) adTesterPanel(engine, c);
 }
 
 }  // namespace cp

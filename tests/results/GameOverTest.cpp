@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -271,6 +272,33 @@ TEST_F(ResultsScreen, RatingPromptComesAtItsClearsAndHoldsTheStars) {
 
   for (int i = 0; i < 4; ++i) EXPECT_FALSE(clear());
   EXPECT_EQ(g.settings().getInt("RateUs", 0), 4);
+}
+
+// The best stars are stored when the results are known; the prompt only holds the animation, so
+// leaving from it keeps the clear's stars.
+TEST_F(ResultsScreen, LeavingFromTheRatingPromptKeepsTheStars) {
+  g.settings().setInt("RateUs", 1);
+  GameConstantLocal& k = g.k();
+  k.resetForMissionStart();
+  k.gameState = GameState::LevelCleared;
+  k.LevelNo = 5;
+  k.HeadShotsRequired = 2;
+  k.headshotCount = 3;
+  g.open("GameOver");
+  ASSERT_TRUE(g.active("RateUsScreen"));
+  EXPECT_EQ(g.settings().getInt("Stars5", 0), 2);
+  EXPECT_EQ(starsShown(), 0);
+  ASSERT_TRUE(g.click("onClickSelectLevel"));
+  g.frames(2);
+  EXPECT_EQ(g.settings().getInt("Stars5", 0), 2);
+  EXPECT_EQ(g.settings().getInt("RateUs", 0), 1) << "the prompt changed nothing stored";
+}
+
+TEST_F(ResultsScreen, PayNearTheTopOfTheBalanceStopsThere) {
+  g.settings().setInt("CurrentCash", 2147483600);
+  finish({GameState::LevelCleared, 30, 10, 4});
+  EXPECT_EQ(cash(), INT_MAX);
+  EXPECT_EQ(g.text("TotalValue"), "1373");
 }
 
 TEST_F(ResultsScreen, ADamagedRatingStateStartsOver) {

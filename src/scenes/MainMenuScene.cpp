@@ -12,6 +12,7 @@
 #include "scenes/PolicyPanel.h"
 #include "scenes/SceneBuilders.h"
 #include "state/Game.h"
+#include "state/PrefKeys.h"
 
 namespace cp {
 
@@ -19,12 +20,25 @@ namespace {
 
 using W = MenuWidgets;
 
+// The label sits left of the track, outside the slider's own rectangle, so a press on the
+// label does not move the value.
 Slider& slider(Engine& engine, Transform& parent, const std::string& name, const std::string& label,
                glm::vec2 at) {
-  GameObject& row = W::node(engine, parent, name, at, {560.f, 40.f});
-  W::text(engine, row.transform(), "Label", label, {-200.f, 0.f}, 22, {160.f, 40.f});
-  row.addComponent<Image>(glm::vec4{0.25f, 0.25f, 0.28f, 1.f});
+  GameObject& row = W::node(engine, parent, name, at + glm::vec2{80.f, 0.f}, {340.f, 28.f});
+  W::text(engine, row.transform(), "Label", label, {-270.f, 0.f}, 22, {160.f, 40.f});
   return row.addComponent<Slider>();
+}
+
+// A window setting the window follows from the store: on or off, with its label beside it.
+void windowToggle(Engine& engine, Transform& parent, const std::string& name,
+                  const std::string& label, glm::vec2 at, const IntKey& key) {
+  GameObject& row = W::node(engine, parent, name, at, {220.f, 40.f});
+  W::text(engine, row.transform(), "Label", label, {30.f, 0.f}, 22, {160.f, 40.f});
+  Toggle& toggle = row.addComponent<Toggle>();
+  SettingsStore& store = Game::of(engine).settings();
+  toggle.setIsOnWithoutNotify(store.get(key) != 0);
+  toggle.addListener("On" + name + "Toggle",
+                     [&store, key](bool on) { store.set(key, on ? 1 : 0); });
 }
 
 // The developers' panel that drives every ad operation: one button per operation, named after
@@ -85,7 +99,9 @@ void buildMainMenuScene(SceneBuild& build) {
   sensitivity.addListener("onSensetivitySliderChange", [ref](float) {
     if (MainMenuLocal* m = ref.get()) m->onSensetivitySliderChange();
   });
-  W::button(engine, s, "Back", "Back", {0.f, -150.f})
+  windowToggle(engine, s, "Fullscreen", "Fullscreen", {-160.f, -85.f}, keys::kFullscreen);
+  windowToggle(engine, s, "Vsync", "Vsync", {160.f, -85.f}, keys::kVsync);
+  W::button(engine, s, "Back", "Back", {0.f, -160.f})
       .onClick("onClickBack", menu, &MainMenuLocal::onClickBack);
   settings.setActive(false);
   menu.settingPanel = settings;

@@ -61,6 +61,7 @@ Frontend::Frontend(Engine& engine, SettingsStore& settings, Log& log,
   fonts_.load(log_);
   shapes_ = std::make_unique<ShapeRenderer>();
   input_.setWindowSize(glm::vec2(window_->size()));
+  vsyncWish_ = WindowSettings::vsync(settings_);
   lastPresent_ = now();
 }
 
@@ -151,10 +152,10 @@ void Frontend::applySettings() {
   const bool fullscreen = WindowSettings::fullscreen(settings_);
   if (remember_ && fullscreen != window_->fullscreen()) window_->setFullscreen(fullscreen);
   const bool vsync = WindowSettings::vsync(settings_);
-  if (vsync != window_->vsync()) {
+  // Applied when the wish changes: a driver without vsync keeps the player's wish stored.
+  if (vsync != vsyncWish_) {
+    vsyncWish_ = vsync;
     window_->setVsync(vsync);
-    // A driver without vsync keeps the store's wish but stops asking every frame.
-    if (vsync && !window_->vsync()) WindowSettings::saveVsync(settings_, false);
   }
 }
 
@@ -236,11 +237,15 @@ void Frontend::present() {
   lastPresent_ = t;
 }
 
-bool Frontend::screenshot(const std::filesystem::path& path, std::string& error) {
+void Frontend::capture(std::vector<unsigned char>& rgba, int& width, int& height) {
   draw();
-  int w = 0, h = 0;
-  window_->readPixels(pixels_, w, h);
+  window_->readPixels(rgba, width, height);
   window_->swap();
+}
+
+bool Frontend::screenshot(const std::filesystem::path& path, std::string& error) {
+  int w = 0, h = 0;
+  capture(pixels_, w, h);
   return Screenshot::writePng(path, w, h, pixels_, error);
 }
 

@@ -50,6 +50,8 @@ class Frontend {
   void present();
   // Draws one frame, writes it as a PNG and shows it.
   bool screenshot(const std::filesystem::path& path, std::string& error);
+  // Draws one frame, reads it back (top-down RGBA rows) and shows it.
+  void capture(std::vector<unsigned char>& rgba, int& width, int& height);
 
   glm::ivec2 size() const { return window_->size(); }
   bool closed() const { return closed_; }
@@ -81,6 +83,7 @@ class Frontend {
   bool closed_ = false;
   bool screenshotDue_ = false;
   bool captured_ = false;
+  bool vsyncWish_ = true;
   double lastPresent_ = 0.0;
   std::vector<unsigned char> pixels_;
 };

@@ -6,18 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "app/ScriptLine.h"
+
 namespace cp {
 class Game;
 class GameObject;
 }  // namespace cp
 
 namespace cp::app {
-
-// A script line that cannot be carried out; the driver adds the file and line.
-class ScriptError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
 
 struct ScriptContext {
   Game& game;
@@ -63,9 +59,5 @@ int runScript(ScriptContext& ctx, const std::string& path, std::ostream& err);
 // Adds `print ITEM` (no argument) to the print command: one JSON line from `item`.
 void addPrintItem(CommandTable& table, const std::string& item,
                   std::function<std::string(ScriptContext&)> itemJson);
-
-// Helpers for commands.
-float parseFloat(const std::string& text, const char* what);
-long parseInt(const std::string& text, const char* what);
 
 }  // namespace cp::app

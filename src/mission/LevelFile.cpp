@@ -10,8 +10,10 @@ namespace cp {
 
 namespace {
 
-// Nothing in a level lies this far out; a larger figure is a typo.
-constexpr float kMaxCoordinate = 1e6f;
+// Levels and arenas lie within this many metres of their origin. The navigation mesh is
+// voxelised over the whole area the floors and boxes span, so one far-flung figure (a typo, a
+// damaged file) would cost gigabytes and minutes at the mission's start.
+constexpr float kMaxCoordinate = 500.f;
 
 glm::vec3 readPoint(const DataField& f) { return f.asVec3In(-kMaxCoordinate, kMaxCoordinate); }
 

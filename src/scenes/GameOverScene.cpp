@@ -42,6 +42,7 @@ void buildGameOverScene(SceneBuild& build) {
   Transform& c = canvas.transform();
   GameOver& results = engine.createObject("GameOver", &c).addComponent<GameOver>();
   results.buttonClick = W::clickSound(engine, c);
+  results.stinger = engine.createObject("Stinger", &c).addComponent<AudioSource>();
 
   GameObject& failed = W::panel(engine, c, "GameOverPanel", {0.f, 0.f}, {1000.f, 420.f});
   W::text(engine, failed.transform(), "Title", "MISSION FAILED", {0.f, 140.f}, 48, {700.f, 60.f});

@@ -26,6 +26,7 @@
 #include "mission/TargetObjective.h"
 #include "monetisation/RewardedVideoButton.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/ClipNames.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Shape.h"
 #include "platform/engine/TreeWalk.h"
@@ -139,6 +140,7 @@ kit::GunParams gunParams(const GunDetails& gun, std::size_t index, bool marksman
   if (marksman) {
     // The sniper's hands: every gun scoped, steadier and harder hitting.
     p.scopeFieldOfView = 15.f;
+    p.shotClip = clips::kShotSniper.clip();
     p.damage *= 1.5f;
     p.spread *= 0.25f;
   }
@@ -697,6 +699,8 @@ void MissionSceneBuilder::buildEnemies(LevelContext& c) {
       params.ai.accuracyAtRange = stats.accuracy * 0.4f;
       params.ai.range = stats.sight;
       params.ai.seed = c.seed + static_cast<std::uint64_t>(enemyIndex);
+      // Their sidearms crack lighter than the player's rifle: incoming fire reads as theirs.
+      params.gun.shotClip = clips::kShotPistol.clip();
       // A copied projectile per shot would cost allocations every few frames of a fight; the
       // soldiers' hits land at once.
       params.ai.projectileVisual = false;

@@ -154,6 +154,9 @@ INSTANTIATE_TEST_SUITE_P(
         Fault{"UnknownKeyInAStepsCover",
               [](nlohmann::json& d) { d["steps"][0]["cover"][0]["colour"] = "red"; },
               "steps[0].cover[0].colour: is not a known field"},
+        Fault{"FarOffCover",
+              [](nlohmann::json& d) { d["steps"][0]["cover"][0]["size"][0] = 1e5; },
+              "steps[0].cover[0].size[0]: must be between -500 and 500, got 100000.0"},
         Fault{"PrisonOnWrongKind",
               [](nlohmann::json& d) { d["prison"] = nlohmann::json::object(); },
               "prison: only levels with the prison-lock objective have a prison"}),
@@ -246,6 +249,15 @@ TEST(LevelData, ArenaAndTableRefuseUnknownKeys) {
     FAIL() << "accepted";
   } catch (const DataError& e) {
     EXPECT_EQ(e.path() + ": " + e.reason(), "floors[0].hieght: is not a known field");
+  }
+  arena = nlohmann::json::parse(DataDocument::readFile(contentDir() / "arenas" / "street.json"));
+  arena["floors"][0]["max"][0] = 1e6;  // the navigation mesh would cover a million metres
+  try {
+    Arena::parse(arena.dump(), "street.json");
+    FAIL() << "accepted";
+  } catch (const DataError& e) {
+    EXPECT_EQ(e.path() + ": " + e.reason(),
+              "floors[0].max[0]: must be between -500 and 500, got 1000000.0");
   }
   nlohmann::json doc =
       nlohmann::json::parse(DataDocument::readFile(contentDir() / LevelTable::kFile));

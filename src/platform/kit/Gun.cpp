@@ -34,7 +34,11 @@ bool Gun::fire() {
   asked_ = true;
   lastAskedFrame_ = frame;
   if (!canFire()) {
-    if (ammoInClip <= 0 && autoReload) reload();
+    if (ammoInClip <= 0 && !reloading_) {
+      // Out of rounds with none to reload: the trigger clicks, once per press.
+      const bool reloads = autoReload && reload();
+      if (!reloads && !held) AudioSource::playOneShotOn(sound, emptyClip);
+    }
     return false;
   }
   const double now = engine().time();
@@ -48,6 +52,7 @@ bool Gun::fire() {
   }
   --ammoInClip;
   ++shots_;
+  playShotSound();
 
   Ray ray = aimRay();
   ray.direction = scatter(glm::normalize(ray.direction));
@@ -78,6 +83,7 @@ bool Gun::reload() {
   if (!unlimitedReserve && reserveAmmo <= 0) return false;
   reloading_ = true;
   reloadLeft_ = reloadTime;
+  AudioSource::playOneShotOn(sound, reloadClip);
   if (reloadLeft_ <= 0.f) update();
   return true;
 }

@@ -3,6 +3,9 @@
 #include <cstdint>
 #include <glm/glm.hpp>
 
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/ClipNames.h"
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/Ref.h"
@@ -42,6 +45,11 @@ class Gun : public Behaviour {
   Ref<GameObject> projectileTemplate;  // inactive
   Ref<Crosshair> crosshair;            // none: the screen centre
   std::uint64_t seed = 1;              // spread
+  // Its sounds, played as one-shots on `sound` (a source on the gun; none: silent).
+  Ref<AudioSource> sound;
+  AudioClip shotClip = clips::kShotRifle.clip();
+  AudioClip reloadClip = clips::kReload.clip();
+  AudioClip emptyClip = clips::kEmptyClick.clip();
 
   Gun() = default;
   Gun(const Gun& other) = default;
@@ -57,6 +65,8 @@ class Gun : public Behaviour {
   bool isReloading() const { return reloading_; }
   float reloadTimeLeft() const { return reloading_ ? reloadLeft_ : 0.f; }
   int shotsFired() const { return shots_; }
+  // The report of a shot alone, for a shooter that aims without the gun's ray (the AI).
+  void playShotSound() { AudioSource::playOneShotOn(sound, shotClip); }
 
   // The character holding the gun (the tree with the motor), else the gun's root.
   GameObject& shooter() const;

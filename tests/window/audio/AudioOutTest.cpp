@@ -38,6 +38,14 @@ class DiskAudio : public ::testing::Test {
     return o.addComponent<AudioSource>();
   }
 
+  AudioSource& playMusic() {
+    AudioSource& music = source("MenuSound");
+    music.clip = clips::kMenuMusic.clip();
+    music.loop = true;
+    music.play();
+    return music;
+  }
+
   // Steps the game and lets the mixer follow it, for `seconds` of real time.
   void run(std::chrono::milliseconds span) {
     const auto end = std::chrono::steady_clock::now() + span;
@@ -105,10 +113,7 @@ TEST_F(DiskAudio, VolumeZeroIsSilence) {
   engine_.setAudioListenerVolume(0.f);
   AudioSource& gun = source("Gun");
   gun.playOneShot(clips::kShotRifle.clip());
-  AudioSource& music = source("MenuSound");
-  music.clip = clips::kMenuMusic.clip();
-  music.loop = true;
-  music.play();
+  playMusic();
   run(300ms);
   const std::vector<float> s = played();
   ASSERT_GT(s.size(), 0u);
@@ -116,10 +121,7 @@ TEST_F(DiskAudio, VolumeZeroIsSilence) {
 }
 
 TEST_F(DiskAudio, PausingALoopingSourceStopsItsSamples) {
-  AudioSource& music = source("MenuSound");
-  music.clip = clips::kMenuMusic.clip();
-  music.loop = true;
-  music.play();
+  AudioSource& music = playMusic();
   run(300ms);
   music.pause();
   // Whatever was already queued for the device when the pause came plays out; after that, none.
@@ -130,6 +132,17 @@ TEST_F(DiskAudio, PausingALoopingSourceStopsItsSamples) {
   EXPECT_GT(energy(s, 0, s.size() / 2), 1.0) << "the music played before the pause";
   const std::size_t tail = 2 * 48000 / 10;  // the last 100 ms
   EXPECT_EQ(energy(s, s.size() - tail, s.size()), 0.0) << "and not after it";
+}
+
+TEST_F(DiskAudio, ASourceThatGoesAwayTakesItsLoopWithIt) {
+  AudioSource& music = playMusic();
+  run(200ms);
+  engine_.destroy(music.gameObject());
+  run(400ms);
+  const std::vector<float> silent = played();
+  const std::size_t tail = 2 * 48000 / 10;
+  ASSERT_GT(silent.size(), tail);
+  EXPECT_EQ(energy(silent, silent.size() - tail, silent.size()), 0.0);
 }
 
 TEST(AudioOutWithoutDevice, TheDummyDriverOrNoDriverMeansSilenceAndOneLogLine) {

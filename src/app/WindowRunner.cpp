@@ -6,8 +6,10 @@
 #include "app/ScriptDriver.h"
 #include "flow/Platform.h"
 #include "state/Game.h"
+#include "state/PrefKeys.h"
 #include "window/FixedStep.h"
 #include "window/Frontend.h"
+#include "window/audio/AudioOut.h"
 
 namespace cp::app {
 
@@ -33,6 +35,11 @@ int runWindow(Game& game, const RunOptions& options) {
               << "; run `coverpoint --headless`, or play on a desktop or under xvfb-run\n";
     return 3;
   }
+  // Sound, when there is a device; without one the game goes on silent.
+  audio::AudioOut sound;
+  sound.open(game.log());
+  // The main menu sets the volume when it opens; the intro before it plays at the stored one.
+  game.engine().setAudioListenerVolume(game.settings().get(keys::kVolumeSlider));
 
   if (!options.script.empty()) {
     ScriptContext ctx{game, options.step, std::cout};
@@ -44,6 +51,7 @@ int runWindow(Game& game, const RunOptions& options) {
     // Every scripted frame is shown, and the mouse and keys work during its waits.
     ctx.afterFrame = [&] {
       if (!frontend->handleEvents()) ctx.quit = true;
+      sound.update(game.engine());
       frontend->present();
       size();
     };
@@ -66,7 +74,8 @@ int runWindow(Game& game, const RunOptions& options) {
       engine.step(options.step);
       if (quitRequested(game)) return 0;
     }
-    // Sound: the mixer takes the frame's audio sources here, once per displayed frame.
+    // The mixer takes the frame's audio sources once per displayed frame.
+    sound.update(engine);
     frontend->present();
     if (!frontend->vsync()) {
       // Without vsync, hold the game's target frame rate rather than spin.

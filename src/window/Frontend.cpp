@@ -25,6 +25,7 @@ double now() {
 }
 
 constexpr glm::vec4 kSky{0.52f, 0.66f, 0.82f, 1.f};
+constexpr glm::vec4 kStudio{0.09f, 0.11f, 0.16f, 1.f};
 constexpr ImU32 kMenuTop = IM_COL32(22, 30, 46, 255);
 constexpr ImU32 kMenuBottom = IM_COL32(8, 10, 16, 255);
 
@@ -192,7 +193,10 @@ void Frontend::draw() {
     glEnable(GL_SCISSOR_TEST);
     glScissor(vx, vy, vw, vh);
     glViewport(vx, vy, vw, vh);
-    glClearColor(kSky.r, kSky.g, kSky.b, 1.f);
+    // A mission's sky; the menus' model showcases stand in a dark studio.
+    const glm::vec4 back =
+        input_.inMission() || engine_.activeSceneName() == "GamePlay" ? kSky : kStudio;
+    glClearColor(back.r, back.g, back.b, 1.f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     shapes_->collect(engine_);
     draws += shapes_->draw(*camera, box.size.y > 0.f ? box.size.x / box.size.y : 1.f);

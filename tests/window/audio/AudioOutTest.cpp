@@ -11,6 +11,9 @@
 #include "platform/audio/ClipNames.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/Engine.h"
+#include "platform/kit/Gun.h"
+#include "platform/kit/Inventory.h"
+#include "platform/kit/KitFactory.h"
 #include "support/TempDir.h"
 #include "window/audio/AudioOut.h"
 
@@ -79,12 +82,20 @@ class DiskAudio : public ::testing::Test {
   AudioOut out_;
 };
 
-TEST_F(DiskAudio, AShotPutsSoundInTheOutput) {
+TEST_F(DiskAudio, AFiredShotPutsSoundInTheOutput) {
+  // A soldier of the kit in front of the camera, pulling the trigger of its rifle.
+  kit::SoldierParams params;
+  params.character.position = {0.f, 0.f, 4.f};
+  params.grenadeTemplate = false;
+  GameObject& soldier = kit::buildPlayerSoldier(engine_, params);
+  kit::Gun* gun = soldier.getComponent<kit::Inventory>()->equipped();
+  ASSERT_NE(gun, nullptr);
   run(50ms);
-  AudioSource& gun = source("Gun");
-  gun.spatialBlend = 1.f;
-  gun.playOneShot(clips::kShotRifle.clip());
-  run(400ms);
+  EXPECT_EQ(out_.mixer()->busyVoices(), 0) << "nothing sounds before the shot";
+  ASSERT_TRUE(gun->fire());
+  run(100ms);
+  EXPECT_EQ(out_.mixer()->busyVoices(), 1);
+  run(300ms);
   const std::vector<float> s = played();
   ASSERT_GT(s.size(), 48000u / 10u) << "the device played for a while";
   EXPECT_GT(energy(s, 0, s.size()), 1.0) << "the shot was heard";

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/JsonOut.h"
+#include "app/LevelsReport.h"
 #include "app/Runner.h"
 #include "app/ScriptDriver.h"
 #include "platform/prefs/SettingsStore.h"
@@ -22,8 +23,8 @@ int prefsCommand(const std::string& dataDir, const std::string& action,
                  const std::vector<std::string>& args, bool asFloat) {
   Log log;
   log.setSink([](std::string_view line) { std::cerr << line << '\n'; });
-  SettingsStore store(dataDir.empty() ? SettingsStore::defaultDirectory() : std::filesystem::path(dataDir),
-                      log);
+  SettingsStore store(
+      dataDir.empty() ? SettingsStore::defaultDirectory() : std::filesystem::path(dataDir), log);
   if (action == "list") {
     if (!args.empty()) {
       std::cerr << "coverpoint: prefs list takes no argument\n";
@@ -43,7 +44,9 @@ int prefsCommand(const std::string& dataDir, const std::string& action,
     }
     for (const auto& e : store.entries()) {
       if (e.key != args[0]) continue;
-      std::cout << (e.type == SettingsStore::Entry::Type::Int ? nlohmann::json(e.i) : jsonFloat(e.f)).dump()
+      std::cout << (e.type == SettingsStore::Entry::Type::Int ? nlohmann::json(e.i)
+                                                              : jsonFloat(e.f))
+                       .dump()
                 << '\n';
       return 0;
     }
@@ -104,7 +107,8 @@ int run(int argc, char** argv) {
   cli.add_option("--step", opts.step, "Fixed frame step in seconds (default 1/60)")
       ->check(CLI::Range(0.0001f, 1.0f));
   cli.add_option("--seed", opts.seed, "Seed of every random choice of the run");
-  cli.add_option("--script", opts.script, "Run the commands of FILE headless")->check(CLI::ExistingFile);
+  cli.add_option("--script", opts.script, "Run the commands of FILE headless")
+      ->check(CLI::ExistingFile);
   cli.add_flag("--autoplay", opts.autoplay, "Let the bot play missions (headless)");
   cli.add_option("--levels", levels, "Levels for --autoplay, A-B or N");
   cli.add_option("--seconds", opts.seconds, "Headless run length without a script (default 10)")
@@ -113,11 +117,17 @@ int run(int argc, char** argv) {
   std::string prefsAction;
   std::vector<std::string> prefsArgs;
   bool prefsFloat = false;
-  CLI::App* prefs = cli.add_subcommand("prefs", "Read and write the save file: list | get KEY | set KEY VALUE [--float]");
+  CLI::App* prefs = cli.add_subcommand(
+      "prefs", "Read and write the save file: list | get KEY | set KEY VALUE [--float]");
   prefs->add_option("action", prefsAction, "list, get or set")->required();
   prefs->add_option("args", prefsArgs, "KEY [VALUE]");
   prefs->add_flag("--float", prefsFloat, "Store VALUE as a float");
   prefs->fallthrough();  // "prefs list --data-dir DIR" reads as naturally as the other order
+
+  std::string levelsAction;
+  CLI::App* levelsCmd = cli.add_subcommand("levels", "Measure the levels: report [--levels A-B]");
+  levelsCmd->add_option("action", levelsAction, "report")->required();
+  levelsCmd->fallthrough();
 
   try {
     cli.parse(argc, argv);
@@ -137,16 +147,25 @@ int run(int argc, char** argv) {
   if (!levels.empty()) {
     const auto range = parseLevels(levels);
     if (!range || range->first < 1 || range->second < range->first) {
-      std::cerr << "coverpoint: --levels: expected N or A-B with 1 <= A <= B, got '" << levels << "'\n";
+      std::cerr << "coverpoint: --levels: expected N or A-B with 1 <= A <= B, got '" << levels
+                << "'\n";
       return 2;
     }
-    if (!opts.autoplay) {
+    if (!opts.autoplay && !*levelsCmd) {
       std::cerr << "coverpoint: --levels needs --autoplay\n";
       return 2;
     }
     opts.levels = *range;
   }
   opts.dataDir = dataDir;
+  if (*levelsCmd) {
+    if (levelsAction != "report") {
+      std::cerr << "coverpoint: levels: expected 'report', got '" << levelsAction << "'\n";
+      return 2;
+    }
+    // The report plays on saves of its own; the one in --data-dir is left as it is.
+    return levelsReport(opts, std::cout);
+  }
   return runGame(opts);
 }
 

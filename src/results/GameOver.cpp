@@ -136,18 +136,23 @@ void GameOver::startStars() {
   startRoutine(updateStars());
 }
 
+int GameOver::starsFor(const GameConstantLocal& k) {
+  int stars = 1;  // clearing the level is the first star
+  if (k.HeadShotsRequired > 0 && k.headshotCount >= k.HeadShotsRequired) ++stars;
+  if (k.CompleterInGivenTimeRequired > 0.f &&
+      k.CompleterInGivenTimeRequired <= static_cast<float>(k.timeAtEnd)) {
+    ++stars;
+  }
+  if (k.HealthMoreThen50Required && k.lifeAtEnd >= 50) ++stars;
+  if (k.BreakPrisonLockRequired && k._prisonDoorUnlocked) ++stars;
+  if (k.AllyHealthMoreThen50Required && k.allyLifeAtEnd >= 50) ++stars;
+  return stars;
+}
+
 Routine GameOver::updateStars() {
   Game& game = Game::of(*this);
   const GameConstantLocal& k = game.constants();
-  starsEarned = 1;  // clearing the level is the first star
-  if (k.HeadShotsRequired > 0 && k.headshotCount >= k.HeadShotsRequired) ++starsEarned;
-  if (k.CompleterInGivenTimeRequired > 0.f &&
-      k.CompleterInGivenTimeRequired <= static_cast<float>(k.timeAtEnd)) {
-    ++starsEarned;
-  }
-  if (k.HealthMoreThen50Required && k.lifeAtEnd >= 50) ++starsEarned;
-  if (k.BreakPrisonLockRequired && k._prisonDoorUnlocked) ++starsEarned;
-  if (k.AllyHealthMoreThen50Required && k.allyLifeAtEnd >= 50) ++starsEarned;
+  starsEarned = starsFor(k);
 
   const std::string name = keys::starsName(k.LevelNo);
   const IntKey key = keys::kStars.named(name);

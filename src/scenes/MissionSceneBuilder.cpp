@@ -21,9 +21,12 @@
 #include "mission/GamePlay.h"
 #include "mission/LevelCatalogue.h"
 #include "mission/LevelNavigation.h"
+#include "mission/LevelRoute.h"
 #include "mission/MissionEnemyAI.h"
 #include "mission/PlayerAutoMovement.h"
 #include "mission/PrisonDoorHandler.h"
+#include "mission/RusherMovement.h"
+#include "mission/SniperAim.h"
 #include "mission/TargetObjective.h"
 #include "monetisation/RewardedVideoButton.h"
 #include "platform/audio/AudioSource.h"
@@ -53,9 +56,15 @@ namespace {
 
 using W = MenuWidgets;
 
-const glm::vec4 kFloorColour{0.36f, 0.37f, 0.33f, 1.f};
-const glm::vec4 kWallColour{0.55f, 0.52f, 0.47f, 1.f};
-const glm::vec4 kEnemyColour{0.55f, 0.2f, 0.18f, 1.f};
+// By enemy kind: the rifleman in red-brown, the sniper in a dark hunter's green, the rusher in
+// a loud orange, so a player tells them apart at a glance.
+const glm::vec4 kEnemyColours[LevelFile::kEnemyKinds]{
+    {0.55f, 0.2f, 0.18f, 1.f}, {0.2f, 0.3f, 0.2f, 1.f}, {0.85f, 0.45f, 0.1f, 1.f}};
+const glm::vec4 kLaserColour{1.f, 0.15f, 0.1f, 0.85f};
+// A sniper holds his accuracy far out; the others' falls off towards their range.
+constexpr float kSniperFalloff = 0.85f;
+constexpr float kFalloff = 0.4f;
+constexpr float kSniperReaction = 2.f;
 const glm::vec4 kCivilianColour{0.85f, 0.8f, 0.45f, 1.f};
 const glm::vec4 kAllyColour{0.25f, 0.4f, 0.7f, 1.f};
 const glm::vec4 kDoorColour{0.3f, 0.3f, 0.32f, 1.f};
@@ -201,10 +210,7 @@ void paidByVideo(Button& button, const std::string& readyText, std::function<voi
 
 MissionSceneBuilder::MissionSceneBuilder(Engine& engine, const LevelCatalogue& levels,
                                          const Catalogue& shop)
-    : engine_(engine),
-      game_(Game::of(engine)),
-      levels_(levels),
-      shop_(shop) {
+    : engine_(engine), game_(Game::of(engine)), levels_(levels), shop_(shop) {
   MissionNavMeshCache& cache = game_.service<MissionNavMeshCache>();
   if (cache.meshes && cache.built == levels.levelCount()) {
     meshes_ = cache.meshes;
@@ -397,8 +403,8 @@ void MissionSceneBuilder::buildPanels() {
   GameObject& revive = W::panel(engine_, c, "RewardScreen", {0.f, 0.f}, {700.f, 400.f}, false);
   W::text(engine_, revive.transform(), "Title", "You are down! Revive?", {0.f, 120.f}, 34,
           {640.f, 50.f});
-  paidByVideo(W::button(engine_, revive.transform(), "Revive", "Revive", {-150.f, -80.f}),
-              "Revive", [ref = Ref<GamePlay>(gp)] {
+  paidByVideo(W::button(engine_, revive.transform(), "Revive", "Revive", {-150.f, -80.f}), "Revive",
+              [ref = Ref<GamePlay>(gp)] {
                 if (GamePlay* g = ref.get()) g->GiveReward();
               });
   W::button(engine_, revive.transform(), "NoThanks", "No Thanks", {150.f, -80.f})
@@ -573,6 +579,12 @@ void MissionSceneBuilder::buildLevel(int n) {
   const std::uint64_t seed = game_.options().seed * 7919 + static_cast<std::uint64_t>(n) * 104729;
 
   const nav::NavMesh* navMesh = takeNavMesh(n);
+  if (navMesh) {
+    if (const LevelRoute route = LevelRoute::walk(level, *navMesh, origin); !route) {
+      engine_.log().write("Level " + std::to_string(n) + ": " + LevelFile::fileName(n) + ": " +
+                          route.field + ": " + route.reason);
+    }
+  }
 
   // Start position.
   marker(engine_, gp.positionManager->transform(), name, origin + level.start.position,
@@ -597,6 +609,7 @@ void MissionSceneBuilder::buildLevel(int n) {
       cover.parent = &set.transform();
       cover.position = origin + box.center;
       cover.size = box.size;
+      cover.color = arena.look.cover;
       kit::buildCover(engine_, cover);
     }
     set.setActive(false);
@@ -623,7 +636,7 @@ void MissionSceneBuilder::buildLevel(int n) {
     PrisonDoorHandler& handler = prison.addComponent<PrisonDoorHandler>();
     for (std::size_t i = 0; i < level.prison.cell.size(); ++i) {
       solidBox(engine_, prison.transform(), "Cell" + std::to_string(i), level.prison.cell[i],
-               origin, kWallColour);
+               origin, arena.look.wall);
     }
     // Bars, not a wall: shots pass, and the walk out is on the mesh once it swings open.
     GameObject& door = engine_.createObject("Door", &prison.transform());
@@ -680,12 +693,12 @@ void MissionSceneBuilder::buildLevel(int n) {
     LevelBox slab;
     slab.size = {f.max.x - f.min.x, 0.2f, z1 - f.min.y};
     slab.center = {(f.min.x + f.max.x) * 0.5f, f.y - 0.1f, (f.min.y + z1) * 0.5f};
-    solidBox(engine_, props.transform(), "Floor", slab, origin, kFloorColour);
+    solidBox(engine_, props.transform(), "Floor", slab, origin, arena.look.floor);
   }
   for (std::size_t b = 0; b < arena.blocks.size(); ++b) {
     if (auto cropped = cropBox(arena.blocks[b], maxZ)) {
       solidBox(engine_, props.transform(), "Block" + std::to_string(b), *cropped, origin,
-               kWallColour);
+               arena.look.wall);
     }
   }
   if (prisonObject) prisonObject->transform().setParent(&props.transform());
@@ -704,17 +717,19 @@ void MissionSceneBuilder::buildLevel(int n) {
     }
   }
 
-  const LevelFile::EnemyStats& stats = level.enemy;
   int enemyIndex = 0;
   for (std::size_t k = 0; k < level.waves.size(); ++k) {
     for (std::size_t j = 0; j < level.waves[k].size(); ++j, ++enemyIndex) {
       const LevelFile::Enemy& e = level.waves[k][j];
+      const LevelFile::EnemyStats& stats = level.stats(e.kind);
+      const bool sniper = e.kind == LevelFile::EnemyKind::sniper;
       if (e.hasCover) {
         kit::CoverParams cover;
         cover.name = "EnemyCover_" + std::to_string(k) + "_" + std::to_string(j);
         cover.parent = &props.transform();
         cover.position = origin + e.cover.center;
         cover.size = e.cover.size;
+        cover.color = arena.look.cover;
         kit::buildCover(engine_, cover);
       }
       kit::EnemyParams params;
@@ -724,13 +739,14 @@ void MissionSceneBuilder::buildLevel(int n) {
       params.character.position = origin + e.pose.position;
       params.character.yawDegrees = e.pose.yaw;
       params.character.health = params.character.maxHealth = stats.health;
-      params.character.bodyColor = kEnemyColour;
+      params.character.bodyColor = kEnemyColours[static_cast<int>(e.kind)];
       params.character.navMesh = navMesh;
       params.ai.damage = stats.damage;
       params.ai.fireRate = 1.f / stats.fireInterval;
       params.ai.accuracy = stats.accuracy;
-      params.ai.accuracyAtRange = stats.accuracy * 0.4f;
-      params.ai.range = stats.sight;
+      params.ai.accuracyAtRange = stats.accuracy * (sniper ? kSniperFalloff : kFalloff);
+      params.ai.range = stats.range;
+      if (sniper) params.ai.reactionTime = kSniperReaction;
       params.ai.seed = seed + static_cast<std::uint64_t>(enemyIndex);
       // A copied projectile per shot would cost allocations every few frames of a fight; the
       // soldiers' hits land at once.
@@ -742,14 +758,29 @@ void MissionSceneBuilder::buildLevel(int n) {
       if (level.hasAlly) {
         // Filled in once the allies exist (below).
       } else if (level.hasPrison && level.prison.civiliansAtRisk && j % 3 == 1) {
+        // A prisoner he can see, else the player: walls keep the cell's far corners safe.
         targets = civilians;
         targets.insert(targets.end(), playerFirst.begin(), playerFirst.end());
+        params.ai.requireLineOfSight = true;
       } else {
         targets = playerFirst;
       }
       params.ai.targets = std::move(targets);
       GameObject& enemy = kit::buildEnemy(engine_, params, types);
       roleOf(enemy).IsEnemy = true;
+      if (params.ai.requireLineOfSight) enemy.getComponent<kit::EnemyAI>()->chooseInSight = true;
+      if (sniper) {
+        GameObject& laser = engine_.createObject("AimLaser", &enemy.transform());
+        laser.addComponent<Shape>(Shape::Kind::Box, glm::vec3{0.f}, kLaserColour);
+        enemy.addComponent<SniperAim>().laser = laser;
+      }
+      if (e.hasRushTo) {
+        GameObject& goal = marker(engine_, props.transform(), params.character.name + "_RushTo",
+                                  origin + e.rushTo, e.pose.yaw, true);
+        RusherMovement& rush = enemy.addComponent<RusherMovement>();
+        rush._target = goal;
+        rush.navMesh = navMesh;
+      }
 
       // The bar over the enemy's head.
       GameObject& bar = engine_.createObject("HealthBillboard", &enemy.transform());
@@ -789,11 +820,17 @@ void MissionSceneBuilder::buildLevel(int n) {
       activate.AllyManager.emplace_back(ally);
       allies.emplace_back(ally);
     }
-    // Every enemy of the level goes for the ally first.
+    // The soldiers go for the ally first, the snipers for the player on his rooftop; each
+    // turns to the other when the first is out of his sight, so the player who shows himself
+    // is shot at too.
     for (const Ref<GameObject>& e : enemies) {
       if (auto* ai = e->getComponent<kit::EnemyAI>()) {
-        ai->targets = allies;
-        ai->targets.insert(ai->targets.end(), playerFirst.begin(), playerFirst.end());
+        const bool sniper = e->getComponent<SniperAim>() != nullptr;
+        ai->targets = sniper ? playerFirst : allies;
+        const auto& then = sniper ? allies : playerFirst;
+        ai->targets.insert(ai->targets.end(), then.begin(), then.end());
+        ai->chooseInSight = true;
+        ai->requireLineOfSight = true;
       }
     }
   }

@@ -50,6 +50,9 @@ class MissionSceneBuilder {
   // Level n (1-based): its navigation mesh and every object of it.
   void buildLevel(int n);
 
+  // The level's walkable geometry, placed at its origin.
+  static nav::NavGeometry navGeometry(const LevelFile& level, const Arena& arena, glm::vec3 origin);
+
   static glm::vec3 levelOrigin(int n) {
     return {kLevelSpacing * static_cast<float>(n - 1), 0.f, 0.f};
   }
@@ -58,8 +61,6 @@ class MissionSceneBuilder {
   void buildHud();
   void buildPanels();
   void buildPlayers();
-  // The level's walkable geometry, placed at its origin.
-  static nav::NavGeometry navGeometry(const LevelFile& level, const Arena& arena, glm::vec3 origin);
   // Starts building every level's mesh on worker threads; buildLevel takes each when done.
   void startNavMeshes();
   const nav::NavMesh* takeNavMesh(int n);

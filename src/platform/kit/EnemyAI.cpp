@@ -35,6 +35,7 @@ EnemyAI::EnemyAI(const EnemyAI& other)
       reactionTime(other.reactionTime),
       retargetInterval(other.retargetInterval),
       requireLineOfSight(other.requireLineOfSight),
+      chooseInSight(other.chooseInSight),
       projectileTemplate(other.projectileTemplate),
       seed(other.seed) {}
 
@@ -82,6 +83,7 @@ GameObject* EnemyAI::chooseTarget() {
     if (!candidate || !isTargetable(*candidate)) continue;
     const float d = glm::length(candidate->transform().position() - from);
     if (d > range) continue;
+    if (chooseInSight && !lineOfSight(*candidate)) continue;
     if (policy == TargetPolicy::InOrder) return candidate;
     if (d < bestDistance) {
       bestDistance = d;
@@ -89,6 +91,14 @@ GameObject* EnemyAI::chooseTarget() {
     }
   }
   return best;
+}
+
+bool EnemyAI::aimLine(glm::vec3& from, glm::vec3& to) const {
+  const GameObject* target = target_.get();
+  if (!target) return false;
+  from = eyePosition();
+  to = aimPointOf(*target);
+  return true;
 }
 
 bool EnemyAI::lineOfSight(const GameObject& target) const {

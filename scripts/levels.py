@@ -610,7 +610,11 @@ class Layout:
         street_x = 0.45 * mid
         z = markers[0][2] + self.rng.uniform(15, 30)
         ally = {"position": [r(street_x), 0, r(z)], "yaw": 0,
-                "health": r(500 + 15 * self.n),
+                "health": r(500 + 25 * self.n),
+                # The partner holds his own, but the enemies' health outgrows his rifle: later
+                # the player's shots must do most of the work.
+                "damage": 12, "accuracy": 0.55, "accuracyAtRange": 0.25, "fireInterval": 1.25,
+                "sight": 90,
                 "cover": box(street_x, COVER_H / 2, z + 1.1, 2.4, COVER_H, 0.6)}
         self.solids.append(ally["cover"])
         self.people.append(ally["position"])

@@ -14,6 +14,7 @@
 #include "app/ScriptDriver.h"
 #include "platform/prefs/SettingsStore.h"
 #include "state/Game.h"
+#include "state/PrefKeys.h"
 
 namespace cp::app {
 
@@ -94,6 +95,17 @@ std::optional<std::pair<int, int>> parseLevels(const std::string& text) {
   }
 }
 
+std::optional<std::pair<int, int>> parseSize(const std::string& text) {
+  const auto x = text.find('x');
+  if (x == std::string::npos) return std::nullopt;
+  const auto w = parseLevels(text.substr(0, x)), h = parseLevels(text.substr(x + 1));
+  if (!w || !h || w->first != w->second || h->first != h->second) return std::nullopt;
+  if (!keys::kWindowWidth.allows(w->first) || !keys::kWindowHeight.allows(h->first)) {
+    return std::nullopt;
+  }
+  return std::make_pair(w->first, h->first);
+}
+
 }  // namespace
 
 int run(int argc, char** argv) {
@@ -109,10 +121,22 @@ int run(int argc, char** argv) {
   cli.add_option("--seed", opts.seed, "Seed of every random choice of the run");
   cli.add_option("--script", opts.script, "Run the commands of FILE headless")
       ->check(CLI::ExistingFile);
+  std::string size;
+  cli.add_flag("--window", opts.window, "Run the --script in the window");
+  cli.add_option("--size", size, "Window size for this run, WxH (e.g. 1920x1080)");
   cli.add_flag("--autoplay", opts.autoplay, "Let the bot play missions (headless)");
   cli.add_option("--levels", levels, "Levels for --autoplay, A-B or N");
-  cli.add_option("--seconds", opts.seconds, "Headless run length without a script (default 10)")
-      ->check(CLI::Range(0.0f, 1e7f));
+  CLI::Option* seconds =
+      cli.add_option("--seconds", opts.seconds, "Headless run length without a script (default 10)")
+          ->check(CLI::Range(0.0f, 1e7f));
+  CLI::Option* record =
+      cli.add_option("--record", opts.record, "Record the run's inputs to FILE for --replay");
+  // The recording says how the run was made, and the replay plays on a throwaway save.
+  cli.add_option("--replay", opts.replay, "Play FILE back headless and print the final state")
+      ->check(CLI::ExistingFile)
+      ->excludes(record, seconds, cli.get_option("--script"), cli.get_option("--autoplay"),
+                 cli.get_option("--seed"), cli.get_option("--step"), cli.get_option("--data-dir"),
+                 cli.get_option("--levels"));
 
   std::string prefsAction;
   std::vector<std::string> prefsArgs;
@@ -156,6 +180,24 @@ int run(int argc, char** argv) {
       return 2;
     }
     opts.levels = *range;
+  }
+  if (!size.empty()) {
+    const auto wh = parseSize(size);
+    if (!wh) {
+      std::cerr << "coverpoint: --size: expected WxH, from " << keys::kWindowWidth.min << "x"
+                << keys::kWindowHeight.min << " to " << keys::kWindowWidth.max << "x"
+                << keys::kWindowHeight.max << ", got '" << size << "'\n";
+      return 2;
+    }
+    opts.size = *wh;
+  }
+  if (opts.window && opts.headless) {
+    std::cerr << "coverpoint: --window and --headless exclude each other\n";
+    return 2;
+  }
+  if (opts.window && opts.autoplay) {
+    std::cerr << "coverpoint: --autoplay runs headless; in the window use a script's autoplay\n";
+    return 2;
   }
   opts.dataDir = dataDir;
   if (*levelsCmd) {

@@ -9,6 +9,8 @@
 #include "platform/engine/TreeWalk.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
@@ -22,7 +24,11 @@ json jsonFloat(float value) {
   char buf[32];
   auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
   if (ec != std::errc()) return static_cast<double>(value);
-  return std::strtod(std::string(buf, end).c_str(), nullptr);
+  const double shortest = std::strtod(std::string(buf, end).c_str(), nullptr);
+  // Read back as a double and narrowed, the shortest decimal is the same float all but always;
+  // where it is not, the float's exact value is, so a recording replays to the bit.
+  if (static_cast<float>(shortest) == value) return shortest;
+  return static_cast<double>(value);
 }
 
 json sceneJson(const Engine& engine) {
@@ -84,7 +90,7 @@ json textsJson(Engine& engine) {
   return {{"texts", j}};
 }
 
-json uiJson(Engine& engine) {
+json uiJson(Engine& engine, glm::vec2 windowSize) {
   json list = json::array();
   forEachActive(engine, [&](GameObject& go) {
     for (const auto& c : go.components()) {
@@ -119,7 +125,12 @@ json uiJson(Engine& engine) {
       } else if (auto* t = dynamic_cast<Text*>(c.get())) {
         w = {{"path", go.path()}, {"kind", "text"}, {"text", t->text}, {"enabled", t->enabled()}};
       }
-      if (!w.is_null()) list.push_back(w);
+      if (w.is_null()) continue;
+      if (const auto* rt = go.getComponent<RectTransform>(); rt && windowSize.x > 0.f) {
+        const ScreenRect r = screenRect(*rt, windowSize);
+        w["rect"] = {jsonFloat(r.x), jsonFloat(r.y), jsonFloat(r.w), jsonFloat(r.h)};
+      }
+      list.push_back(w);
     }
   });
   return {{"ui", list}};

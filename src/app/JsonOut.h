@@ -1,5 +1,6 @@
 #pragma once
 
+#include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -11,7 +12,8 @@ class GameObject;
 
 namespace cp::app {
 
-// A float as JSON in its shortest decimal form (0.1f prints as 0.1, not 0.10000000149).
+// A float as JSON in its shortest decimal form (0.1f prints as 0.1, not 0.10000000149), which
+// reads back (as a double, narrowed to float) to the same float.
 nlohmann::json jsonFloat(float value);
 
 nlohmann::json sceneJson(const Engine& engine);
@@ -19,7 +21,9 @@ nlohmann::json timeJson(const Engine& engine);
 nlohmann::json stateJson(Game& game);
 nlohmann::json prefsJson(Game& game);
 nlohmann::json textsJson(Engine& engine);
-nlohmann::json uiJson(Engine& engine);
+// With a window size (a window run), each widget also has its "rect" [x, y, w, h] in window
+// pixels from the window's top-left corner.
+nlohmann::json uiJson(Engine& engine, glm::vec2 windowSize = glm::vec2(0.f));
 // The components of one object that show something: camera, texts, audio sources, animators.
 nlohmann::json componentsJson(GameObject& go);
 

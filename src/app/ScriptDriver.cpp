@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "app/JsonOut.h"
+#include "app/Replay.h"
 #include "flow/Platform.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/TreeWalk.h"
@@ -21,30 +22,11 @@ namespace cp::app {
 
 using nlohmann::json;
 
-float parseFloat(const std::string& text, const char* what) {
-  errno = 0;
-  char* end = nullptr;
-  const float v = std::strtof(text.c_str(), &end);
-  if (text.empty() || *end != '\0' || errno == ERANGE || !std::isfinite(v)) {
-    throw ScriptError(std::string(what) + " must be a number, got '" + text + "'");
-  }
-  return v;
-}
-
-long parseInt(const std::string& text, const char* what) {
-  errno = 0;
-  char* end = nullptr;
-  const long v = std::strtol(text.c_str(), &end, 10);
-  if (text.empty() || *end != '\0' || errno == ERANGE || v < INT32_MIN || v > INT32_MAX) {
-    throw ScriptError(std::string(what) + " must be a whole number, got '" + text + "'");
-  }
-  return v;
-}
-
 void ScriptContext::frames(long count) {
   Engine& engine = game.engine();
   for (long i = 0; i < count && !quit; ++i) {
     engine.step(step);
+    if (afterFrame) afterFrame();
     // The exit panel's confirm asks the device to quit: the run ends there.
     if (game.hasService<Platform>() && game.service<Platform>().device().quitRequested())
       quit = true;
@@ -81,39 +63,6 @@ json objectJson(GameObject& go) {
             {"activeInHierarchy", go.activeInHierarchy()},
             {"position", {jsonFloat(p.x), jsonFloat(p.y), jsonFloat(p.z)}},
             {"components", componentsJson(go)}}}};
-}
-
-// The words of a line: spaces split them, except inside double quotes ("Main Camera" is one
-// word), and a # outside quotes starts a comment.
-std::vector<std::string> splitWords(const std::string& line) {
-  std::vector<std::string> words;
-  std::string word;
-  bool inWord = false;
-  bool quoted = false;
-  for (const char ch : line) {
-    if (quoted) {
-      if (ch == '"') {
-        quoted = false;
-      } else {
-        word += ch;
-      }
-    } else if (ch == '"') {
-      quoted = true;
-      inWord = true;
-    } else if (ch == '#') {
-      break;
-    } else if (ch == ' ' || ch == '\t' || ch == '\r') {
-      if (inWord) words.push_back(std::move(word));
-      word.clear();
-      inWord = false;
-    } else {
-      word += ch;
-      inWord = true;
-    }
-  }
-  if (quoted) throw ScriptError("a double quote is not closed");
-  if (inWord) words.push_back(std::move(word));
-  return words;
 }
 
 }  // namespace
@@ -164,12 +113,16 @@ void addCoreCommands(CommandTable& t) {
                  if (!tg) throw ScriptError("'" + go.path() + "' has no toggle");
                  tg->setIsOn(!tg->isOn());
                }});
-  t.push_back({"pref-int", "pref-int KEY VALUE", 2, 2, [](ScriptContext& c, const auto& a) {
+  t.push_back({"pref-int", "pref-int KEY VALUE", 2, 2,
+               [](ScriptContext& c, const auto& a) {
                  c.game.settings().setInt(a[0], static_cast<int>(parseInt(a[1], "VALUE")));
-               }});
-  t.push_back({"pref-float", "pref-float KEY VALUE", 2, 2, [](ScriptContext& c, const auto& a) {
+               },
+               true});
+  t.push_back({"pref-float", "pref-float KEY VALUE", 2, 2,
+               [](ScriptContext& c, const auto& a) {
                  c.game.settings().setFloat(a[0], parseFloat(a[1], "VALUE"));
-               }});
+               },
+               true});
   t.push_back({"print", "print scene|time|state|prefs|texts|ui|object NAME|log", 1, 2,
                [](ScriptContext& c, const auto& a) {
                  Engine& e = c.game.engine();
@@ -189,7 +142,8 @@ void addCoreCommands(CommandTable& t) {
                  } else if (what == "texts") {
                    out = textsJson(e);
                  } else if (what == "ui") {
-                   out = uiJson(e);
+                   out = uiJson(e, {static_cast<float>(c.windowWidth),
+                                    static_cast<float>(c.windowHeight)});
                  } else if (what == "log") {
                    out = {{"log", c.game.log().takeNew()}};
                  } else if (what == "object") {
@@ -202,6 +156,10 @@ void addCoreCommands(CommandTable& t) {
                  c.out.flush();
                }});
   t.push_back({"quit", "quit", 0, 0, [](ScriptContext& c, const auto&) { c.quit = true; }});
+  t.push_back({"screenshot", "screenshot FILE", 1, 1, [](ScriptContext& c, const auto& a) {
+                 if (!c.screenshot) throw ScriptError("screenshot needs a window (run with --window)");
+                 c.screenshot(a[0]);
+               }});
 }
 
 void addPrintItem(CommandTable& table, const std::string& item,
@@ -258,6 +216,10 @@ int runScript(ScriptContext& ctx, const std::string& path, std::ostream& err) {
         throw ScriptError("usage: " + cmd->usage);
       }
       cmd->run(ctx, parts);
+      if (Recorder* recorder = cmd->direct ? Recorder::of(ctx.game) : nullptr) {
+        parts.insert(parts.begin(), name);
+        recorder->direct("script", parts);
+      }
     } catch (const std::exception& e) {
       err << path << ":" << number << ": " << e.what() << '\n';
       return 1;

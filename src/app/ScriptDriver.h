@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "app/ScriptLine.h"
+
 namespace cp {
 class Game;
 class GameObject;
@@ -13,17 +15,17 @@ class GameObject;
 
 namespace cp::app {
 
-// A script line that cannot be carried out; the driver adds the file and line.
-class ScriptError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
 struct ScriptContext {
   Game& game;
   float step;         // seconds of real time per frame
   std::ostream& out;  // JSON lines
   bool quit = false;
+  // Set by a window run: called after every frame (the window shows it and handles the mouse
+  // and keys), the window's size for the rects of `print ui`, and the `screenshot` command.
+  std::function<void()> afterFrame = nullptr;
+  int windowWidth = 0;
+  int windowHeight = 0;
+  std::function<void(const std::string& path)> screenshot = nullptr;
 
   // Advances the game by whole frames of `step`.
   void frames(long count);
@@ -39,6 +41,9 @@ struct Command {
   std::size_t minArgs = 0;
   std::size_t maxArgs = 0;
   std::function<void(ScriptContext&, const std::vector<std::string>&)> run;
+  // Changes the game without going through a control (`kill`, `pref-int`): a recording of the
+  // run keeps the line itself, as no control hears it.
+  bool direct = false;
 };
 using CommandTable = std::vector<Command>;
 
@@ -57,9 +62,5 @@ int runScript(ScriptContext& ctx, const std::string& path, std::ostream& err);
 // Adds `print ITEM` (no argument) to the print command: one JSON line from `item`.
 void addPrintItem(CommandTable& table, const std::string& item,
                   std::function<std::string(ScriptContext&)> itemJson);
-
-// Helpers for commands.
-float parseFloat(const std::string& text, const char* what);
-long parseInt(const std::string& text, const char* what);
 
 }  // namespace cp::app

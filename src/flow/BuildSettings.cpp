@@ -53,6 +53,7 @@ BuildSettings BuildSettings::read(const DataField& root) {
   }
   s.adFillRate = ads.doubleOr("fillRate", s.adFillRate, 0.0, 1.0);
   s.adLoadSeconds = ads.doubleOr("loadSeconds", s.adLoadSeconds, 0.0, 60.0);
+  s.adTestPanel = ads.boolOr("testPanel", s.adTestPanel);
 
   const DataField privacy = root["privacyPolicyUrl"];
   s.privacyPolicyUrl = privacy.asString();

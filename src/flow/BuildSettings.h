@@ -23,6 +23,8 @@ struct BuildSettings {
   // Share of ad requests the network fills (1: every one) and how long a load takes.
   double adFillRate = 1.0;
   double adLoadSeconds = 1.0;
+  // The developers' ad test panel in the main menu; off in every build players get.
+  bool adTestPanel = false;
 
   std::string privacyPolicyUrl;
   std::string appId;

@@ -1,5 +1,9 @@
 #include "menus/BuyConfirmation.h"
 
+#include "platform/prefs/SettingsStore.h"
+#include "state/Balance.h"
+#include "state/PrefKeys.h"
+
 namespace cp {
 
 namespace {
@@ -36,15 +40,38 @@ void BuyConfirmation::texts(const char* title, const std::string& message) {
   if (Text* t = statement.get()) t->text = message;
 }
 
-bool BuyConfirmation::offer(int balance, int price, const std::string& name) {
+bool BuyConfirmation::offer(int balance, int price, const std::string& name, int item,
+                            const std::string& ownedKey) {
   // A balance equal to the price is enough.
   const bool affordable = balance >= price;
   if (affordable) {
+    offered_ = Offer{item, price, name, ownedKey};
     showConfirm(name);
   } else {
-    showShort(price - balance, name);
+    offered_ = Offer{};
+    showShort(shortfall(price, balance), name);
   }
   return affordable;
+}
+
+const BuyConfirmation::Offer* BuyConfirmation::completeBuy(SettingsStore& settings,
+                                                           const IntKey& balanceKey) {
+  // Yes is only on the panel while it offers the buy; a stray press elsewhere buys nothing.
+  if (confirmationState() != State::Confirm || offered_.item < 0) return nullptr;
+  if (!offered_.ownedKey.empty() && settings.get(keys::kOwned.named(offered_.ownedKey)) != 0) {
+    closeConfirmation();
+    return nullptr;
+  }
+  const int balance = settings.get(balanceKey);
+  if (balance < offered_.price) {
+    showShort(shortfall(offered_.price, balance), offered_.name);
+    offered_ = Offer{};
+    return nullptr;
+  }
+  addToBalance(settings, balanceKey, -offered_.price);
+  if (!offered_.ownedKey.empty()) settings.set(keys::kOwned.named(offered_.ownedKey), 1);
+  showBought(offered_.name);
+  return &offered_;
 }
 
 void BuyConfirmation::showConfirm(const std::string& name) {

@@ -62,7 +62,7 @@ void GunSelection::start() {
   SettingsStore& settings = game.settings();
   if (settings.get(keys::kGunSelected.withDefault(1)) == 0) settings.set(keys::kGunSelected, 1);
   engine().setTimeScale(1.f);
-  menu_ui::setText(currentCash, menu_ui::balanceText(settings.get(keys::kCurrentCash)));
+  showCash();
   SetGunsUnlockingOnStart();
   SetRecommededGun();
   selectedGunIndex = recommendedGunIndex;
@@ -118,7 +118,13 @@ void GunSelection::SetUnlockUI(int gunInd) {
   menu_ui::setText(gunName, gun.gunName);
 }
 
+void GunSelection::showCash() {
+  menu_ui::showBalance(currentCash, Game::of(*this).settings().get(keys::kCurrentCash), shownCash_);
+}
+
 void GunSelection::update() {
+  // A pack bought in the medic-and-grenade panel spends the same cash.
+  showCash();
   SetProperties();
   RotateVehicle();
 }
@@ -194,23 +200,17 @@ void GunSelection::OnClickBuy() {
   click();
   if (!validGun(selectedGunIndex)) return;
   const GunDetails& gun = gunDetails[static_cast<std::size_t>(selectedGunIndex - 1)];
-  offer(Game::of(*this).settings().get(keys::kCurrentCash), gun.gunPrice, gun.gunName);
+  if (ownsGun(selectedGunIndex)) return;
+  offer(Game::of(*this).settings().get(keys::kCurrentCash), gun.gunPrice, gun.gunName,
+        selectedGunIndex, gun.gunName);
 }
 
 void GunSelection::OnClickBuyYes() {
-  if (!validGun(selectedGunIndex)) return;
-  const GunDetails& gun = gunDetails[static_cast<std::size_t>(selectedGunIndex - 1)];
-  log("buy yes " + gun.gunName);
+  if (confirmationState() == State::Confirm) log("buy yes " + offeredName());
   click();
-  // Yes is only on the panel while it offers the buy; a stray press elsewhere buys nothing.
-  if (confirmationState() != State::Confirm) return;
-  SettingsStore& settings = Game::of(*this).settings();
-  settings.set(keys::kOwned.named(gun.gunName), 1);
-  const int cash = settings.get(keys::kCurrentCash) - gun.gunPrice;
-  settings.set(keys::kCurrentCash, cash);
-  menu_ui::setText(currentCash, menu_ui::balanceText(cash));
+  completeBuy(Game::of(*this).settings(), keys::kCurrentCash);
+  showCash();
   SetUnlockUI(selectedGunIndex - 1);
-  showBought(gun.gunName);
 }
 
 void GunSelection::OnClickBuyNo() {

@@ -83,6 +83,8 @@ class GunSelection : public Behaviour, public BuyConfirmation {
 
  private:
   void click();
+  // Writes the cash balance when it differs from what the text shows.
+  void showCash();
   void select(int gunNumber);
   void showSelection(bool active);
   void updateStepButtons();
@@ -94,6 +96,7 @@ class GunSelection : public Behaviour, public BuyConfirmation {
   int recommendedGunIndex = 0;
   int selectedGunIndex = 0;
   bool leaving_ = false;
+  int shownCash_ = -1;
 };
 
 }  // namespace cp

@@ -3,12 +3,16 @@
 #include "flow/LiveLoadScene.h"
 #include "flow/StoreVisit.h"
 #include "menus/MenuUi.h"
+#include "platform/engine/Engine.h"
+#include "state/Balance.h"
 #include "state/Game.h"
 #include "state/PrefKeys.h"
 
 namespace cp {
 
 void InAppStore::click() { menu_ui::play(buttonClick); }
+
+void InAppStore::start() { engine().setTimeScale(1.f); }
 
 void InAppStore::update() {
   // Every frame, so a balance changed anywhere shows on the next one.
@@ -25,18 +29,17 @@ void InAppStore::OnClickCashPack(int SelectedPack) {
   }
   const CashDetails& pack = cashPackDetails[static_cast<std::size_t>(SelectedPack)];
   const int diamonds = Game::of(*this).settings().get(keys::kCurrentDiamonds);
-  if (offer(diamonds, pack.cashPackPrice, pack.cashPackName)) selectedPackInt = SelectedPack;
+  if (offer(diamonds, pack.cashPackPrice, pack.cashPackName, SelectedPack)) {
+    selectedPackInt = SelectedPack;
+  }
 }
 
 void InAppStore::OnClickBuyYes() {
   click();
-  // Yes is only on the panel while it offers the pack; a stray press elsewhere buys nothing.
-  if (confirmationState() != State::Confirm) return;
-  const CashDetails& pack = cashPackDetails[static_cast<std::size_t>(selectedPackInt)];
   SettingsStore& settings = Game::of(*this).settings();
-  settings.set(keys::kCurrentCash, settings.get(keys::kCurrentCash) + pack.cashPackReward);
-  settings.set(keys::kCurrentDiamonds, settings.get(keys::kCurrentDiamonds) - pack.cashPackPrice);
-  showBought(pack.cashPackName);
+  if (!completeBuy(settings, keys::kCurrentDiamonds)) return;
+  const CashDetails& pack = cashPackDetails[static_cast<std::size_t>(selectedPackInt)];
+  addToBalance(settings, keys::kCurrentCash, pack.cashPackReward);
 }
 
 void InAppStore::OnClickBuyNo() {

@@ -25,6 +25,9 @@ class InAppStore : public Behaviour, public BuyConfirmation {
   Ref<GameObject> loadingScreen;
   Ref<Image> loadingBar;
 
+  // Menus run at time scale 1, the store too: a visit from a paused mission must not leave the
+  // store (and the loading screen of its back button) frozen.
+  void start() override;
   void update() override;
 
   void OnClickCashPack(int SelectedPack);

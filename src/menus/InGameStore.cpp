@@ -3,6 +3,7 @@
 #include "flow/StoreVisit.h"
 #include "menus/MenuUi.h"
 #include "platform/engine/Engine.h"
+#include "state/Balance.h"
 #include "state/Game.h"
 #include "state/PrefKeys.h"
 
@@ -18,7 +19,7 @@ void InGameStore::OnClickMedicPack(int SelectedMedicx) {
   }
   const MedicxDetails& pack = medicxDetails[static_cast<std::size_t>(SelectedMedicx)];
   const int cash = Game::of(*this).settings().get(keys::kCurrentCash);
-  if (offer(cash, pack.medicxPrice, pack.medicxName)) {
+  if (offer(cash, pack.medicxPrice, pack.medicxName, SelectedMedicx)) {
     medicxSelected = true;
     selectedMedicxInt = SelectedMedicx;
   }
@@ -32,7 +33,7 @@ void InGameStore::OnClickGrenadePack(int SelectedGrenage) {
   }
   const GrenadeDetails& pack = grenadeDetails[static_cast<std::size_t>(SelectedGrenage)];
   const int cash = Game::of(*this).settings().get(keys::kCurrentCash);
-  if (offer(cash, pack.grenadePrice, pack.grenadeName)) {
+  if (offer(cash, pack.grenadePrice, pack.grenadeName, SelectedGrenage)) {
     medicxSelected = false;
     selectedGrenadeInt = SelectedGrenage;
   }
@@ -40,20 +41,16 @@ void InGameStore::OnClickGrenadePack(int SelectedGrenage) {
 
 void InGameStore::OnClickBuyYes() {
   click();
-  // Yes is only on the panel while it offers a pack; a stray press elsewhere buys nothing.
-  if (confirmationState() != State::Confirm) return;
+  // The cash is read again at yes: the gun or character panel of the same scene may have spent
+  // it since the pack was offered.
   SettingsStore& settings = Game::of(*this).settings();
-  const int cash = settings.get(keys::kCurrentCash);
+  if (!completeBuy(settings, keys::kCurrentCash)) return;
   if (medicxSelected) {
     const MedicxDetails& pack = medicxDetails[static_cast<std::size_t>(selectedMedicxInt)];
-    settings.set(keys::kMedicsBox, settings.get(keys::kMedicsBox) + pack.medicxReward);
-    settings.set(keys::kCurrentCash, cash - pack.medicxPrice);
-    showBought(pack.medicxName);
+    addToBalance(settings, keys::kMedicsBox, pack.medicxReward);
   } else {
     const GrenadeDetails& pack = grenadeDetails[static_cast<std::size_t>(selectedGrenadeInt)];
-    settings.set(keys::kGrenade, settings.get(keys::kGrenade) + pack.grenadeReward);
-    settings.set(keys::kCurrentCash, cash - pack.grenadePrice);
-    showBought(pack.grenadeName);
+    addToBalance(settings, keys::kGrenade, pack.grenadeReward);
   }
 }
 

@@ -6,6 +6,7 @@
 #include "menus/MenuUi.h"
 #include "menus/SdkPump.h"
 #include "platform/engine/Engine.h"
+#include "state/Balance.h"
 #include "state/Game.h"
 #include "state/PrefKeys.h"
 
@@ -43,7 +44,7 @@ void MainMenuLocal::updatePowerups() {
   SettingsStore& settings = Game::of(*this).settings();
   if (settings.get(keys::kPowerUps) != 0) return;
   settings.set(keys::kMedicsBox, 1);
-  settings.set(keys::kCurrentCash, settings.get(keys::kCurrentCash) + kStarterCash);
+  addToBalance(settings, keys::kCurrentCash, kStarterCash);
   settings.set(keys::kGrenade, 1);
   settings.set(keys::kSenstivitySlider, kStarterSensitivity);
   settings.set(keys::kPowerUps, 1);

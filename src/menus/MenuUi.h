@@ -37,4 +37,13 @@ inline void setChildActive(GameObject* object, int index, bool active) {
 // "x 250": how balances read on the menus.
 inline std::string balanceText(int value) { return "x " + std::to_string(value); }
 
+// Writes the balance into `text` when it differs from `shown`, the figure written last: a screen
+// calls it every frame, so a purchase made anywhere in the scene shows at once, without a new
+// string each frame.
+inline void showBalance(const Ref<Text>& text, int value, int& shown) {
+  if (value == shown) return;
+  shown = value;
+  setText(text, balanceText(value));
+}
+
 }  // namespace cp::menu_ui

@@ -34,7 +34,7 @@ void PlayerSelection::start() {
   Game& game = Game::of(*this);
   SettingsStore& settings = game.settings();
   engine().setTimeScale(1.f);
-  menu_ui::setText(currentCash, menu_ui::balanceText(settings.get(keys::kCurrentCash)));
+  showCash();
   SetGunsUnlockingOnStart();
   if (characterDetails.empty()) {
     log("PlayerSelection: the scene has no characters");
@@ -76,7 +76,13 @@ void PlayerSelection::SetUnlockUI(int gunInd) {
   menu_ui::setText(characterName, c.characterName);
 }
 
+void PlayerSelection::showCash() {
+  menu_ui::showBalance(currentCash, Game::of(*this).settings().get(keys::kCurrentCash), shownCash_);
+}
+
 void PlayerSelection::update() {
+  // A pack bought in the medic-and-grenade panel spends the same cash.
+  showCash();
   SetProperties();
   RotateVehicle();
 }
@@ -153,22 +159,17 @@ void PlayerSelection::OnClickBuy() {
   click();
   if (!validRow(selectedcharacterIndex)) return;
   const CharacterDetails& c = characterDetails[static_cast<std::size_t>(selectedcharacterIndex)];
-  offer(Game::of(*this).settings().get(keys::kCurrentCash), c.characterPrice, c.characterName);
+  if (ownsCharacter(selectedcharacterIndex)) return;
+  offer(Game::of(*this).settings().get(keys::kCurrentCash), c.characterPrice, c.characterName,
+        selectedcharacterIndex, c.characterName);
 }
 
 void PlayerSelection::OnClickBuyYes() {
-  if (!validRow(selectedcharacterIndex)) return;
-  const CharacterDetails& c = characterDetails[static_cast<std::size_t>(selectedcharacterIndex)];
-  log("buy yes " + c.characterName);
+  if (confirmationState() == State::Confirm) log("buy yes " + offeredName());
   click();
-  if (confirmationState() != State::Confirm) return;
-  SettingsStore& settings = Game::of(*this).settings();
-  settings.set(keys::kOwned.named(c.characterName), 1);
-  const int cash = settings.get(keys::kCurrentCash) - c.characterPrice;
-  settings.set(keys::kCurrentCash, cash);
-  menu_ui::setText(currentCash, menu_ui::balanceText(cash));
+  completeBuy(Game::of(*this).settings(), keys::kCurrentCash);
+  showCash();
   SetUnlockUI(selectedcharacterIndex);
-  showBought(c.characterName);
 }
 
 void PlayerSelection::OnClickBuyNo() {

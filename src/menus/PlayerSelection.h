@@ -74,12 +74,15 @@ class PlayerSelection : public Behaviour, public BuyConfirmation {
   void showSelection(bool active);
   void updateStepButtons();
   bool validRow(int row) const;
+  // Writes the cash balance when it differs from what the text shows.
+  void showCash();
 
   bool raycastTarget = false;
   bool _autoRotate = true;
   float rotateDir = 1.f;
   int selectedcharacterIndex = 0;
   bool leaving_ = false;
+  int shownCash_ = -1;
 };
 
 }  // namespace cp

@@ -50,9 +50,15 @@ class AdManager : public Behaviour {
   // ad loads keep pace with the frames (and stay deterministic in a fixed-step run).
   void update() override;
 
+  // A load that finds no ad is asked again after a pause that starts here and doubles with
+  // each failure in a row, up to the longest; a filled load starts it over.
+  static constexpr double kFirstRetrySeconds = 5.0;
+  static constexpr double kLongestRetrySeconds = 60.0;
+
   struct Shared;
 
  private:
+  enum class AdKind { banner, interstitial, rewarded };
   void RequestBannerAd();
   void RequestInterstitialAd();
   void RequestRewardedAd();
@@ -60,8 +66,14 @@ class AdManager : public Behaviour {
   void HandleRewardedAdClosed();
   void HandleRewardedAdRewarded();
 
+  // A load of `ad` ended: a banner wanted on screen goes up now, a failed load is asked again
+  // after its pause. An outcome for an ad since replaced is old news.
+  void HandleLoadEnded(AdKind kind, const void* ad, bool loaded);
+  void request(AdKind kind);
+
   // Posts a notification's handling to the main thread, while this Game's engine lives.
   std::function<void()> onMainThread(void (AdManager::*handler)());
+  std::function<void(bool)> onLoadEnded(AdKind kind, const void* ad);
 
   std::string bannerAdId;
   std::string interstitialAdId;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "monetisation/AdManager.h"
+#include "state/Balance.h"
 #include "state/Game.h"
 #include "state/PrefKeys.h"
 
@@ -34,7 +35,7 @@ void AdTester::OnClick(GameObject& button) {
 void AdTester::GetCashReward() {
   Game& game = Game::of(*this);
   AdManager::RewardedAdReward(game) -= AdReward::of(*this, &AdTester::GetCashReward);
-  game.settings().set(keys::kCash, game.settings().get(keys::kCash) + kRewardCash);
+  addToBalance(game.settings(), keys::kCash, kRewardCash);
 }
 
 void AdTester::bind(Button& button) {

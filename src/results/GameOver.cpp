@@ -7,7 +7,9 @@
 #include "flow/Platform.h"
 #include "flow/SceneManagerLocal.h"
 #include "flow/SceneNames.h"
+#include "platform/audio/ClipNames.h"
 #include "platform/engine/Engine.h"
+#include "state/Balance.h"
 #include "state/Game.h"
 #include "state/PrefKeys.h"
 
@@ -74,6 +76,21 @@ void GameOver::start() {
   starsEarned = 0;
   killsCountInt = 0;
   SetLevelStatus();
+  playStinger();
+}
+
+void GameOver::playStinger() {
+  AudioSource* s = stinger.get();
+  if (!s) return;
+  const GameState state = Game::of(*this).constants().gameState;
+  if (failureLine(state)) {
+    s->clip = clips::kMissionFailed.clip();
+  } else if (state == GameState::LevelCleared) {
+    s->clip = clips::kMissionCleared.clip();
+  } else {
+    return;
+  }
+  s->play();
 }
 
 void GameOver::SetLevelStatus() {
@@ -86,6 +103,9 @@ void GameOver::SetLevelStatus() {
   if (k.gameState != GameState::LevelCleared) return;
   setActive(k.LevelNo == k.MaxLevels ? allLevelClear : levelClear, true);
   updateScores();
+  // The best stars are kept as soon as the results are known: the rating prompt may hold the
+  // star animation, and a player who leaves from it must not lose the clear's stars.
+  storeBestStars(countStars());
   setActive(missionRewardScreen, true);
   rateUsPopUp();
 }
@@ -95,16 +115,15 @@ void GameOver::updateScores() {
   const GameConstantLocal& k = game.constants();
   winInt = missionReward(k.LevelNo);
   setText(winText, std::to_string(winInt));
-  killsCountInt = k.killsCount * kKillReward;
+  killsCountInt = saturatingMul(k.killsCount, kKillReward);
   setText(killsCountXText, std::to_string(k.killsCount) + " x " + std::to_string(kKillReward));
   setText(killsCountText, std::to_string(killsCountInt));
-  headshotInt = k.headshotCount * kHeadshotReward;
+  headshotInt = saturatingMul(k.headshotCount, kHeadshotReward);
   setText(headshotXText, std::to_string(k.headshotCount) + " x " + std::to_string(kHeadshotReward));
   setText(headshotText, std::to_string(headshotInt));
-  totalInt = winInt + headshotInt + killsCountInt;
+  totalInt = saturatingAdd(saturatingAdd(winInt, headshotInt), killsCountInt);
   setText(totalText, std::to_string(totalInt));
-  SettingsStore& settings = game.settings();
-  settings.set(keys::kCurrentCash, settings.get(keys::kCurrentCash) + totalInt);
+  addToBalance(game.settings(), keys::kCurrentCash, totalInt);
 }
 
 void GameOver::rateUsPopUp() {
@@ -137,28 +156,32 @@ void GameOver::startStars() {
 }
 
 int GameOver::starsFor(const GameConstantLocal& k) {
-  int stars = 1;  // clearing the level is the first star
-  if (k.HeadShotsRequired > 0 && k.headshotCount >= k.HeadShotsRequired) ++stars;
+  int earned = 1;  // clearing the level is the first star
+  if (k.HeadShotsRequired > 0 && k.headshotCount >= k.HeadShotsRequired) ++earned;
   if (k.CompleterInGivenTimeRequired > 0.f &&
       k.CompleterInGivenTimeRequired <= static_cast<float>(k.timeAtEnd)) {
-    ++stars;
+    ++earned;
   }
-  if (k.HealthMoreThen50Required && k.lifeAtEnd >= 50) ++stars;
-  if (k.BreakPrisonLockRequired && k._prisonDoorUnlocked) ++stars;
-  if (k.AllyHealthMoreThen50Required && k.allyLifeAtEnd >= 50) ++stars;
-  return stars;
+  if (k.HealthMoreThen50Required && k.lifeAtEnd >= 50) ++earned;
+  if (k.BreakPrisonLockRequired && k._prisonDoorUnlocked) ++earned;
+  if (k.AllyHealthMoreThen50Required && k.allyLifeAtEnd >= 50) ++earned;
+  return earned;
 }
 
-Routine GameOver::updateStars() {
-  Game& game = Game::of(*this);
-  const GameConstantLocal& k = game.constants();
-  starsEarned = starsFor(k);
+int GameOver::countStars() const { return starsFor(Game::of(*this).constants()); }
 
-  const std::string name = keys::starsName(k.LevelNo);
+void GameOver::storeBestStars(int earned) {
+  Game& game = Game::of(*this);
+  const std::string name = keys::starsName(game.constants().LevelNo);
   const IntKey key = keys::kStars.named(name);
   SettingsStore& settings = game.settings();
   // A replay never lowers the best count.
-  if (settings.get(key) < starsEarned) settings.set(key, starsEarned);
+  if (settings.get(key) < earned) settings.set(key, earned);
+}
+
+Routine GameOver::updateStars() {
+  starsEarned = countStars();
+  storeBestStars(starsEarned);
 
   const int shown = starsEarned;
   for (int i = 0; i < shown; ++i) {

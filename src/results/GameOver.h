@@ -29,6 +29,8 @@ class GameOver : public Behaviour {
   static constexpr float kRateButtonDelay = 0.75f;
 
   Ref<AudioSource> buttonClick;
+  // The short tune that tells the outcome as the screen opens; optional.
+  Ref<AudioSource> stinger;
   Ref<GameObject> gameOver;
   Ref<GameObject> levelClear;
   Ref<GameObject> allLevelClear;
@@ -75,7 +77,11 @@ class GameOver : public Behaviour {
 
  private:
   void click();
+  void playStinger();
   void startStars();
+  // The stars this mission earned: one for the clear and one for each required goal met.
+  int countStars() const;
+  void storeBestStars(int earned);
   void openRatingPage();
   // True the first time: a scene change is already under way after that, and a second press
   // must not add another level or start a second load.

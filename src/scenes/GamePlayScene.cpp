@@ -27,7 +27,8 @@ void buildDataFault(Engine& engine, const std::string& why) {
 
 }  // namespace
 
-// The frame (controller, HUD, characters) first, then one level per step.
+// The frame (controller, HUD, characters) first, then one level per step, then the played
+// level's navigation mesh, built on a worker meanwhile.
 void buildGamePlayScene(SceneBuild& build) {
   Engine& engine = build.engine();
   Game& game = Game::of(engine);
@@ -45,6 +46,7 @@ void buildGamePlayScene(SceneBuild& build) {
   for (int n = 1; n <= levels->levelCount(); ++n) {
     build.step([builder, n] { builder->buildLevel(n); });
   }
+  build.step([builder] { builder->attachNavMesh(); });
 }
 
 }  // namespace cp

@@ -5,6 +5,7 @@
 #include "monetisation/PlimGameScript.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -62,6 +63,7 @@ void buildIntroScene(SceneBuild& build) {
   music.playOnAwake = true;
 
   GameObject& canvas = engine.createObject("Canvas");
+  canvas.addComponent<Canvas>();
   auto& rect = canvas.addComponent<RectTransform>();
   rect.anchorMin = {0.f, 0.f};
   rect.anchorMax = {1.f, 1.f};

@@ -1,13 +1,18 @@
+#include "flow/BuildSettings.h"
+#include "flow/Platform.h"
 #include "menus/Catalogue.h"
 #include "menus/InGameStore.h"
 #include "menus/MainMenuLocal.h"
 #include "menus/SdkPump.h"
+#include "monetisation/AdTester.h"
 #include "monetisation/Policy.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"
 #include "scenes/MenuWidgets.h"
 #include "scenes/PolicyPanel.h"
 #include "scenes/SceneBuilders.h"
 #include "state/Game.h"
+#include "state/PrefKeys.h"
 
 namespace cp {
 
@@ -15,12 +20,40 @@ namespace {
 
 using W = MenuWidgets;
 
+// The label sits left of the track, outside the slider's own rectangle, so a press on the
+// label does not move the value.
 Slider& slider(Engine& engine, Transform& parent, const std::string& name, const std::string& label,
                glm::vec2 at) {
-  GameObject& row = W::node(engine, parent, name, at, {560.f, 40.f});
-  W::text(engine, row.transform(), "Label", label, {-200.f, 0.f}, 22, {160.f, 40.f});
-  row.addComponent<Image>(glm::vec4{0.25f, 0.25f, 0.28f, 1.f});
+  GameObject& row = W::node(engine, parent, name, at + glm::vec2{80.f, 0.f}, {340.f, 28.f});
+  W::text(engine, row.transform(), "Label", label, {-270.f, 0.f}, 22, {160.f, 40.f});
   return row.addComponent<Slider>();
+}
+
+// A window setting the window follows from the store: on or off, with its label beside it.
+void windowToggle(Engine& engine, Transform& parent, const std::string& name,
+                  const std::string& label, glm::vec2 at, const IntKey& key) {
+  GameObject& row = W::node(engine, parent, name, at, {200.f, 40.f});
+  W::text(engine, row.transform(), "Label", label, {20.f, 0.f}, 22, {120.f, 40.f});
+  Toggle& toggle = row.addComponent<Toggle>();
+  SettingsStore& store = Game::of(engine).settings();
+  toggle.setIsOnWithoutNotify(store.get(key) != 0);
+  toggle.addListener("On" + name + "Toggle",
+                     [&store, key](bool on) { store.set(key, on ? 1 : 0); });
+}
+
+// The developers' panel that drives every ad operation: one button per operation, named after
+// it, and the test balance "Cash" it pays a thousand into per video watched.
+void adTesterPanel(Engine& engine, Transform& parent) {
+  GameObject& panel = W::node(engine, parent, "AdTester", {-470.f, -40.f}, {300.f, 420.f});
+  panel.addComponent<Image>(glm::vec4{0.12f, 0.12f, 0.16f, 0.85f});
+  AdTester& tester = panel.addComponent<AdTester>();
+  tester.cash = W::text(engine, panel.transform(), "Cash", "0", {0.f, 170.f}, 26, {260.f, 36.f});
+  float y = 110.f;
+  for (const char* name :
+       {"ShowBanner", "HideBanner", "DestroyBanner", "ShowInterstitial", "ShowRewarded"}) {
+    tester.bind(W::button(engine, panel.transform(), name, name, {0.f, y}, {260.f, 48.f}));
+    y -= 60.f;
+  }
 }
 
 }  // namespace
@@ -50,9 +83,11 @@ void buildMainMenuScene(SceneBuild& build) {
       .onClick("onClickExit", menu, &MainMenuLocal::onClickExit);
   W::button(engine, c, "Store", "Store", {520.f, 250.f})
       .onClick("OnClickStore", menu, &MainMenuLocal::OnClickStore);
-  W::button(engine, c, "MedicsAndGrenades", "Medics & Grenades", {520.f, 180.f}, {260.f, 56.f})
+  W::button(engine, c, "MedicsAndGrenades", "Medics & Grenades", {500.f, 180.f}, {260.f, 56.f})
       .onClick("onClickInGameStore", menu, &MainMenuLocal::onClickInGameStore);
   W::balanceBar(engine, c);
+  // Before the menu's own panels, so its Privacy button stays beneath them when they open.
+  PolicyPanel::create(engine, c).buttonClick = click;
 
   GameObject& settings = W::panel(engine, c, "SettingPanel", {0.f, 0.f}, {760.f, 420.f});
   Transform& s = settings.transform();
@@ -66,7 +101,9 @@ void buildMainMenuScene(SceneBuild& build) {
   sensitivity.addListener("onSensetivitySliderChange", [ref](float) {
     if (MainMenuLocal* m = ref.get()) m->onSensetivitySliderChange();
   });
-  W::button(engine, s, "Back", "Back", {0.f, -150.f})
+  windowToggle(engine, s, "Fullscreen", "Fullscreen", {-160.f, -85.f}, keys::kFullscreen);
+  windowToggle(engine, s, "Vsync", "Vsync", {160.f, -85.f}, keys::kVsync);
+  W::button(engine, s, "Back", "Back", {0.f, -160.f})
       .onClick("onClickBack", menu, &MainMenuLocal::onClickBack);
   settings.setActive(false);
   menu.settingPanel = settings;
@@ -84,7 +121,7 @@ void buildMainMenuScene(SceneBuild& build) {
   menu.quitPanel = quit;
 
   menu.inGameStore = W::inGameStorePanel(engine, c, catalogue, click).gameObject();
-  PolicyPanel::create(engine, c).buttonClick = click;
+  if (game.service<Platform>().settings().adTestPanel) adTesterPanel(engine, c);
 }
 
 }  // namespace cp

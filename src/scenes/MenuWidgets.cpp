@@ -15,6 +15,7 @@ constexpr glm::vec4 kBarFill{0.95f, 0.72f, 0.18f, 1.f};
 
 GameObject& MenuWidgets::canvas(Engine& engine, const std::string& name) {
   GameObject& c = engine.createObject(name);
+  c.addComponent<Canvas>();
   auto& rect = c.addComponent<RectTransform>();
   rect.anchorMin = {0.f, 0.f};
   rect.anchorMax = {1.f, 1.f};

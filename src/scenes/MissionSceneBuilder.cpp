@@ -3,14 +3,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
-#include <limits>
-#include <numeric>
 #include <string>
 
 #include "menus/Catalogue.h"
 #include "menus/InGameStore.h"
 #include "mission/ActivateAllySoldier.h"
 #include "mission/AllyHealthSetting.h"
+#include "mission/AutoMovement.h"
 #include "mission/CameraFacingBillboard.h"
 #include "mission/CharacterHealth.h"
 #include "mission/CharacterHealthBar.h"
@@ -21,17 +20,20 @@
 #include "mission/GamePlay.h"
 #include "mission/LevelCatalogue.h"
 #include "mission/LevelNavigation.h"
-#include "mission/LevelRoute.h"
 #include "mission/MissionEnemyAI.h"
 #include "mission/PlayerAutoMovement.h"
+#include "mission/LevelRoute.h"
 #include "mission/PrisonDoorHandler.h"
 #include "mission/RusherMovement.h"
 #include "mission/SniperAim.h"
+#include "mission/Rotator.h"
 #include "mission/TargetObjective.h"
 #include "monetisation/RewardedVideoButton.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/ClipNames.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Shape.h"
+#include "platform/engine/TreeWalk.h"
 #include "platform/kit/AmmoDisplay.h"
 #include "platform/kit/CharacterMotor.h"
 #include "platform/kit/Crosshair.h"
@@ -40,9 +42,11 @@
 #include "platform/kit/Inventory.h"
 #include "platform/kit/KitFactory.h"
 #include "platform/kit/PlayerController.h"
+#include "platform/nav/NavMeshCache.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
@@ -146,6 +150,7 @@ kit::GunParams gunParams(const GunDetails& gun, std::size_t index, bool marksman
   if (marksman) {
     // The sniper's hands: every gun scoped, steadier and harder hitting.
     p.scopeFieldOfView = 15.f;
+    p.shotClip = clips::kShotSniper.clip();
     p.damage *= 1.5f;
     p.spread *= 0.25f;
   }
@@ -187,11 +192,10 @@ void addFollowBullet(Engine& engine, FollowBulletGun& gun) {
   gun.BulletFollow = follow;
 }
 
-// The level data never changes within a run, so neither do the meshes built from it: the
-// first mission scene builds them, every later load (restart, next level) reuses them.
-struct MissionNavMeshCache {
-  std::shared_ptr<std::vector<std::optional<nav::NavMesh>>> meshes;
-  int built = 0;
+// The level data never changes within a run, so neither do the meshes built from it: a level's
+// mesh is built the first time the level is played and kept for the run (restart, replays).
+struct MissionNavMeshes {
+  std::unique_ptr<nav::NavMeshCache> cache;
 };
 
 // The revival and the extra time are paid for with a rewarded video: the button shows one and
@@ -211,20 +215,22 @@ void paidByVideo(Button& button, const std::string& readyText, std::function<voi
 MissionSceneBuilder::MissionSceneBuilder(Engine& engine, const LevelCatalogue& levels,
                                          const Catalogue& shop)
     : engine_(engine), game_(Game::of(engine)), levels_(levels), shop_(shop) {
-  MissionNavMeshCache& cache = game_.service<MissionNavMeshCache>();
-  if (cache.meshes && cache.built == levels.levelCount()) {
-    meshes_ = cache.meshes;
-    reuseMeshes_ = true;
-  } else {
-    meshes_ = std::make_shared<std::vector<std::optional<nav::NavMesh>>>(
-        static_cast<std::size_t>(levels.levelCount()));
-  }
+  const auto count = static_cast<std::size_t>(levels.levelCount());
+  std::unique_ptr<nav::NavMeshCache>& cache = game_.service<MissionNavMeshes>().cache;
+  if (!cache || cache->slots() != count) cache = std::make_unique<nav::NavMeshCache>(count);
+  navMeshes_ = cache.get();
+  // Only the level being played needs its mesh; started now, it builds on a worker while the
+  // main thread lays out the scene. The level played is the one GamePlay picks.
+  if (count == 0) return;
+  played_ = std::clamp(game_.constants().LevelNo, 1, levels.levelCount());
+  const LevelFile& level = levels.level(played_);
+  navMeshes_->request(static_cast<std::size_t>(played_ - 1),
+                      navGeometry(level, levels.arenaOf(level), levelOrigin(played_)));
 }
 
 // ---------------------------------------------------------------- the frame
 
 void MissionSceneBuilder::buildFrame() {
-  startNavMeshes();
   GameObject& controller = engine_.createObject("GamePlay");
   GamePlay& gp = controller.addComponent<GamePlay>();
   gamePlay_ = gp;
@@ -315,6 +321,27 @@ void MissionSceneBuilder::buildHud() {
   enemyParams.color = {0.9f, 0.25f, 0.2f, 1.f};
   gp.enemyHealth = kit::buildEnemyHealthDisplay(engine_, enemyParams);
 
+  buildControls(c, playerBar);
+
+  // Portraits, one per playable character.
+  GameObject& portraits = W::node(engine_, c, "PlayerImages", {-600.f, 280.f}, {60.f, 60.f});
+  for (std::size_t i = 0; i < shop_.characters.size(); ++i) {
+    GameObject& p = W::panel(engine_, portraits.transform(), "Portrait" + std::to_string(i),
+                             {0.f, 0.f}, {60.f, 60.f}, false);
+    p.getComponent<Image>()->sprite = "character";
+  }
+  gp.PlayerImages = portraits;
+
+  GameObject& banner = W::node(engine_, c, "HeadshotAnim", {0.f, 120.f}, {400.f, 60.f});
+  banner.addComponent<Text>("HEADSHOT!").fontSize = 48;
+  banner.addComponent<Animator>().play("Headshot");
+  banner.setActive(false);
+  gp.headshotAnim = banner;
+}
+
+// The buttons and the slider a player fights with, and what the slow-motion shot hides.
+void MissionSceneBuilder::buildControls(Transform& c, CharacterHealthBar& playerBar) {
+  GamePlay& gp = *gamePlay_;
   // The controls, hidden together during the slow-motion shot.
   GameObject& controls = W::node(engine_, c, "Controls", {0.f, 0.f}, {1280.f, 720.f});
   Transform& k = controls.transform();
@@ -359,21 +386,6 @@ void MissionSceneBuilder::buildHud() {
   std::vector<Image*> images;
   playerBar.gameObject().getComponentsInChildren(images, true);
   for (Image* i : images) gp.enableDisableImages.emplace_back(i);
-
-  // Portraits, one per playable character.
-  GameObject& portraits = W::node(engine_, c, "PlayerImages", {-600.f, 280.f}, {60.f, 60.f});
-  for (std::size_t i = 0; i < shop_.characters.size(); ++i) {
-    GameObject& p = W::panel(engine_, portraits.transform(), "Portrait" + std::to_string(i),
-                             {0.f, 0.f}, {60.f, 60.f}, false);
-    p.getComponent<Image>()->sprite = shop_.characters[i].characterName;
-  }
-  gp.PlayerImages = portraits;
-
-  GameObject& banner = W::node(engine_, c, "HeadshotAnim", {0.f, 120.f}, {400.f, 60.f});
-  banner.addComponent<Text>("HEADSHOT!").fontSize = 48;
-  banner.addComponent<Animator>().play("Headshot");
-  banner.setActive(false);
-  gp.headshotAnim = banner;
 }
 
 void MissionSceneBuilder::buildPanels() {
@@ -478,9 +490,9 @@ nav::NavGeometry MissionSceneBuilder::navGeometry(const LevelFile& level, const 
   const float maxZ = levelExtentZ(level);
   nav::NavGeometry geometry;
   for (const Arena::Floor& f : arena.floors) {
-    if (f.min.y >= maxZ) continue;
-    geometry.addFloor(origin.x + f.min.x, origin.z + f.min.y, origin.x + f.max.x,
-                      origin.z + std::min(f.max.y, maxZ), f.y);
+    if (f.minZ >= maxZ) continue;
+    geometry.addFloor(origin.x + f.minX, origin.z + f.minZ, origin.x + f.maxX,
+                      origin.z + std::min(f.maxZ, maxZ), f.y);
   }
   const auto solid = [&](const LevelBox& b, bool walkableTop) {
     geometry.addBox(origin + b.center, b.size * 0.5f, walkableTop);
@@ -503,220 +515,186 @@ nav::NavGeometry MissionSceneBuilder::navGeometry(const LevelFile& level, const 
   return geometry;
 }
 
-void MissionSceneBuilder::startNavMeshes() {
-  if (reuseMeshes_) return;
-  const int count = levels_.levelCount();
-  geometries_.reserve(static_cast<std::size_t>(count));
-  meshPromises_.resize(static_cast<std::size_t>(count));
-  for (int n = 1; n <= count; ++n) {
-    const LevelFile& level = levels_.level(n);
-    geometries_.push_back(navGeometry(level, levels_.arenaOf(level), levelOrigin(n)));
-    meshFutures_.push_back(meshPromises_[static_cast<std::size_t>(n - 1)].get_future());
+void MissionSceneBuilder::attachNavMesh() {
+  GameObject* level = playedLevel_.get();
+  if (!level) return;
+  const auto slot = static_cast<std::size_t>(played_ - 1);
+  const nav::NavMesh* mesh = navMeshes_->get(slot);
+  if (!mesh) {
+    engine_.log().write("Level " + std::to_string(played_) +
+                        ": no navigation mesh: " + navMeshes_->failure(slot));
+    return;
   }
-  // Largest floors first, so no big build starts last and holds the scene up alone.
-  buildOrder_.resize(static_cast<std::size_t>(count));
-  std::iota(buildOrder_.begin(), buildOrder_.end(), 0);
-  const auto area = [this](int i) {
-    glm::vec2 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
-    for (const glm::vec3& v : geometries_[static_cast<std::size_t>(i)].vertices()) {
-      lo = glm::min(lo, glm::vec2(v.x, v.z));
-      hi = glm::max(hi, glm::vec2(v.x, v.z));
-    }
-    return hi.x > lo.x ? (hi.x - lo.x) * (hi.y - lo.y) : 0.f;
-  };
-  std::stable_sort(buildOrder_.begin(), buildOrder_.end(),
-                   [&](int a, int b) { return area(a) > area(b); });
-  const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
-  const int threads = static_cast<int>(std::min<unsigned>(hardware, 16u));
-  for (int t = 0; t < std::min(threads, count); ++t) {
-    workers_.emplace_back([this, count] {
-      for (int i = nextMesh_.fetch_add(1); i < count; i = nextMesh_.fetch_add(1)) {
-        const auto index = static_cast<std::size_t>(buildOrder_[static_cast<std::size_t>(i)]);
-        nav::NavMeshBuildResult result;
-        try {
-          result = nav::NavMesh::build(geometries_[index]);
-        } catch (const std::exception& e) {
-          result.error = e.what();  // reported on the main thread with the level's number
-        }
-        meshPromises_[index].set_value(std::move(result));
-      }
-    });
+  level->getComponent<LevelNavigation>()->navMesh = mesh;
+  const LevelFile& data = levels_.level(played_);
+  if (const LevelRoute route = LevelRoute::walk(data, *mesh, levelOrigin(played_)); !route) {
+    engine_.log().write("Level " + std::to_string(played_) + ": " +
+                        LevelFile::fileName(played_) + ": " + route.field + ": " + route.reason);
   }
+  // Everyone of the level walks it: civilians, enemies, allies and their walks.
+  forEachObject(*level, [mesh](GameObject& o) {
+    if (auto* motor = o.getComponent<kit::CharacterMotor>()) motor->navMesh = mesh;
+    if (auto* walk = o.getComponent<AutoMovement>()) walk->navMesh = mesh;
+  });
 }
 
-const nav::NavMesh* MissionSceneBuilder::takeNavMesh(int n) {
-  const auto index = static_cast<std::size_t>(n - 1);
-  auto& slot = (*meshes_)[index];
-  if (reuseMeshes_) return slot ? &*slot : nullptr;
-  nav::NavMeshBuildResult result = meshFutures_[index].get();
-  MissionNavMeshCache& cache = game_.service<MissionNavMeshCache>();
-  if (++taken_ == levels_.levelCount()) {
-    // Every level has had its build: later scenes reuse the lot, failures included (the
-    // data that made them has not changed either).
-    cache.meshes = meshes_;
-    cache.built = taken_;
-  }
-  if (!result) {
-    engine_.log().write("Level " + std::to_string(n) + ": no navigation mesh: " + result.error);
-    return nullptr;
-  }
-  slot = std::move(result.mesh);
-  return &*slot;
-}
-
-MissionSceneBuilder::~MissionSceneBuilder() {
-  for (std::thread& w : workers_) w.join();
-}
+MissionSceneBuilder::LevelContext::LevelContext(const MissionSceneBuilder& builder, int number)
+    : n(number),
+      level(builder.levels_.level(number)),
+      arena(builder.levels_.arenaOf(level)),
+      origin(levelOrigin(number)),
+      name(levelName(number)),
+      seed(builder.game_.options().seed * 7919 + static_cast<std::uint64_t>(number) * 104729),
+      types(missionTypes()),
+      playerFirst(builder.players_.begin(), builder.players_.end()) {}
 
 void MissionSceneBuilder::buildLevel(int n) {
-  const LevelFile& level = levels_.level(n);
-  const Arena& arena = levels_.arenaOf(level);
-  const glm::vec3 origin = levelOrigin(n);
-  const std::string name = levelName(n);
-  GamePlay& gp = *gamePlay_;
-  TargetObjective& objective = *objective_;
-  const kit::KitTypes types = missionTypes();
-  const std::uint64_t seed = game_.options().seed * 7919 + static_cast<std::uint64_t>(n) * 104729;
-
-  const nav::NavMesh* navMesh = takeNavMesh(n);
-  if (navMesh) {
-    if (const LevelRoute route = LevelRoute::walk(level, *navMesh, origin); !route) {
-      engine_.log().write("Level " + std::to_string(n) + ": " + LevelFile::fileName(n) + ": " +
-                          route.field + ": " + route.reason);
-    }
+  LevelContext c(*this, n);
+  buildMarkers(c);
+  buildCoverSets(c);
+  // The level's objects: its waves first (the progression counts them by position), then the
+  // ground, the enemies' covers and what the kind adds. Prison and allies are built before the
+  // enemies so the enemies can aim at them.
+  GameObject& levelObject = engine_.createObject(c.name, &gamePlay_->levelManager->transform());
+  auto& navigation = levelObject.addComponent<LevelNavigation>();
+  navigation.owner = navMeshes_->owner();
+  levelObject.setActive(false);
+  c.levelObject = &levelObject;
+  if (n == played_) playedLevel_ = levelObject;
+  if (c.level.hasPrison) buildPrison(c);
+  for (std::size_t k = 0; k < c.level.waves.size(); ++k) {
+    GameObject& wave = engine_.createObject("Wave" + std::to_string(k), &levelObject.transform());
+    wave.setActive(false);
+    c.waves.push_back(&wave);
   }
+  buildProps(c);
+  buildEnemies(c);
+  if (c.allies) buildAllies(c);
+}
 
-  // Start position.
-  marker(engine_, gp.positionManager->transform(), name, origin + level.start.position,
-         level.start.yaw, true);
-
-  // Cover markers, one per step, under the objective.
-  GameObject& markers = engine_.createObject(name, &objective.transform());
-  for (std::size_t k = 0; k < level.steps.size(); ++k) {
-    const auto& m = level.steps[k].marker;
-    marker(engine_, markers.transform(), "Marker" + std::to_string(k), origin + m.position, m.yaw,
-           false);
+// The start position, and one cover marker per step under the objective.
+void MissionSceneBuilder::buildMarkers(LevelContext& c) {
+  marker(engine_, gamePlay_->positionManager->transform(), c.name,
+         c.origin + c.level.start.position, c.level.start.yaw, true);
+  GameObject& markers = engine_.createObject(c.name, &objective_->transform());
+  for (std::size_t k = 0; k < c.level.steps.size(); ++k) {
+    const auto& m = c.level.steps[k].marker;
+    GameObject& cover = marker(engine_, markers.transform(), "Marker" + std::to_string(k),
+                               c.origin + m.position, m.yaw, false);
+    // A tile turning on the floor shows where the soldier runs to next.
+    GameObject& beacon = engine_.createObject("Beacon", &cover.transform());
+    beacon.transform().setLocalPosition({0.f, 0.02f, 0.f});
+    beacon.addComponent<Shape>(Shape::Kind::Box, glm::vec3{0.7f, 0.02f, 0.7f},
+                               glm::vec4{0.2f, 0.8f, 1.f, 0.8f});
+    beacon.addComponent<Rotator>();
   }
+}
 
-  // Cover sets, one per step.
-  GameObject& coverSets = engine_.createObject(name, &gp.coverManager->transform());
-  for (std::size_t k = 0; k < level.steps.size(); ++k) {
+// One cover set per step, shown when the player reaches that step's marker.
+void MissionSceneBuilder::buildCoverSets(LevelContext& c) {
+  GameObject& coverSets = engine_.createObject(c.name, &gamePlay_->coverManager->transform());
+  for (std::size_t k = 0; k < c.level.steps.size(); ++k) {
     GameObject& set = engine_.createObject("CoverSet" + std::to_string(k), &coverSets.transform());
-    for (std::size_t b = 0; b < level.steps[k].cover.size(); ++b) {
-      const LevelBox& box = level.steps[k].cover[b];
+    for (std::size_t b = 0; b < c.level.steps[k].cover.size(); ++b) {
+      const LevelBox& box = c.level.steps[k].cover[b];
       kit::CoverParams cover;
       cover.name = "Cover" + std::to_string(b);
       cover.parent = &set.transform();
-      cover.position = origin + box.center;
+      cover.position = c.origin + box.center;
       cover.size = box.size;
-      cover.color = arena.look.cover;
+      cover.color = c.arena.look.cover;
       kit::buildCover(engine_, cover);
     }
     set.setActive(false);
   }
+}
 
-  // The level's objects: its waves first (the progression counts them by position), then the
-  // ground, the enemies' covers and what the kind adds.
-  GameObject& levelObject = engine_.createObject(name, &gp.levelManager->transform());
-  auto& navigation = levelObject.addComponent<LevelNavigation>();
-  navigation.navMesh = navMesh;
-  navigation.owner = meshes_;
-  levelObject.setActive(false);
-
-  std::vector<Ref<GameObject>> civilians;
-  std::vector<Ref<GameObject>> allies;
-  std::vector<Ref<GameObject>> enemies;
-  std::vector<Ref<GameObject>> playerFirst(players_.begin(), players_.end());
-
-  // Prison and allies are built before the waves so the enemies can aim at them.
-  GameObject* prisonObject = nullptr;
-  if (level.hasPrison) {
-    GameObject& prison = engine_.createObject("Prison");
-    prisonObject = &prison;
-    PrisonDoorHandler& handler = prison.addComponent<PrisonDoorHandler>();
-    for (std::size_t i = 0; i < level.prison.cell.size(); ++i) {
-      solidBox(engine_, prison.transform(), "Cell" + std::to_string(i), level.prison.cell[i],
-               origin, arena.look.wall);
-    }
-    // Bars, not a wall: shots pass, and the walk out is on the mesh once it swings open.
-    GameObject& door = engine_.createObject("Door", &prison.transform());
-    door.transform().setPosition(origin + level.prison.door.center);
-    door.addComponent<Shape>(Shape::Kind::Box, level.prison.door.size, kDoorColour);
-    Animator& doorAnimation = door.addComponent<Animator>();
-    doorAnimation.play("Open");
-    doorAnimation.setEnabled(false);
-    handler.prisonDoor = doorAnimation;
-
-    kit::PrisonLockParams lock;
-    lock.name = "PrisonLock";
-    lock.parent = &prison.transform();
-    lock.position = origin + level.prison.lock;
-    lock.health = level.prison.lockHealth;
-    roleOf(kit::buildPrisonLock(engine_, lock, types)).IsPrisonDoor = true;
-
-    GameObject& destinations = engine_.createObject("Destinations", &prison.transform());
-    for (std::size_t i = 0; i < level.prison.civilians.size(); ++i) {
-      const auto& c = level.prison.civilians[i];
-      GameObject& goal =
-          marker(engine_, destinations.transform(), "Destination" + std::to_string(i),
-                 origin + c.destination, 180.f, true);
-      kit::CharacterParams params;
-      params.name = "Civilian_" + twoDigits(n) + "_" + std::to_string(i);
-      params.parent = &prison.transform();
-      params.position = origin + c.position;
-      params.yawDegrees = 180.f;
-      params.health = params.maxHealth = kCivilianHealth;
-      params.bodyColor = kCivilianColour;
-      params.navMesh = navMesh;
-      GameObject& civilian = kit::buildCivilian(engine_, params, types);
-      roleOf(civilian).IsCivilian = true;
-      CivilianAutoMovement& walk = civilian.addComponent<CivilianAutoMovement>();
-      walk._target = goal;
-      walk.navMesh = navMesh;
-      handler.civilian.emplace_back(walk);
-      civilians.emplace_back(civilian);
-    }
+// The cell, its door and lock, and the civilians with the places they run to once freed. Made
+// as a root and moved under the props once those exist.
+void MissionSceneBuilder::buildPrison(LevelContext& c) {
+  const LevelFile::Prison& data = c.level.prison;
+  GameObject& prison = engine_.createObject("Prison");
+  c.prison = &prison;
+  PrisonDoorHandler& handler = prison.addComponent<PrisonDoorHandler>();
+  for (std::size_t i = 0; i < data.cell.size(); ++i) {
+    solidBox(engine_, prison.transform(), "Cell" + std::to_string(i), data.cell[i], c.origin,
+             c.arena.look.wall);
   }
+  // Bars, not a wall: shots pass, and the walk out is on the mesh once it swings open.
+  GameObject& door = engine_.createObject("Door", &prison.transform());
+  door.transform().setPosition(c.origin + data.door.center);
+  door.addComponent<Shape>(Shape::Kind::Box, data.door.size, kDoorColour);
+  Animator& doorAnimation = door.addComponent<Animator>();
+  doorAnimation.play("Open");
+  doorAnimation.setEnabled(false);
+  handler.prisonDoor = doorAnimation;
 
-  // Waves, each an object whose children are its enemies.
-  std::vector<GameObject*> waves;
-  for (std::size_t k = 0; k < level.waves.size(); ++k) {
-    GameObject& wave = engine_.createObject("Wave" + std::to_string(k), &levelObject.transform());
-    wave.setActive(false);
-    waves.push_back(&wave);
+  kit::PrisonLockParams lock;
+  lock.name = "PrisonLock";
+  lock.parent = &prison.transform();
+  lock.position = c.origin + data.lock;
+  lock.health = data.lockHealth;
+  roleOf(kit::buildPrisonLock(engine_, lock, c.types)).IsPrisonDoor = true;
+
+  GameObject& destinations = engine_.createObject("Destinations", &prison.transform());
+  for (std::size_t i = 0; i < data.civilians.size(); ++i) {
+    const auto& civ = data.civilians[i];
+    GameObject& goal = marker(engine_, destinations.transform(), "Destination" + std::to_string(i),
+                              c.origin + civ.destination, 180.f, true);
+    kit::CharacterParams params;
+    params.name = "Civilian_" + twoDigits(c.n) + "_" + std::to_string(i);
+    params.parent = &prison.transform();
+    params.position = c.origin + civ.position;
+    params.yawDegrees = 180.f;
+    params.health = params.maxHealth = kCivilianHealth;
+    params.bodyColor = kCivilianColour;
+    GameObject& civilian = kit::buildCivilian(engine_, params, c.types);
+    roleOf(civilian).IsCivilian = true;
+    CivilianAutoMovement& walk = civilian.addComponent<CivilianAutoMovement>();
+    walk._target = goal;
+    handler.civilian.emplace_back(walk);
+    c.civilians.emplace_back(civilian);
   }
-  GameObject& props = engine_.createObject("Props", &levelObject.transform());
-  const float maxZ = levelExtentZ(level);
-  for (const Arena::Floor& f : arena.floors) {
-    if (f.min.y >= maxZ) continue;
-    const float z1 = std::min(f.max.y, maxZ);
+}
+
+// The ground and the arena's blocks, cut at the level's far end; the prison; the allies' root
+// with the ally's cover.
+void MissionSceneBuilder::buildProps(LevelContext& c) {
+  GameObject& props = engine_.createObject("Props", &c.levelObject->transform());
+  c.props = &props;
+  const float maxZ = levelExtentZ(c.level);
+  for (const Arena::Floor& f : c.arena.floors) {
+    if (f.minZ >= maxZ) continue;
+    const float z1 = std::min(f.maxZ, maxZ);
     LevelBox slab;
-    slab.size = {f.max.x - f.min.x, 0.2f, z1 - f.min.y};
-    slab.center = {(f.min.x + f.max.x) * 0.5f, f.y - 0.1f, (f.min.y + z1) * 0.5f};
-    solidBox(engine_, props.transform(), "Floor", slab, origin, arena.look.floor);
+    slab.size = {f.maxX - f.minX, 0.2f, z1 - f.minZ};
+    slab.center = {(f.minX + f.maxX) * 0.5f, f.y - 0.1f, (f.minZ + z1) * 0.5f};
+    solidBox(engine_, props.transform(), "Floor", slab, c.origin, c.arena.look.floor);
   }
-  for (std::size_t b = 0; b < arena.blocks.size(); ++b) {
-    if (auto cropped = cropBox(arena.blocks[b], maxZ)) {
-      solidBox(engine_, props.transform(), "Block" + std::to_string(b), *cropped, origin,
-               arena.look.wall);
+  for (std::size_t b = 0; b < c.arena.blocks.size(); ++b) {
+    if (auto cropped = cropBox(c.arena.blocks[b], maxZ)) {
+      solidBox(engine_, props.transform(), "Block" + std::to_string(b), *cropped, c.origin,
+               c.arena.look.wall);
     }
   }
-  if (prisonObject) prisonObject->transform().setParent(&props.transform());
-
-  GameObject* alliesObject = nullptr;
-  if (level.hasAlly) {
-    GameObject& alliesRoot = engine_.createObject("Allies", &props.transform());
-    alliesObject = &alliesRoot;
-    if (level.ally.hasCover) {
-      kit::CoverParams cover;
-      cover.name = "AllyCover";
-      cover.parent = &alliesRoot.transform();
-      cover.position = origin + level.ally.cover.center;
-      cover.size = level.ally.cover.size;
-      kit::buildCover(engine_, cover);
-    }
+  if (c.prison) c.prison->transform().setParent(&props.transform());
+  if (!c.level.hasAlly) return;
+  GameObject& alliesRoot = engine_.createObject("Allies", &props.transform());
+  c.allies = &alliesRoot;
+  if (c.level.ally.hasCover) {
+    kit::CoverParams cover;
+    cover.name = "AllyCover";
+    cover.parent = &alliesRoot.transform();
+    cover.position = c.origin + c.level.ally.cover.center;
+    cover.size = c.level.ally.cover.size;
+    cover.color = c.arena.look.cover;
+    kit::buildCover(engine_, cover);
   }
+}
 
+// Every wave's enemies with their covers and the bars over their heads.
+void MissionSceneBuilder::buildEnemies(LevelContext& c) {
+  const LevelFile& level = c.level;
   int enemyIndex = 0;
   for (std::size_t k = 0; k < level.waves.size(); ++k) {
     for (std::size_t j = 0; j < level.waves[k].size(); ++j, ++enemyIndex) {
@@ -726,112 +704,122 @@ void MissionSceneBuilder::buildLevel(int n) {
       if (e.hasCover) {
         kit::CoverParams cover;
         cover.name = "EnemyCover_" + std::to_string(k) + "_" + std::to_string(j);
-        cover.parent = &props.transform();
-        cover.position = origin + e.cover.center;
+        cover.parent = &c.props->transform();
+        cover.position = c.origin + e.cover.center;
         cover.size = e.cover.size;
-        cover.color = arena.look.cover;
+        cover.color = c.arena.look.cover;
         kit::buildCover(engine_, cover);
       }
       kit::EnemyParams params;
       params.character.name =
-          "Enemy_" + twoDigits(n) + "_" + std::to_string(k) + "_" + std::to_string(j);
-      params.character.parent = &waves[k]->transform();
-      params.character.position = origin + e.pose.position;
+          "Enemy_" + twoDigits(c.n) + "_" + std::to_string(k) + "_" + std::to_string(j);
+      params.character.parent = &c.waves[k]->transform();
+      params.character.position = c.origin + e.pose.position;
       params.character.yawDegrees = e.pose.yaw;
       params.character.health = params.character.maxHealth = stats.health;
       params.character.bodyColor = kEnemyColours[static_cast<int>(e.kind)];
-      params.character.navMesh = navMesh;
       params.ai.damage = stats.damage;
       params.ai.fireRate = 1.f / stats.fireInterval;
       params.ai.accuracy = stats.accuracy;
       params.ai.accuracyAtRange = stats.accuracy * (sniper ? kSniperFalloff : kFalloff);
       params.ai.range = stats.range;
       if (sniper) params.ai.reactionTime = kSniperReaction;
-      params.ai.seed = seed + static_cast<std::uint64_t>(enemyIndex);
+      params.ai.seed = c.seed + static_cast<std::uint64_t>(enemyIndex);
+      // Their sidearms crack lighter than the player's rifle: incoming fire reads as theirs.
+      params.gun.shotClip = clips::kShotPistol.clip();
       // A copied projectile per shot would cost allocations every few frames of a fight; the
       // soldiers' hits land at once.
       params.ai.projectileVisual = false;
-      // Who they shoot at first: the ally below the sniper, a prisoner for some where the
-      // prisoners are at risk, else the player.
+      // Who they shoot at first: the ally below the sniper (set in buildAllies), a prisoner for
+      // some where the prisoners are at risk, else the player.
       params.ai.policy = kit::EnemyAI::TargetPolicy::InOrder;
-      std::vector<Ref<GameObject>> targets;
       if (level.hasAlly) {
-        // Filled in once the allies exist (below).
+        // Filled in once the allies exist.
       } else if (level.hasPrison && level.prison.civiliansAtRisk && j % 3 == 1) {
         // A prisoner he can see, else the player: walls keep the cell's far corners safe.
-        targets = civilians;
-        targets.insert(targets.end(), playerFirst.begin(), playerFirst.end());
+        params.ai.targets = c.civilians;
+        params.ai.targets.insert(params.ai.targets.end(), c.playerFirst.begin(),
+                                 c.playerFirst.end());
         params.ai.requireLineOfSight = true;
       } else {
-        targets = playerFirst;
+        params.ai.targets = c.playerFirst;
       }
-      params.ai.targets = std::move(targets);
-      GameObject& enemy = kit::buildEnemy(engine_, params, types);
+      GameObject& enemy = kit::buildEnemy(engine_, params, c.types);
       roleOf(enemy).IsEnemy = true;
       if (params.ai.requireLineOfSight) enemy.getComponent<kit::EnemyAI>()->chooseInSight = true;
       if (sniper) {
+        // Of no size until he takes aim.
         GameObject& laser = engine_.createObject("AimLaser", &enemy.transform());
         laser.addComponent<Shape>(Shape::Kind::Box, glm::vec3{0.f}, kLaserColour);
         enemy.addComponent<SniperAim>().laser = laser;
       }
       if (e.hasRushTo) {
-        GameObject& goal = marker(engine_, props.transform(), params.character.name + "_RushTo",
-                                  origin + e.rushTo, e.pose.yaw, true);
-        RusherMovement& rush = enemy.addComponent<RusherMovement>();
-        rush._target = goal;
-        rush.navMesh = navMesh;
+        GameObject& goal = marker(engine_, c.props->transform(), params.character.name + "_RushTo",
+                                  c.origin + e.rushTo, e.pose.yaw, true);
+        enemy.addComponent<RusherMovement>()._target = goal;
       }
 
       // The bar over the enemy's head.
       GameObject& bar = engine_.createObject("HealthBillboard", &enemy.transform());
       bar.transform().setLocalPosition({0.f, 2.2f, 0.f});
-      engine_.createObject("Back", &bar.transform()).addComponent<Image>(glm::vec4{0, 0, 0, 0.6f});
-      engine_.createObject("Fill", &bar.transform())
-          .addComponent<Image>(glm::vec4{0.9f, 0.2f, 0.2f, 1.f});
+      // A world-space canvas a metre wide; the back and the fill cover all of it.
+      bar.addComponent<Canvas>(Canvas::RenderMode::WorldSpace, glm::vec2{100.f, 12.f});
+      bar.addComponent<RectTransform>();
+      for (const char* part : {"Back", "Fill"}) {
+        auto& rect = engine_.createObject(part, &bar.transform()).addComponent<RectTransform>();
+        rect.anchorMin = {0.f, 0.f};
+        rect.anchorMax = {1.f, 1.f};
+        rect.sizeDelta = {0.f, 0.f};
+      }
+      bar.transform().child(0).gameObject().addComponent<Image>(glm::vec4{0, 0, 0, 0.6f});
+      bar.transform().child(1).gameObject().addComponent<Image>(glm::vec4{0.9f, 0.2f, 0.2f, 1.f});
       bar.addComponent<CameraFacingBillboard>().CH = enemy.getComponent<CharacterHealth>();
-      enemies.emplace_back(enemy);
+      c.enemies.emplace_back(enemy);
     }
   }
+}
 
-  if (alliesObject) {
-    ActivateAllySoldier& activate = alliesObject->addComponent<ActivateAllySoldier>();
-    for (std::size_t i = 0; i < shop_.characters.size(); ++i) {
-      kit::AllyParams params;
-      params.character.name = "Ally_" + twoDigits(n) + "_" + std::to_string(i);
-      params.character.parent = &alliesObject->transform();
-      params.character.position = origin + level.ally.pose.position;
-      params.character.yawDegrees = level.ally.pose.yaw;
-      params.character.health = params.character.maxHealth = level.ally.health;
-      params.character.bodyColor = kAllyColour;
-      params.character.navMesh = navMesh;
-      params.character.active = false;
-      params.ai.targets = enemies;
-      params.ai.policy = kit::EnemyAI::TargetPolicy::Nearest;
-      params.ai.damage = 12.f;
-      params.ai.fireRate = 0.8f;
-      params.ai.accuracy = 0.55f;
-      params.ai.accuracyAtRange = 0.25f;
-      params.ai.range = 90.f;
-      params.ai.seed = seed + 5000 + i;
-      params.ai.projectileVisual = false;
-      GameObject& ally = kit::buildAllySoldier(engine_, params, types);
-      roleOf(ally).IsAlly = true;
-      ally.addComponent<AllyHealthSetting>().allyHealthBar = allyBar_;
-      activate.AllyManager.emplace_back(ally);
-      allies.emplace_back(ally);
-    }
-    // The soldiers go for the ally first, the snipers for the player on his rooftop; each
-    // turns to the other when the first is out of his sight, so the player who shows himself
-    // is shot at too.
-    for (const Ref<GameObject>& e : enemies) {
-      if (auto* ai = e->getComponent<kit::EnemyAI>()) {
-        const bool sniper = e->getComponent<SniperAim>() != nullptr;
-        ai->targets = sniper ? playerFirst : allies;
-        const auto& then = sniper ? allies : playerFirst;
-        ai->targets.insert(ai->targets.end(), then.begin(), then.end());
-        ai->chooseInSight = true;
-        ai->requireLineOfSight = true;
-      }
+// One ally per playable character (the one matching the player's choice is switched on), and
+// every enemy of the level turned on the ally first.
+void MissionSceneBuilder::buildAllies(LevelContext& c) {
+  const LevelFile::Ally& data = c.level.ally;
+  ActivateAllySoldier& activate = c.allies->addComponent<ActivateAllySoldier>();
+  std::vector<Ref<GameObject>> allies;
+  for (std::size_t i = 0; i < shop_.characters.size(); ++i) {
+    kit::AllyParams params;
+    params.character.name = "Ally_" + twoDigits(c.n) + "_" + std::to_string(i);
+    params.character.parent = &c.allies->transform();
+    params.character.position = c.origin + data.pose.position;
+    params.character.yawDegrees = data.pose.yaw;
+    params.character.health = params.character.maxHealth = data.health;
+    params.character.bodyColor = kAllyColour;
+    params.character.active = false;
+    params.ai.targets = c.enemies;
+    params.ai.policy = kit::EnemyAI::TargetPolicy::Nearest;
+    params.ai.damage = data.damage;
+    params.ai.fireRate = 1.f / data.fireInterval;
+    params.ai.accuracy = data.accuracy;
+    params.ai.accuracyAtRange = data.accuracyAtRange;
+    params.ai.range = data.sight;
+    params.ai.seed = c.seed + 5000 + i;
+    params.ai.projectileVisual = false;
+    GameObject& ally = kit::buildAllySoldier(engine_, params, c.types);
+    roleOf(ally).IsAlly = true;
+    ally.addComponent<AllyHealthSetting>().allyHealthBar = allyBar_;
+    activate.AllyManager.emplace_back(ally);
+    allies.emplace_back(ally);
+  }
+  // The soldiers go for the ally first, the snipers for the player on his rooftop; each turns
+  // to the other when the first is out of his sight, so the player who shows himself is shot
+  // at too.
+  for (const Ref<GameObject>& e : c.enemies) {
+    if (auto* ai = e->getComponent<kit::EnemyAI>()) {
+      const bool sniper = e->getComponent<SniperAim>() != nullptr;
+      ai->targets = sniper ? c.playerFirst : allies;
+      const auto& then = sniper ? allies : c.playerFirst;
+      ai->targets.insert(ai->targets.end(), then.begin(), then.end());
+      ai->chooseInSight = true;
+      ai->requireLineOfSight = true;
     }
   }
 }

@@ -1,16 +1,13 @@
 #pragma once
 
-#include <atomic>
-#include <future>
-#include <memory>
-#include <optional>
+#include <cstdint>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Ref.h"
-#include "platform/nav/NavMesh.h"
+#include "platform/kit/KitTypes.h"
+#include "platform/nav/NavGeometry.h"
 
 namespace cp {
 
@@ -27,10 +24,16 @@ struct Catalogue;
 namespace kit {
 class Crosshair;
 }
+namespace nav {
+class NavMesh;
+class NavMeshCache;
+}  // namespace nav
 
 // Builds the mission scene from data: the controller with its HUD and panels, every playable
 // character, and all levels side by side (start positions, level objects with their waves,
-// cover sets, cover markers), each level with its own navigation mesh. One level per build
+// cover sets, cover markers). Only the level played gets its navigation mesh (a Recast build is
+// the costly part), built on a worker while the levels are laid out; every other level gets
+// its own when it is played. One level per build
 // step, so an asynchronous load reports progress as it goes.
 class MissionSceneBuilder {
  public:
@@ -39,16 +42,18 @@ class MissionSceneBuilder {
   // A level's ground ends this far beyond its furthest character or marker.
   static constexpr float kGroundMargin = 14.f;
 
+  // Starts the build of the played level's navigation mesh (unless an earlier scene built it).
   MissionSceneBuilder(Engine& engine, const LevelCatalogue& levels, const Catalogue& shop);
-  // Waits for the mesh builds still running.
-  ~MissionSceneBuilder();
   MissionSceneBuilder(const MissionSceneBuilder&) = delete;
   MissionSceneBuilder& operator=(const MissionSceneBuilder&) = delete;
 
   // The controller, camera, HUD, panels, characters and the empty per-level sets.
   void buildFrame();
-  // Level n (1-based): its navigation mesh and every object of it.
+  // Level n (1-based): every object of it, not yet on a navigation mesh.
   void buildLevel(int n);
+  // The last step: puts the played level's objects on its navigation mesh, waiting for its
+  // worker if it is still building (after a step per level it rarely is).
+  void attachNavMesh();
 
   // The level's walkable geometry, placed at its origin.
   static nav::NavGeometry navGeometry(const LevelFile& level, const Arena& arena, glm::vec3 origin);
@@ -58,30 +63,46 @@ class MissionSceneBuilder {
   }
 
  private:
+  // What the parts of one level share while it is built.
+  struct LevelContext {
+    LevelContext(const MissionSceneBuilder& builder, int number);
+    int n;
+    const LevelFile& level;
+    const Arena& arena;
+    glm::vec3 origin;
+    std::string name;
+    std::uint64_t seed;
+    kit::KitTypes types;
+    GameObject* levelObject = nullptr;
+    GameObject* props = nullptr;
+    GameObject* prison = nullptr;  // with a prison
+    GameObject* allies = nullptr;  // with an ally
+    std::vector<GameObject*> waves;
+    std::vector<Ref<GameObject>> civilians;
+    std::vector<Ref<GameObject>> enemies;
+    std::vector<Ref<GameObject>> playerFirst;
+  };
+
   void buildHud();
+  void buildControls(Transform& canvas, CharacterHealthBar& playerBar);
   void buildPanels();
   void buildPlayers();
-  // Starts building every level's mesh on worker threads; buildLevel takes each when done.
-  void startNavMeshes();
-  const nav::NavMesh* takeNavMesh(int n);
+  void buildMarkers(LevelContext& c);
+  void buildCoverSets(LevelContext& c);
+  void buildPrison(LevelContext& c);
+  void buildProps(LevelContext& c);
+  void buildEnemies(LevelContext& c);
+  void buildAllies(LevelContext& c);
 
   Engine& engine_;
   Game& game_;
   const LevelCatalogue& levels_;
   const Catalogue& shop_;
-  // The meshes of every level, in one block the levels point into; shared with the level
-  // objects so it lives as long as they do.
-  std::shared_ptr<std::vector<std::optional<nav::NavMesh>>> meshes_;
-  // Recast builds are independent per level and take most of the scene's build time, so they
-  // run side by side while the main thread lays out the objects.
-  std::vector<nav::NavGeometry> geometries_;
-  std::vector<std::promise<nav::NavMeshBuildResult>> meshPromises_;
-  std::vector<std::future<nav::NavMeshBuildResult>> meshFutures_;
-  std::vector<int> buildOrder_;  // level indexes, in the order the workers take them
-  std::atomic<int> nextMesh_{0};
-  bool reuseMeshes_ = false;  // an earlier mission scene of this run built them
-  int taken_ = 0;
-  std::vector<std::thread> workers_;
+  // The run's meshes, kept by the Game across mission scenes; level objects share ownership
+  // of the storage through LevelNavigation::owner.
+  nav::NavMeshCache* navMeshes_ = nullptr;
+  int played_ = 0;  // the level GamePlay will set up; none without levels
+  Ref<GameObject> playedLevel_;
 
   Ref<GamePlay> gamePlay_;
   Ref<TargetObjective> objective_;

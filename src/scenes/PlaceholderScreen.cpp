@@ -2,6 +2,7 @@
 
 #include "flow/LiveLoadScene.h"
 #include "platform/engine/Engine.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
@@ -14,6 +15,7 @@ constexpr float kButtonGap = 16.f;
 
 PlaceholderScreen& PlaceholderScreen::create(Engine& engine, const std::string& title) {
   GameObject& canvas = engine.createObject("Canvas");
+  canvas.addComponent<Canvas>();
   auto& rect = canvas.addComponent<RectTransform>();
   rect.anchorMin = {0.f, 0.f};
   rect.anchorMax = {1.f, 1.f};

@@ -85,6 +85,25 @@ TEST_F(MissionScript, PrintObjectShowsWhatItsComponentsShow) {
   EXPECT_NE(err.str().find(":1: a double quote is not closed"), std::string::npos) << err.str();
 }
 
+// The store visited from a paused mission runs at time scale 1, so its back button's loading
+// screen gets the player back.
+TEST(StoreFromMission, TheStoreRunsAtTimeScaleOneAndLeadsBack) {
+  test::GameScript script;
+  ASSERT_EQ(
+      script.run(
+          "wait 3.5\nto-mission 1\nclick OnClickObjectivePanelOk\nframes 2\n"
+          "pref-int Grenade 0\nclick OnClickGrenade\nprint time\nclick OnClickStore\nframes 2\n"
+          "print scene\nprint time\nclick OnClickBack\nwait 3\nprint scene\n"),
+      0)
+      << script.err.str();
+  const auto j = script.lines();
+  ASSERT_EQ(j.size(), 5u);
+  EXPECT_EQ(j[1]["time"]["timeScale"], 0) << "no grenades: the store panel pauses the mission";
+  EXPECT_EQ(j[2]["scene"]["name"], "Store");
+  EXPECT_EQ(j[3]["time"]["timeScale"], 1);
+  EXPECT_EQ(j[4]["scene"]["name"], "GamePlay");
+}
+
 TEST_F(MissionScript, BadMissionCommandsAreErrors) {
   EXPECT_EQ(run("kill Enemy_01_0_0 gently\n"), 1);
   EXPECT_NE(err.str().find("kill: the second word may only be 'head'"), std::string::npos)

@@ -175,6 +175,55 @@ TEST(AdManager, UnfilledAdsStayUnavailable) {
   EXPECT_EQ(c.loadsFailed, 3u);
 }
 
+TEST(AdManager, ABannerShownWhileLoadingGoesUpOnceLoadedUnlessHiddenMeanwhile) {
+  AdsFixture f;
+  AdManager::ShowBannerAd(f.game);
+  EXPECT_NE(f.snap().banner, "shown") << "still loading";
+  f.waitForLoads();
+  f.deliver();
+  EXPECT_EQ(f.snap().banner, "shown");
+  EXPECT_EQ(f.network.counters().bannerShows, 1u);
+
+  AdsFixture hidden;
+  AdManager::ShowBannerAd(hidden.game);
+  AdManager::HideBannerAd(hidden.game);
+  hidden.waitForLoads();
+  hidden.deliver();
+  EXPECT_EQ(hidden.network.counters().bannerShows, 0u);
+  EXPECT_NE(hidden.snap().banner, "shown");
+}
+
+// An ad that finds no fill is asked for again 5 s later, then 10, 20, 40 and 60 s at most; one
+// that fills starts the pause over.
+TEST(AdManager, FailedLoadsAreAskedAgainWithADoublingPause) {
+  BuildSettings empty = test::flowSettings();
+  empty.adFillRate = 0.0;
+  test::FlowGame flow(empty);
+  flow.engine().createObject("AdManager").addComponent<AdManager>(empty);
+  sdk::AdsNetwork& network = flow.game().service<Platform>().ads();
+  const double load = empty.adLoadSeconds;
+  double now = 0.0;
+  auto until = [&](double t) {
+    flow.seconds(static_cast<float>(t - now));
+    now = t;
+  };
+  // Each round fails all three kinds at once; round n ends `load` after its request.
+  double requested = 0.0;
+  std::uint64_t failed = 0;
+  for (const double pause : {5.0, 10.0, 20.0, 40.0, 60.0, 60.0}) {
+    until(requested + load + 0.1);
+    failed += 3;
+    EXPECT_EQ(network.counters().loadsFailed, failed) << "the round asked at " << requested;
+    requested += load + pause;
+    until(requested - 0.2);
+    EXPECT_EQ(network.counters().loadsFailed, failed) << "nothing asked before the pause ends";
+  }
+  network.setFillRate(1.0);
+  until(requested + load + 0.2);
+  EXPECT_EQ(network.counters().loadsFilled, 3u);
+  EXPECT_TRUE(AdManager::RewardedAdAvailabilty(flow.game()));
+}
+
 // A subscriber comes and goes on another thread while payouts arrive: the main thread's own
 // subscription is never lost to a concurrent swap, and every payout reaches it exactly once.
 TEST(AdManager, SubscribersChangingOnAnotherThreadLoseNoSubscription) {

@@ -4,6 +4,7 @@
 
 #include "menus/Catalogue.h"
 #include "menus/GunSelection.h"
+#include "menus/InGameStore.h"
 #include "menus/MenuTestSupport.h"
 #include "platform/engine/Engine.h"
 
@@ -153,6 +154,56 @@ TEST_F(GunScreen, CashEqualToThePriceBuysTheGun) {
   // Bought for good: the next visit shows it owned.
   open(3);
   EXPECT_TRUE(ownedLook());
+}
+
+// The panel buys what it offered: a gun button pressed behind it changes the gun on show, never
+// the gun yes pays for, and an owned gun is never paid for again.
+TEST_F(GunScreen, ThePanelBuysTheGunItOfferedWhateverIsPressedBehindIt) {
+  g.settings().setInt("CurrentCash", 500);
+  GunSelection& s = open(3);
+  ASSERT_TRUE(g.click("OnClickBuy"));
+  ASSERT_EQ(g.text("ConfirmationScreen/Statement"),
+            "Are you sure you want to buy " + gun(2).gunName + "?");
+  s.OnClickGunButton(7);  // behind the open panel
+  s.OnClickBuyYes();
+  EXPECT_EQ(g.settings().getInt("CurrentCash", -1), 500 - gun(2).gunPrice);
+  EXPECT_EQ(g.settings().getInt(gun(2).gunName, 0), 1);
+  EXPECT_EQ(g.settings().getInt(gun(7).gunName, 0), 0);
+  EXPECT_EQ(g.text("ConfirmationScreen/Statement"),
+            "You have successfully purchased " + gun(2).gunName + ".");
+  EXPECT_TRUE(lockedLook()) << "gun 7, on show, is still locked";
+  EXPECT_TRUE(g.log().contains("buy yes " + gun(2).gunName));
+
+  // Yes again, or buy on the owned gun, charges nothing.
+  s.OnClickBuyYes();
+  s.OnClickGunButton(2);
+  s.OnClickBuy();
+  s.OnClickBuyYes();
+  EXPECT_EQ(g.settings().getInt("CurrentCash", -1), 500 - gun(2).gunPrice);
+}
+
+// Two panels of one scene spend one balance: each yes looks at the cash as it is then.
+TEST_F(GunScreen, YesLooksAtTheCashAgainAfterAPackWasBoughtBesideIt) {
+  const MedicxDetails& kit = catalogue.medicPacks.at(0);
+  const int cash = gun(2).gunPrice;
+  g.settings().setInt("CurrentCash", cash);
+  GunSelection& s = open(3);
+  ASSERT_TRUE(g.click("OnClickBuy"));
+  ASSERT_TRUE(g.click("onClickInGameStore"));
+  auto& store = g.controller<InGameStore>();
+  store.OnClickMedicPack(0);
+  store.OnClickBuyYes();
+  ASSERT_EQ(g.settings().getInt("CurrentCash", -1), cash - kit.medicxPrice);
+  g.frames(1);
+  EXPECT_EQ(g.text("CurrentCash"), "x " + std::to_string(cash - kit.medicxPrice))
+      << "the balance text follows a purchase made in the other panel";
+
+  s.OnClickBuyYes();
+  EXPECT_EQ(g.settings().getInt("CurrentCash", -1), cash - kit.medicxPrice);
+  EXPECT_EQ(g.settings().getInt(gun(2).gunName, 0), 0);
+  EXPECT_EQ(s.confirmationState(), BuyConfirmation::State::Short);
+  EXPECT_EQ(s.statement->text, "You need " + std::to_string(kit.medicxPrice) +
+                                   " more Cash to purchase " + gun(2).gunName + ".");
 }
 
 TEST_F(GunScreen, ShortOfCashSaysHowMuchIsMissing) {

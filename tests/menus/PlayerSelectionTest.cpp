@@ -100,6 +100,34 @@ TEST_F(CharacterScreen, CashEqualToThePriceBuysAndShowsSelectAtOnce) {
             "You have successfully purchased " + row(1).characterName + ".");
 }
 
+TEST_F(CharacterScreen, ThePanelBuysTheCharacterItOfferedAndLooksAtTheCashAgain) {
+  g.settings().setInt("CurrentCash", row(1).characterPrice);
+  PlayerSelection& s = open();
+  s.OnClickCharacterButton(1);
+  s.OnClickBuy();
+  s.OnClickCharacterButton(3);  // behind the open panel
+  s.OnClickBuyYes();
+  EXPECT_EQ(g.settings().getInt("CurrentCash", -1), 0);
+  EXPECT_EQ(g.settings().getInt(row(1).characterName, 0), 1);
+  EXPECT_EQ(g.settings().getInt(row(3).characterName, 0), 0);
+  s.OnClickBuyYes();
+  EXPECT_EQ(g.settings().getInt("CurrentCash", -1), 0) << "bought once, paid once";
+
+  // The cash spent elsewhere after the offer: yes turns the panel to the short state.
+  s.OnClickCharacterButton(2);
+  g.settings().setInt("CurrentCash", row(2).characterPrice);
+  s.OnClickBuy();
+  ASSERT_EQ(s.confirmationState(), BuyConfirmation::State::Confirm);
+  g.settings().setInt("CurrentCash", row(2).characterPrice - 5);
+  s.OnClickBuyYes();
+  EXPECT_EQ(s.confirmationState(), BuyConfirmation::State::Short);
+  EXPECT_EQ(g.settings().getInt("CurrentCash", -1), row(2).characterPrice - 5);
+  EXPECT_EQ(g.settings().getInt(row(2).characterName, 0), 0);
+  EXPECT_EQ(s.statement->text, "You need 5 more Cash to purchase " + row(2).characterName + ".");
+  g.frames(1);
+  EXPECT_EQ(g.text("CurrentCash"), "x " + std::to_string(row(2).characterPrice - 5));
+}
+
 TEST_F(CharacterScreen, ShortOfCashOffersTheStore) {
   g.settings().setInt("CurrentCash", 100);
   open();

@@ -184,6 +184,9 @@ INSTANTIATE_TEST_SUITE_P(
               "enemies.rifleman.sight: is not a known field"},
         Fault{"VariantZero", [](nlohmann::json& d) { d["variant"] = 0; },
               "variant: must be between 1 and 99, got 0"},
+        Fault{"FarOffCover",
+              [](nlohmann::json& d) { d["steps"][0]["cover"][0]["size"][0] = 1e5; },
+              "steps[0].cover[0].size[0]: must be between -500 and 500, got 100000.0"},
         Fault{"PrisonOnWrongKind",
               [](nlohmann::json& d) { d["prison"] = nlohmann::json::object(); },
               "prison: only levels with the prison-lock objective have a prison"}),
@@ -206,6 +209,34 @@ TEST(LevelData, PrisonAndAllyLevelsNeedTheirParts) {
   nlohmann::json three = levelJson(3);
   three.erase("ally");
   EXPECT_THROW(LevelFile::parse(three.dump(), "level03.json", table(), 3), DataError);
+}
+
+// How the ally fights is the level's: read with the same ranges as the enemies' figures.
+TEST(LevelData, TheAllysFightingFiguresComeFromItsLevel) {
+  nlohmann::json three = levelJson(3);
+  three["ally"]["damage"] = 15;
+  three["ally"]["sight"] = 70;
+  const LevelFile level = LevelFile::parse(three.dump(), "level03.json", table(), 3);
+  EXPECT_FLOAT_EQ(level.ally.damage, 15.f);
+  EXPECT_FLOAT_EQ(level.ally.sight, 70.f);
+  EXPECT_FLOAT_EQ(level.ally.fireInterval, levelJson(3)["ally"]["fireInterval"].get<float>());
+  const std::pair<const char*, const char*> faults[] = {
+      {"accuracy", "ally.accuracy: must be between 0 and 1, got 1.5"},
+      {"accuracyAtRange", "ally.accuracyAtRange: must be between 0 and 1, got 1.5"},
+  };
+  for (const auto& [key, expected] : faults) {
+    nlohmann::json bad = levelJson(3);
+    bad["ally"][key] = 1.5;
+    try {
+      LevelFile::parse(bad.dump(), "level03.json", table(), 3);
+      ADD_FAILURE() << key << " accepted";
+    } catch (const DataError& e) {
+      EXPECT_EQ(e.path() + ": " + e.reason(), expected);
+    }
+  }
+  nlohmann::json missing = levelJson(3);
+  missing["ally"].erase("fireInterval");
+  EXPECT_THROW(LevelFile::parse(missing.dump(), "level03.json", table(), 3), DataError);
 }
 
 TEST(LevelData, MarkersOffTheArenaAndBrokenJsonAreRejected) {
@@ -249,6 +280,15 @@ TEST(LevelData, ArenaAndTableRefuseUnknownKeys) {
     FAIL() << "accepted";
   } catch (const DataError& e) {
     EXPECT_EQ(e.path() + ": " + e.reason(), "variants[0].floors[0].hieght: is not a known field");
+  }
+  arena = nlohmann::json::parse(DataDocument::readFile(contentDir() / "arenas" / "street.json"));
+  arena["variants"][0]["floors"][0]["max"][0] = 1e6;  // the navigation mesh would cover a million metres
+  try {
+    Arena::parse(arena.dump(), "street.json");
+    FAIL() << "accepted";
+  } catch (const DataError& e) {
+    EXPECT_EQ(e.path() + ": " + e.reason(),
+              "variants[0].floors[0].max[0]: must be between -500 and 500, got 1000000.0");
   }
   nlohmann::json doc =
       nlohmann::json::parse(DataDocument::readFile(contentDir() / LevelTable::kFile));

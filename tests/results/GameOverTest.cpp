@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,25 @@ TEST_F(ResultsScreen, EachEndStateShowsItsPanelAndLine) {
     EXPECT_EQ(cash() - before, row.clearPanel ? 196 + 18 + 10 : 0);
     EXPECT_EQ(starsShown(), row.clearPanel ? 1 : 0);
     EXPECT_EQ(g.engine().timeScale(), 1.f);
+  }
+}
+
+// The screen opens on a short tune that tells the outcome, heard once.
+TEST_F(ResultsScreen, AStingerTellsTheOutcome) {
+  const std::pair<GameState, const char*> rows[] = {{GameState::LevelCleared, "mission-cleared"},
+                                                    {GameState::TimesUp, "mission-failed"},
+                                                    {GameState::AllyKilled, "mission-failed"}};
+  for (auto [state, clip] : rows) {
+    SCOPED_TRACE(toString(state));
+    finish({state, 2, 0, 0});
+    g.frames(2);
+    const AudioSource* stinger = g.object("Canvas/Stinger").getComponent<AudioSource>();
+    ASSERT_NE(stinger, nullptr);
+    ASSERT_TRUE(stinger->clip);
+    EXPECT_EQ(stinger->clip->name, clip);
+    EXPECT_TRUE(stinger->isPlaying());
+    EXPECT_FALSE(stinger->loop);
+    EXPECT_EQ(stinger->startSerial(), 1u);
   }
 }
 
@@ -271,6 +291,33 @@ TEST_F(ResultsScreen, RatingPromptComesAtItsClearsAndHoldsTheStars) {
 
   for (int i = 0; i < 4; ++i) EXPECT_FALSE(clear());
   EXPECT_EQ(g.settings().getInt("RateUs", 0), 4);
+}
+
+// The best stars are stored when the results are known; the prompt only holds the animation, so
+// leaving from it keeps the clear's stars.
+TEST_F(ResultsScreen, LeavingFromTheRatingPromptKeepsTheStars) {
+  g.settings().setInt("RateUs", 1);
+  GameConstantLocal& k = g.k();
+  k.resetForMissionStart();
+  k.gameState = GameState::LevelCleared;
+  k.LevelNo = 5;
+  k.HeadShotsRequired = 2;
+  k.headshotCount = 3;
+  g.open("GameOver");
+  ASSERT_TRUE(g.active("RateUsScreen"));
+  EXPECT_EQ(g.settings().getInt("Stars5", 0), 2);
+  EXPECT_EQ(starsShown(), 0);
+  ASSERT_TRUE(g.click("onClickSelectLevel"));
+  g.frames(2);
+  EXPECT_EQ(g.settings().getInt("Stars5", 0), 2);
+  EXPECT_EQ(g.settings().getInt("RateUs", 0), 1) << "the prompt changed nothing stored";
+}
+
+TEST_F(ResultsScreen, PayNearTheTopOfTheBalanceStopsThere) {
+  g.settings().setInt("CurrentCash", 2147483600);
+  finish({GameState::LevelCleared, 30, 10, 4});
+  EXPECT_EQ(cash(), INT_MAX);
+  EXPECT_EQ(g.text("TotalValue"), "1373");
 }
 
 TEST_F(ResultsScreen, ADamagedRatingStateStartsOver) {

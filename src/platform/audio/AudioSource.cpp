@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/engine/Engine.h"
+
 namespace cp {
 
 void AudioSource::play() {
@@ -10,6 +12,7 @@ void AudioSource::play() {
   playing_ = true;
   paused_ = false;
   position_ = 0.f;
+  ++starts_;
 }
 
 void AudioSource::pause() {
@@ -25,6 +28,12 @@ void AudioSource::unPause() {
 }
 
 void AudioSource::stop() {
+  if (playing_ || paused_ || oneShotLeft_ > 0.f) ++stops_;
+  finish();
+  oneShotLeft_ = 0.f;
+}
+
+void AudioSource::finish() {
   playing_ = false;
   paused_ = false;
   position_ = 0.f;
@@ -32,16 +41,26 @@ void AudioSource::stop() {
 
 void AudioSource::playOneShot(const AudioClip& c) {
   ++plays_;
+  ++oneShots_;
+  // Assigning into the slot reuses its storage: a fight's shots do not allocate.
+  AudioClip& slot = oneShotClips_[oneShots_ % kOneShotMemory];
+  slot.name = c.name;
+  slot.length = c.length;
+  oneShotFrames_[oneShots_ % kOneShotMemory] = engine().frameCount();
   oneShotLeft_ = std::max(oneShotLeft_, c.length);
 }
 
 void AudioSource::onEnable() {
+  engine().registerAudioSource(this, true);
   if (playOnAwake && !playing_ && !paused_) play();
 }
 
 void AudioSource::onDisable() {
+  engine().registerAudioSource(this, false);
+  if (playing_ || paused_ || oneShotLeft_ > 0.f) ++stops_;
   playing_ = false;
   paused_ = false;
+  oneShotLeft_ = 0.f;
 }
 
 void AudioSource::update() {
@@ -53,7 +72,7 @@ void AudioSource::update() {
     if (loop && clip->length > 0.f) {
       while (position_ >= clip->length) position_ -= clip->length;
     } else {
-      stop();
+      finish();
     }
   }
 }

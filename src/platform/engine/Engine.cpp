@@ -213,6 +213,12 @@ void Engine::registerCamera(Camera* camera, bool add) {
   }
 }
 
+void Engine::registerAudioSource(AudioSource* source, bool add) {
+  const auto at = std::find(audioSources_.begin(), audioSources_.end(), source);
+  if (add && at == audioSources_.end()) audioSources_.push_back(source);
+  if (!add && at != audioSources_.end()) audioSources_.erase(at);
+}
+
 // ---------------------------------------------------------------- lifecycle
 
 Engine::BuildScope::BuildScope(Engine& engine) : engine_(engine) { ++engine_.buildDepth_; }
@@ -750,6 +756,7 @@ void Engine::step(float realDeltaSeconds) {
   unscaledTime_ += realDeltaSeconds;
   time_ += deltaTime_;
 
+  input_.enterFrame();
   input_.beginFrame();
   runPosted();
   applySceneSwitch();
@@ -770,6 +777,7 @@ void Engine::step(float realDeltaSeconds) {
   input_.endFrame();
   runDestroys();
   compactLists();
+  input_.leaveFrame();
 }
 
 }  // namespace cp

@@ -22,6 +22,7 @@
 
 namespace cp {
 
+class AudioSource;
 class Camera;
 
 // The least engine the game needs: the object tree, the frame, game time, delayed calls,
@@ -58,6 +59,8 @@ class Engine {
   void setTargetFrameRate(int fps) { targetFrameRate_ = fps; }
   float audioListenerVolume() const { return listenerVolume_; }
   void setAudioListenerVolume(float v) { listenerVolume_ = v; }
+  // The audio sources active and enabled now, in the order they came on: what a mixer follows.
+  const std::vector<AudioSource*>& audioSources() const { return audioSources_; }
 
   // Runs `task` on the main thread at the start of the next frame. Safe from any thread.
   void post(std::function<void()> task);
@@ -124,6 +127,7 @@ class Engine {
   friend class Component;
   friend class Behaviour;
   friend class Camera;
+  friend class AudioSource;
 
   void onAttached(Component& component);
   void onActiveChanged(GameObject& object);
@@ -136,6 +140,7 @@ class Engine {
   void stopRoutine(const Behaviour& owner, RoutineId id);
   void stopAllRoutines(const Behaviour& owner);
   void registerCamera(Camera* camera, bool add);
+  void registerAudioSource(AudioSource* source, bool add);
   struct Invoke {
     double due;
     std::uint64_t seq;
@@ -217,6 +222,7 @@ class Engine {
   std::uint64_t routineSeq_ = 0;
   std::vector<PendingDestroy> destroys_;
   std::vector<Camera*> cameras_;
+  std::vector<AudioSource*> audioSources_;
 
   int buildDepth_ = 0;
   std::vector<Component*> deferred_;  // attached during a build, lifecycle not yet run

@@ -53,7 +53,12 @@ bool forEachActive(const Engine& engine, Visit&& visit) {
   return tree_walk_detail::walkRoots<true>(engine, visit);
 }
 
-// Every object, inactive ones included (looking an object up by name or path).
+// Every object, inactive ones included (looking an object up by name or path, wiring a
+// subtree that is not shown yet).
+template <class Visit>
+bool forEachObject(GameObject& root, Visit&& visit) {
+  return tree_walk_detail::walk<false>(root, visit);
+}
 template <class Visit>
 bool forEachObject(const Engine& engine, Visit&& visit) {
   return tree_walk_detail::walkRoots<false>(engine, visit);

@@ -4,6 +4,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/kit/CharacterMotor.h"
 #include "platform/kit/Health.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 
 namespace cp::kit {
@@ -28,8 +29,11 @@ void EnemyMarker::lateUpdate() {
   visibility_.set(gameObject(), show);
   if (!show) return;
   if (auto* rect = gameObject().getComponent<RectTransform>()) {
+    // From the camera's pixels to the canvas's units, both from the bottom-left corner.
+    const Canvas* canvas = Canvas::of(*rect);
+    const glm::vec2 reference = canvas ? canvas->referenceSize : Canvas::kReferenceSize;
     rect->anchorMin = rect->anchorMax = glm::vec2(0.f);
-    rect->anchoredPosition = screen_;
+    rect->anchoredPosition = camera->screenToViewportPoint(screen_) * reference;
   }
 }
 

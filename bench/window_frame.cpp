@@ -1,0 +1,114 @@
+// One displayed frame in the window at 1280x720, vsync off: the main menu and the level-30
+// fight. Counters: fps (displayed frames a second), cpu_ms (the game thread building and
+// submitting the frame, the swap excluded), step_ms (the game's fixed step), draws (OpenGL
+// draw calls a frame). Needs a display, or SDL_VIDEODRIVER=offscreen; skips without one.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "flow/SceneManagerLocal.h"
+#include "mission/GamePlay.h"
+#include "platform/engine/Engine.h"
+#include "platform/kit/Health.h"
+#include "platform/kit/PlayerController.h"
+#include "scenes/Scenes.h"
+#include "state/Game.h"
+#include "state/PrefKeys.h"
+#include "support/TempDir.h"
+#include "window/Frontend.h"
+
+namespace {
+
+constexpr float kFrame = 1.f / 60.f;
+
+struct Windowed {
+  cp::test::TempDir dir;
+  std::unique_ptr<cp::Game> game;
+  std::unique_ptr<cp::window::Frontend> frontend;
+  std::string error;
+
+  Windowed() {
+    cp::GameOptions options;
+    options.dataDir = dir.path();
+    game = std::make_unique<cp::Game>(options);
+    cp::registerScenes(*game);
+    game->settings().set(cp::keys::kPolicyStatus, 1);
+    game->settings().set(cp::keys::kVsync, 0);
+    cp::window::FrontendOptions fo;
+    fo.size = glm::ivec2(1280, 720);
+    frontend = cp::window::Frontend::open(game->engine(), game->settings(), game->log(), fo, error);
+  }
+  cp::Engine& engine() { return game->engine(); }
+};
+
+void measure(benchmark::State& state, Windowed& w) {
+  using Clock = std::chrono::steady_clock;
+  double cpu = 0.0, step = 0.0;
+  long draws = 0, frames = 0;
+  const auto start = Clock::now();
+  for (auto _ : state) {
+    w.frontend->handleEvents();
+    const auto s = Clock::now();
+    w.engine().step(kFrame);
+    step += std::chrono::duration<double, std::milli>(Clock::now() - s).count();
+    w.frontend->present();
+    cpu += w.frontend->stats().cpuMs;
+    draws += w.frontend->stats().draws;
+    ++frames;
+  }
+  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  if (frames == 0) return;
+  state.counters["fps"] = static_cast<double>(frames) / seconds;
+  state.counters["cpu_ms"] = cpu / static_cast<double>(frames);
+  state.counters["step_ms"] = step / static_cast<double>(frames);
+  state.counters["draws"] = static_cast<double>(draws) / static_cast<double>(frames);
+}
+
+void BM_WindowMenuFrame(benchmark::State& state) {
+  Windowed w;
+  if (!w.frontend) {
+    state.SkipWithError(("no window: " + w.error).c_str());
+    return;
+  }
+  w.engine().loadScene(0);
+  for (int i = 0; i < 6 * 60; ++i) w.engine().step(kFrame);  // past the intro
+  w.engine().loadScene("MainMenu");
+  w.engine().step(kFrame);
+  for (int i = 0; i < 10; ++i) w.frontend->present();  // shaders compiled, atlas uploaded
+  measure(state, w);
+}
+BENCHMARK(BM_WindowMenuFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// Level 30 mid-fight, as the mission frame benchmark sets it up: nobody falls, the clock does
+// not run out, the player holds the trigger.
+void BM_WindowMissionFrameLevel30(benchmark::State& state) {
+  Windowed w;
+  if (!w.frontend) {
+    state.SkipWithError(("no window: " + w.error).c_str());
+    return;
+  }
+  w.engine().createObject("SceneManagerLocal").addComponent<cp::SceneManagerLocal>();
+  w.game->constants().LevelNo = 30;
+  w.engine().loadScene("GamePlay");
+  w.engine().step(kFrame);
+  w.engine().step(kFrame);
+  cp::GamePlay* gp = cp::GamePlay::current(*w.game);
+  gp->OnClickObjectivePanelOk();
+  for (cp::GameObject* root : w.engine().roots()) {
+    std::vector<cp::kit::Health*> all;
+    root->getComponentsInChildren(all, true);
+    for (cp::kit::Health* h : all) h->maxHealth = h->health = 1e9f;
+  }
+  gp->setTimeLeft(1e9f);
+  for (int i = 0; i < 8 * 60; ++i) w.engine().step(kFrame);
+  gp->controller()->fireInput = true;
+  for (int i = 0; i < 10; ++i) w.frontend->present();
+  measure(state, w);
+}
+BENCHMARK(BM_WindowMissionFrameLevel30)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,61 @@
+#include "app/ScriptLine.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+
+namespace cp::app {
+
+float parseFloat(const std::string& text, const char* what) {
+  errno = 0;
+  char* end = nullptr;
+  const float v = std::strtof(text.c_str(), &end);
+  if (text.empty() || *end != '\0' || errno == ERANGE || !std::isfinite(v)) {
+    throw ScriptError(std::string(what) + " must be a number, got '" + text + "'");
+  }
+  return v;
+}
+
+long parseInt(const std::string& text, const char* what) {
+  errno = 0;
+  char* end = nullptr;
+  const long v = std::strtol(text.c_str(), &end, 10);
+  if (text.empty() || *end != '\0' || errno == ERANGE || v < INT32_MIN || v > INT32_MAX) {
+    throw ScriptError(std::string(what) + " must be a whole number, got '" + text + "'");
+  }
+  return v;
+}
+
+std::vector<std::string> splitWords(const std::string& line) {
+  std::vector<std::string> words;
+  std::string word;
+  bool inWord = false;
+  bool quoted = false;
+  for (const char ch : line) {
+    if (quoted) {
+      if (ch == '"') {
+        quoted = false;
+      } else {
+        word += ch;
+      }
+    } else if (ch == '"') {
+      quoted = true;
+      inWord = true;
+    } else if (ch == '#') {
+      break;
+    } else if (ch == ' ' || ch == '\t' || ch == '\r') {
+      if (inWord) words.push_back(std::move(word));
+      word.clear();
+      inWord = false;
+    } else {
+      word += ch;
+      inWord = true;
+    }
+  }
+  if (quoted) throw ScriptError("a double quote is not closed");
+  if (inWord) words.push_back(std::move(word));
+  return words;
+}
+
+}  // namespace cp::app

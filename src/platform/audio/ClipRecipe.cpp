@@ -1,0 +1,313 @@
+#include "platform/audio/ClipRecipe.h"
+
+#include <cmath>
+
+#include "platform/audio/ClipNames.h"
+
+namespace cp {
+
+namespace {
+
+using Source = SynthLayer::Source;
+using Filter = SynthLayer::Filter;
+
+float midiToHz(int note) { return 440.f * std::pow(2.f, static_cast<float>(note - 69) / 12.f); }
+
+SynthLayer tone(Source source, float start, float length, float freq, float gain, float decay) {
+  SynthLayer l;
+  l.source = source;
+  l.start = start;
+  l.length = length;
+  l.freq = freq;
+  l.gain = gain;
+  l.decay = decay;
+  return l;
+}
+
+SynthLayer noise(Filter filter, float cutoff, float start, float length, float gain, float decay,
+                 std::uint32_t seed) {
+  SynthLayer l = tone(Source::Noise, start, length, 0.f, gain, decay);
+  l.filter = filter;
+  l.cutoff = cutoff;
+  l.seed = seed;
+  return l;
+}
+
+ClipRecipe recipe(const ClipName& name, float peak, std::vector<SynthLayer> layers) {
+  return ClipRecipe{name.name, name.seconds, false, peak, std::move(layers)};
+}
+
+// A gunshot: the crack of the round, the muzzle blast as falling low-passed noise, a thump in
+// the chest, and the room answering as a darker tail. Bigger guns are lower and longer.
+ClipRecipe shot(const ClipName& name, float blastCutoff, float blastDecay, float thumpHz,
+                float thumpDecay, float tailGain, float tailDecay, std::uint32_t seed) {
+  const float len = name.seconds;
+  SynthLayer crack = noise(Filter::HighPass, 2500.f, 0.f, 0.03f, 0.7f, 0.004f, seed);
+  crack.attack = 0.0005f;
+  SynthLayer blast =
+      noise(Filter::LowPass, blastCutoff, 0.f, len * 0.8f, 1.f, blastDecay, seed + 1);
+  blast.attack = 0.0008f;
+  blast.cutoffEnd = blastCutoff * 0.15f;
+  SynthLayer thump = tone(Source::Sine, 0.f, len * 0.5f, thumpHz, 0.9f, thumpDecay);
+  thump.freqEnd = thumpHz * 0.4f;
+  thump.attack = 0.001f;
+  SynthLayer tail =
+      noise(Filter::LowPass, blastCutoff * 0.2f, 0.01f, len - 0.01f, tailGain, tailDecay, seed + 2);
+  tail.attack = 0.01f;
+  tail.release = len * 0.3f;
+  return recipe(name, 0.85f, {crack, blast, thump, tail});
+}
+
+// A short metallic tick: band-passed noise ringing at `hz`.
+SynthLayer tick(float start, float hz, float gain, float decay, std::uint32_t seed) {
+  SynthLayer l = noise(Filter::BandPass, hz, start, 0.05f, gain, decay, seed);
+  l.attack = 0.0005f;
+  l.resonance = 6.f;
+  return l;
+}
+
+// A radio call: the squelch opening, syllables of a buzzing voice through a formant band with
+// breath noise, and the squelch closing. Words are left to the player's imagination; rhythm
+// and pitch say "an order" and "trouble".
+ClipRecipe voiceCue(const ClipName& name, int syllables, float pitch, bool urgent,
+                    std::uint32_t seed) {
+  std::vector<SynthLayer> layers;
+  const float len = name.seconds;
+  layers.push_back(noise(Filter::HighPass, 3000.f, 0.f, 0.06f, 0.35f, 0.02f, seed));
+  const float speechStart = 0.08f;
+  const float speechEnd = len - 0.12f;
+  const float slot = (speechEnd - speechStart) / static_cast<float>(syllables);
+  // Formant centres cycling through vowel-like bands.
+  constexpr float kFormants[] = {750.f, 1150.f, 600.f, 1400.f, 900.f, 1250.f};
+  for (int i = 0; i < syllables; ++i) {
+    const float at = speechStart + slot * static_cast<float>(i);
+    const float rise = urgent ? 1.f + 0.06f * static_cast<float>(i % 2) : 1.f;
+    // Statements fall at the end; urgent calls stay up.
+    const float fall = (!urgent && i == syllables - 1) ? 0.8f : 1.f;
+    SynthLayer voice = tone(Source::Saw, at, slot * 0.85f, pitch * rise, 0.9f, 0.f);
+    voice.freqEnd = pitch * rise * fall * 0.95f;
+    voice.attack = 0.02f;
+    voice.release = slot * 0.3f;
+    voice.vibrato = 0.015f;
+    voice.filter = Filter::BandPass;
+    voice.cutoff = kFormants[(i + static_cast<int>(seed)) % 6];
+    voice.cutoffEnd = voice.cutoff * 1.2f;
+    voice.resonance = 3.f;
+    layers.push_back(voice);
+    SynthLayer breath = noise(Filter::BandPass, 2200.f, at, slot * 0.6f, 0.25f, slot * 0.3f,
+                              seed + 10 + static_cast<std::uint32_t>(i));
+    breath.attack = 0.01f;
+    breath.resonance = 1.5f;
+    layers.push_back(breath);
+  }
+  layers.push_back(noise(Filter::HighPass, 2500.f, len - 0.1f, 0.08f, 0.3f, 0.03f, seed + 99));
+  return recipe(name, 0.5f, std::move(layers));
+}
+
+// A phrase of notes, each a soft triangle with a sine an octave below for body.
+void notes(std::vector<SynthLayer>& layers, const std::vector<int>& midi, float start, float step,
+           float end, float decay, Source source) {
+  for (std::size_t i = 0; i < midi.size(); ++i) {
+    const float at = start + step * static_cast<float>(i);
+    SynthLayer l = tone(source, at, end - at, midiToHz(midi[i]), 0.8f, decay);
+    l.attack = 0.006f;
+    l.release = 0.15f;
+    if (source != Source::Sine && source != Source::Triangle) {
+      l.filter = Filter::LowPass;
+      l.cutoff = 2400.f;
+      l.cutoffEnd = 900.f;
+    }
+    layers.push_back(l);
+    SynthLayer body = tone(Source::Sine, at, end - at, midiToHz(midi[i] - 12), 0.35f, decay);
+    body.attack = 0.01f;
+    body.release = 0.15f;
+    layers.push_back(body);
+  }
+}
+
+// The menu tune: 120 beats a minute, A minor, F, C, G, each for two bars; bass in eighths, an
+// arpeggio over it, kick on the beat and a hi-hat off it. 32 beats, 16 seconds a lap.
+ClipRecipe menuMusic() {
+  constexpr float kBeat = 0.5f;
+  constexpr int kBeats = 32;
+  constexpr float kLap = kBeat * kBeats;
+  std::vector<SynthLayer> layers;
+  // Roots and chord tones (MIDI) for the four two-bar chords.
+  const int roots[4] = {45, 41, 48, 43};
+  const int chords[4][4] = {{57, 60, 64, 69}, {53, 57, 60, 65}, {55, 60, 64, 67}, {55, 59, 62, 67}};
+  for (int beat = 0; beat < kBeats; ++beat) {
+    const int chord = beat / 8;
+    const float at = kBeat * static_cast<float>(beat);
+    for (int half = 0; half < 2; ++half) {
+      const float t = at + kBeat * 0.5f * static_cast<float>(half);
+      SynthLayer bass =
+          tone(Source::Triangle, t, kBeat * 0.45f, midiToHz(roots[chord]), 0.9f, 0.18f);
+      bass.attack = 0.004f;
+      bass.release = 0.04f;
+      layers.push_back(bass);
+      // Arpeggio in eighths: up the chord, then down, one pattern per bar.
+      const int pattern[8] = {0, 1, 2, 3, 2, 1, 2, 3};
+      const int idx = pattern[(beat % 4) * 2 + half];
+      SynthLayer arp =
+          tone(Source::Square, t, kBeat * 0.9f, midiToHz(chords[chord][idx] + 12), 0.22f, 0.12f);
+      arp.attack = 0.003f;
+      arp.release = 0.05f;
+      arp.filter = Filter::LowPass;
+      arp.cutoff = 3000.f;
+      arp.cutoffEnd = 1200.f;
+      layers.push_back(arp);
+    }
+    if (beat % 2 == 0) {
+      SynthLayer kick = tone(Source::Sine, at, 0.25f, 120.f, 1.f, 0.08f);
+      kick.freqEnd = 42.f;
+      kick.attack = 0.001f;
+      layers.push_back(kick);
+    }
+    SynthLayer hat = noise(Filter::HighPass, 7000.f, at + kBeat * 0.5f, 0.06f, 0.18f, 0.015f,
+                           static_cast<std::uint32_t>(300 + beat));
+    hat.attack = 0.0005f;
+    layers.push_back(hat);
+    // A soft pad holds each chord under everything.
+    if (beat % 8 == 0) {
+      for (int n = 0; n < 3; ++n) {
+        SynthLayer pad =
+            tone(Source::Saw, at, kBeat * 8.f + 0.3f, midiToHz(chords[chord][n]), 0.12f, 0.f);
+        pad.attack = 0.4f;
+        pad.release = 0.6f;
+        pad.vibrato = 0.003f;
+        pad.filter = Filter::LowPass;
+        pad.cutoff = 900.f;
+        layers.push_back(pad);
+      }
+    }
+  }
+  // The kick and the hat walk into the next lap through the wrap; the pad's tail does too.
+  ClipRecipe r{clips::kMenuMusic.name, kLap, true, 0.4f, std::move(layers)};
+  return r;
+}
+
+}  // namespace
+
+std::vector<ClipRecipe> ClipRecipe::table() {
+  std::vector<ClipRecipe> t;
+  t.push_back(shot(clips::kShotPistol, 6000.f, 0.04f, 170.f, 0.04f, 0.2f, 0.08f, 11));
+  t.push_back(shot(clips::kShotRifle, 5000.f, 0.06f, 130.f, 0.06f, 0.3f, 0.13f, 21));
+  t.push_back(shot(clips::kShotSniper, 4000.f, 0.11f, 90.f, 0.14f, 0.4f, 0.32f, 31));
+
+  {
+    SynthLayer slide = noise(Filter::BandPass, 1200.f, 0.12f, 0.22f, 0.3f, 0.1f, 42);
+    slide.cutoffEnd = 2400.f;
+    slide.attack = 0.03f;
+    slide.resonance = 2.f;
+    SynthLayer thunk = tone(Source::Sine, 0.45f, 0.08f, 220.f, 0.45f, 0.02f);
+    thunk.freqEnd = 140.f;
+    thunk.attack = 0.001f;
+    t.push_back(
+        recipe(clips::kReload, 0.5f,
+               {tick(0.f, 2500.f, 1.f, 0.008f, 41), slide, tick(0.45f, 1800.f, 1.f, 0.01f, 43),
+                thunk, tick(0.62f, 3200.f, 0.9f, 0.006f, 44)}));
+  }
+  {
+    SynthLayer ping = tone(Source::Sine, 0.f, 0.03f, 2800.f, 0.3f, 0.004f);
+    ping.attack = 0.0005f;
+    t.push_back(recipe(clips::kEmptyClick, 0.4f, {tick(0.f, 4000.f, 1.f, 0.004f, 51), ping}));
+  }
+  {
+    SynthLayer thud = noise(Filter::LowPass, 900.f, 0.f, 0.2f, 1.f, 0.04f, 61);
+    thud.cutoffEnd = 300.f;
+    thud.attack = 0.001f;
+    SynthLayer body = tone(Source::Sine, 0.f, 0.16f, 180.f, 0.8f, 0.04f);
+    body.freqEnd = 80.f;
+    body.attack = 0.001f;
+    t.push_back(recipe(clips::kHit, 0.6f, {thud, body}));
+  }
+  {
+    // A bell: G6 with a fifth and an octave partial over it, the higher ones dying first.
+    SynthLayer a = tone(Source::Sine, 0.f, 0.68f, 1568.f, 1.f, 0.18f);
+    SynthLayer b = tone(Source::Sine, 0.f, 0.5f, 2349.f, 0.5f, 0.12f);
+    SynthLayer c = tone(Source::Sine, 0.f, 0.3f, 3136.f, 0.25f, 0.06f);
+    for (SynthLayer* l : {&a, &b, &c}) l->attack = 0.001f;
+    t.push_back(recipe(clips::kHeadShot, 0.45f, {a, b, c, tick(0.f, 5000.f, 0.3f, 0.003f, 71)}));
+  }
+  {
+    SynthLayer crack = noise(Filter::HighPass, 1500.f, 0.f, 0.06f, 0.7f, 0.01f, 81);
+    crack.attack = 0.0005f;
+    SynthLayer blast = noise(Filter::LowPass, 3000.f, 0.f, 1.9f, 1.f, 0.35f, 82);
+    blast.cutoffEnd = 150.f;
+    blast.attack = 0.004f;
+    blast.release = 0.4f;
+    SynthLayer sub = tone(Source::Sine, 0.f, 1.f, 70.f, 1.f, 0.3f);
+    sub.freqEnd = 28.f;
+    sub.attack = 0.003f;
+    SynthLayer rumble = noise(Filter::LowPass, 250.f, 0.1f, 1.9f, 0.6f, 0.6f, 83);
+    rumble.attack = 0.1f;
+    rumble.release = 0.5f;
+    t.push_back(recipe(clips::kExplosion, 0.95f, {crack, blast, sub, rumble}));
+  }
+  {
+    // Rising E5, A5, E6: relief.
+    std::vector<SynthLayer> layers;
+    const float starts[3] = {0.f, 0.1f, 0.2f};
+    const float hz[3] = {659.f, 880.f, 1319.f};
+    for (int i = 0; i < 3; ++i) {
+      SynthLayer n = tone(Source::Triangle, starts[i], 0.68f - starts[i], hz[i], 0.8f, 0.15f);
+      n.attack = 0.005f;
+      n.release = 0.1f;
+      layers.push_back(n);
+    }
+    SynthLayer shimmer = noise(Filter::BandPass, 6000.f, 0.f, 0.5f, 0.1f, 0.2f, 91);
+    shimmer.attack = 0.1f;
+    layers.push_back(shimmer);
+    t.push_back(recipe(clips::kMedic, 0.4f, std::move(layers)));
+  }
+  {
+    SynthLayer tickHi = tone(Source::Sine, 0.f, 0.025f, 2200.f, 1.f, 0.008f);
+    tickHi.freqEnd = 1400.f;
+    tickHi.attack = 0.0005f;
+    t.push_back(recipe(clips::kButtonClick, 0.35f, {tickHi, tick(0.f, 3000.f, 0.5f, 0.005f, 101)}));
+  }
+  {
+    // One beep a second while time runs out: the game restarts the clip when it ends.
+    SynthLayer beep = tone(Source::Square, 0.f, 0.14f, 988.f, 1.f, 0.f);
+    beep.release = 0.03f;
+    beep.filter = Filter::LowPass;
+    beep.cutoff = 3500.f;
+    SynthLayer under = tone(Source::Sine, 0.f, 0.14f, 494.f, 0.5f, 0.f);
+    under.release = 0.03f;
+    t.push_back(recipe(clips::kTimeWarning, 0.35f, {beep, under}));
+  }
+  {
+    std::vector<SynthLayer> layers;
+    notes(layers, {72, 76, 79, 84}, 0.f, 0.12f, clips::kMissionCleared.seconds, 0.5f,
+          Source::Triangle);
+    t.push_back(recipe(clips::kMissionCleared, 0.5f, std::move(layers)));
+  }
+  {
+    std::vector<SynthLayer> layers;
+    notes(layers, {67, 63, 60}, 0.f, 0.3f, clips::kMissionFailed.seconds, 0.6f, Source::Saw);
+    SynthLayer low =
+        tone(Source::Sine, 0.6f, clips::kMissionFailed.seconds - 0.6f, midiToHz(36), 0.6f, 0.8f);
+    low.attack = 0.02f;
+    low.release = 0.3f;
+    layers.push_back(low);
+    t.push_back(recipe(clips::kMissionFailed, 0.5f, std::move(layers)));
+  }
+  t.push_back(menuMusic());
+
+  t.push_back(voiceCue(clips::kOkTakeCover, 5, 125.f, false, 1));
+  t.push_back(voiceCue(clips::kMoveUp, 2, 130.f, false, 2));
+  t.push_back(voiceCue(clips::kNextPosition, 4, 120.f, false, 3));
+  t.push_back(voiceCue(clips::kGoGoGo, 3, 140.f, true, 4));
+  t.push_back(voiceCue(clips::kAllyUnderFire, 6, 150.f, true, 5));
+  t.push_back(voiceCue(clips::kCoverMe, 3, 145.f, true, 6));
+  return t;
+}
+
+const ClipRecipe* ClipRecipe::find(const std::vector<ClipRecipe>& recipes, std::string_view name) {
+  for (const ClipRecipe& r : recipes) {
+    if (r.name == name) return &r;
+  }
+  return nullptr;
+}
+
+}  // namespace cp

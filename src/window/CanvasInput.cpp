@@ -1,0 +1,304 @@
+#include "window/CanvasInput.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/TreeWalk.h"
+#include "platform/kit/PlayerInput.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Pressable.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Slider.h"
+#include "window/InputBindings.h"
+
+namespace cp::window {
+
+namespace {
+
+bool isControl(const GameObject& go) {
+  return go.getComponent<Button>() || go.getComponent<Slider>() || go.getComponent<Toggle>() ||
+         go.getComponent<Scrollbar>();
+}
+
+bool usable(const GameObject& go) {
+  if (const auto* b = go.getComponent<Button>()) return b->pressable();
+  if (const auto* s = go.getComponent<Slider>()) return s->interactable && s->isActiveAndEnabled();
+  if (const auto* t = go.getComponent<Toggle>()) return t->interactable && t->isActiveAndEnabled();
+  return go.getComponent<Scrollbar>() != nullptr;
+}
+
+bool onScreenCanvas(const RectTransform& rect) {
+  const Canvas* c = Canvas::of(rect);
+  return !c || c->renderMode == Canvas::RenderMode::ScreenSpace;
+}
+
+}  // namespace
+
+GameObject* CanvasInput::controlAt(glm::vec2 at) const {
+  GameObject* top = nullptr;
+  forEachActive(engine_, [&](GameObject& go) {
+    const auto* rect = go.getComponent<RectTransform>();
+    if (!rect || !onScreenCanvas(*rect)) return;
+    const auto* image = go.getComponent<Image>();
+    const bool solid = image && image->enabled() && image->color.a > 0.02f;
+    if (!solid && !isControl(go)) return;
+    if (screenRect(*rect, window_).contains(at)) top = &go;
+  });
+  // A label or an icon passes the click to the control it sits on.
+  for (Transform* t = top ? &top->transform() : nullptr; t; t = t->parent()) {
+    GameObject& go = t->gameObject();
+    if (isControl(go)) return usable(go) ? &go : nullptr;
+  }
+  return nullptr;
+}
+
+void CanvasInput::refresh() {
+  mission_ = false;
+  panelOpen_ = false;
+  look_ = Ref<kit::PlayerInput>();
+  forEachActive(engine_, [this](GameObject& go) {
+    if (!look_.get()) {
+      if (auto* input = go.getComponent<kit::PlayerInput>()) look_ = input;
+    }
+    const auto* b = go.getComponent<Button>();
+    if (!b || !b->pressable()) return;
+    if (b->boundTo(Button::Event::PressDown, InputBindings::kFireDown, {})) mission_ = true;
+    for (std::string_view handler : InputBindings::backHandlers()) {
+      if (handler != InputBindings::kPause && b->boundTo(Button::Event::Click, handler, {})) {
+        panelOpen_ = true;
+      }
+    }
+    if (b->boundTo(Button::Event::Click, InputBindings::kObjectiveOk, {})) panelOpen_ = true;
+  });
+  hovered_ = pointer_.x >= 0.f ? controlAt(pointer_) : nullptr;
+}
+
+bool CanvasInput::aiming() const { return mission_ && !panelOpen_ && engine_.timeScale() > 0.f; }
+
+bool CanvasInput::pressHandler(std::string_view handler, Button::Event event) {
+  Button* b = findPressable(engine_, handler, {}, event);
+  return b && b->fire(event);
+}
+
+void CanvasInput::pointerMove(glm::vec2 at, glm::vec2 delta) {
+  pointer_ = at;
+  if (GameObject* s = slider_.get()) setSliderFrom(*s, at);
+  if (GameObject* s = scroll_.get()) setScrollFrom(*s, at);
+  // A drag over no control turns the model in the gun and character selections, as the
+  // script's touch-move does.
+  if (dragging_ && !mission_ && delta.x != 0.f) engine_.input().touch().feedMove(delta.x);
+  if ((captured_ || firing_ || dragging_) && aiming() && delta != glm::vec2(0.f)) {
+    // Screen y grows downwards; look y is up.
+    if (auto* input = look_.get()) input->addLook(glm::vec2(delta.x, -delta.y) * kDegreesPerPixel);
+  }
+}
+
+void CanvasInput::pointerDown(MouseButton button, glm::vec2 at) {
+  pointer_ = at;
+  refresh();
+  const bool mission = inMission();
+  if (button == MouseButton::Right) {
+    if (mission) pressHandler(InputBindings::kZoom);
+    return;
+  }
+  if (button != MouseButton::Left) return;
+  GameObject* control = captured_ ? nullptr : controlAt(at);
+  if (control && mission) {
+    // The fire control on screen fires like the mouse button does.
+    if (const auto* b = control->getComponent<Button>();
+        b && b->boundTo(Button::Event::PressDown, InputBindings::kFireDown, {})) {
+      control = nullptr;
+    }
+  }
+  if (!control) {
+    // Over a panel, a mission's left button does not fire through it.
+    bool overPanel = false;
+    if (!captured_) {
+      forEachActive(engine_, [&](GameObject& go) {
+        const auto* rect = go.getComponent<RectTransform>();
+        const auto* image = go.getComponent<Image>();
+        if (rect && image && image->enabled() && image->color.a > 0.5f && onScreenCanvas(*rect) &&
+            !go.getComponent<Button>() && screenRect(*rect, window_).contains(at)) {
+          overPanel = true;
+        }
+      });
+    }
+    if (mission && !overPanel) {
+      firing_ = pressHandler(InputBindings::kFireDown, Button::Event::PressDown);
+    }
+    // Without a captured pointer, a drag over the view aims (and in menus turns the model).
+    dragging_ = !overPanel;
+    return;
+  }
+  pressed_ = control;
+  focused_ = Ref<GameObject>();
+  if (auto* b = control->getComponent<Button>()) {
+    b->fire(Button::Event::PressDown);
+  } else if (control->getComponent<Slider>()) {
+    slider_ = control;
+    setSliderFrom(*control, at);
+  } else if (auto* bar = control->getComponent<Scrollbar>()) {
+    scroll_ = control;
+    const ScreenRect r = screenRect(*control->getComponent<RectTransform>(), window_);
+    const bool vertical = r.h > r.w;
+    const float length = vertical ? r.h : r.w;
+    const float handle = std::clamp(bar->size, 0.05f, 1.f) * length;
+    const float start = (vertical ? r.y : r.x) + bar->value() * (length - handle);
+    const float pos = vertical ? at.y : at.x;
+    // Taken by its handle it keeps the grip; a click on the track centres the handle there.
+    grab_ = (pos >= start && pos <= start + handle) ? pos - start : handle * 0.5f;
+    setScrollFrom(*control, at);
+  }
+}
+
+void CanvasInput::pointerUp(MouseButton button, glm::vec2 at) {
+  if (button != MouseButton::Left) return;
+  if (firing_) {
+    pressHandler(InputBindings::kFireUp, Button::Event::Release);
+    firing_ = false;
+  }
+  dragging_ = false;
+  slider_ = Ref<GameObject>();
+  scroll_ = Ref<GameObject>();
+  GameObject* pressed = pressed_.get();
+  pressed_ = Ref<GameObject>();
+  if (!pressed) return;
+  const bool over = controlAt(at) == pressed;
+  if (auto* b = pressed->getComponent<Button>()) {
+    b->fire(Button::Event::Release);
+    if (over) b->click();
+  } else if (auto* t = pressed->getComponent<Toggle>(); t && over) {
+    t->setIsOn(!t->isOn());
+  }
+}
+
+void CanvasInput::wheel(float notches) {
+  Scrollbar* target = nullptr;
+  forEachActive(engine_, [&](GameObject& go) {
+    if (!target) target = go.getComponent<Scrollbar>();
+  });
+  // Wheel up moves the list back towards its start.
+  if (target) target->setValue(target->value() - notches * kWheelStep);
+}
+
+void CanvasInput::setSliderFrom(GameObject& go, glm::vec2 at) {
+  auto* slider = go.getComponent<Slider>();
+  const auto* rect = go.getComponent<RectTransform>();
+  if (!slider || !rect) return;
+  const ScreenRect r = screenRect(*rect, window_);
+  const float f = r.w > 0.f ? std::clamp((at.x - r.x) / r.w, 0.f, 1.f) : 0.f;
+  slider->setValue(slider->minValue + f * (slider->maxValue - slider->minValue));
+}
+
+void CanvasInput::setScrollFrom(GameObject& go, glm::vec2 at) {
+  auto* bar = go.getComponent<Scrollbar>();
+  const auto* rect = go.getComponent<RectTransform>();
+  if (!bar || !rect) return;
+  const ScreenRect r = screenRect(*rect, window_);
+  const bool vertical = r.h > r.w;
+  const float length = vertical ? r.h : r.w;
+  const float handle = std::clamp(bar->size, 0.05f, 1.f) * length;
+  const float travel = length - handle;
+  const float pos = (vertical ? at.y - r.y : at.x - r.x) - grab_;
+  bar->setValue(travel > 0.f ? pos / travel : 0.f);
+}
+
+void CanvasInput::moveFocus(glm::vec2 direction, int step) {
+  std::vector<GameObject*> buttons;
+  forEachActive(engine_, [&](GameObject& go) {
+    const auto* rect = go.getComponent<RectTransform>();
+    const auto* b = go.getComponent<Button>();
+    if (rect && b && b->pressable() && onScreenCanvas(*rect)) buttons.push_back(&go);
+  });
+  if (buttons.empty()) {
+    focused_ = Ref<GameObject>();
+    return;
+  }
+  GameObject* current = focused_.get();
+  const auto it = std::find(buttons.begin(), buttons.end(), current);
+  if (it == buttons.end()) {
+    focused_ = step < 0 ? buttons.back() : buttons.front();
+    return;
+  }
+  if (step != 0) {
+    const auto n = static_cast<long>(buttons.size());
+    const long i = ((it - buttons.begin()) + step + n) % n;
+    focused_ = buttons[static_cast<std::size_t>(i)];
+    return;
+  }
+  // Arrows: the nearest button whose centre lies that way, straight ahead counting most.
+  const glm::vec2 from = screenRect(*current->getComponent<RectTransform>(), window_).centre();
+  GameObject* best = nullptr;
+  float bestScore = 0.f;
+  for (GameObject* go : buttons) {
+    if (go == current) continue;
+    const glm::vec2 d = screenRect(*go->getComponent<RectTransform>(), window_).centre() - from;
+    const float ahead = glm::dot(d, direction);
+    if (ahead <= 1.f) continue;
+    const float aside = std::abs(d.x * direction.y - d.y * direction.x);
+    const float score = ahead + aside * 2.f;
+    if (!best || score < bestScore) {
+      best = go;
+      bestScore = score;
+    }
+  }
+  if (best) focused_ = best;
+}
+
+bool CanvasInput::key(std::string_view name, bool shift) {
+  refresh();
+  if (name == "Tab") {
+    moveFocus({}, shift ? -1 : 1);
+    return true;
+  }
+  if (name == "Up" || name == "Down" || name == "Left" || name == "Right") {
+    const glm::vec2 d = name == "Up"     ? glm::vec2(0, -1)
+                        : name == "Down" ? glm::vec2(0, 1)
+                        : name == "Left" ? glm::vec2(-1, 0)
+                                         : glm::vec2(1, 0);
+    moveFocus(d, 0);
+    return true;
+  }
+  if (name == "Return" || name == "Keypad Enter") {
+    GameObject* go = focused_.get();
+    if (auto* b = go ? go->getComponent<Button>() : nullptr; b && b->pressable()) {
+      b->fire(Button::Event::PressDown);
+      b->fire(Button::Event::Release);
+      return b->click();
+    }
+    return false;
+  }
+  if (name == "Escape") {
+    for (std::string_view handler : InputBindings::backHandlers()) {
+      if (pressHandler(handler)) return true;
+    }
+    return false;
+  }
+  if (!inMission()) return false;
+  for (const KeyBinding& k : InputBindings::missionKeys()) {
+    if (k.key == name) return pressHandler(k.handler);
+  }
+  return false;
+}
+
+void CanvasInput::focusLost() {
+  refresh();
+  if (firing_) {
+    pressHandler(InputBindings::kFireUp, Button::Event::Release);
+    firing_ = false;
+  }
+  if (inMission() && engine_.timeScale() > 0.f) pressHandler(InputBindings::kPause);
+}
+
+ControlStates CanvasInput::states() const {
+  ControlStates s;
+  s.hovered = hovered_.get();
+  s.pressed = pressed_.get();
+  if (GameObject* f = focused_.get(); f && f->activeInHierarchy()) s.focused = f;
+  return s;
+}
+
+}  // namespace cp::window

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <glm/glm.hpp>
+#include <string_view>
+
+#include "platform/engine/Ref.h"
+#include "platform/ui/Button.h"
+#include "window/CanvasRenderer.h"
+
+namespace cp {
+class Engine;
+class GameObject;
+namespace kit {
+class PlayerInput;
+}
+}  // namespace cp
+
+namespace cp::window {
+
+// The mouse and the keyboard on the canvas and in a mission, fed in window pixels. A click
+// hit-tests the canvas rectangles (the top-most widget under the pointer takes it; a panel over
+// a button keeps it from the button) and presses the button with the same Button::fire the
+// script's `click` calls. Sliders and scroll bars drag, toggles flip, the wheel scrolls; Tab and
+// the arrow keys move a visible focus between buttons and Enter presses it; Escape goes back.
+// In a mission the keys and mouse buttons press the HUD's handlers from InputBindings and the
+// mouse aims through the player's look input. Nothing here knows SDL, so tests drive it directly.
+class CanvasInput {
+ public:
+  enum class MouseButton { Left, Right, Middle };
+  static constexpr float kDegreesPerPixel = 0.12f;
+  static constexpr float kWheelStep = 0.1f;
+
+  explicit CanvasInput(Engine& engine) : engine_(engine) {}
+
+  void setWindowSize(glm::vec2 size) { window_ = size; }
+  glm::vec2 windowSize() const { return window_; }
+  // While the pointer is captured for aiming, the left button always fires.
+  void setCaptured(bool captured) { captured_ = captured; }
+
+  void pointerMove(glm::vec2 at, glm::vec2 delta);
+  void pointerDown(MouseButton button, glm::vec2 at);
+  void pointerUp(MouseButton button, glm::vec2 at);
+  void wheel(float notches);
+  // A key by SDL's name for it ("Tab", "Return", "Escape", "Up", "R"); true when it did something.
+  bool key(std::string_view name, bool shift);
+  // The window lost the focus: a mission pauses.
+  void focusLost();
+
+  // Looks at the scene once a frame: is a mission's HUD up, is a panel open over it, what is
+  // under the pointer. The event handlers refresh it themselves where it matters.
+  void refresh();
+  // A mission's HUD is up (its fire control can be pressed).
+  bool inMission() const { return mission_; }
+  // In a mission with the game running and no panel open over it: the mouse aims.
+  bool aiming() const;
+
+  // The widget under the point that would take a click, or null (nothing, or a panel).
+  GameObject* controlAt(glm::vec2 at) const;
+  ControlStates states() const;
+
+ private:
+  bool pressHandler(std::string_view handler, Button::Event event = Button::Event::Click);
+  void setSliderFrom(GameObject& go, glm::vec2 at);
+  void setScrollFrom(GameObject& go, glm::vec2 at);
+  void moveFocus(glm::vec2 direction, int step);
+
+  Engine& engine_;
+  glm::vec2 window_{1280.f, 720.f};
+  glm::vec2 pointer_{-1.f};
+  bool mission_ = false;
+  bool panelOpen_ = false;
+  Ref<kit::PlayerInput> look_;
+  bool captured_ = false;
+  bool firing_ = false;
+  bool dragging_ = false;
+  float grab_ = 0.f;  // where on a scroll bar's handle the pointer took it
+  Ref<GameObject> hovered_, pressed_, focused_, slider_, scroll_;
+};
+
+}  // namespace cp::window

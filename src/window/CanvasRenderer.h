@@ -1,0 +1,49 @@
+#pragma once
+
+#include <imgui.h>
+
+#include <glm/glm.hpp>
+#include <set>
+#include <string>
+
+namespace cp {
+class Engine;
+class GameObject;
+class Log;
+class Canvas;
+}  // namespace cp
+
+namespace cp::window {
+
+class Fonts;
+
+// Which controls the pointer and the keyboard are on, for the pressed, hovered and focus looks.
+struct ControlStates {
+  const GameObject* hovered = nullptr;
+  const GameObject* pressed = nullptr;
+  const GameObject* focused = nullptr;
+};
+
+// Draws the canvases of the scene with ImGui's draw lists, in tree order (a later sibling over
+// an earlier one): world-space canvases first (over the 3D view), then the screen canvases.
+// Images (colour, sprite icon, fill as a horizontal bar), texts (centred, wrapped, shrunk to
+// fit their rectangle), buttons with their hovered, pressed, disabled and focused looks,
+// sliders, toggles and scroll bars.
+class CanvasRenderer {
+ public:
+  CanvasRenderer(const Fonts& fonts, Log& log) : fonts_(fonts), log_(log) {}
+
+  // Returns the number of widgets drawn.
+  int draw(Engine& engine, ImDrawList& list, glm::vec2 window, const ControlStates& states);
+
+ private:
+  void drawObject(GameObject& go, ImDrawList& list, glm::vec2 window, const ControlStates& states);
+  void drawText(ImDrawList& list, const GameObject& go, ImVec2 min, ImVec2 max, float scale);
+
+  const Fonts& fonts_;
+  Log& log_;
+  std::set<std::string> unknownSprites_;  // logged once each
+  int drawn_ = 0;
+};
+
+}  // namespace cp::window

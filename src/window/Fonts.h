@@ -1,0 +1,34 @@
+#pragma once
+
+#include <imgui.h>
+
+#include <array>
+
+namespace cp {
+class Log;
+}
+
+namespace cp::window {
+
+// DejaVu Sans and Sans Bold at a few sizes in ImGui's atlas, loaded once; a text is drawn with
+// the nearest size at or above what it needs, scaled down. A missing font file falls back to
+// ImGui's built-in font with one log line.
+class Fonts {
+ public:
+  static constexpr std::array<float, 4> kSizes{18.f, 28.f, 44.f, 72.f};
+  static constexpr const char* kRegular = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  static constexpr const char* kBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+
+  // Adds the fonts to the current ImGui context's atlas (before its first frame).
+  void load(Log& log);
+  // The font for `pixels` and the size to draw it at.
+  ImFont* pick(float pixels, bool bold) const;
+  ImFont* overlay() const { return overlay_; }
+
+ private:
+  std::array<ImFont*, kSizes.size()> regular_{};
+  std::array<ImFont*, kSizes.size()> bold_{};
+  ImFont* overlay_ = nullptr;
+};
+
+}  // namespace cp::window

@@ -1,0 +1,256 @@
+#include "window/Frontend.h"
+
+#include <SDL.h>
+#include <backends/imgui_impl_opengl3.h>
+#include <backends/imgui_impl_sdl.h>
+
+#include <chrono>
+
+#include "platform/engine/Camera.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/prefs/SettingsStore.h"
+#include "platform/ui/Canvas.h"
+#include "window/Gl.h"
+#include "window/Screenshot.h"
+#include "window/WindowSettings.h"
+
+namespace cp::window {
+
+namespace {
+
+double now() {
+  using namespace std::chrono;
+  return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+constexpr glm::vec4 kSky{0.52f, 0.66f, 0.82f, 1.f};
+constexpr glm::vec4 kStudio{0.09f, 0.11f, 0.16f, 1.f};
+constexpr ImU32 kMenuTop = IM_COL32(22, 30, 46, 255);
+constexpr ImU32 kMenuBottom = IM_COL32(8, 10, 16, 255);
+
+}  // namespace
+
+std::unique_ptr<Frontend> Frontend::open(Engine& engine, SettingsStore& settings, Log& log,
+                                         const FrontendOptions& options, std::string& error) {
+  WindowConfig config = WindowSettings::load(settings);
+  if (options.size) {
+    config.width = options.size->x;
+    config.height = options.size->y;
+    config.fullscreen = false;
+  }
+  auto window = GameWindow::open(config, error);
+  if (!window) return nullptr;
+  std::unique_ptr<Frontend> f(
+      new Frontend(engine, settings, log, std::move(window), !options.size.has_value()));
+  if (!f->shapes_->ok()) {
+    error = "the 3D renderer cannot start: " + f->shapes_->error();
+    return nullptr;
+  }
+  return f;
+}
+
+Frontend::Frontend(Engine& engine, SettingsStore& settings, Log& log,
+                   std::unique_ptr<GameWindow> window, bool remember)
+    : engine_(engine),
+      settings_(settings),
+      log_(log),
+      window_(std::move(window)),
+      remember_(remember),
+      canvas_(fonts_, log),
+      input_(engine) {
+  fonts_.load(log_);
+  shapes_ = std::make_unique<ShapeRenderer>();
+  input_.setWindowSize(glm::vec2(window_->size()));
+  vsyncWish_ = WindowSettings::vsync(settings_);
+  lastPresent_ = now();
+}
+
+Frontend::~Frontend() {
+  if (captured_) SDL_SetRelativeMouseMode(SDL_FALSE);
+  shapes_.reset();  // its buffers go while the context is still there
+}
+
+bool Frontend::handleEvents() {
+  input_.setWindowSize(glm::vec2(window_->size()));
+  ImGuiIO& io = ImGui::GetIO();
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    ImGui_ImplSDL2_ProcessEvent(&e);
+    const bool overlayMouse = overlay_.open && io.WantCaptureMouse;
+    switch (e.type) {
+      case SDL_QUIT:
+        closed_ = true;
+        break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+          input_.setWindowSize(glm::vec2(window_->size()));
+          if (!window_->fullscreen()) {
+            window_->rememberWindowedSize();
+            if (remember_) WindowSettings::saveSize(settings_, window_->windowedSize());
+          }
+        } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+          if (!watchOnly_) input_.focusLost();
+        } else if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
+          closed_ = true;
+        }
+        break;
+      case SDL_MOUSEMOTION:
+        if (!overlayMouse && !watchOnly_) {
+          input_.pointerMove(
+              {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)},
+              {static_cast<float>(e.motion.xrel), static_cast<float>(e.motion.yrel)});
+        }
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP: {
+        if (overlayMouse || watchOnly_) break;
+        const auto button = e.button.button == SDL_BUTTON_RIGHT ? CanvasInput::MouseButton::Right
+                            : e.button.button == SDL_BUTTON_MIDDLE
+                                ? CanvasInput::MouseButton::Middle
+                                : CanvasInput::MouseButton::Left;
+        const glm::vec2 at(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+        if (e.type == SDL_MOUSEBUTTONDOWN) {
+          input_.pointerDown(button, at);
+        } else {
+          input_.pointerUp(button, at);
+        }
+        break;
+      }
+      case SDL_MOUSEWHEEL:
+        if (!overlayMouse && !watchOnly_) input_.wheel(static_cast<float>(e.wheel.y));
+        break;
+      case SDL_KEYDOWN: {
+        if (overlay_.open && io.WantCaptureKeyboard) break;
+        const SDL_Keycode key = e.key.keysym.sym;
+        const Uint16 mods = e.key.keysym.mod;
+        if (key == SDLK_F1 && !e.key.repeat) {
+          overlay_.open = !overlay_.open;
+        } else if ((key == SDLK_F11 || (key == SDLK_RETURN && (mods & KMOD_ALT))) &&
+                   !e.key.repeat) {
+          toggleFullscreen();
+        } else if (key == SDLK_F12 && !e.key.repeat) {
+          screenshotDue_ = true;
+        } else if (!watchOnly_) {
+          input_.key(SDL_GetKeyName(key), (mods & KMOD_SHIFT) != 0);
+        }
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  return !closed_;
+}
+
+void Frontend::toggleFullscreen() {
+  window_->setFullscreen(!window_->fullscreen());
+  if (remember_) WindowSettings::saveFullscreen(settings_, window_->fullscreen());
+}
+
+void Frontend::applySettings() {
+  // The settings panel's toggles write the store; the window follows what it says.
+  const bool fullscreen = WindowSettings::fullscreen(settings_);
+  if (remember_ && fullscreen != window_->fullscreen()) window_->setFullscreen(fullscreen);
+  const bool vsync = WindowSettings::vsync(settings_);
+  // Applied when the wish changes: a driver without vsync keeps the player's wish stored.
+  if (vsync != vsyncWish_) {
+    vsyncWish_ = vsync;
+    window_->setVsync(vsync);
+  }
+}
+
+void Frontend::updateCapture() {
+  const bool focused = (SDL_GetWindowFlags(window_->sdl()) & SDL_WINDOW_INPUT_FOCUS) != 0;
+  const bool want = input_.aiming() && focused && !overlay_.open && !watchOnly_;
+  if (want != captured_) {
+    captured_ = want && SDL_SetRelativeMouseMode(SDL_TRUE) == 0;
+    if (!want) SDL_SetRelativeMouseMode(SDL_FALSE);
+  }
+  input_.setCaptured(captured_);
+}
+
+void Frontend::draw() {
+  const double start = now();
+  applySettings();
+  input_.refresh();
+  updateCapture();
+  const glm::ivec2 size = window_->size();
+  const glm::vec2 window(size);
+  input_.setWindowSize(window);
+  const Letterbox box = Letterbox::fit(Canvas::kReferenceSize, window);
+
+  glDisable(GL_SCISSOR_TEST);
+  glViewport(0, 0, size.x, size.y);
+  glClearColor(0.f, 0.f, 0.f, 1.f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  int draws = 0;
+  const Camera* camera = engine_.mainCamera();
+  const int vx = static_cast<int>(box.origin.x), vw = static_cast<int>(box.size.x);
+  const int vh = static_cast<int>(box.size.y);
+  const int vy = size.y - static_cast<int>(box.origin.y) - vh;  // OpenGL counts from the bottom
+  if (camera && camera->isActiveAndEnabled()) {
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(vx, vy, vw, vh);
+    glViewport(vx, vy, vw, vh);
+    // A mission's sky; the menus' model showcases stand in a dark studio.
+    const glm::vec4 back =
+        input_.inMission() || engine_.activeSceneName() == "GamePlay" ? kSky : kStudio;
+    glClearColor(back.r, back.g, back.b, 1.f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    shapes_->collect(engine_);
+    draws += shapes_->draw(*camera, box.size.y > 0.f ? box.size.x / box.size.y : 1.f);
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, size.x, size.y);
+  }
+
+  window_->beginImGuiFrame();
+  ImDrawList& list = *ImGui::GetBackgroundDrawList();
+  if (!camera) {
+    list.AddRectFilledMultiColor({box.origin.x, box.origin.y},
+                                 {box.origin.x + box.size.x, box.origin.y + box.size.y}, kMenuTop,
+                                 kMenuTop, kMenuBottom, kMenuBottom);
+  }
+  stats_.widgets = canvas_.draw(engine_, list, window, input_.states());
+  overlay_.draw(engine_);
+  ImGui::Render();
+  const ImDrawData* data = ImGui::GetDrawData();
+  for (int i = 0; i < data->CmdListsCount; ++i) draws += data->CmdLists[i]->CmdBuffer.Size;
+  ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+  stats_.draws = draws;
+  stats_.cpuMs = (now() - start) * 1000.0;
+}
+
+void Frontend::present() {
+  draw();
+  if (screenshotDue_) {
+    screenshotDue_ = false;
+    int w = 0, h = 0;
+    window_->readPixels(pixels_, w, h);
+    const std::filesystem::path path = Screenshot::folder() / Screenshot::timedName();
+    std::string error;
+    if (Screenshot::writePng(path, w, h, pixels_, error)) {
+      log_.write("window: screenshot " + path.string());
+    } else {
+      log_.write("window: screenshot failed: " + error);
+    }
+  }
+  window_->swap();
+  const double t = now();
+  overlay_.recordFrame(static_cast<float>(t - lastPresent_));
+  lastPresent_ = t;
+}
+
+void Frontend::capture(std::vector<unsigned char>& rgba, int& width, int& height) {
+  draw();
+  window_->readPixels(rgba, width, height);
+  window_->swap();
+}
+
+bool Frontend::screenshot(const std::filesystem::path& path, std::string& error) {
+  int w = 0, h = 0;
+  capture(pixels_, w, h);
+  return Screenshot::writePng(path, w, h, pixels_, error);
+}
+
+}  // namespace cp::window

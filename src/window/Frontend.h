@@ -1,0 +1,96 @@
+#pragma once
+
+#include <filesystem>
+#include <glm/glm.hpp>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "window/CanvasInput.h"
+#include "window/CanvasRenderer.h"
+#include "window/DeveloperOverlay.h"
+#include "window/Fonts.h"
+#include "window/GameWindow.h"
+#include "window/ShapeRenderer.h"
+
+namespace cp {
+class Engine;
+class Log;
+class SettingsStore;
+}  // namespace cp
+
+namespace cp::window {
+
+struct FrontendOptions {
+  std::optional<glm::ivec2> size;  // --size: this run only, not remembered
+};
+
+// What the last frame cost the game's thread.
+struct FrameStats {
+  double cpuMs = 0.0;  // building and submitting the frame, the swap excluded
+  int draws = 0;       // OpenGL draw calls
+  int widgets = 0;
+};
+
+// The desktop front-end over one engine: the window, the 3D view of the main camera, the
+// canvases over it, the mouse and keyboard fed to the canvas and the HUD, the developer overlay,
+// the window keys (F1 overlay, F11 / Alt+Enter fullscreen, F12 screenshot) and the remembered
+// window settings. It reads the engine's tree and presses controls; it never reaches into the
+// game's controllers.
+class Frontend {
+ public:
+  static std::unique_ptr<Frontend> open(Engine& engine, SettingsStore& settings, Log& log,
+                                        const FrontendOptions& options, std::string& error);
+  ~Frontend();
+
+  // Handles the pending window events; false once the window has been closed.
+  bool handleEvents();
+  // Draws one frame and shows it.
+  void present();
+  // Draws one frame, writes it as a PNG and shows it.
+  bool screenshot(const std::filesystem::path& path, std::string& error);
+  // Draws one frame, reads it back (top-down RGBA rows) and shows it.
+  void capture(std::vector<unsigned char>& rgba, int& width, int& height);
+
+  // While on, the mouse and keys reach the window (closing it, F1, F11, F12) but not the game:
+  // a replay plays in it, and only what was recorded may move the game.
+  void setWatchOnly(bool on) { watchOnly_ = on; }
+
+  glm::ivec2 size() const { return window_->size(); }
+  bool closed() const { return closed_; }
+  bool vsync() const { return window_->vsync(); }
+  const FrameStats& stats() const { return stats_; }
+  CanvasInput& input() { return input_; }
+  GameWindow& window() { return *window_; }
+  DeveloperOverlay& overlay() { return overlay_; }
+
+ private:
+  Frontend(Engine& engine, SettingsStore& settings, Log& log, std::unique_ptr<GameWindow> window,
+           bool remember);
+  void draw();
+  void applySettings();
+  void toggleFullscreen();
+  void updateCapture();
+
+  Engine& engine_;
+  SettingsStore& settings_;
+  Log& log_;
+  std::unique_ptr<GameWindow> window_;
+  bool remember_;
+  Fonts fonts_;
+  std::unique_ptr<ShapeRenderer> shapes_;
+  CanvasRenderer canvas_;
+  CanvasInput input_;
+  DeveloperOverlay overlay_;
+  FrameStats stats_;
+  bool closed_ = false;
+  bool watchOnly_ = false;
+  bool screenshotDue_ = false;
+  bool captured_ = false;
+  bool vsyncWish_ = true;
+  double lastPresent_ = 0.0;
+  std::vector<unsigned char> pixels_;
+};
+
+}  // namespace cp::window

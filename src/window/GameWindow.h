@@ -1,0 +1,60 @@
+#pragma once
+
+#include <glm/glm.hpp>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct SDL_Window;
+
+namespace cp::window {
+
+struct WindowConfig {
+  int width = 1280;
+  int height = 720;
+  bool fullscreen = false;
+  bool vsync = true;
+  bool resizable = true;
+};
+
+// The SDL window with its OpenGL 3.3 core context and ImGui bound to both. Opening fails with
+// a message (no display, no OpenGL 3.3) rather than crashing.
+class GameWindow {
+ public:
+  static constexpr const char* kTitle = "Coverpoint";
+
+  static std::unique_ptr<GameWindow> open(const WindowConfig& config, std::string& error);
+  ~GameWindow();
+  GameWindow(const GameWindow&) = delete;
+  GameWindow& operator=(const GameWindow&) = delete;
+
+  SDL_Window* sdl() const { return window_; }
+  // The drawable area in pixels.
+  glm::ivec2 size() const;
+  // The windowed size (what is remembered), whatever the fullscreen state.
+  glm::ivec2 windowedSize() const { return windowed_; }
+  bool fullscreen() const { return fullscreen_; }
+  void setFullscreen(bool on);
+  bool vsync() const { return vsync_; }
+  void setVsync(bool on);
+  // Called on a resize event while windowed.
+  void rememberWindowedSize();
+
+  void beginImGuiFrame();
+  void renderImGui();
+  void swap();
+  // The back buffer as top-down RGBA rows.
+  void readPixels(std::vector<unsigned char>& rgba, int& width, int& height) const;
+
+ private:
+  GameWindow() = default;
+  SDL_Window* window_ = nullptr;
+  void* context_ = nullptr;
+  bool sdlVideo_ = false;
+  bool imgui_ = false;
+  bool fullscreen_ = false;
+  bool vsync_ = true;
+  glm::ivec2 windowed_{1280, 720};
+};
+
+}  // namespace cp::window

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <array>
+#include <glm/glm.hpp>
+#include <string>
+#include <vector>
+
+#include "window/Gl.h"
+
+namespace cp {
+class Camera;
+class Engine;
+}  // namespace cp
+
+namespace cp::window {
+
+// Draws every active Shape of the scene from a camera: one instanced draw per mesh kind (box,
+// sphere, cylinder, plane; a capsule is a cylinder and two spheres), one directional light,
+// ambient light and depth. The instance lists are kept between frames, so a frame allocates
+// nothing once they have grown to the scene's size.
+class ShapeRenderer {
+ public:
+  enum Mesh { kBox, kSphere, kCylinder, kPlane, kMeshCount };
+  struct Instance {
+    glm::mat4 model;
+    glm::vec4 colour;
+  };
+  struct Light {
+    glm::vec3 direction = glm::normalize(glm::vec3(-0.4f, -1.f, 0.35f));  // where it shines to
+    glm::vec3 colour{1.f, 0.97f, 0.9f};
+    glm::vec3 ambient{0.38f, 0.4f, 0.45f};
+  };
+
+  ShapeRenderer();
+  ~ShapeRenderer();
+  ShapeRenderer(const ShapeRenderer&) = delete;
+  ShapeRenderer& operator=(const ShapeRenderer&) = delete;
+
+  bool ok() const { return program_ != 0; }
+  const std::string& error() const { return error_; }
+
+  // Gathers the shapes of every active object (this frame's instance lists).
+  void collect(Engine& engine);
+  // Draws what collect gathered into the current viewport; returns the draw calls made.
+  int draw(const Camera& camera, float aspect) const;
+  std::size_t instanceCount(Mesh mesh) const { return instances_[mesh].size(); }
+
+  Light light;
+
+ private:
+  struct MeshBuffers {
+    GLuint vao = 0, vertices = 0, indices = 0, instances = 0;
+    GLsizei indexCount = 0;
+    mutable std::size_t capacity = 0;
+  };
+  void upload(Mesh mesh, const std::vector<float>& vertices, const std::vector<unsigned>& indices);
+
+  GLuint program_ = 0;
+  GLint viewProjection_ = -1, lightDirection_ = -1, lightColour_ = -1, ambient_ = -1;
+  std::array<MeshBuffers, kMeshCount> meshes_{};
+  std::array<std::vector<Instance>, kMeshCount> instances_;
+  std::string error_;
+};
+
+}  // namespace cp::window

@@ -1,0 +1,46 @@
+#include "window/WindowSettings.h"
+
+#include "platform/prefs/SettingsStore.h"
+#include "state/PrefKeys.h"
+
+namespace cp::window {
+
+namespace {
+
+// Writes only a change: each write is a committed transaction.
+void put(SettingsStore& store, const IntKey& key, int value) {
+  if (key.allows(value) && store.get(key) != value) store.set(key, value);
+}
+
+}  // namespace
+
+WindowConfig WindowSettings::load(const SettingsStore& store) {
+  WindowConfig c;
+  c.width = store.get(keys::kWindowWidth);
+  c.height = store.get(keys::kWindowHeight);
+  c.fullscreen = fullscreen(store);
+  c.vsync = vsync(store);
+  return c;
+}
+
+bool WindowSettings::fullscreen(const SettingsStore& store) {
+  return store.get(keys::kFullscreen) != 0;
+}
+
+bool WindowSettings::vsync(const SettingsStore& store) { return store.get(keys::kVsync) != 0; }
+
+void WindowSettings::saveSize(SettingsStore& store, glm::ivec2 size) {
+  if (!keys::kWindowWidth.allows(size.x) || !keys::kWindowHeight.allows(size.y)) return;
+  put(store, keys::kWindowWidth, size.x);
+  put(store, keys::kWindowHeight, size.y);
+}
+
+void WindowSettings::saveFullscreen(SettingsStore& store, bool on) {
+  put(store, keys::kFullscreen, on ? 1 : 0);
+}
+
+void WindowSettings::saveVsync(SettingsStore& store, bool on) {
+  put(store, keys::kVsync, on ? 1 : 0);
+}
+
+}  // namespace cp::window

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/engine/Ref.h"
+#include "window/audio/Mixer.h"
+
+namespace cp {
+class AudioSource;
+class Engine;
+class Log;
+}  // namespace cp
+
+namespace cp::audio {
+
+// The game's sound out of SDL's audio device. open() synthesises every clip and starts the
+// device; update(), once per displayed frame on the game thread, turns what the engine's audio
+// sources did since the last look (starts, stops, pauses, one-shots, moves) into mixer
+// commands. Without a device everything here is a no-op and the game plays silent.
+class AudioOut {
+ public:
+  AudioOut();
+  AudioOut(const AudioOut&) = delete;
+  AudioOut& operator=(const AudioOut&) = delete;
+  ~AudioOut();
+
+  // False, with one log line, when there is no device to play on (none, or SDL's dummy
+  // driver, which discards everything).
+  bool open(Log& log);
+  void close();
+  bool isOpen() const { return device_ != 0; }
+  void update(Engine& engine);
+
+  const Mixer* mixer() const { return mixer_.get(); }
+
+ private:
+  struct Tracked {
+    Ref<AudioSource> ref;
+    const AudioSource* raw = nullptr;
+    std::uint32_t id = 0;
+    std::uint32_t starts = 0;
+    std::uint32_t stops = 0;
+    std::uint32_t oneShots = 0;
+    bool playing = false;
+    bool paused = false;
+    bool loop = false;
+    VoiceGains gains;
+    std::uint64_t seen = 0;
+  };
+
+  int clipIndex(std::string_view name);
+  void follow(Tracked& t, const AudioSource& source, VoiceGains gains, bool fresh);
+  void playOneShot(Tracked& t, const AudioSource& source, std::uint32_t serial, VoiceGains gains);
+
+  std::unique_ptr<Mixer> mixer_;
+  std::vector<std::string> clipNames_;
+  std::vector<std::string> unknownNames_;  // logged once each
+  std::vector<Tracked> tracked_;
+  Log* log_ = nullptr;
+  std::uint32_t device_ = 0;
+  std::uint32_t nextId_ = 1;
+  std::uint64_t pass_ = 0;
+  std::uint64_t lastFrame_ = 0;  // the engine frame of the previous update
+  bool looked_ = false;          // an update has run since open
+  float master_ = -1.f;
+  bool sdlStarted_ = false;
+};
+
+}  // namespace cp::audio

@@ -1,0 +1,58 @@
+// A level file: parsed against the shipped level table, then checked against its arena. Only
+// DataError may come out; anything else (another exception, a crash) is a fault.
+#include <map>
+#include <optional>
+
+#include "FuzzData.h"
+#include "mission/LevelFile.h"
+#include "mission/LevelTable.h"
+#include "platform/data/DataDocument.h"
+
+namespace {
+
+struct Shipped {
+  cp::LevelTable table;
+  std::map<std::string, cp::Arena> arenas;
+};
+
+const Shipped& shipped() {
+  static const Shipped s = [] {
+    Shipped out;
+    const auto dir = cp::fuzz::contentDir();
+    out.table = cp::LevelTable::load((dir / cp::LevelTable::kFile).string());
+    for (const char* name : {"street", "prison", "overwatch"}) {
+      const auto file = dir / "arenas" / (std::string(name) + ".json");
+      out.arenas.emplace(name, cp::Arena::parse(cp::DataDocument::readFile(file), file.string()));
+    }
+    return out;
+  }();
+  return s;
+}
+
+// The level the text says it is, when it says one the table has: the mismatch check is the
+// first the loader makes, and a fixed guess would stop nearly every input there.
+int claimedLevel(std::string_view text) {
+  try {
+    const cp::DataDocument doc(text, "level.json");
+    const auto level = doc.root().find("level");
+    if (level && level->json().is_number_integer()) return level->asIntIn(1, 30);
+  } catch (const cp::DataError&) {
+  }
+  return 1;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t size) {
+  const std::string_view text = cp::fuzz::textOf(data, size);
+  const Shipped& s = shipped();
+  try {
+    const cp::LevelFile level =
+        cp::LevelFile::parse(text, "level.json", s.table, claimedLevel(text));
+    if (const auto it = s.arenas.find(level.arenaName); it != s.arenas.end()) {
+      level.checkAgainst(it->second, "level.json");
+    }
+  } catch (const cp::DataError&) {
+  }
+  return 0;
+}

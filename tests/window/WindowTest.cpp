@@ -1,0 +1,369 @@
+// The window over the real scenes, one window for the whole file (ctest runs this program as
+// one test, under SDL's offscreen driver). Real pixels are read back and real SDL events pushed.
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "menus/MenuTestSupport.h"
+#include "platform/engine/Camera.h"
+#include "platform/engine/Shape.h"
+#include "platform/kit/AmmoDisplay.h"
+#include "platform/kit/CharacterMotor.h"
+#include "platform/kit/Gun.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "state/PrefKeys.h"
+#include "window/Frontend.h"
+
+namespace cp::window {
+namespace {
+
+using cp::test::MenuGame;
+
+struct Pixels {
+  std::vector<unsigned char> rgba;
+  int w = 0, h = 0;
+  glm::vec3 at(glm::vec2 p) const {
+    const int x = std::clamp(static_cast<int>(p.x), 0, w - 1);
+    const int y = std::clamp(static_cast<int>(p.y), 0, h - 1);
+    const unsigned char* c = &rgba[(static_cast<std::size_t>(y) * w + x) * 4];
+    return glm::vec3(c[0], c[1], c[2]) / 255.f;
+  }
+};
+
+// Same hue and saturation, whatever the light: the pixel is a multiple of the colour.
+bool sameChroma(glm::vec3 pixel, glm::vec3 colour, float tolerance = 0.06f) {
+  if (glm::length(pixel) < 0.05f) return false;
+  return glm::length(glm::normalize(pixel) - glm::normalize(colour)) < tolerance;
+}
+
+class WindowTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    game_ = new MenuGame();
+    game_->settings().set(keys::kPolicyStatus, 1);  // no consent panel over the menu
+    std::string error;
+    FrontendOptions options;
+    options.size = glm::ivec2(1280, 720);
+    frontend_ =
+        Frontend::open(game_->engine(), game_->settings(), game_->log(), options, error).release();
+    ASSERT_NE(frontend_, nullptr) << error;
+  }
+  static void TearDownTestSuite() {
+    delete frontend_;
+    delete game_;
+  }
+  void SetUp() override {
+    ASSERT_NE(frontend_, nullptr);
+    resize(1280, 720);
+  }
+
+  static MenuGame& g() { return *game_; }
+  static Frontend& f() { return *frontend_; }
+
+  static void resize(int w, int h) {
+    SDL_SetWindowSize(f().window().sdl(), w, h);
+    frames(2);
+  }
+  // Frames as the window runs them: events, a step, a drawn frame.
+  static void frames(int n) {
+    for (int i = 0; i < n; ++i) {
+      f().handleEvents();
+      g().engine().step(cp::test::kMenuFrame);
+      f().present();
+    }
+  }
+  static Pixels capture() {
+    Pixels p;
+    f().capture(p.rgba, p.w, p.h);
+    return p;
+  }
+  static ScreenRect rectOf(std::string_view suffix) {
+    return screenRect(*g().object(suffix).getComponent<RectTransform>(), glm::vec2(f().size()));
+  }
+  static void pushButton(Uint32 type, Uint8 button, glm::vec2 at) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = button;
+    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.button.x = static_cast<int>(at.x);
+    e.button.y = static_cast<int>(at.y);
+    e.button.windowID = SDL_GetWindowID(f().window().sdl());
+    SDL_PushEvent(&e);
+  }
+  static void click(glm::vec2 at, Uint8 button = SDL_BUTTON_LEFT) {
+    pushButton(SDL_MOUSEBUTTONDOWN, button, at);
+    pushButton(SDL_MOUSEBUTTONUP, button, at);
+    frames(2);
+  }
+  static void key(SDL_Keycode sym) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = sym;
+    e.key.state = SDL_PRESSED;
+    e.key.windowID = SDL_GetWindowID(f().window().sdl());
+    SDL_PushEvent(&e);
+    frames(2);
+  }
+  static void toMainMenu() {
+    g().open("MainMenu");
+    frames(3);
+  }
+
+  static MenuGame* game_;
+  static Frontend* frontend_;
+};
+
+MenuGame* WindowTest::game_ = nullptr;
+Frontend* WindowTest::frontend_ = nullptr;
+
+TEST_F(WindowTest, MainMenuShowsThePlayButtonWithItsColourAndLabel) {
+  toMainMenu();
+  const Pixels p = capture();
+  ASSERT_EQ(p.w, 1280);
+  ASSERT_EQ(p.h, 720);
+  const ScreenRect play = rectOf("Canvas/Play");
+  const glm::vec3 colour(g().object("Canvas/Play").getComponent<Image>()->color);
+  // Inside the button, off its label: the button's colour (its lit top half a little lighter).
+  const glm::vec3 inside = p.at({play.x + play.w * 0.08f, play.y + play.h * 0.75f});
+  EXPECT_TRUE(sameChroma(inside, colour, 0.1f)) << inside.r << " " << inside.g << " " << inside.b;
+  // The label: light text pixels across the button's middle.
+  int light = 0;
+  for (float x = play.x + play.w * 0.3f; x < play.x + play.w * 0.7f; x += 1.f) {
+    if (glm::all(glm::greaterThan(p.at({x, play.centre().y}), glm::vec3(0.85f)))) ++light;
+  }
+  EXPECT_GT(light, 5);
+  // The background beside it is not the button.
+  const glm::vec3 outside = p.at({play.x - 40.f, play.centre().y});
+  EXPECT_GT(glm::length(outside - inside), 0.2f);
+}
+
+TEST_F(WindowTest, AClickOnPlayOpensLevelSelectionAndAClickOutsideButtonsDoesNothing) {
+  toMainMenu();
+  click({5.f, 360.f});  // the letterbox-free left edge, over no button
+  EXPECT_EQ(g().engine().activeSceneName(), "MainMenu");
+  click(rectOf("Canvas/Play").centre());
+  frames(30);
+  EXPECT_EQ(g().engine().activeSceneIndex(), 2);
+}
+
+TEST_F(WindowTest, AClickOnALockedLevelDoesWhatTheScriptClickDoes) {
+  g().open("LevelSelection");
+  frames(3);
+  GameObject* lock = nullptr;
+  for (int level = 30; level > 1 && !lock; --level) {
+    GameObject* candidate = g().find("Level" + std::to_string(level) + "/Lock");
+    if (candidate && candidate->activeInHierarchy()) lock = candidate;
+  }
+  ASSERT_NE(lock, nullptr);
+  ASSERT_FALSE(g().active("LockPopup"));
+  click(screenRect(*lock->getComponent<RectTransform>(), glm::vec2(f().size())).centre());
+  EXPECT_TRUE(g().active("LockPopup"));
+  // The popup's panel now lies over the levels: a click on one beneath it is taken by the panel.
+  click(rectOf("LockPopup/Ok").centre());
+  EXPECT_FALSE(g().active("LockPopup"));
+}
+
+TEST_F(WindowTest, TheSameButtonsAreHitAtOtherWindowSizes) {
+  for (const glm::ivec2 size : {glm::ivec2(1920, 1080), glm::ivec2(1024, 768)}) {
+    toMainMenu();
+    resize(size.x, size.y);
+    ASSERT_EQ(f().size(), size);
+    for (const char* button : {"Canvas/Play", "Canvas/Settings", "Canvas/Exit"}) {
+      const ScreenRect r = rectOf(button);
+      EXPECT_GE(r.x, 0.f);
+      EXPECT_LE(r.x + r.w, static_cast<float>(size.x));
+      EXPECT_EQ(f().input().controlAt(r.centre()), &g().object(button)) << button;
+    }
+    // At 4:3 the canvas is letterboxed: bars above and below, black.
+    if (size.y * 16 > size.x * 9) {
+      const Pixels p = capture();
+      EXPECT_LT(glm::length(p.at({static_cast<float>(size.x) / 2.f, 3.f})), 0.02f);
+    }
+    click(rectOf("Canvas/Play").centre());
+    frames(30);
+    EXPECT_EQ(g().engine().activeSceneIndex(), 2) << size.x << "x" << size.y;
+  }
+}
+
+TEST_F(WindowTest, KeyboardFocusMovesBetweenButtonsAndEnterPressesIt) {
+  toMainMenu();
+  key(SDLK_TAB);
+  const GameObject* first = f().input().states().focused;
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->name(), "Play");
+  key(SDLK_DOWN);
+  EXPECT_EQ(f().input().states().focused->name(), "Settings");
+  key(SDLK_UP);
+  key(SDLK_RETURN);
+  frames(30);
+  EXPECT_EQ(g().engine().activeSceneIndex(), 2);
+}
+
+TEST_F(WindowTest, SettingsPanelSlidersDragAndWindowTogglesFlipTheStoredSettings) {
+  toMainMenu();
+  click(rectOf("Canvas/Settings").centre());
+  ASSERT_TRUE(g().active("SettingPanel"));
+  // Press on the track's left end, drag to three quarters, let go.
+  const ScreenRect track = rectOf("SettingPanel/VolumeSlider");
+  const glm::vec2 from(track.x + 2.f, track.centre().y), to(track.x + track.w * 0.75f, from.y);
+  pushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, from);
+  SDL_Event move{};
+  move.type = SDL_MOUSEMOTION;
+  move.motion.x = static_cast<int>(to.x);
+  move.motion.y = static_cast<int>(to.y);
+  move.motion.xrel = static_cast<int>(to.x - from.x);
+  SDL_PushEvent(&move);
+  pushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, to);
+  frames(2);
+  EXPECT_NEAR(g().settings().get(keys::kVolumeSlider), 0.75f, 0.02f);
+
+  const int vsync = g().settings().get(keys::kVsync);
+  click(rectOf("SettingPanel/Vsync").centre());
+  EXPECT_EQ(g().settings().get(keys::kVsync), 1 - vsync);
+  click(rectOf("SettingPanel/Vsync").centre());
+  EXPECT_EQ(g().settings().get(keys::kVsync), vsync);
+
+  key(SDLK_ESCAPE);  // back
+  EXPECT_FALSE(g().active("SettingPanel"));
+}
+
+TEST_F(WindowTest, InAMissionTheMouseFiresAndZoomsAndEscapePauses) {
+  g().open("MainMenu");
+  MenuPilot pilot(g().game(), [](int n) { frames(n); });
+  ASSERT_TRUE(pilot.toMission(1)) << "no mission";
+  if (g().pressable("OnClickObjectivePanelOk")) g().click("OnClickObjectivePanelOk");
+  frames(90);  // the player reaches its first cover
+  // The player's gun: the one the HUD's ammo counts.
+  kit::AmmoDisplay* ammo = nullptr;
+  for (GameObject* root : g().engine().roots()) {
+    if (!ammo) ammo = root->getComponentInChildren<kit::AmmoDisplay>();
+  }
+  ASSERT_TRUE(ammo && ammo->motor.get() && ammo->motor->gun());
+  kit::Gun* gun = ammo->motor->gun();
+  const Camera* camera = g().engine().mainCamera();
+  ASSERT_NE(camera, nullptr);
+
+  // The 3D view: where the camera looks there is floor, wall and a character, each drawn in
+  // its shape's colour, found by casting the camera's rays through a grid of pixels.
+  const Pixels p = capture();
+  const Letterbox box = Letterbox::fit(Canvas::kReferenceSize, glm::vec2(f().size()));
+  int floor = 0, wall = 0, character = 0, matched = 0, sampled = 0;
+  auto& physics = physics::PhysicsWorld::of(g().engine());
+  for (float vy = 0.1f; vy < 0.62f; vy += 0.04f) {
+    for (float vx = 0.25f; vx < 0.75f; vx += 0.04f) {
+      physics::RaycastHit hit;
+      if (!physics.raycast(camera->viewportPointToRay({vx, vy}), 500.f, hit)) continue;
+      const Shape* shape = hit.object->getComponent<Shape>();
+      if (!shape) continue;
+      const glm::vec2 at(box.origin.x + vx * box.size.x, box.origin.y + (1.f - vy) * box.size.y);
+      if (f().input().controlAt(at)) continue;  // under a HUD control
+      ++sampled;
+      if (sameChroma(p.at(at), glm::vec3(shape->color))) {
+        ++matched;
+        const std::string& name = hit.object->name();
+        if (name == "Floor")
+          ++floor;
+        else if (shape->kind == Shape::Kind::Capsule)
+          ++character;
+        else if (name.rfind("Block", 0) == 0)
+          ++wall;  // the arena's walls
+      }
+    }
+  }
+  ASSERT_GT(sampled, 20);
+  EXPECT_GT(matched, sampled * 3 / 4);
+  EXPECT_GT(floor, 0);
+  EXPECT_GT(wall, 0);
+  EXPECT_GT(character, 0);
+
+  const int before = gun->ammoInClip;
+  pushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, {640.f, 300.f});
+  frames(20);
+  pushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, {640.f, 300.f});
+  frames(2);
+  EXPECT_LT(gun->ammoInClip, before);
+
+  const float fov = camera->fieldOfView;
+  click({640.f, 300.f}, SDL_BUTTON_RIGHT);
+  frames(30);
+  EXPECT_LT(camera->fieldOfView, fov);
+
+  key(SDLK_ESCAPE);
+  EXPECT_EQ(g().engine().timeScale(), 0.f);
+  key(SDLK_ESCAPE);  // resumes
+  EXPECT_GT(g().engine().timeScale(), 0.f);
+}
+
+// Runs the program; returns its exit code and what it printed.
+int runProgram(const std::string& arguments, std::string& output, const std::string& env = "") {
+  const std::string command = env + COVERPOINT_BINARY + " " + arguments;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return -1;
+  char buf[4096];
+  while (fgets(buf, sizeof buf, pipe)) output += buf;
+  const int status = pclose(pipe);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(WindowTest, AWindowScriptPrintsRectsInWindowPixelsAndTakesScreenshots) {
+  cp::test::TempDir dir;
+  const auto script = dir.path() / "shot.txt";
+  const auto png = dir.path() / "menu.png";
+  std::ofstream(script) << "pref-int PolicyStatus 1\nwait 5\nprint scene\nscreenshot "
+                        << png.string() << "\nprint ui\n";
+  std::string out;
+  ASSERT_EQ(runProgram("--window --size 1024x768 --data-dir " + dir.path().string() + " --script " +
+                           script.string() + " 2>/dev/null",
+                       out),
+            0)
+      << out;
+  EXPECT_NE(out.find("\"MainMenu\""), std::string::npos) << out;
+  // Play is 320 x 80 at (0, 90) from the centre: at 0.8 times, letterboxed 96 px from the top.
+  EXPECT_NE(out.find(R"("path":"Canvas/Play","rect":[384.0,280.0,256.0,64.0])"), std::string::npos)
+      << out.substr(0, 2000);
+  std::ifstream file(png, std::ios::binary);
+  char header[24] = {};
+  file.read(header, sizeof header);
+  ASSERT_TRUE(file) << "no screenshot";
+  EXPECT_EQ(std::string(header + 1, 3), "PNG");
+  const auto be32 = [&](int at) {
+    return (static_cast<unsigned char>(header[at]) << 24) |
+           (static_cast<unsigned char>(header[at + 1]) << 16) |
+           (static_cast<unsigned char>(header[at + 2]) << 8) |
+           static_cast<unsigned char>(header[at + 3]);
+  };
+  EXPECT_EQ(be32(16), 1024);
+  EXPECT_EQ(be32(20), 768);
+
+  std::string headless;
+  EXPECT_EQ(runProgram("--headless --data-dir " + dir.path().string() + " --script " +
+                           script.string() + " 2>&1",
+                       headless),
+            1);
+  EXPECT_NE(headless.find("shot.txt:4: screenshot needs a window"), std::string::npos) << headless;
+}
+
+TEST_F(WindowTest, WithoutADisplayTheGameSaysSoAndExitsWithCode3) {
+  cp::test::TempDir save;
+  std::string output;
+  EXPECT_EQ(runProgram("--data-dir " + save.path().string() + " 2>&1", output,
+                       "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "),
+            3);
+  EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
+  EXPECT_NE(output.find("no display"), std::string::npos) << output;
+  EXPECT_NE(output.find("--headless"), std::string::npos) << output;
+}
+
+}  // namespace
+}  // namespace cp::window

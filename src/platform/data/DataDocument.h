@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -38,9 +39,14 @@ class DataDocument {
   template <class Loader>
   static auto read(std::string_view text, std::string file, Loader&& loader) {
     const DataDocument document(text, std::move(file));
-    auto result = std::forward<Loader>(loader)(document.root());
-    document.checkAllRead();
-    return result;
+    if constexpr (std::is_void_v<decltype(loader(document.root()))>) {
+      std::forward<Loader>(loader)(document.root());
+      document.checkAllRead();
+    } else {
+      auto result = std::forward<Loader>(loader)(document.root());
+      document.checkAllRead();
+      return result;
+    }
   }
 
   DataField root() const { return DataField(root_, *this, ""); }

@@ -125,8 +125,17 @@ int run(int argc, char** argv) {
   cli.add_option("--size", size, "Window size for this run, WxH (e.g. 1920x1080)");
   cli.add_flag("--autoplay", opts.autoplay, "Let the bot play missions (headless)");
   cli.add_option("--levels", levels, "Levels for --autoplay, A-B or N");
-  cli.add_option("--seconds", opts.seconds, "Headless run length without a script (default 10)")
-      ->check(CLI::Range(0.0f, 1e7f));
+  CLI::Option* seconds =
+      cli.add_option("--seconds", opts.seconds, "Headless run length without a script (default 10)")
+          ->check(CLI::Range(0.0f, 1e7f));
+  CLI::Option* record =
+      cli.add_option("--record", opts.record, "Record the run's inputs to FILE for --replay");
+  // The recording says how the run was made, and the replay plays on a throwaway save.
+  cli.add_option("--replay", opts.replay, "Play FILE back headless and print the final state")
+      ->check(CLI::ExistingFile)
+      ->excludes(record, seconds, cli.get_option("--script"), cli.get_option("--autoplay"),
+                 cli.get_option("--seed"), cli.get_option("--step"), cli.get_option("--data-dir"),
+                 cli.get_option("--levels"));
 
   std::string prefsAction;
   std::vector<std::string> prefsArgs;

@@ -1,6 +1,7 @@
 #include "app/BotMission.h"
 
 #include "app/Bot.h"
+#include "app/Replay.h"
 #include "flow/SceneNames.h"
 #include "platform/engine/Engine.h"
 #include "state/Game.h"
@@ -16,6 +17,7 @@ constexpr double kHandOverSeconds = 30.0;
 }  // namespace
 
 BotMission::Result BotMission::play(Game& game, int level, float step) {
+  if (Recorder* recorder = Recorder::of(game)) recorder->direct("enter", level);
   game.constants().LevelNo = level;
   game.engine().loadScene(SceneNames::kGamePlay);
   game.engine().step(step);  // the switch happens at the start of the next frame

@@ -24,7 +24,11 @@ json jsonFloat(float value) {
   char buf[32];
   auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
   if (ec != std::errc()) return static_cast<double>(value);
-  return std::strtod(std::string(buf, end).c_str(), nullptr);
+  const double shortest = std::strtod(std::string(buf, end).c_str(), nullptr);
+  // Read back as a double and narrowed, the shortest decimal is the same float all but always;
+  // where it is not, the float's exact value is, so a recording replays to the bit.
+  if (static_cast<float>(shortest) == value) return shortest;
+  return static_cast<double>(value);
 }
 
 json sceneJson(const Engine& engine) {

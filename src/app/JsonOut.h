@@ -12,7 +12,8 @@ class GameObject;
 
 namespace cp::app {
 
-// A float as JSON in its shortest decimal form (0.1f prints as 0.1, not 0.10000000149).
+// A float as JSON in its shortest decimal form (0.1f prints as 0.1, not 0.10000000149), which
+// reads back (as a double, narrowed to float) to the same float.
 nlohmann::json jsonFloat(float value);
 
 nlohmann::json sceneJson(const Engine& engine);

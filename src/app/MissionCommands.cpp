@@ -90,12 +90,14 @@ void addMissionCommands(CommandTable& table) {
                      CharacterHealth& h = healthOf(c, a[0]);
                      const float multiplier = std::max(h.damageMultiplier, 1e-3f);
                      h.Deal((std::max(h.health, h.maxHealth) + 1.f) / multiplier, a.size() == 2);
-                   }});
+                   },
+                   true});
   table.push_back({"damage", "damage NAME AMOUNT", 2, 2, [](ScriptContext& c, const auto& a) {
                      const float amount = parseFloat(a[1], "AMOUNT");
                      if (amount < 0.f) throw ScriptError("damage: AMOUNT must not be negative");
                      healthOf(c, a[0]).Deal(amount, false);
-                   }});
+                   },
+                   true});
 }
 
 }  // namespace cp::app

@@ -2,8 +2,10 @@
 
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 
 #include "app/JsonOut.h"
+#include "app/Replay.h"
 #include "app/ScriptDriver.h"
 #include "flow/Platform.h"
 #include "menus/Catalogue.h"
@@ -15,7 +17,39 @@ namespace cp::app {
 
 std::string contentDirectory() { return GameOptions::defaultContentDir().string(); }
 
+void prepareGame(Game& game) {
+  registerScenes(game);
+  // Every data file is checked before the first frame, so a bad one stops the run at once with
+  // the file, the field and the reason.
+  game.service<Platform>().settings();
+  LevelCatalogue::of(game);
+  loadCatalogue(game);
+  game.engine().loadScene(0);
+}
+
+namespace {
+
+int play(Game& game, const RunOptions& options, bool window) {
+  game.engine().step(options.step);  // the intro scene is up before anything else runs
+  if (window) return runWindow(game, options);
+  if (!options.script.empty()) {
+    ScriptContext ctx{game, options.step, std::cout};
+    return runScript(ctx, options.script, std::cerr);
+  }
+  if (options.autoplay) return runAutoplay(game, options);
+  ScriptContext ctx{game, options.step, std::cout};
+  ctx.seconds(options.seconds);
+  std::cout << sceneJson(game.engine()).dump() << '\n';
+  return 0;
+}
+
+}  // namespace
+
 int runGame(const RunOptions& options) {
+  if (!options.replay.empty()) {
+    if (options.window) return runReplayInWindow(options);
+    return runReplay({options.replay, nullptr}, std::cout, std::cerr);
+  }
   GameOptions go;
   go.dataDir = options.dataDir;
   go.contentDir = contentDirectory();
@@ -28,24 +62,16 @@ int runGame(const RunOptions& options) {
   try {
     Game game(go);
     game.log().setSink([](std::string_view line) { std::cerr << line << '\n'; });
-    registerScenes(game);
-    // Check every data file before the first frame, so a bad one stops the run at once with
-    // the file, the field and the reason.
-    game.service<Platform>().settings();
-    LevelCatalogue::of(game);
-    loadCatalogue(game);
-    game.engine().loadScene(0);
-    game.engine().step(options.step);  // the intro scene is up before anything else runs
-    if (window) return runWindow(game, options);
-    if (!options.script.empty()) {
-      ScriptContext ctx{game, options.step, std::cout};
-      return runScript(ctx, options.script, std::cerr);
+    // Made before the first frame, so its snapshot of the save is the one the run started from.
+    std::unique_ptr<Recorder> recorder;
+    if (!options.record.empty()) {
+      recorder = std::make_unique<Recorder>(game, options.record, options.step);
+      recorder->start();
     }
-    if (options.autoplay) return runAutoplay(game, options);
-    ScriptContext ctx{game, options.step, std::cout};
-    ctx.seconds(options.seconds);
-    std::cout << sceneJson(game.engine()).dump() << '\n';
-    return 0;
+    prepareGame(game);
+    const int code = play(game, options, window);
+    if (recorder) recorder->finish();
+    return code;
   } catch (const std::exception& e) {
     std::cerr << "coverpoint: " << e.what() << '\n';
     return 1;

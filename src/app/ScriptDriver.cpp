@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "app/JsonOut.h"
+#include "app/Replay.h"
 #include "flow/Platform.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/TreeWalk.h"
@@ -112,12 +113,16 @@ void addCoreCommands(CommandTable& t) {
                  if (!tg) throw ScriptError("'" + go.path() + "' has no toggle");
                  tg->setIsOn(!tg->isOn());
                }});
-  t.push_back({"pref-int", "pref-int KEY VALUE", 2, 2, [](ScriptContext& c, const auto& a) {
+  t.push_back({"pref-int", "pref-int KEY VALUE", 2, 2,
+               [](ScriptContext& c, const auto& a) {
                  c.game.settings().setInt(a[0], static_cast<int>(parseInt(a[1], "VALUE")));
-               }});
-  t.push_back({"pref-float", "pref-float KEY VALUE", 2, 2, [](ScriptContext& c, const auto& a) {
+               },
+               true});
+  t.push_back({"pref-float", "pref-float KEY VALUE", 2, 2,
+               [](ScriptContext& c, const auto& a) {
                  c.game.settings().setFloat(a[0], parseFloat(a[1], "VALUE"));
-               }});
+               },
+               true});
   t.push_back({"print", "print scene|time|state|prefs|texts|ui|object NAME|log", 1, 2,
                [](ScriptContext& c, const auto& a) {
                  Engine& e = c.game.engine();
@@ -211,6 +216,10 @@ int runScript(ScriptContext& ctx, const std::string& path, std::ostream& err) {
         throw ScriptError("usage: " + cmd->usage);
       }
       cmd->run(ctx, parts);
+      if (Recorder* recorder = cmd->direct ? Recorder::of(ctx.game) : nullptr) {
+        parts.insert(parts.begin(), name);
+        recorder->direct("script", parts);
+      }
     } catch (const std::exception& e) {
       err << path << ":" << number << ": " << e.what() << '\n';
       return 1;

@@ -41,6 +41,9 @@ struct Command {
   std::size_t minArgs = 0;
   std::size_t maxArgs = 0;
   std::function<void(ScriptContext&, const std::vector<std::string>&)> run;
+  // Changes the game without going through a control (`kill`, `pref-int`): a recording of the
+  // run keeps the line itself, as no control hears it.
+  bool direct = false;
 };
 using CommandTable = std::vector<Command>;
 

@@ -1,13 +1,17 @@
 #include <chrono>
 #include <iostream>
+#include <memory>
 #include <thread>
 
+#include "app/Replay.h"
 #include "app/Runner.h"
 #include "app/ScriptDriver.h"
 #include "flow/Platform.h"
 #include "state/Game.h"
+#include "state/PrefKeys.h"
 #include "window/FixedStep.h"
 #include "window/Frontend.h"
+#include "window/audio/AudioOut.h"
 
 namespace cp::app {
 
@@ -21,9 +25,7 @@ bool quitRequested(Game& game) {
   return game.hasService<Platform>() && game.service<Platform>().device().quitRequested();
 }
 
-}  // namespace
-
-int runWindow(Game& game, const RunOptions& options) {
+std::unique_ptr<window::Frontend> openFrontend(Game& game, const RunOptions& options) {
   window::FrontendOptions fo;
   if (options.size) fo.size = glm::ivec2(options.size->first, options.size->second);
   std::string error;
@@ -31,8 +33,62 @@ int runWindow(Game& game, const RunOptions& options) {
   if (!frontend) {
     std::cerr << "coverpoint: cannot open a window: " << error
               << "; run `coverpoint --headless`, or play on a desktop or under xvfb-run\n";
-    return 3;
   }
+  return frontend;
+}
+
+// Without vsync, hold the game's target frame rate rather than spin.
+void holdFrameRate(const window::Frontend& frontend, const Engine& engine,
+                   Clock::time_point frameStart) {
+  if (frontend.vsync()) return;
+  const int fps = engine.targetFrameRate() > 0 ? engine.targetFrameRate() : kDefaultFrameRate;
+  std::this_thread::sleep_until(frameStart + std::chrono::duration_cast<Clock::duration>(
+                                                 std::chrono::duration<double>(1.0 / fps)));
+}
+
+// A replay in the window: each replayed frame shown, one a display frame.
+class WindowReplayView : public ReplayView {
+ public:
+  WindowReplayView(std::unique_ptr<window::Frontend> frontend, Game& game)
+      : frontend_(std::move(frontend)), engine_(game.engine()) {
+    frontend_->setWatchOnly(true);
+    sound_.open(game.log());
+    game.engine().setAudioListenerVolume(game.settings().get(keys::kVolumeSlider));
+  }
+  bool afterFrame() override {
+    const auto frameStart = Clock::now();
+    if (!frontend_->handleEvents()) return false;
+    sound_.update(engine_);
+    frontend_->present();
+    holdFrameRate(*frontend_, engine_, frameStart);
+    return true;
+  }
+
+ private:
+  std::unique_ptr<window::Frontend> frontend_;
+  Engine& engine_;
+  audio::AudioOut sound_;
+};
+
+}  // namespace
+
+int runReplayInWindow(const RunOptions& options) {
+  ReplayRun run{options.replay, [&options](Game& game) -> std::unique_ptr<ReplayView> {
+                  auto frontend = openFrontend(game, options);
+                  if (!frontend) return nullptr;
+                  return std::make_unique<WindowReplayView>(std::move(frontend), game);
+                }};
+  return runReplay(run, std::cout, std::cerr);
+}
+
+int runWindow(Game& game, const RunOptions& options) {
+  auto frontend = openFrontend(game, options);
+  if (!frontend) return 3;
+  // Sound, when there is a device; without one the game goes on silent.
+  audio::AudioOut sound;
+  sound.open(game.log());
+  // The main menu sets the volume when it opens; the intro before it plays at the stored one.
+  game.engine().setAudioListenerVolume(game.settings().get(keys::kVolumeSlider));
 
   if (!options.script.empty()) {
     ScriptContext ctx{game, options.step, std::cout};
@@ -44,6 +100,7 @@ int runWindow(Game& game, const RunOptions& options) {
     // Every scripted frame is shown, and the mouse and keys work during its waits.
     ctx.afterFrame = [&] {
       if (!frontend->handleEvents()) ctx.quit = true;
+      sound.update(game.engine());
       frontend->present();
       size();
     };
@@ -66,14 +123,10 @@ int runWindow(Game& game, const RunOptions& options) {
       engine.step(options.step);
       if (quitRequested(game)) return 0;
     }
-    // Sound: the mixer takes the frame's audio sources here, once per displayed frame.
+    // The mixer takes the frame's audio sources once per displayed frame.
+    sound.update(engine);
     frontend->present();
-    if (!frontend->vsync()) {
-      // Without vsync, hold the game's target frame rate rather than spin.
-      const int fps = engine.targetFrameRate() > 0 ? engine.targetFrameRate() : kDefaultFrameRate;
-      std::this_thread::sleep_until(frameStart + std::chrono::duration_cast<Clock::duration>(
-                                                     std::chrono::duration<double>(1.0 / fps)));
-    }
+    holdFrameRate(*frontend, engine, frameStart);
   }
   return 0;
 }

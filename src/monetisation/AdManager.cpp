@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <vector>
 
 #include "flow/BuildSettings.h"
 #include "flow/Platform.h"
@@ -12,7 +13,11 @@
 namespace cp {
 
 // The network's threads reach the engine only through this, so a notification that arrives
-// while the Game is being torn down finds the gate shut instead of a freed engine.
+// while the Game is being torn down finds the gate shut instead of a freed engine. It also holds
+// each notification until the facade's next update has flushed the network: a close or a reward
+// the viewer gives between frames is delivered on the worker whenever that thread gets to it,
+// and passed on at a fixed frame it reaches the game at the same frame in every run, as a
+// replay needs.
 class MainThreadGate {
  public:
   void open(Engine& engine) {
@@ -22,15 +27,24 @@ class MainThreadGate {
   void close() {
     std::lock_guard lock(mutex_);
     engine_ = nullptr;
+    held_.clear();
   }
   void post(std::function<void()> task) {
     std::lock_guard lock(mutex_);
-    if (engine_) engine_->post(std::move(task));
+    if (engine_) held_.push_back(std::move(task));
+  }
+  // Main thread, after the network's flush: what arrived goes to the start of the next frame.
+  void release() {
+    std::lock_guard lock(mutex_);
+    if (!engine_) return;
+    for (auto& task : held_) engine_->post(std::move(task));
+    held_.clear();
   }
 
  private:
   std::mutex mutex_;
   Engine* engine_ = nullptr;
+  std::vector<std::function<void()>> held_;
 };
 
 // What the rules keep process-wide: the current ad objects and the payout event. One per Game.
@@ -158,6 +172,7 @@ void AdManager::update() {
   const double dt = unscaledDeltaTime();
   s.network->advance(dt);
   s.network->flush();
+  s.gate->release();
   // Real time: a failed ad is asked again while a mission is paused, too.
   for (int kind = 0; kind < 3; ++kind) {
     Shared::Retry& retry = s.retries[kind];

@@ -7,6 +7,7 @@
 #include "flow/Platform.h"
 #include "flow/SceneManagerLocal.h"
 #include "flow/SceneNames.h"
+#include "platform/audio/ClipNames.h"
 #include "platform/engine/Engine.h"
 #include "state/Balance.h"
 #include "state/Game.h"
@@ -75,6 +76,21 @@ void GameOver::start() {
   starsEarned = 0;
   killsCountInt = 0;
   SetLevelStatus();
+  playStinger();
+}
+
+void GameOver::playStinger() {
+  AudioSource* s = stinger.get();
+  if (!s) return;
+  const GameState state = Game::of(*this).constants().gameState;
+  if (failureLine(state)) {
+    s->clip = clips::kMissionFailed.clip();
+  } else if (state == GameState::LevelCleared) {
+    s->clip = clips::kMissionCleared.clip();
+  } else {
+    return;
+  }
+  s->play();
 }
 
 void GameOver::SetLevelStatus() {

@@ -27,6 +27,8 @@ class GameOver : public Behaviour {
   static constexpr float kRateButtonDelay = 0.75f;
 
   Ref<AudioSource> buttonClick;
+  // The short tune that tells the outcome as the screen opens; optional.
+  Ref<AudioSource> stinger;
   Ref<GameObject> gameOver;
   Ref<GameObject> levelClear;
   Ref<GameObject> allLevelClear;
@@ -71,6 +73,7 @@ class GameOver : public Behaviour {
 
  private:
   void click();
+  void playStinger();
   void startStars();
   // The stars this mission earned: one for the clear and one for each required goal met.
   int countStars() const;

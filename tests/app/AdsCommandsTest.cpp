@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <nlohmann/json.hpp>
+#include <thread>
 
 #include "GameScript.h"
 #include "flow/BuildSettings.h"
@@ -52,6 +54,23 @@ TEST_F(AdsFixture, AdRewardPaysTheSubscriberOnTheMainThread) {
   EXPECT_EQ(paid, 1);
   EXPECT_EQ(ads["rewarded"], "loading");
   EXPECT_EQ(ads["shows"]["rewarded"], 1);
+}
+
+// The viewer's reward reaches the network between frames, and its worker delivers it at once,
+// but the game hears of it at a fixed frame however quick that thread was: a replay of the run
+// must see it on the same frame.
+TEST_F(AdsFixture, ANotificationReachesTheGameAtAFixedFrameWhateverTheWorkersTiming) {
+  ASSERT_EQ(script.run("wait 1.5\n"), 0);
+  int paid = 0;
+  AdManager::RewardedAdReward(game()) += AdReward([&paid] { ++paid; });
+  AdManager::ShowRewardedAd(game());
+  ASSERT_EQ(script.run("frames 1\nad-reward\n"), 0);
+  // Long enough for the worker to have delivered; the frame count alone decides what follows.
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_EQ(script.run("frames 1\n"), 0);
+  EXPECT_EQ(paid, 0) << "held until the facade's update has flushed the network";
+  ASSERT_EQ(script.run("frames 1\n"), 0);
+  EXPECT_EQ(paid, 1);
 }
 
 // A slow network: the banner the main menu asks for is still loading when the menu opens, and

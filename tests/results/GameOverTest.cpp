@@ -85,6 +85,25 @@ TEST_F(ResultsScreen, EachEndStateShowsItsPanelAndLine) {
   }
 }
 
+// The screen opens on a short tune that tells the outcome, heard once.
+TEST_F(ResultsScreen, AStingerTellsTheOutcome) {
+  const std::pair<GameState, const char*> rows[] = {{GameState::LevelCleared, "mission-cleared"},
+                                                    {GameState::TimesUp, "mission-failed"},
+                                                    {GameState::AllyKilled, "mission-failed"}};
+  for (auto [state, clip] : rows) {
+    SCOPED_TRACE(toString(state));
+    finish({state, 2, 0, 0});
+    g.frames(2);
+    const AudioSource* stinger = g.object("Canvas/Stinger").getComponent<AudioSource>();
+    ASSERT_NE(stinger, nullptr);
+    ASSERT_TRUE(stinger->clip);
+    EXPECT_EQ(stinger->clip->name, clip);
+    EXPECT_TRUE(stinger->isPlaying());
+    EXPECT_FALSE(stinger->loop);
+    EXPECT_EQ(stinger->startSerial(), 1u);
+  }
+}
+
 TEST_F(ResultsScreen, FirstLevelClearedEmptyHandedPaysEightyEight) {
   g.settings().setInt("CurrentCash", 40);
   finish({GameState::LevelCleared, 1, 0, 0});

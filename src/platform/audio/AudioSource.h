@@ -6,6 +6,7 @@
 
 #include "platform/audio/AudioClip.h"
 #include "platform/engine/Behaviour.h"
+#include "platform/engine/Ref.h"
 
 namespace cp {
 
@@ -31,6 +32,10 @@ class AudioSource : public Behaviour {
   void unPause();
   void stop();
   void playOneShot(const AudioClip& clip);
+  // The one-shot on `source` if it is there: sounds are optional everywhere.
+  static void playOneShotOn(const Ref<AudioSource>& source, const AudioClip& clip) {
+    if (AudioSource* s = source.get()) s->playOneShot(clip);
+  }
   bool isPlaying() const { return playing_; }
   bool isPaused() const { return paused_; }
   float time() const { return position_; }

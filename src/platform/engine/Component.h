@@ -21,6 +21,8 @@ class Component : public Object {
   ~Component() override = default;
 
   GameObject& gameObject() const { return *owner_; }
+  // On an object (a component made on its own, outside any engine, is not).
+  bool attached() const { return owner_ != nullptr; }
   Transform& transform() const;
   Engine& engine() const;
 

@@ -756,6 +756,7 @@ void Engine::step(float realDeltaSeconds) {
   unscaledTime_ += realDeltaSeconds;
   time_ += deltaTime_;
 
+  input_.enterFrame();
   input_.beginFrame();
   runPosted();
   applySceneSwitch();
@@ -776,6 +777,7 @@ void Engine::step(float realDeltaSeconds) {
   input_.endFrame();
   runDestroys();
   compactLists();
+  input_.leaveFrame();
 }
 
 }  // namespace cp

@@ -4,6 +4,9 @@
 #include <string>
 #include <utility>
 
+#include "platform/input/InputQueue.h"
+#include "platform/input/InputRecorder.h"
+
 namespace cp::sdk {
 
 void TouchInput::feedMove(float dx, float dy) {
@@ -13,11 +16,23 @@ void TouchInput::feedMove(float dx, float dy) {
 }
 
 void TouchInput::feedFrame(std::vector<Touch> touches) {
+  if (owner_) {
+    InputQueue::Feed feed(*owner_);
+    if (InputRecorder* r = feed.recorder()) r->touched(touches);
+  }
   if (!touches.empty()) {
     queuedPointer_ = touches.back().position;
     queuedPointerValid_ = true;
   }
   queued_.push_back(std::move(touches));
+}
+
+void TouchInput::setPointer(float x, float y) {
+  if (owner_) {
+    InputQueue::Feed feed(*owner_);
+    if (InputRecorder* r = feed.recorder()) r->pointed({x, y});
+  }
+  pointer_ = {x, y};
 }
 
 void TouchInput::beginFrame() {

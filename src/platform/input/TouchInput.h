@@ -5,6 +5,10 @@
 #include <glm/vec2.hpp>
 #include <vector>
 
+namespace cp {
+class InputQueue;
+}
+
 namespace cp::sdk {
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
@@ -37,10 +41,12 @@ class TouchInput {
   // Throws std::out_of_range outside 0..touchCount()-1.
   const Touch& touch(int index) const;
 
-  void setPointer(float x, float y) { pointer_ = {x, y}; }
+  void setPointer(float x, float y);
   glm::vec2 pointer() const { return pointer_; }
 
  private:
+  friend class cp::InputQueue;
+  cp::InputQueue* owner_ = nullptr;  // the engine's queue, which hears what is fed; none alone
   std::deque<std::vector<Touch>> queued_;
   std::vector<Touch> current_;
   glm::vec2 pointer_{0.0f};

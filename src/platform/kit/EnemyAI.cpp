@@ -6,6 +6,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/kit/CharacterMotor.h"
+#include "platform/kit/Gun.h"
 #include "platform/kit/Health.h"
 #include "platform/kit/Projectile.h"
 #include "platform/physics/Collider.h"
@@ -157,6 +158,10 @@ void EnemyAI::update() {
 
 void EnemyAI::shoot(GameObject& target) {
   ++shots_;
+  // The AI aims by chance, not along the gun's ray, but the gun in its hands is what is heard.
+  if (const CharacterMotor* motor = gameObject().getComponent<CharacterMotor>()) {
+    if (Gun* gun = motor->gun()) gun->playShotSound();
+  }
   const glm::vec3 eye = eyePosition();
   const glm::vec3 aim = aimPointOf(target);
   const CharacterMotor* targetMotor = target.getComponentInParent<CharacterMotor>();

@@ -19,7 +19,9 @@ Grenade::Grenade(const Grenade& other)
       damage(other.damage),
       groundHeight(other.groundHeight),
       blockedByWalls(other.blockedByWalls),
-      thrower(other.thrower) {}
+      thrower(other.thrower),
+      sound(other.sound),
+      explosionClip(other.explosionClip) {}
 
 void Grenade::onEnable() {
   fuseLeft_ = fuse;
@@ -111,6 +113,10 @@ void Grenade::explode() {
     hit.attacker = thrower;
     v.health->OnHit(hit);
     ++hits;
+  }
+  if (AudioSource* blast = sound.get()) {
+    blast->transform().setPosition(center);
+    blast->playOneShot(explosionClip);
   }
   onExploded(hits);
   engine().destroy(gameObject());

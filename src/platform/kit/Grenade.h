@@ -4,6 +4,9 @@
 #include <optional>
 #include <vector>
 
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/ClipNames.h"
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Ref.h"
 
@@ -33,6 +36,10 @@ class Grenade : public Behaviour {
   // Walls between the blast and a victim shield it.
   bool blockedByWalls = false;
   Ref<GameObject> thrower;
+  // Played at the blast on `sound`, which the blast moves there: a source outside the grenade
+  // (the grenade goes with its blast); none: silent.
+  Ref<AudioSource> sound;
+  AudioClip explosionClip = clips::kExplosion.clip();
 
   Grenade() = default;
   Grenade(const Grenade& other);

@@ -3,11 +3,15 @@
 #include <cstdint>
 #include <glm/glm.hpp>
 
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/ClipNames.h"
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/Ref.h"
 #include "platform/kit/Hit.h"
 #include "platform/kit/KitRandom.h"
+#include "platform/kit/ProjectilePool.h"
 #include "platform/physics/RaycastHit.h"
 
 namespace cp::kit {
@@ -19,7 +23,8 @@ class Crosshair;
 // A shot casts a ray from the main camera through the crosshair (ignoring the shooter's own
 // colliders), then launches a copy of a projectile template from the muzzle towards the point
 // hit; the projectile delivers the hit when it arrives. Without a template the hit lands at
-// once. Which template to copy is a hook (chooseProjectile), so the game can pick a special
+// once. Copies come back to the gun when they arrive and fly again (see ProjectilePool). Which
+// template to copy is a hook (chooseProjectile), so the game can pick a special
 // projectile for a particular shot.
 //
 // Templates are kept inactive; the copy gets its fields before it is activated, so its
@@ -42,6 +47,11 @@ class Gun : public Behaviour {
   Ref<GameObject> projectileTemplate;  // inactive
   Ref<Crosshair> crosshair;            // none: the screen centre
   std::uint64_t seed = 1;              // spread
+  // Its sounds, played as one-shots on `sound` (a source on the gun; none: silent).
+  Ref<AudioSource> sound;
+  AudioClip shotClip = clips::kShotRifle.clip();
+  AudioClip reloadClip = clips::kReload.clip();
+  AudioClip emptyClip = clips::kEmptyClick.clip();
 
   Gun() = default;
   Gun(const Gun& other) = default;
@@ -57,6 +67,8 @@ class Gun : public Behaviour {
   bool isReloading() const { return reloading_; }
   float reloadTimeLeft() const { return reloading_ ? reloadLeft_ : 0.f; }
   int shotsFired() const { return shots_; }
+  // The report of a shot alone, for a shooter that aims without the gun's ray (the AI).
+  void playShotSound() { AudioSource::playOneShotOn(sound, shotClip); }
 
   // The character holding the gun (the tree with the motor), else the gun's root.
   GameObject& shooter() const;
@@ -68,6 +80,7 @@ class Gun : public Behaviour {
   void awake() override;
   void update() override;
   void onDisable() override;
+  void onDestroy() override;
 
  protected:
   // The ray a shot follows before spread: from the main camera through the crosshair, or from
@@ -104,6 +117,7 @@ class Gun : public Behaviour {
   bool lastShotHit_ = false;
   physics::RaycastHit lastHit_;
   KitRandom random_;
+  ProjectilePool projectiles_;
 };
 
 }  // namespace cp::kit

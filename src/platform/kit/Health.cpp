@@ -11,7 +11,11 @@ Health::Health(const Health& other)
       health(other.health),
       maxHealth(other.maxHealth),
       takesDamage(other.takesDamage),
-      damageMultiplier(other.damageMultiplier) {}
+      damageMultiplier(other.damageMultiplier),
+      sound(other.sound),
+      hitClip(other.hitClip),
+      headClip(other.headClip),
+      healClip(other.healClip) {}
 
 Health* Health::of(const GameObject& struck) { return struck.getComponentInParent<Health>(); }
 
@@ -21,6 +25,10 @@ CharacterMotor* Health::motor() const {
 
 void Health::OnHit(const Hit& hit) {
   lastHit_ = hit;
+  if (health > 0.f && takesDamage) {
+    AudioSource::playOneShotOn(sound, hitClip);
+    if (hit.isHead) AudioSource::playOneShotOn(sound, headClip);
+  }
   Deal(hit.damage, hit.isHead);
 }
 
@@ -43,6 +51,11 @@ bool Health::killMotorIfDepleted() {
   if (!m || !m->isAlive()) return false;
   m->die();
   return true;
+}
+
+void Health::restoreFull() {
+  if (health < maxHealth) AudioSource::playOneShotOn(sound, healClip);
+  setHealth(maxHealth);
 }
 
 void Health::setHealth(float value) {

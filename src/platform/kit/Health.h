@@ -3,7 +3,11 @@
 #include <functional>
 #include <vector>
 
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/ClipNames.h"
 #include "platform/engine/Behaviour.h"
+#include "platform/engine/Ref.h"
 #include "platform/kit/Hit.h"
 
 namespace cp::kit {
@@ -25,6 +29,12 @@ class Health : public Behaviour {
   float maxHealth = 100.f;
   bool takesDamage = true;
   float damageMultiplier = 1.f;
+  // A hit it takes is heard (a head hit chimes too), and so is being healed to full; on
+  // `sound`, a source on the character (none: silent).
+  Ref<AudioSource> sound;
+  AudioClip hitClip = clips::kHit.clip();
+  AudioClip headClip = clips::kHeadShot.clip();
+  AudioClip healClip = clips::kMedic.clip();
 
   Health() = default;
   // Listeners are wired per instance: a copy starts with none, since theirs would still point
@@ -41,7 +51,7 @@ class Health : public Behaviour {
 
   // Sets health (clamped to 0..maxHealth) and notifies when it changed. Does not kill.
   void setHealth(float value);
-  void restoreFull() { setHealth(maxHealth); }
+  void restoreFull();
   float fraction() const { return maxHealth > 0.f ? health / maxHealth : 0.f; }
   bool isDepleted() const { return health <= 0.f; }
 

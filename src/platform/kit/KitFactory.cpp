@@ -2,6 +2,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "platform/audio/AudioSource.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Shape.h"
 #include "platform/kit/AmmoDisplay.h"
@@ -32,6 +33,13 @@ GameObject& makeInactive(Engine& engine, const std::string& name, Transform* par
   return object;
 }
 
+// A source the character's or the gun's sounds play on, placed in the world.
+AudioSource& worldSound(GameObject& object) {
+  AudioSource& source = object.addComponent<AudioSource>();
+  source.spatialBlend = 1.f;
+  return source;
+}
+
 glm::quat yaw(float degrees) { return glm::angleAxis(glm::radians(degrees), glm::vec3(0, 1, 0)); }
 
 // The parts every character shares; returns the motor.
@@ -48,6 +56,7 @@ CharacterMotor& buildBody(GameObject& root, const CharacterParams& p, const KitT
   health.maxHealth = p.maxHealth;
   health.health = p.health;
   health.damageMultiplier = p.damageMultiplier;
+  health.sound = worldSound(root);
   root.addComponent<Animator>();
 
   // The head sits on top of the body capsule, so a ray meets one or the other first.
@@ -117,6 +126,7 @@ GunParams sniperRifleParams() {
   p.range = 400.f;
   p.scopeFieldOfView = 12.f;
   p.projectileSpeed = 120.f;
+  p.shotClip = clips::kShotSniper.clip();
   p.size = {0.07f, 0.12f, 1.1f};
   return p;
 }
@@ -131,6 +141,7 @@ GunParams pistolParams() {
   p.reloadTime = 1.1f;
   p.spread = 0.8f;
   p.range = 120.f;
+  p.shotClip = clips::kShotPistol.clip();
   p.size = {0.05f, 0.12f, 0.3f};
   return p;
 }
@@ -151,6 +162,8 @@ Gun& buildGun(Engine& engine, Transform& holder, const GunParams& p, const KitTy
   gun.range = p.range;
   gun.scopeFieldOfView = p.scopeFieldOfView;
   gun.seed = p.seed;
+  gun.sound = worldSound(object);
+  gun.shotClip = p.shotClip;
   GameObject& muzzle = engine.createObject("Muzzle", &object.transform());
   muzzle.transform().setLocalPosition(p.muzzleOffset);
   gun.muzzle = muzzle;
@@ -172,6 +185,10 @@ GameObject& buildGrenadeTemplate(Engine& engine, Transform* parent, float damage
   grenade.damage = damage;
   grenade.radius = radius;
   grenade.fuse = fuse;
+  // The blast is heard from a source beside the template: the thrown copy is gone the moment
+  // it explodes, and its sound must outlive it.
+  GameObject& blast = engine.createObject("GrenadeSound", parent);
+  grenade.sound = worldSound(blast);
   return templ;
 }
 
@@ -247,6 +264,7 @@ GameObject& buildPrisonLock(Engine& engine, const PrisonLockParams& p, const Kit
   Health& health = types.health(root);
   health.maxHealth = p.health;
   health.health = p.health;
+  health.sound = worldSound(root);
   root.addComponent<physics::BoxCollider>(p.size);
   root.addComponent<Shape>(Shape::Kind::Box, p.size, p.color);
   finish(root, p.active);

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/ClipNames.h"
 #include "platform/engine/Ref.h"
 #include "platform/kit/EnemyAI.h"
 
@@ -43,6 +45,8 @@ struct GunParams {
   glm::vec3 size{0.07f, 0.12f, 0.7f};
   glm::vec4 color{0.15f, 0.15f, 0.17f, 1.f};
   std::uint64_t seed = 1;
+  // The report of its shot, by class: rifle, pistol or sniper.
+  AudioClip shotClip = clips::kShotRifle.clip();
 };
 
 // The scoped rifle of the sniper levels: one body hit nearly kills, a head hit always does.

@@ -17,7 +17,7 @@ class PlayerInput : public Component {
   // auto movement turns it on for the runs between covers.
   bool followHeading = false;
 
-  void addLook(glm::vec2 delta) { look += delta; }
+  void addLook(glm::vec2 delta);
   glm::vec2 takeLook() {
     const glm::vec2 taken = look;
     look = glm::vec2(0.f);

@@ -77,7 +77,22 @@ std::shared_ptr<InterstitialAd> AdsNetwork::createInterstitial(std::string unitI
 
 std::shared_ptr<RewardedVideo> AdsNetwork::rewardedVideo() { return rewarded_; }
 
+void AdsNetwork::setViewerListener(ViewerListener listener) {
+  std::lock_guard lock(viewerMutex_);
+  viewerListener_ = std::move(listener);
+}
+
+void AdsNetwork::heard(ViewerAction action) const {
+  ViewerListener listener;
+  {
+    std::lock_guard lock(viewerMutex_);
+    listener = viewerListener_;
+  }
+  if (listener) listener(action);
+}
+
 bool AdsNetwork::closeShownAd() {
+  heard(ViewerAction::close);
   std::lock_guard lock(core_->mutex);
   if (core_->shutDown || !core_->shownFullScreen) return false;
   std::shared_ptr<AdObject> ad = std::move(core_->shownFullScreen);
@@ -87,6 +102,7 @@ bool AdsNetwork::closeShownAd() {
 }
 
 bool AdsNetwork::completeRewardedVideo() {
+  heard(ViewerAction::reward);
   std::lock_guard lock(core_->mutex);
   const auto& ad = core_->shownFullScreen;
   if (core_->shutDown || !ad || ad->kind() != AdObject::Kind::rewarded ||

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "platform/engine/Log.h"
@@ -30,6 +31,8 @@ class AdsCore;
 class AdsNetwork {
  public:
   using InitHandler = std::function<void()>;
+  enum class ViewerAction { close, reward };
+  using ViewerListener = std::function<void(ViewerAction)>;
 
   explicit AdsNetwork(Log& log, AdsOptions options = {});
   ~AdsNetwork();
@@ -55,6 +58,9 @@ class AdsNetwork {
   // video is up or this viewing has already paid.
   bool completeRewardedVideo();
   bool fullScreenAdShown() const;
+  // Hears every closeShownAd and completeRewardedVideo call, on the caller's thread, before it
+  // acts: what the viewer did, for a recording of the run. Replaces any earlier listener.
+  void setViewerListener(ViewerListener listener);
 
   // Moves the manual clock; ignored on the wall clock.
   void advance(double seconds);
@@ -70,7 +76,11 @@ class AdsNetwork {
   AdsSnapshot snapshot() const;
 
  private:
+  void heard(ViewerAction action) const;
+
   std::shared_ptr<AdsCore> core_;
+  mutable std::mutex viewerMutex_;
+  ViewerListener viewerListener_;
   std::shared_ptr<RewardedVideo> rewarded_;
 };
 

@@ -1,5 +1,8 @@
 #include "platform/ui/Button.h"
 
+#include "platform/engine/Engine.h"
+#include "platform/input/InputRecorder.h"
+
 namespace cp {
 
 void Button::bind(Event event, std::string handler, std::optional<int> arg,
@@ -9,6 +12,8 @@ void Button::bind(Event event, std::string handler, std::optional<int> arg,
 
 bool Button::fire(Event event) {
   if (!pressable()) return false;
+  InputQueue::Feed feed(*this);
+  if (InputRecorder* r = feed.recorder()) r->pressed(*this, event);
   // Copy: a handler may destroy or rebind this button.
   const auto bindings = bindings_;
   for (const auto& b : bindings) {

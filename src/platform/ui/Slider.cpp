@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+#include "platform/engine/Engine.h"
+#include "platform/input/InputRecorder.h"
+
 namespace cp {
 
 float Slider::clamp(float v) const {
@@ -12,6 +15,8 @@ float Slider::clamp(float v) const {
 }
 
 void Slider::setValue(float v) {
+  InputQueue::Feed feed(*this);
+  if (InputRecorder* r = feed.recorder()) r->slid(*this, v);
   const float next = clamp(v);
   if (next == value_) return;
   value_ = next;
@@ -31,6 +36,8 @@ std::vector<std::string> Slider::handlers() const {
 }
 
 void Toggle::setIsOn(bool on) {
+  InputQueue::Feed feed(*this);
+  if (InputRecorder* r = feed.recorder()) r->toggled(*this, on);
   if (on == isOn_) return;
   isOn_ = on;
   const auto listeners = listeners_;
@@ -39,6 +46,12 @@ void Toggle::setIsOn(bool on) {
 
 void Toggle::addListener(std::string handler, std::function<void(bool)> listener) {
   listeners_.push_back({std::move(handler), std::move(listener)});
+}
+
+void Scrollbar::setValue(float v) {
+  InputQueue::Feed feed(*this);
+  if (InputRecorder* r = feed.recorder()) r->scrolled(*this, v);
+  value_ = v < 0.f ? 0.f : (v > 1.f ? 1.f : v);
 }
 
 }  // namespace cp

@@ -54,7 +54,7 @@ class Scrollbar : public Component {
  public:
   float size = 0.2f;
   float value() const { return value_; }
-  void setValue(float v) { value_ = v < 0.f ? 0.f : (v > 1.f ? 1.f : v); }
+  void setValue(float v);
 
  private:
   float value_ = 0.f;

@@ -184,13 +184,14 @@ void AudioOut::update(Engine& engine) {
     follow(*it, *source, gains, fresh);
     it->seen = pass_;
   }
-  // Sources that went away (disabled, destroyed) fall silent with them.
+  // A source that went away (disabled, destroyed) takes its clip with it; its one-shots ring
+  // out, so a shot fired as its shooter fell is still heard.
   for (std::size_t i = 0; i < tracked_.size();) {
     if (tracked_[i].seen == pass_) {
       ++i;
       continue;
     }
-    mixer_->stop(tracked_[i].id);
+    mixer_->stopMain(tracked_[i].id);
     tracked_[i] = tracked_.back();
     tracked_.pop_back();
   }

@@ -31,6 +31,10 @@ bool Mixer::play(std::uint32_t source, int clip, VoiceGains gains, bool loop, bo
 
 bool Mixer::stop(std::uint32_t source) { return send({Op::Stop, source, -1, {}, false, false}); }
 
+bool Mixer::stopMain(std::uint32_t source) {
+  return send({Op::StopMain, source, -1, {}, false, false});
+}
+
 bool Mixer::pause(std::uint32_t source) { return send({Op::Pause, source, -1, {}, false, false}); }
 
 bool Mixer::resume(std::uint32_t source) {
@@ -87,8 +91,9 @@ void Mixer::apply(const Command& c) {
       break;
     }
     case Op::Stop:
+    case Op::StopMain:
       for (Voice& v : voices_) {
-        if (v.source != c.source) continue;
+        if (v.source != c.source || (c.op == Op::StopMain && v.oneShot)) continue;
         // A paused voice is already silent: free it now, it would never glide.
         if (v.paused) {
           v = Voice{};

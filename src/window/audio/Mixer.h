@@ -36,6 +36,8 @@ class Mixer {
   // ---- game thread. Each returns false when the queue is full and the command was dropped.
   bool play(std::uint32_t source, int clip, VoiceGains gains, bool loop, bool oneShot);
   bool stop(std::uint32_t source);
+  // Stops the source's main voice and lets its one-shots ring out.
+  bool stopMain(std::uint32_t source);
   bool pause(std::uint32_t source);
   bool resume(std::uint32_t source);
   bool setGains(std::uint32_t source, VoiceGains gains);
@@ -50,7 +52,16 @@ class Mixer {
   int busyVoices() const;
 
  private:
-  enum class Op : std::uint8_t { Play, Stop, Pause, Resume, SetGains, SetLoop, SetMaster };
+  enum class Op : std::uint8_t {
+    Play,
+    Stop,
+    StopMain,
+    Pause,
+    Resume,
+    SetGains,
+    SetLoop,
+    SetMaster
+  };
   struct Command {
     Op op = Op::Stop;
     std::uint32_t source = 0;

@@ -11,6 +11,9 @@
 #include "platform/audio/ClipNames.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/Engine.h"
+#include "platform/kit/Gun.h"
+#include "platform/kit/Inventory.h"
+#include "platform/kit/KitFactory.h"
 #include "support/TempDir.h"
 #include "window/audio/AudioOut.h"
 
@@ -36,6 +39,14 @@ class DiskAudio : public ::testing::Test {
     GameObject& o = engine_.createObject(name);
     o.transform().setPosition(at);
     return o.addComponent<AudioSource>();
+  }
+
+  AudioSource& playMusic() {
+    AudioSource& music = source("MenuSound");
+    music.clip = clips::kMenuMusic.clip();
+    music.loop = true;
+    music.play();
+    return music;
   }
 
   // Steps the game and lets the mixer follow it, for `seconds` of real time.
@@ -71,12 +82,20 @@ class DiskAudio : public ::testing::Test {
   AudioOut out_;
 };
 
-TEST_F(DiskAudio, AShotPutsSoundInTheOutput) {
+TEST_F(DiskAudio, AFiredShotPutsSoundInTheOutput) {
+  // A soldier of the kit in front of the camera, pulling the trigger of its rifle.
+  kit::SoldierParams params;
+  params.character.position = {0.f, 0.f, 4.f};
+  params.grenadeTemplate = false;
+  GameObject& soldier = kit::buildPlayerSoldier(engine_, params);
+  kit::Gun* gun = soldier.getComponent<kit::Inventory>()->equipped();
+  ASSERT_NE(gun, nullptr);
   run(50ms);
-  AudioSource& gun = source("Gun");
-  gun.spatialBlend = 1.f;
-  gun.playOneShot(clips::kShotRifle.clip());
-  run(400ms);
+  EXPECT_EQ(out_.mixer()->busyVoices(), 0) << "nothing sounds before the shot";
+  ASSERT_TRUE(gun->fire());
+  run(100ms);
+  EXPECT_EQ(out_.mixer()->busyVoices(), 1);
+  run(300ms);
   const std::vector<float> s = played();
   ASSERT_GT(s.size(), 48000u / 10u) << "the device played for a while";
   EXPECT_GT(energy(s, 0, s.size()), 1.0) << "the shot was heard";
@@ -105,10 +124,7 @@ TEST_F(DiskAudio, VolumeZeroIsSilence) {
   engine_.setAudioListenerVolume(0.f);
   AudioSource& gun = source("Gun");
   gun.playOneShot(clips::kShotRifle.clip());
-  AudioSource& music = source("MenuSound");
-  music.clip = clips::kMenuMusic.clip();
-  music.loop = true;
-  music.play();
+  playMusic();
   run(300ms);
   const std::vector<float> s = played();
   ASSERT_GT(s.size(), 0u);
@@ -116,10 +132,7 @@ TEST_F(DiskAudio, VolumeZeroIsSilence) {
 }
 
 TEST_F(DiskAudio, PausingALoopingSourceStopsItsSamples) {
-  AudioSource& music = source("MenuSound");
-  music.clip = clips::kMenuMusic.clip();
-  music.loop = true;
-  music.play();
+  AudioSource& music = playMusic();
   run(300ms);
   music.pause();
   // Whatever was already queued for the device when the pause came plays out; after that, none.
@@ -130,6 +143,17 @@ TEST_F(DiskAudio, PausingALoopingSourceStopsItsSamples) {
   EXPECT_GT(energy(s, 0, s.size() / 2), 1.0) << "the music played before the pause";
   const std::size_t tail = 2 * 48000 / 10;  // the last 100 ms
   EXPECT_EQ(energy(s, s.size() - tail, s.size()), 0.0) << "and not after it";
+}
+
+TEST_F(DiskAudio, ASourceThatGoesAwayTakesItsLoopWithIt) {
+  AudioSource& music = playMusic();
+  run(200ms);
+  engine_.destroy(music.gameObject());
+  run(400ms);
+  const std::vector<float> silent = played();
+  const std::size_t tail = 2 * 48000 / 10;
+  ASSERT_GT(silent.size(), tail);
+  EXPECT_EQ(energy(silent, silent.size() - tail, silent.size()), 0.0);
 }
 
 TEST(AudioOutWithoutDevice, TheDummyDriverOrNoDriverMeansSilenceAndOneLogLine) {

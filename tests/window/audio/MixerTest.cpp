@@ -109,6 +109,18 @@ TEST(Mixer, StopGlidesOutAndAPlayReplacesTheSourcesMainVoice) {
   EXPECT_EQ(m.busyVoices(), 0) << "the first main voice made way for the second";
 }
 
+TEST(Mixer, StopMainLetsTheOneShotsRingOut) {
+  Mixer m(fixtureClips());
+  m.play(3, 0, {1.f, 1.f}, true, false);
+  m.play(3, 1, {1.f, 1.f}, false, true);
+  mix(m, 10);
+  m.stopMain(3);
+  mix(m, 512);
+  ASSERT_EQ(m.busyVoices(), 1);
+  // Only the one-shot's ramp is left: frame 10 + 512 onwards of it.
+  EXPECT_FLOAT_EQ(mix(m, 1).left(0), 0.001f * static_cast<float>(10 + 512 + 1));
+}
+
 TEST(Mixer, MasterVolumeScalesEverythingAndZeroIsSilence) {
   Mixer m(fixtureClips());
   m.play(1, 0, {1.f, 1.f}, true, false);

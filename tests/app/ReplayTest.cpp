@@ -1,0 +1,292 @@
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/JsonOut.h"
+#include "menus/ProgramRun.h"
+#include "support/TempDir.h"
+
+namespace cp::app {
+namespace {
+
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+struct Outcome {
+  int code = -1;
+  std::vector<std::string> out;  // stdout, a line each
+  std::string err;
+};
+
+// The real program, as a player runs it, on saves and files in a folder of the test's own.
+struct Replays : ::testing::Test {
+  cp::test::TempDir dir;
+
+  Outcome run(std::vector<std::string> args) {
+    args.insert(args.begin(), COVERPOINT_BINARY);
+    Outcome r;
+    r.code = cp::test::runProgram(args, dir.path() / "out.txt", dir.path() / "err.txt");
+    std::istringstream out(cp::test::readAll(dir.path() / "out.txt"));
+    for (std::string line; std::getline(out, line);) r.out.push_back(line);
+    r.err = cp::test::readAll(dir.path() / "err.txt");
+    return r;
+  }
+  std::string file(const std::string& name, const std::string& text = {}) {
+    const fs::path p = dir.path() / name;
+    if (!text.empty()) std::ofstream(p) << text;
+    return p.string();
+  }
+  std::string save() { return (dir.path() / "save").string(); }
+
+  // Records the run of `args` into `name`; returns the run.
+  Outcome record(const std::string& name, std::vector<std::string> args) {
+    args.insert(args.end(), {"--headless", "--data-dir", save(), "--record", file(name)});
+    return run(args);
+  }
+
+  static std::vector<std::string> lines(const std::string& path) {
+    std::ifstream in(path);
+    std::vector<std::string> all;
+    for (std::string l; std::getline(in, l);) all.push_back(l);
+    return all;
+  }
+  static void write(const std::string& path, const std::vector<std::string>& all) {
+    std::ofstream out(path);
+    for (const auto& l : all) out << l << '\n';
+  }
+  static bool holds(const std::vector<std::string>& all, const std::string& kind) {
+    for (const auto& l : all) {
+      if (l.find("\"" + kind + "\":") != std::string::npos) return true;
+    }
+    return false;
+  }
+};
+
+// Field by field, so a difference names the field.
+void expectSameState(const json& replayed, const json& recorded) {
+  ASSERT_TRUE(recorded.contains("state"));
+  ASSERT_TRUE(replayed.contains("state"));
+  for (const auto& [key, value] : recorded["state"].items()) {
+    EXPECT_EQ(replayed["state"].value(key, json()), value) << key;
+  }
+  EXPECT_EQ(replayed["state"].size(), recorded["state"].size());
+}
+
+constexpr const char* kLevelOne =
+    "to-mission 1\n"
+    "wait 1\n"
+    "click OnClickObjectivePanelOk\n"
+    "wait 2\n"
+    "aim Enemy_01_0_0 head\n"
+    "press OnFireDown\n"
+    "wait 0.5\n"
+    "release OnFireUp\n"
+    "click OnClickZoom\n"
+    "aim Enemy_01_0_1\n"
+    "press OnFireDown\n"
+    "wait 1\n"
+    "release OnFireUp\n"
+    "click OnClickZoom\n"
+    "click OnClickReload\n"
+    "touch-move 12.5\n"
+    "slide SenstivitySlider 0.7\n"
+    "autoplay\n"
+    "wait 3\n"
+    "print state\n";
+
+TEST_F(Replays, AScriptedMissionReplaysHeadlessToTheStateItEndedIn) {
+  const Outcome recorded = record("level1.rec", {"--script", file("level1.script", kLevelOne)});
+  ASSERT_EQ(recorded.code, 0) << recorded.err;
+  ASSERT_FALSE(recorded.out.empty());
+  const json printed = json::parse(recorded.out.back());
+  EXPECT_EQ(printed["state"]["gameState"], "LevelCleared");
+  const auto rec = lines(file("level1.rec"));
+  for (const char* kind : {"look", "press", "release", "click", "slide", "touch"}) {
+    EXPECT_TRUE(holds(rec, kind)) << "the recording has no " << kind;
+  }
+
+  const Outcome replayed = run({"--replay", file("level1.rec")});
+  ASSERT_EQ(replayed.code, 0) << replayed.err;
+  ASSERT_EQ(replayed.out.size(), 1u) << "the replay prints the final state and nothing else";
+  EXPECT_EQ(replayed.out[0], recorded.out.back());
+  expectSameState(json::parse(replayed.out[0]), printed);
+}
+
+TEST_F(Replays, ABotRunReplaysOnTheSaveItStartedFrom) {
+  // A save with money to spend: the bot buys the best gun, which the replay's save must allow.
+  ASSERT_EQ(run({"prefs", "set", "CurrentCash", "5000", "--data-dir", save()}).code, 0);
+  const Outcome recorded = record("bot.rec", {"--autoplay", "--levels", "1-2"});
+  ASSERT_EQ(recorded.code, 0) << recorded.err;
+  const auto rec = lines(file("bot.rec"));
+  ASSERT_FALSE(rec.empty());
+  EXPECT_EQ(json::parse(rec.front())["replay"]["save"]["CurrentCash"], 5000);
+  const json end = json::parse(rec.back())["end"];
+  EXPECT_EQ(end["state"]["LevelNo"], 2);
+  EXPECT_EQ(end["state"]["gameState"], "LevelCleared");
+
+  const Outcome replayed = run({"--replay", file("bot.rec")});
+  ASSERT_EQ(replayed.code, 0) << replayed.err;
+  ASSERT_EQ(replayed.out.size(), 1u);
+  expectSameState(json::parse(replayed.out[0]), {{"state", end["state"]}});
+}
+
+TEST_F(Replays, AReplayNeverTouchesThePlayersSave) {
+  ASSERT_EQ(record("short.rec", {"--seconds", "1"}).code, 0);
+  const fs::path home = dir.path() / "home";
+  setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
+  setenv("HOME", home.c_str(), 1);
+  const Outcome replayed = run({"--replay", file("short.rec")});
+  EXPECT_EQ(replayed.code, 0) << replayed.err;
+  EXPECT_FALSE(fs::exists(home)) << "the default save folder was opened";
+}
+
+// One recording, damaged in each way a file can be; every one stops with exit code 1 and names
+// the line at fault, before anything is played.
+TEST_F(Replays, ADamagedRecordingNamesItsLine) {
+  const char* script =
+      "to-mission 1\nclick OnClickObjectivePanelOk\npress OnFireDown\nwait 1\nrelease OnFireUp\n"
+      "kill Enemy_01_0_0\nprint state\n";
+  ASSERT_EQ(record("good.rec", {"--script", file("s.script", script)}).code, 0);
+  const auto good = lines(file("good.rec"));
+  ASSERT_GE(good.size(), 5u);
+  const std::string last = std::to_string(good.size());
+
+  struct Case {
+    const char* what;
+    std::function<void(std::vector<std::string>&)> damage;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {"not JSON", [](auto& l) { l[2] = "{\"frame\":3,"; }, ":3: not a JSON line"},
+      {"an unknown input", [](auto& l) { l[1] = R"({"frame":5,"jump":{"height":2}})"; },
+       ":2: the line holds an unknown input \"jump\""},
+      {"frames going back", [](auto& l) { l[2] = R"({"frame":0,"pointer":[1.0,2.0]})"; },
+       ":3: frame 0 comes after frame"},
+      {"a field of the wrong type",
+       [](auto& l) {
+         l[1] = R"({"frame":183,"click":{"handler":"OnClickPlay","path":"P","n":"one"}})";
+       },
+       ":2: \"click\" \"n\" must be a whole number"},
+      {"a float that is not one",
+       [](auto& l) { l[1] = R"({"frame":183,"look":{"path":"P","n":0,"delta":[1.0,"far"]}})"; },
+       ":2: \"look\" delta[1] must be a float"},
+      {"no header", [](auto& l) { l.erase(l.begin()); }, ":1: not a recording"},
+      {"no end line", [](auto& l) { l.pop_back(); },
+       ":" + last + ": the recording stops without its end line"},
+      {"a line after the end", [](auto& l) { l.push_back(l[1]); },
+       ":" + std::to_string(good.size() + 1) + ": comes after the end line"},
+  };
+  for (const Case& c : cases) {
+    auto damaged = good;
+    c.damage(damaged);
+    const std::string path = file("damaged.rec");
+    write(path, damaged);
+    const Outcome r = run({"--replay", path});
+    EXPECT_EQ(r.code, 1) << c.what;
+    EXPECT_TRUE(r.out.empty()) << c.what << ": nothing is played from a damaged file";
+    EXPECT_NE(r.err.find(path + c.expected), std::string::npos) << c.what << ": " << r.err;
+  }
+}
+
+TEST_F(Replays, AnotherVersionsRecordingIsRefused) {
+  ASSERT_EQ(record("v.rec", {"--seconds", "0.5"}).code, 0);
+  auto all = lines(file("v.rec"));
+  json header = json::parse(all.front());
+  const std::string ours = header["replay"]["version"];
+  header["replay"]["version"] = "0.0.1-old";
+  all.front() = header.dump();
+  write(file("v.rec"), all);
+  const Outcome r = run({"--replay", file("v.rec")});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_TRUE(r.out.empty());
+  EXPECT_NE(r.err.find("recorded by coverpoint 0.0.1-old, this is coverpoint " + ours),
+            std::string::npos)
+      << r.err;
+}
+
+// A file that reads well but does not match the game: the replay says where it parted ways.
+TEST_F(Replays, AReplayThatGoesAnotherWayThanRecordedSaysWhere) {
+  ASSERT_EQ(record("r.rec", {"--script", file("s.script", "to-mission 1\nprint state\n")}).code, 0);
+  auto all = lines(file("r.rec"));
+  int lineOfLevel = 0;
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    if (all[i].find("OnClickLevelBtn") == std::string::npos) continue;
+    json j = json::parse(all[i]);
+    j["click"]["path"] = "Canvas/Levels/Level9/Face";
+    all[i] = j.dump();
+    lineOfLevel = static_cast<int>(i) + 1;
+  }
+  ASSERT_GT(lineOfLevel, 0);
+  write(file("r.rec"), all);
+  Outcome r = run({"--replay", file("r.rec")});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find(":" + std::to_string(lineOfLevel) + ": at frame"), std::string::npos)
+      << r.err;
+  EXPECT_NE(r.err.find("went another way than recorded"), std::string::npos) << r.err;
+
+  // And one whose end state is not what its inputs lead to: the state is printed, and differs.
+  ASSERT_EQ(record("r.rec", {"--seconds", "0.5"}).code, 0);
+  all = lines(file("r.rec"));
+  json end = json::parse(all.back());
+  end["end"]["state"]["killsCount"] = 99;
+  all.back() = end.dump();
+  write(file("r.rec"), all);
+  r = run({"--replay", file("r.rec")});
+  EXPECT_EQ(r.code, 1);
+  ASSERT_EQ(r.out.size(), 1u);
+  EXPECT_EQ(json::parse(r.out[0])["state"]["killsCount"], 0);
+  EXPECT_NE(r.err.find("ended in another state than recorded"), std::string::npos) << r.err;
+}
+
+TEST_F(Replays, AReplayTakesNoOptionThatTheRecordingHolds) {
+  ASSERT_EQ(record("o.rec", {"--seconds", "0.1"}).code, 0);
+  for (const std::vector<std::string>& extra : {std::vector<std::string>{"--seed", "2"},
+                                                {"--autoplay"},
+                                                {"--data-dir", save()},
+                                                {"--record", file("again.rec")}}) {
+    std::vector<std::string> args = {"--replay", file("o.rec")};
+    args.insert(args.end(), extra.begin(), extra.end());
+    EXPECT_EQ(run(args).code, 2) << extra.front();
+  }
+}
+
+// Every float a recording holds must read back to the same bits, or a replay drifts.
+TEST(ReplayFloats, EveryFiniteFloatReadsBackToTheSameBits) {
+  std::vector<float> values = {0.f,
+                               -0.f,
+                               0.1f,
+                               1.f / 3.f,
+                               1.f / 60.f,
+                               16777217.f,
+                               1e-45f,
+                               1.17549435e-38f,
+                               3.40282347e38f,
+                               -2.5e-10f,
+                               123456.789f};
+  std::mt19937 random(7);
+  while (values.size() < 200000) {
+    const float f = std::bit_cast<float>(static_cast<std::uint32_t>(random()));
+    if (std::isfinite(f)) values.push_back(f);
+  }
+  for (const float f : values) {
+    const json back = json::parse(json::array({jsonFloat(f)}).dump());
+    const float read = static_cast<float>(back[0].get<double>());
+    ASSERT_EQ(std::bit_cast<std::uint32_t>(read), std::bit_cast<std::uint32_t>(f))
+        << f << " wrote " << back.dump();
+  }
+}
+
+}  // namespace
+}  // namespace cp::app

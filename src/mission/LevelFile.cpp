@@ -54,10 +54,14 @@ Arena Arena::read(const DataField& top) {
   for (std::size_t i = 0; i < floors.size(); ++i) {
     const DataField f = floors.at(i);
     Floor floor;
-    floor.min = f["min"].asVec2In(-kMaxCoordinate, kMaxCoordinate);
-    floor.max = f["max"].asVec2In(-kMaxCoordinate, kMaxCoordinate);
+    const glm::vec2 min = f["min"].asVec2In(-kMaxCoordinate, kMaxCoordinate);
+    const glm::vec2 max = f["max"].asVec2In(-kMaxCoordinate, kMaxCoordinate);
+    floor.minX = min.x;
+    floor.minZ = min.y;
+    floor.maxX = max.x;
+    floor.maxZ = max.y;
     floor.y = f["y"].asFloatIn(-kMaxCoordinate, kMaxCoordinate);
-    if (floor.max.x - floor.min.x < 2.f || floor.max.y - floor.min.y < 2.f) {
+    if (floor.maxX - floor.minX < 2.f || floor.maxZ - floor.minZ < 2.f) {
       f.fail("a floor must be at least 2 by 2, max beyond min");
     }
     arena.floors.push_back(floor);
@@ -80,7 +84,7 @@ int Arena::blockAt(glm::vec3 p) const {
 
 bool Arena::onFloor(glm::vec3 p, float height) const {
   for (const Floor& f : floors) {
-    if (p.x >= f.min.x && p.x <= f.max.x && p.z >= f.min.y && p.z <= f.max.y &&
+    if (p.x >= f.minX && p.x <= f.maxX && p.z >= f.minZ && p.z <= f.maxZ &&
         std::fabs(p.y - f.y) <= height) {
       return true;
     }
@@ -207,6 +211,11 @@ LevelFile LevelFile::read(const DataField& top, const LevelTable& table, int exp
     lf.hasAlly = true;
     lf.ally.pose = readPose(a);
     lf.ally.health = a["health"].asFloatIn(1.f, 100000.f);
+    lf.ally.damage = a["damage"].asFloatIn(0.f, 1000.f);
+    lf.ally.accuracy = a["accuracy"].asFloatIn(0.f, 1.f);
+    lf.ally.accuracyAtRange = a["accuracyAtRange"].asFloatIn(0.f, 1.f);
+    lf.ally.fireInterval = a["fireInterval"].asFloatIn(0.05f, 60.f);
+    lf.ally.sight = a["sight"].asFloatIn(1.f, 500.f);
     if (a.has("cover")) {
       lf.ally.cover = readBox(a["cover"]);
       lf.ally.hasCover = true;

@@ -26,9 +26,12 @@ struct LevelPose {
 // The ground the characters of a kind of level walk on: walkable floors and solid blocks.
 // Read from data/arenas/NAME.json; several levels share one.
 struct Arena {
+  // A flat rectangle seen from above, at height y; in the file "min" and "max" are [x, z].
   struct Floor {
-    glm::vec2 min{0.f};  // x, z
-    glm::vec2 max{0.f};
+    float minX = 0.f;
+    float minZ = 0.f;
+    float maxX = 0.f;
+    float maxZ = 0.f;
     float y = 0.f;
   };
   std::string name;
@@ -83,9 +86,15 @@ struct LevelFile {
     bool civiliansAtRisk = false;
     std::vector<Civilian> civilians;
   };
+  // The ally below the sniper, fighting from its own cover; how it fights is the level's too.
   struct Ally {
     LevelPose pose;
     float health = 300.f;
+    float damage = 12.f;
+    float accuracy = 0.55f;         // 0 to 1: the hit chance at point blank
+    float accuracyAtRange = 0.25f;  // the hit chance at the far end of its sight
+    float fireInterval = 1.25f;     // seconds between shots
+    float sight = 90.f;             // how far it sees and shoots
     LevelBox cover;
     bool hasCover = false;
   };

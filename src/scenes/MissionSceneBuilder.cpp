@@ -23,6 +23,7 @@
 #include "mission/MissionEnemyAI.h"
 #include "mission/PlayerAutoMovement.h"
 #include "mission/PrisonDoorHandler.h"
+#include "mission/Rotator.h"
 #include "mission/TargetObjective.h"
 #include "monetisation/RewardedVideoButton.h"
 #include "platform/audio/AudioSource.h"
@@ -42,8 +43,8 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/Image.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
@@ -313,6 +314,27 @@ void MissionSceneBuilder::buildHud() {
   enemyParams.color = {0.9f, 0.25f, 0.2f, 1.f};
   gp.enemyHealth = kit::buildEnemyHealthDisplay(engine_, enemyParams);
 
+  buildControls(c, playerBar);
+
+  // Portraits, one per playable character.
+  GameObject& portraits = W::node(engine_, c, "PlayerImages", {-600.f, 280.f}, {60.f, 60.f});
+  for (std::size_t i = 0; i < shop_.characters.size(); ++i) {
+    GameObject& p = W::panel(engine_, portraits.transform(), "Portrait" + std::to_string(i),
+                             {0.f, 0.f}, {60.f, 60.f}, false);
+    p.getComponent<Image>()->sprite = "character";
+  }
+  gp.PlayerImages = portraits;
+
+  GameObject& banner = W::node(engine_, c, "HeadshotAnim", {0.f, 120.f}, {400.f, 60.f});
+  banner.addComponent<Text>("HEADSHOT!").fontSize = 48;
+  banner.addComponent<Animator>().play("Headshot");
+  banner.setActive(false);
+  gp.headshotAnim = banner;
+}
+
+// The buttons and the slider a player fights with, and what the slow-motion shot hides.
+void MissionSceneBuilder::buildControls(Transform& c, CharacterHealthBar& playerBar) {
+  GamePlay& gp = *gamePlay_;
   // The controls, hidden together during the slow-motion shot.
   GameObject& controls = W::node(engine_, c, "Controls", {0.f, 0.f}, {1280.f, 720.f});
   Transform& k = controls.transform();
@@ -357,21 +379,6 @@ void MissionSceneBuilder::buildHud() {
   std::vector<Image*> images;
   playerBar.gameObject().getComponentsInChildren(images, true);
   for (Image* i : images) gp.enableDisableImages.emplace_back(i);
-
-  // Portraits, one per playable character.
-  GameObject& portraits = W::node(engine_, c, "PlayerImages", {-600.f, 280.f}, {60.f, 60.f});
-  for (std::size_t i = 0; i < shop_.characters.size(); ++i) {
-    GameObject& p = W::panel(engine_, portraits.transform(), "Portrait" + std::to_string(i),
-                             {0.f, 0.f}, {60.f, 60.f}, false);
-    p.getComponent<Image>()->sprite = "character";
-  }
-  gp.PlayerImages = portraits;
-
-  GameObject& banner = W::node(engine_, c, "HeadshotAnim", {0.f, 120.f}, {400.f, 60.f});
-  banner.addComponent<Text>("HEADSHOT!").fontSize = 48;
-  banner.addComponent<Animator>().play("Headshot");
-  banner.setActive(false);
-  gp.headshotAnim = banner;
 }
 
 void MissionSceneBuilder::buildPanels() {
@@ -476,9 +483,9 @@ nav::NavGeometry MissionSceneBuilder::navGeometry(const LevelFile& level, const 
   const float maxZ = levelExtentZ(level);
   nav::NavGeometry geometry;
   for (const Arena::Floor& f : arena.floors) {
-    if (f.min.y >= maxZ) continue;
-    geometry.addFloor(origin.x + f.min.x, origin.z + f.min.y, origin.x + f.max.x,
-                      origin.z + std::min(f.max.y, maxZ), f.y);
+    if (f.minZ >= maxZ) continue;
+    geometry.addFloor(origin.x + f.minX, origin.z + f.minZ, origin.x + f.maxX,
+                      origin.z + std::min(f.maxZ, maxZ), f.y);
   }
   const auto solid = [&](const LevelBox& b, bool walkableTop) {
     geometry.addBox(origin + b.center, b.size * 0.5f, walkableTop);
@@ -560,8 +567,14 @@ void MissionSceneBuilder::buildMarkers(LevelContext& c) {
   GameObject& markers = engine_.createObject(c.name, &objective_->transform());
   for (std::size_t k = 0; k < c.level.steps.size(); ++k) {
     const auto& m = c.level.steps[k].marker;
-    marker(engine_, markers.transform(), "Marker" + std::to_string(k), c.origin + m.position, m.yaw,
-           false);
+    GameObject& cover = marker(engine_, markers.transform(), "Marker" + std::to_string(k),
+                               c.origin + m.position, m.yaw, false);
+    // A tile turning on the floor shows where the soldier runs to next.
+    GameObject& beacon = engine_.createObject("Beacon", &cover.transform());
+    beacon.transform().setLocalPosition({0.f, 0.02f, 0.f});
+    beacon.addComponent<Shape>(Shape::Kind::Box, glm::vec3{0.7f, 0.02f, 0.7f},
+                               glm::vec4{0.2f, 0.8f, 1.f, 0.8f});
+    beacon.addComponent<Rotator>();
   }
 }
 
@@ -638,11 +651,11 @@ void MissionSceneBuilder::buildProps(LevelContext& c) {
   c.props = &props;
   const float maxZ = levelExtentZ(c.level);
   for (const Arena::Floor& f : c.arena.floors) {
-    if (f.min.y >= maxZ) continue;
-    const float z1 = std::min(f.max.y, maxZ);
+    if (f.minZ >= maxZ) continue;
+    const float z1 = std::min(f.maxZ, maxZ);
     LevelBox slab;
-    slab.size = {f.max.x - f.min.x, 0.2f, z1 - f.min.y};
-    slab.center = {(f.min.x + f.max.x) * 0.5f, f.y - 0.1f, (f.min.y + z1) * 0.5f};
+    slab.size = {f.maxX - f.minX, 0.2f, z1 - f.minZ};
+    slab.center = {(f.minX + f.maxX) * 0.5f, f.y - 0.1f, (f.minZ + z1) * 0.5f};
     solidBox(engine_, props.transform(), "Floor", slab, c.origin, kFloorColour);
   }
   for (std::size_t b = 0; b < c.arena.blocks.size(); ++b) {
@@ -752,11 +765,11 @@ void MissionSceneBuilder::buildAllies(LevelContext& c) {
     params.character.active = false;
     params.ai.targets = c.enemies;
     params.ai.policy = kit::EnemyAI::TargetPolicy::Nearest;
-    params.ai.damage = 12.f;
-    params.ai.fireRate = 0.8f;
-    params.ai.accuracy = 0.55f;
-    params.ai.accuracyAtRange = 0.25f;
-    params.ai.range = 90.f;
+    params.ai.damage = data.damage;
+    params.ai.fireRate = 1.f / data.fireInterval;
+    params.ai.accuracy = data.accuracy;
+    params.ai.accuracyAtRange = data.accuracyAtRange;
+    params.ai.range = data.sight;
     params.ai.seed = c.seed + 5000 + i;
     params.ai.projectileVisual = false;
     GameObject& ally = kit::buildAllySoldier(engine_, params, c.types);

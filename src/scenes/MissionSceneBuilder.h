@@ -81,6 +81,7 @@ class MissionSceneBuilder {
   };
 
   void buildHud();
+  void buildControls(Transform& canvas, CharacterHealthBar& playerBar);
   void buildPanels();
   void buildPlayers();
   void buildMarkers(LevelContext& c);

@@ -181,6 +181,34 @@ TEST(LevelData, PrisonAndAllyLevelsNeedTheirParts) {
   EXPECT_THROW(LevelFile::parse(three.dump(), "level03.json", table(), 3), DataError);
 }
 
+// How the ally fights is the level's: read with the same ranges as the enemies' figures.
+TEST(LevelData, TheAllysFightingFiguresComeFromItsLevel) {
+  nlohmann::json three = levelJson(3);
+  three["ally"]["damage"] = 15;
+  three["ally"]["sight"] = 70;
+  const LevelFile level = LevelFile::parse(three.dump(), "level03.json", table(), 3);
+  EXPECT_FLOAT_EQ(level.ally.damage, 15.f);
+  EXPECT_FLOAT_EQ(level.ally.sight, 70.f);
+  EXPECT_FLOAT_EQ(level.ally.fireInterval, levelJson(3)["ally"]["fireInterval"].get<float>());
+  const std::pair<const char*, const char*> faults[] = {
+      {"accuracy", "ally.accuracy: must be between 0 and 1, got 1.5"},
+      {"accuracyAtRange", "ally.accuracyAtRange: must be between 0 and 1, got 1.5"},
+  };
+  for (const auto& [key, expected] : faults) {
+    nlohmann::json bad = levelJson(3);
+    bad["ally"][key] = 1.5;
+    try {
+      LevelFile::parse(bad.dump(), "level03.json", table(), 3);
+      ADD_FAILURE() << key << " accepted";
+    } catch (const DataError& e) {
+      EXPECT_EQ(e.path() + ": " + e.reason(), expected);
+    }
+  }
+  nlohmann::json missing = levelJson(3);
+  missing["ally"].erase("fireInterval");
+  EXPECT_THROW(LevelFile::parse(missing.dump(), "level03.json", table(), 3), DataError);
+}
+
 TEST(LevelData, MarkersOffTheArenaAndBrokenJsonAreRejected) {
   const auto catalogue = LevelCatalogue::load(contentDir());
   LevelFile level = catalogue->level(4);

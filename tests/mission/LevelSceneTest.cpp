@@ -89,6 +89,15 @@ TEST(LevelScene, EveryLevelIsLaidOutAndWalkableOnItsOwnMesh) {
     }
     EXPECT_EQ(civilianFirst > 0, data.hasPrison && data.prison.civiliansAtRisk);
     EXPECT_EQ(allyFirst > 0, data.hasAlly);
+    // The allies fight as their level's data says.
+    for (const kit::EnemyAI* ai : ais) {
+      if (!ai->friendly) continue;
+      EXPECT_EQ(ai->damage, data.ally.damage);
+      EXPECT_EQ(ai->accuracy, data.ally.accuracy);
+      EXPECT_EQ(ai->accuracyAtRange, data.ally.accuracyAtRange);
+      EXPECT_EQ(ai->fireRate, 1.f / data.ally.fireInterval);
+      EXPECT_EQ(ai->range, data.ally.sight);
+    }
   }
 }
 

@@ -182,23 +182,13 @@ std::string NavMeshBuilder::validate(const NavMeshSettings& s) {
   return {};
 }
 
-NavMeshBuilder::Result NavMeshBuilder::build(const NavGeometry& geometry,
-                                             const NavMeshSettings& settings) {
-  Result result;
-  const auto fail = [&result](std::string message) {
-    result.error = std::move(message);
-    return std::move(result);
-  };
-  if (auto error = validate(settings); !error.empty()) return fail(std::move(error));
-  if (auto error = geometryError(geometry); !error.empty()) return fail(std::move(error));
+namespace {
 
-  std::vector<float> verts;
-  verts.reserve(geometry.vertices().size() * 3);
-  for (const glm::vec3& v : geometry.vertices()) verts.insert(verts.end(), {v.x, v.y, v.z});
-  const int vertCount = static_cast<int>(geometry.vertices().size());
-  const int triCount = geometry.triangleCount();
-
-  glm::vec3 bmin(INFINITY), bmax(-INFINITY);
+// The box Recast voxelises: every vertex and box footprint, with headroom over the highest
+// surface so its clearance is never cut by the field's lid.
+void geometryBounds(const NavGeometry& geometry, float headroom, glm::vec3& bmin, glm::vec3& bmax) {
+  bmin = glm::vec3(INFINITY);
+  bmax = glm::vec3(-INFINITY);
   for (const glm::vec3& v : geometry.vertices()) {
     bmin = glm::min(bmin, v);
     bmax = glm::max(bmax, v);
@@ -209,24 +199,29 @@ NavMeshBuilder::Result NavMeshBuilder::build(const NavGeometry& geometry,
     bmin = glm::min(bmin, box.center - reach);
     bmax = glm::max(bmax, box.center + reach);
   }
-  // Headroom over the highest surface, so its clearance is never cut by the field's lid.
-  bmax.y += settings.agentHeight;
-  result.boundsMin = bmin;
-  result.boundsMax = bmax;
+  bmax.y += headroom;
+}
 
-  const double columns = std::floor((bmax.x - bmin.x) / settings.cellSize + 0.5);
-  const double rows = std::floor((bmax.z - bmin.z) / settings.cellSize + 0.5);
-  if (columns < 1 || rows < 1) return fail("geometry has no horizontal extent");
+// The voxel grid over the bounds, or why the level cannot be one tile.
+std::string gridError(glm::vec3 bmin, glm::vec3 bmax, const NavMeshSettings& settings,
+                      double& columns, double& rows) {
+  columns = std::floor((bmax.x - bmin.x) / settings.cellSize + 0.5);
+  rows = std::floor((bmax.z - bmin.z) / settings.cellSize + 0.5);
+  if (columns < 1 || rows < 1) return "geometry has no horizontal extent";
   if (columns * rows > kMaxCells) {
-    return fail("level spans " + std::to_string(static_cast<long long>(columns)) + " x " +
-                std::to_string(static_cast<long long>(rows)) + " cells at cellSize " +
-                number(settings.cellSize) + "; at most " +
-                std::to_string(static_cast<long long>(kMaxCells)) + " cells fit one mesh");
+    return "level spans " + std::to_string(static_cast<long long>(columns)) + " x " +
+           std::to_string(static_cast<long long>(rows)) + " cells at cellSize " +
+           number(settings.cellSize) + "; at most " +
+           std::to_string(static_cast<long long>(kMaxCells)) + " cells fit one mesh";
   }
   if ((bmax.y - bmin.y) / settings.cellHeight >= RC_SPAN_MAX_HEIGHT) {
-    return fail("level is too tall for cellHeight " + number(settings.cellHeight));
+    return "level is too tall for cellHeight " + number(settings.cellHeight);
   }
+  return {};
+}
 
+rcConfig recastConfig(const NavMeshSettings& settings, glm::vec3 bmin, glm::vec3 bmax,
+                      double columns, double rows) {
   rcConfig cfg{};
   cfg.cs = settings.cellSize;
   cfg.ch = settings.cellHeight;
@@ -245,6 +240,138 @@ NavMeshBuilder::Result NavMeshBuilder::build(const NavGeometry& geometry,
   cfg.detailSampleMaxError = settings.detailMaxError;
   cfg.bmin[0] = bmin.x, cfg.bmin[1] = bmin.y, cfg.bmin[2] = bmin.z;
   cfg.bmax[0] = bmax.x, cfg.bmax[1] = bmax.y, cfg.bmax[2] = bmax.z;
+  return cfg;
+}
+
+// Voxelises the triangles and boxes, keeps what an agent can stand on and partitions it into
+// regions. Returns the step that failed, or null.
+const char* buildRegions(BuildContext& ctx, const NavGeometry& geometry, const rcConfig& cfg,
+                         std::unique_ptr<rcCompactHeightfield, CompactFree>& compact) {
+  std::unique_ptr<rcHeightfield, HeightfieldFree> solid(rcAllocHeightfield());
+  if (!solid || !rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax,
+                                     cfg.cs, cfg.ch)) {
+    return "creating the heightfield";
+  }
+  const int triCount = geometry.triangleCount();
+  if (triCount > 0) {
+    std::vector<float> verts;
+    verts.reserve(geometry.vertices().size() * 3);
+    for (const glm::vec3& v : geometry.vertices()) verts.insert(verts.end(), {v.x, v.y, v.z});
+    const int vertCount = static_cast<int>(geometry.vertices().size());
+    std::vector<unsigned char> areas(static_cast<std::size_t>(triCount), RC_NULL_AREA);
+    rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, verts.data(), vertCount,
+                            geometry.indices().data(), triCount, areas.data());
+    if (!rcRasterizeTriangles(&ctx, verts.data(), vertCount, geometry.indices().data(),
+                              areas.data(), triCount, *solid, cfg.walkableClimb)) {
+      return "rasterizing triangles";
+    }
+  }
+  for (const auto& box : geometry.boxes()) {
+    if (!rasterizeBox(ctx, box, *solid, cfg.walkableClimb)) return "rasterizing a box";
+  }
+
+  rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *solid);
+  rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid);
+  rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *solid);
+
+  compact.reset(rcAllocCompactHeightfield());
+  if (!compact ||
+      !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *compact)) {
+    return "compacting the heightfield";
+  }
+  solid.reset();
+  if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *compact))
+    return "eroding by the agent radius";
+  if (!rcBuildDistanceField(&ctx, *compact)) return "building the distance field";
+  if (!rcBuildRegions(&ctx, *compact, 0, cfg.minRegionArea, cfg.mergeRegionArea)) {
+    return "building regions";
+  }
+  return nullptr;
+}
+
+// Traces the regions' outlines into polygons and their detail triangles. Returns the step that
+// failed, or null.
+const char* buildPolygons(BuildContext& ctx, rcCompactHeightfield& compact, const rcConfig& cfg,
+                          std::unique_ptr<rcPolyMesh, PolyMeshFree>& polys,
+                          std::unique_ptr<rcPolyMeshDetail, DetailFree>& detail) {
+  std::unique_ptr<rcContourSet, ContoursFree> contours(rcAllocContourSet());
+  if (!contours ||
+      !rcBuildContours(&ctx, compact, cfg.maxSimplificationError, cfg.maxEdgeLen, *contours)) {
+    return "tracing contours";
+  }
+  polys.reset(rcAllocPolyMesh());
+  if (!polys || !rcBuildPolyMesh(&ctx, *contours, cfg.maxVertsPerPoly, *polys)) {
+    return "building polygons";
+  }
+  detail.reset(rcAllocPolyMeshDetail());
+  if (!detail || !rcBuildPolyMeshDetail(&ctx, *polys, compact, cfg.detailSampleDist,
+                                        cfg.detailSampleMaxError, *detail)) {
+    return "building the detail mesh";
+  }
+  return nullptr;
+}
+
+// Packs the polygons as one Detour tile into `result`; false when they do not fit one.
+bool packTile(rcPolyMesh& polys, const rcPolyMeshDetail& detail, const rcConfig& cfg,
+              const NavMeshSettings& settings, NavMeshBuilder::Result& result) {
+  // Recast leaves flags at 0, and Detour's filters match on flags: without this every query
+  // would find nothing.
+  for (int i = 0; i < polys.npolys; ++i) {
+    polys.flags[i] = polys.areas[i] == RC_WALKABLE_AREA ? NavMesh::kWalkablePolyFlag : 0;
+  }
+
+  dtNavMeshCreateParams params{};
+  params.verts = polys.verts;
+  params.vertCount = polys.nverts;
+  params.polys = polys.polys;
+  params.polyAreas = polys.areas;
+  params.polyFlags = polys.flags;
+  params.polyCount = polys.npolys;
+  params.nvp = polys.nvp;
+  params.detailMeshes = detail.meshes;
+  params.detailVerts = detail.verts;
+  params.detailVertsCount = detail.nverts;
+  params.detailTris = detail.tris;
+  params.detailTriCount = detail.ntris;
+  params.walkableHeight = settings.agentHeight;
+  params.walkableRadius = settings.agentRadius;
+  params.walkableClimb = settings.maxClimb;
+  std::copy(polys.bmin, polys.bmin + 3, params.bmin);
+  std::copy(polys.bmax, polys.bmax + 3, params.bmax);
+  params.cs = cfg.cs;
+  params.ch = cfg.ch;
+  params.buildBvTree = true;
+
+  unsigned char* data = nullptr;
+  int size = 0;
+  if (!dtCreateNavMeshData(&params, &data, &size)) return false;
+  result.data.reset(data);
+  result.size = size;
+  result.polyCount = polys.npolys;
+  return true;
+}
+
+}  // namespace
+
+NavMeshBuilder::Result NavMeshBuilder::build(const NavGeometry& geometry,
+                                             const NavMeshSettings& settings) {
+  Result result;
+  const auto fail = [&result](std::string message) {
+    result.error = std::move(message);
+    return std::move(result);
+  };
+  if (auto error = validate(settings); !error.empty()) return fail(std::move(error));
+  if (auto error = geometryError(geometry); !error.empty()) return fail(std::move(error));
+
+  glm::vec3 bmin, bmax;
+  geometryBounds(geometry, settings.agentHeight, bmin, bmax);
+  result.boundsMin = bmin;
+  result.boundsMax = bmax;
+  double columns = 0, rows = 0;
+  if (auto error = gridError(bmin, bmax, settings, columns, rows); !error.empty()) {
+    return fail(std::move(error));
+  }
+  const rcConfig cfg = recastConfig(settings, bmin, bmax, columns, rows);
 
   BuildContext ctx;
   const auto recastFail = [&](const char* step) {
@@ -252,100 +379,20 @@ NavMeshBuilder::Result NavMeshBuilder::build(const NavGeometry& geometry,
     if (!ctx.firstError().empty()) message += ": " + ctx.firstError();
     return fail(std::move(message));
   };
-
-  std::unique_ptr<rcHeightfield, HeightfieldFree> solid(rcAllocHeightfield());
-  if (!solid || !rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax,
-                                     cfg.cs, cfg.ch)) {
-    return recastFail("creating the heightfield");
-  }
-  if (triCount > 0) {
-    std::vector<unsigned char> areas(static_cast<std::size_t>(triCount), RC_NULL_AREA);
-    rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, verts.data(), vertCount,
-                            geometry.indices().data(), triCount, areas.data());
-    if (!rcRasterizeTriangles(&ctx, verts.data(), vertCount, geometry.indices().data(),
-                              areas.data(), triCount, *solid, cfg.walkableClimb)) {
-      return recastFail("rasterizing triangles");
-    }
-  }
-  for (const auto& box : geometry.boxes()) {
-    if (!rasterizeBox(ctx, box, *solid, cfg.walkableClimb)) return recastFail("rasterizing a box");
-  }
-
-  rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *solid);
-  rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid);
-  rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *solid);
-
-  std::unique_ptr<rcCompactHeightfield, CompactFree> compact(rcAllocCompactHeightfield());
-  if (!compact ||
-      !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *compact)) {
-    return recastFail("compacting the heightfield");
-  }
-  solid.reset();
-  if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *compact)) {
-    return recastFail("eroding by the agent radius");
-  }
-  if (!rcBuildDistanceField(&ctx, *compact)) return recastFail("building the distance field");
-  if (!rcBuildRegions(&ctx, *compact, 0, cfg.minRegionArea, cfg.mergeRegionArea)) {
-    return recastFail("building regions");
-  }
-
-  std::unique_ptr<rcContourSet, ContoursFree> contours(rcAllocContourSet());
-  if (!contours ||
-      !rcBuildContours(&ctx, *compact, cfg.maxSimplificationError, cfg.maxEdgeLen, *contours)) {
-    return recastFail("tracing contours");
-  }
-  std::unique_ptr<rcPolyMesh, PolyMeshFree> polys(rcAllocPolyMesh());
-  if (!polys || !rcBuildPolyMesh(&ctx, *contours, cfg.maxVertsPerPoly, *polys)) {
-    return recastFail("building polygons");
-  }
-  std::unique_ptr<rcPolyMeshDetail, DetailFree> detail(rcAllocPolyMeshDetail());
-  if (!detail || !rcBuildPolyMeshDetail(&ctx, *polys, *compact, cfg.detailSampleDist,
-                                        cfg.detailSampleMaxError, *detail)) {
-    return recastFail("building the detail mesh");
-  }
+  std::unique_ptr<rcCompactHeightfield, CompactFree> compact;
+  if (const char* step = buildRegions(ctx, geometry, cfg, compact)) return recastFail(step);
+  std::unique_ptr<rcPolyMesh, PolyMeshFree> polys;
+  std::unique_ptr<rcPolyMeshDetail, DetailFree> detail;
+  if (const char* step = buildPolygons(ctx, *compact, cfg, polys, detail)) return recastFail(step);
   if (polys->npolys == 0) {
     return fail("no walkable area is left for an agent of radius " + number(settings.agentRadius) +
                 " and height " + number(settings.agentHeight) +
                 " (walkable faces must wind counter-clockwise seen from above)");
   }
-
-  // Recast leaves flags at 0, and Detour's filters match on flags: without this every query
-  // would find nothing.
-  for (int i = 0; i < polys->npolys; ++i) {
-    polys->flags[i] = polys->areas[i] == RC_WALKABLE_AREA ? NavMesh::kWalkablePolyFlag : 0;
-  }
-
-  dtNavMeshCreateParams params{};
-  params.verts = polys->verts;
-  params.vertCount = polys->nverts;
-  params.polys = polys->polys;
-  params.polyAreas = polys->areas;
-  params.polyFlags = polys->flags;
-  params.polyCount = polys->npolys;
-  params.nvp = polys->nvp;
-  params.detailMeshes = detail->meshes;
-  params.detailVerts = detail->verts;
-  params.detailVertsCount = detail->nverts;
-  params.detailTris = detail->tris;
-  params.detailTriCount = detail->ntris;
-  params.walkableHeight = settings.agentHeight;
-  params.walkableRadius = settings.agentRadius;
-  params.walkableClimb = settings.maxClimb;
-  std::copy(polys->bmin, polys->bmin + 3, params.bmin);
-  std::copy(polys->bmax, polys->bmax + 3, params.bmax);
-  params.cs = cfg.cs;
-  params.ch = cfg.ch;
-  params.buildBvTree = true;
-
-  unsigned char* data = nullptr;
-  int size = 0;
-  if (!dtCreateNavMeshData(&params, &data, &size)) {
+  if (!packTile(*polys, *detail, cfg, settings, result)) {
     return fail("packing the Detour tile failed (" + std::to_string(polys->nverts) +
                 " vertices; one tile holds fewer than 65535)");
   }
-  result.data.reset(data);
-  result.size = size;
-  result.polyCount = polys->npolys;
   return result;
 }
 

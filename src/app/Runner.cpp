@@ -46,7 +46,10 @@ int play(Game& game, const RunOptions& options, bool window) {
 }  // namespace
 
 int runGame(const RunOptions& options) {
-  if (!options.replay.empty()) return runReplay({options.replay, nullptr}, std::cout, std::cerr);
+  if (!options.replay.empty()) {
+    if (options.window) return runReplayInWindow(options);
+    return runReplay({options.replay, nullptr}, std::cout, std::cerr);
+  }
   GameOptions go;
   go.dataDir = options.dataDir;
   go.contentDir = contentDirectory();

@@ -1,3 +1,6 @@
+#include "mission/DestroyObject.h"
+#include "mission/SelfDestroy.h"
+#include "platform/ui/Image.h"
 #include "results/GameOver.h"
 #include "scenes/MenuWidgets.h"
 #include "scenes/SceneBuilders.h"
@@ -9,6 +12,8 @@ namespace {
 
 using W = MenuWidgets;
 
+constexpr float kClearedFlashSeconds = 0.2f;
+
 // The ways onward shared by the panels, in a row along the panel's foot.
 void onwardButtons(Engine& engine, Transform& panel, GameOver& results, bool withNext,
                    bool withGun) {
@@ -16,7 +21,7 @@ void onwardButtons(Engine& engine, Transform& panel, GameOver& results, bool wit
   auto place = [&x] {
     const float at = x;
     x += 210.f;
-    return glm::vec2{at, -150.f};
+    return glm::vec2{at, -110.f};
   };
   W::button(engine, panel, "Restart", "Restart", place(), {190.f, 56.f})
       .onClick("onClickReStart", results, &GameOver::onClickReStart);
@@ -32,6 +37,17 @@ void onwardButtons(Engine& engine, Transform& panel, GameOver& results, bool wit
     W::button(engine, panel, "Next", "Next Level", place(), {190.f, 56.f})
         .onClick("onClickNext", results, &GameOver::onClickNext);
   }
+}
+
+// The moment a cleared panel comes up: a white flash over the screen for a fifth of a second
+// and a burst behind the title for a second, each removing itself once it has played.
+void clearedEffects(Engine& engine, Transform& panel) {
+  GameObject& flash = W::node(engine, panel, "Flash", {0.f, 170.f}, {1280.f, 720.f});
+  flash.addComponent<Image>(glm::vec4{1.f, 1.f, 1.f, 0.6f});
+  flash.addComponent<DestroyObject>().Time = kClearedFlashSeconds;
+  GameObject& burst = W::node(engine, panel, "Burst", {0.f, 100.f}, {760.f, 140.f});
+  burst.addComponent<Image>(glm::vec4{1.f, 0.85f, 0.2f, 0.5f}).sprite = "burst";
+  burst.addComponent<SelfDestroy>();
 }
 
 }  // namespace
@@ -52,27 +68,30 @@ void buildGameOverScene(SceneBuild& build) {
   failed.setActive(false);
   results.gameOver = failed;
 
-  GameObject& cleared = W::panel(engine, c, "LevelClearPanel", {0.f, -150.f}, {1100.f, 380.f});
-  W::text(engine, cleared.transform(), "Title", "LEVEL CLEARED", {0.f, 150.f}, 48, {700.f, 60.f});
+  // Below the reward lines and the stars.
+  GameObject& cleared = W::panel(engine, c, "LevelClearPanel", {0.f, -170.f}, {1100.f, 320.f});
+  clearedEffects(engine, cleared.transform());
+  W::text(engine, cleared.transform(), "Title", "LEVEL CLEARED", {0.f, 100.f}, 48, {700.f, 60.f});
   onwardButtons(engine, cleared.transform(), results, true, true);
-  W::button(engine, cleared.transform(), "MoreGames", "More Games", {420.f, 150.f}, {190.f, 50.f})
+  W::button(engine, cleared.transform(), "MoreGames", "More Games", {420.f, 100.f}, {190.f, 50.f})
       .onClick("onClickMoreGames", results, &GameOver::onClickMoreGames);
   cleared.setActive(false);
   results.levelClear = cleared;
 
   // After the last level there is no next one to offer.
   GameObject& allCleared =
-      W::panel(engine, c, "AllLevelClearPanel", {0.f, -150.f}, {1100.f, 380.f});
-  W::text(engine, allCleared.transform(), "Title", "ALL LEVELS CLEARED!", {0.f, 150.f}, 48,
+      W::panel(engine, c, "AllLevelClearPanel", {0.f, -170.f}, {1100.f, 320.f});
+  clearedEffects(engine, allCleared.transform());
+  W::text(engine, allCleared.transform(), "Title", "ALL LEVELS CLEARED!", {0.f, 100.f}, 48,
           {800.f, 60.f});
   onwardButtons(engine, allCleared.transform(), results, false, false);
-  W::button(engine, allCleared.transform(), "MoreGames", "More Games", {420.f, 150.f},
+  W::button(engine, allCleared.transform(), "MoreGames", "More Games", {420.f, 100.f},
             {190.f, 50.f})
       .onClick("onClickMoreGames", results, &GameOver::onClickMoreGames);
   allCleared.setActive(false);
   results.allLevelClear = allCleared;
 
-  GameObject& reward = W::panel(engine, c, "MissionRewardScreen", {0.f, 170.f}, {700.f, 300.f});
+  GameObject& reward = W::panel(engine, c, "MissionRewardScreen", {0.f, 150.f}, {700.f, 260.f});
   Transform& r = reward.transform();
   auto line = [&](const char* label, float y, Ref<Text>* formula, Ref<Text>& value) {
     W::text(engine, r, std::string(label) + "Label", label, {-220.f, y}, 24, {220.f, 36.f});
@@ -81,23 +100,25 @@ void buildGameOverScene(SceneBuild& build) {
     }
     value = W::text(engine, r, std::string(label) + "Value", "", {230.f, y}, 26, {160.f, 36.f});
   };
-  line("Mission", 100.f, nullptr, results.winText);
-  line("Kills", 50.f, &results.killsCountXText, results.killsCountText);
-  line("Headshots", 0.f, &results.headshotXText, results.headshotText);
-  line("Total", -60.f, nullptr, results.totalText);
+  line("Mission", 80.f, nullptr, results.winText);
+  line("Kills", 30.f, &results.killsCountXText, results.killsCountText);
+  line("Headshots", -20.f, &results.headshotXText, results.headshotText);
+  line("Total", -80.f, nullptr, results.totalText);
   reward.setActive(false);
   results.missionRewardScreen = reward;
 
   // Three empty frames, then one image per star a level can yield (one, and one per objective).
-  GameObject& stars = W::node(engine, c, "Stars", {0.f, 330.f}, {480.f, 60.f});
+  // The first three stars fill the frames; more grow the row outwards, one side then the other.
+  constexpr float kStarX[6] = {-60.f, 0.f, 60.f, 120.f, -120.f, 180.f};
+  GameObject& stars = W::node(engine, c, "Stars", {0.f, 318.f}, {480.f, 60.f});
   for (int k = 0; k < 3; ++k) {
-    W::node(engine, stars.transform(), "Frame" + std::to_string(k + 1),
-            {-60.f + 60.f * static_cast<float>(k), 0.f}, {50.f, 50.f})
+    W::node(engine, stars.transform(), "Frame" + std::to_string(k + 1), {kStarX[k], 0.f},
+            {50.f, 50.f})
         .addComponent<Image>(glm::vec4{0.3f, 0.3f, 0.3f, 1.f});
   }
   for (int k = 0; k < 6; ++k) {
     GameObject& star = W::node(engine, stars.transform(), "Star" + std::to_string(k + 1),
-                               {-150.f + 60.f * static_cast<float>(k), 0.f}, {50.f, 50.f});
+                               {kStarX[k], 0.f}, {50.f, 50.f});
     star.addComponent<Image>(glm::vec4{1.f, 0.8f, 0.1f, 1.f}).sprite = "star";
     star.setActive(false);
   }

@@ -13,8 +13,8 @@ namespace {
 using W = MenuWidgets;
 
 constexpr int kColumns = 6;
-constexpr glm::vec2 kButtonSize{150.f, 96.f};
-constexpr glm::vec2 kButtonGap{22.f, 18.f};
+constexpr glm::vec2 kButtonSize{150.f, 84.f};
+constexpr glm::vec2 kButtonGap{22.f, 14.f};
 
 // One level button in the locked look: child 0 the unlocked face (highlight, star holder with
 // three frames then three stars, number), child 1 the lock overlay.
@@ -35,7 +35,7 @@ void levelButton(Engine& engine, Transform& list, LevelSelection& controller, in
                                   kButtonSize + glm::vec2{10.f, 10.f});
   highlight.addComponent<Image>(glm::vec4{1.f, 0.85f, 0.2f, 0.6f});
   highlight.setActive(false);
-  GameObject& holder = W::node(engine, face.transform(), "Stars", {0.f, -30.f}, {120.f, 30.f});
+  GameObject& holder = W::node(engine, face.transform(), "Stars", {0.f, -24.f}, {120.f, 30.f});
   for (int k = 0; k < 3; ++k) {
     W::node(engine, holder.transform(), "Frame" + std::to_string(k + 1),
             {-36.f + 36.f * static_cast<float>(k), 0.f}, {30.f, 30.f})
@@ -71,7 +71,7 @@ void buildLevelSelectionScene(SceneBuild& build) {
   controller.buttonClick = click;
   W::text(engine, c, "Title", "Select Level", {0.f, 320.f}, 44, {600.f, 60.f});
 
-  GameObject& list = W::node(engine, c, "Levels", {0.f, 40.f}, {1100.f, 560.f});
+  GameObject& list = W::node(engine, c, "Levels", {0.f, 20.f}, {1100.f, 560.f});
   Animator& scroll = list.addComponent<Animator>();
   scroll.play("LevelListIn");
   controller.scrollAnimator = scroll;
@@ -82,14 +82,14 @@ void buildLevelSelectionScene(SceneBuild& build) {
   });
 
   controller.missionStatement =
-      W::text(engine, c, "MissionStatement", "", {0.f, -250.f}, 24, {1000.f, 50.f});
+      W::text(engine, c, "MissionStatement", "", {-60.f, -250.f}, 24, {840.f, 50.f});
   W::button(engine, c, "Next", "Next", {520.f, -250.f})
       .onClick("OnClickNext", controller, &LevelSelection::OnClickNext);
   W::button(engine, c, "Back", "Back", {-520.f, 320.f})
       .onClick("OnClickBack", controller, &LevelSelection::OnClickBack);
   W::button(engine, c, "Store", "Store", {520.f, 320.f})
       .onClick("OnClickStore", controller, &LevelSelection::OnClickStore);
-  W::button(engine, c, "MedicsAndGrenades", "Medics & Grenades", {300.f, 320.f}, {240.f, 56.f})
+  W::button(engine, c, "MedicsAndGrenades", "Medics & Grenades", {285.f, 320.f}, {230.f, 56.f})
       .onClick("onClickInGameStore", controller, &LevelSelection::onClickInGameStore);
   W::balanceBar(engine, c);
 

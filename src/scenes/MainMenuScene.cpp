@@ -32,8 +32,8 @@ Slider& slider(Engine& engine, Transform& parent, const std::string& name, const
 // A window setting the window follows from the store: on or off, with its label beside it.
 void windowToggle(Engine& engine, Transform& parent, const std::string& name,
                   const std::string& label, glm::vec2 at, const IntKey& key) {
-  GameObject& row = W::node(engine, parent, name, at, {220.f, 40.f});
-  W::text(engine, row.transform(), "Label", label, {30.f, 0.f}, 22, {160.f, 40.f});
+  GameObject& row = W::node(engine, parent, name, at, {200.f, 40.f});
+  W::text(engine, row.transform(), "Label", label, {20.f, 0.f}, 22, {120.f, 40.f});
   Toggle& toggle = row.addComponent<Toggle>();
   SettingsStore& store = Game::of(engine).settings();
   toggle.setIsOnWithoutNotify(store.get(key) != 0);
@@ -83,9 +83,11 @@ void buildMainMenuScene(SceneBuild& build) {
       .onClick("onClickExit", menu, &MainMenuLocal::onClickExit);
   W::button(engine, c, "Store", "Store", {520.f, 250.f})
       .onClick("OnClickStore", menu, &MainMenuLocal::OnClickStore);
-  W::button(engine, c, "MedicsAndGrenades", "Medics & Grenades", {520.f, 180.f}, {260.f, 56.f})
+  W::button(engine, c, "MedicsAndGrenades", "Medics & Grenades", {500.f, 180.f}, {260.f, 56.f})
       .onClick("onClickInGameStore", menu, &MainMenuLocal::onClickInGameStore);
   W::balanceBar(engine, c);
+  // Before the menu's own panels, so its Privacy button stays beneath them when they open.
+  PolicyPanel::create(engine, c).buttonClick = click;
 
   GameObject& settings = W::panel(engine, c, "SettingPanel", {0.f, 0.f}, {760.f, 420.f});
   Transform& s = settings.transform();
@@ -119,7 +121,6 @@ void buildMainMenuScene(SceneBuild& build) {
   menu.quitPanel = quit;
 
   menu.inGameStore = W::inGameStorePanel(engine, c, catalogue, click).gameObject();
-  PolicyPanel::create(engine, c).buttonClick = click;
   if (game.service<Platform>().settings().adTestPanel) adTesterPanel(engine, c);
 }
 

@@ -61,7 +61,7 @@ void buildObjectSelectionScene(SceneBuild& build) {
       W::text(engine, price.transform(), "GunPrice", "", {60.f, 0.f}, 26, {140.f, 40.f});
   controller.priceDetail = price;
   GameObject& lock = W::node(engine, c, "LockImage", {0.f, 60.f}, {90.f, 90.f});
-  lock.addComponent<Image>().sprite = "lock";
+  lock.addComponent<Image>(glm::vec4{0.1f, 0.1f, 0.12f, 0.75f}).sprite = "lock";
   controller.lockImage = lock;
 
   GameObject& bars = W::node(engine, c, "Properties", {-400.f, 60.f}, {420.f, 200.f});
@@ -88,7 +88,7 @@ void buildObjectSelectionScene(SceneBuild& build) {
       .onClick("OnClickBack", controller, &GunSelection::OnClickBack);
   W::button(engine, c, "Store", "Store", {520.f, 320.f})
       .onClick("OnClickStore", controller, &GunSelection::OnClickStore);
-  W::button(engine, c, "MedicsAndGrenades", "Medics & Grenades", {300.f, 320.f}, {240.f, 56.f})
+  W::button(engine, c, "MedicsAndGrenades", "Medics & Grenades", {285.f, 320.f}, {230.f, 56.f})
       .onClick("onClickInGameStore", controller, &GunSelection::onClickInGameStore);
 
   // The row of gun buttons, scrolled by its bar: child n - 1 is gun n's button.

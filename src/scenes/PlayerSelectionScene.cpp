@@ -42,7 +42,7 @@ void buildPlayerSelectionScene(SceneBuild& build) {
                             {0.12f, 0.2f, 0.9f}, {0.15f, 0.15f, 0.15f, 1.f}, {0.45f, 0.f, 0.2f});
   }
 
-  W::text(engine, c, "Title", "Select Character", {0.f, 320.f}, 44, {600.f, 60.f});
+  W::text(engine, c, "Title", "Select Character", {-20.f, 320.f}, 40, {340.f, 60.f});
   controller.characterName =
       W::text(engine, c, "CharacterName", "", {0.f, 250.f}, 34, {600.f, 50.f});
   controller.currentCash = W::text(engine, c, "CurrentCash", "x 0", {520.f, 250.f}, 28);
@@ -52,7 +52,7 @@ void buildPlayerSelectionScene(SceneBuild& build) {
       W::text(engine, price.transform(), "CharacterPrice", "", {60.f, 0.f}, 26, {140.f, 40.f});
   controller.priceDetail = price;
   GameObject& lock = W::node(engine, c, "LockImage", {0.f, 60.f}, {90.f, 90.f});
-  lock.addComponent<Image>().sprite = "lock";
+  lock.addComponent<Image>(glm::vec4{0.1f, 0.1f, 0.12f, 0.75f}).sprite = "lock";
   controller.lockImage = lock;
 
   GameObject& bars = W::node(engine, c, "Properties", {-400.f, 60.f}, {420.f, 140.f});
@@ -76,7 +76,7 @@ void buildPlayerSelectionScene(SceneBuild& build) {
       .onClick("OnClickBack", controller, &PlayerSelection::OnClickBack);
   W::button(engine, c, "Store", "Store", {520.f, 320.f})
       .onClick("OnClickStore", controller, &PlayerSelection::OnClickStore);
-  W::button(engine, c, "MedicsAndGrenades", "Medics & Grenades", {300.f, 320.f}, {240.f, 56.f})
+  W::button(engine, c, "MedicsAndGrenades", "Medics & Grenades", {285.f, 320.f}, {230.f, 56.f})
       .onClick("onClickInGameStore", controller, &PlayerSelection::onClickInGameStore);
 
   GameObject& row = W::node(engine, c, "CharacterButtons", {0.f, -230.f}, {1100.f, 90.f});

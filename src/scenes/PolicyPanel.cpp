@@ -66,7 +66,7 @@ Policy& PolicyPanel::create(Engine& engine, Transform& canvas) {
   button(engine, review.transform(), "ReviewPrivacyPolicy", "Privacy policy", {0.f, -90.f})
       .onClick("onPrivacyPolicy", policy, &Policy::onPrivacyPolicy);
 
-  button(engine, canvas, "ReviewPolicy", "Privacy", {-560.f, -320.f})
+  button(engine, canvas, "ReviewPolicy", "Privacy", {-500.f, 250.f})
       .onClick("ReviewPolicy", policy, &Policy::ReviewPolicy);
 
   policy.toggleButton = agree;

@@ -84,6 +84,14 @@ void CanvasRenderer::drawObject(GameObject& go, ImDrawList& list, glm::vec2 wind
       }
     } else if (image->sprite.empty() && r.w > 120.f * scale && r.h > 60.f * scale) {
       rounding = 8.f * scale;  // panels
+      // A large solid panel with buttons is a dialog over the screen: what lies behind it
+      // steps back.
+      if (!isWorld(go) && c.a >= 0.85f && r.w * r.h >= 0.2f * box.size.x * box.size.y &&
+          go.getComponentInChildren<Button>()) {
+        list.AddRectFilled({box.origin.x, box.origin.y},
+                           {box.origin.x + box.size.x, box.origin.y + box.size.y},
+                           colourOf({0.f, 0.f, 0.f, 0.5f}));
+      }
     }
     if (!image->sprite.empty()) {
       if (auto icon = SpriteIcons::find(image->sprite)) {

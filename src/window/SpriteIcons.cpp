@@ -36,8 +36,11 @@ void star(ImDrawList& l, ImVec2 min, ImVec2 max, ImU32 colour) {
   l.AddPolyline(points, 10, darker(colour, 0.6f), ImDrawFlags_Closed, std::max(1.f, b.r * 0.06f));
 }
 
+// A padlock on its tile: the tile in the image's colour, the lock light over it.
 void lock(ImVec2 min, ImVec2 max, ImU32 colour, ImDrawList& l) {
-  const Box b = square(min, max);
+  l.AddRectFilled(min, max, colour, std::min(max.x - min.x, max.y - min.y) * 0.1f);
+  Box b = square(min, max);
+  b.r *= 0.6f;
   const ImU32 light = IM_COL32(235, 235, 240, 255);
   l.PathArcTo(at(b, 0.f, -0.15f), b.r * 0.42f, kPi, 2.f * kPi, 16);
   l.PathStroke(light, 0, b.r * 0.16f);

@@ -179,6 +179,8 @@ void addFollowBullet(Engine& engine, FollowBulletGun& gun) {
     round.addComponent<Shape>(Shape::Kind::Capsule, glm::vec3{0.03f, 0.08f, 0.03f},
                               glm::vec4{0.9f, 0.75f, 0.2f, 1.f});
     projectile->bullet = round;
+    // Heard as it strikes; the camera rides the bullet, so the sound is not placed.
+    follow.addComponent<AudioSource>().clip = clips::kKillShot.clip();
   }
   gun.BulletFollow = follow;
 }

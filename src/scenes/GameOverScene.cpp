@@ -139,6 +139,7 @@ void buildGameOverScene(SceneBuild& build) {
   const W::Loading loading = W::loadingScreen(engine, c);
   results.loadingScreen = loading.screen;
   results.loadingBar = loading.bar;
+  W::saveNotice(engine, c);
 }
 
 }  // namespace cp

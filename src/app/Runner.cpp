@@ -70,7 +70,10 @@ int runGame(const RunOptions& options) {
     }
     prepareGame(game);
     const int code = play(game, options, window);
-    if (recorder) recorder->finish();
+    if (recorder && !recorder->finish()) {
+      std::cerr << "coverpoint: --record: writing '" << options.record << "' failed\n";
+      return code == 0 ? 1 : code;
+    }
     return code;
   } catch (const std::exception& e) {
     std::cerr << "coverpoint: " << e.what() << '\n';

@@ -665,8 +665,8 @@ int runReplay(const ReplayRun& run, std::ostream& out, std::ostream& err) {
     go.contentDir = contentDirectory();
     go.seed = rec.seed;
     go.headless = true;
+    go.logSink = [&err](std::string_view line) { err << line << '\n'; };
     Game game(go);
-    game.log().setSink([&err](std::string_view line) { err << line << '\n'; });
     game.service<Platform>().ads();  // made before the first frame in the recorded run too
     prepareGame(game);
     std::unique_ptr<ReplayView> view;

@@ -26,6 +26,9 @@ struct RunOptions {
   std::string replay;                       // --replay FILE
 };
 
+// Exit status of a run, or of `prefs set`, whose values did not all reach the save file.
+inline constexpr int kExitNotSaved = 4;
+
 // The content folder (data/): $COVERPOINT_DATA, else the source tree's data/.
 std::string contentDirectory();
 

@@ -44,6 +44,9 @@ constexpr int kSchemaVersion = 2;
 // The WAL grows by about a page a write; past this many pages the checkpoint thread copies it back
 // into the database. Small enough that a checkpoint is short, large enough that they are rare.
 constexpr int kCheckpointPages = 512;
+// A WAL below kCheckpointPages is folded back this long after its first commit, so the tail of a
+// burst of writes does not wait in the WAL until the store closes.
+constexpr std::chrono::milliseconds kTailFoldDelay{1000};
 // Another copy of the game holding the write lock finishes its one-row transaction in microseconds;
 // waiting longer than this would be a visible hitch, so give up and keep the value in memory.
 constexpr int kBusyTimeoutMs = 250;
@@ -406,7 +409,14 @@ class SettingsStore::Worker {
 
   // sqlite3_wal_hook callback: runs on the writer's thread after each commit.
   static int afterCommit(void* self, sqlite3*, const char*, int walPages) {
-    if (walPages >= kCheckpointPages) static_cast<Worker*>(self)->request();
+    auto& worker = *static_cast<Worker*>(self);
+    if (walPages >= kCheckpointPages) {
+      worker.request();
+    } else if (!worker.tail_.exchange(true, std::memory_order_acq_rel)) {
+      // Below the mark: folded back a little later. Only the first such commit since the last
+      // pass pays for the lock and the wake-up.
+      worker.wakeForTail();
+    }
     return SQLITE_OK;
   }
 
@@ -420,6 +430,11 @@ class SettingsStore::Worker {
   }
 
  private:
+  void wakeForTail() {
+    { std::lock_guard lock(mutex_); }
+    wake_.notify_one();
+  }
+
   void request() {
     // Only the first commit past the mark pays for the lock and the wake-up.
     if (pending_.exchange(true, std::memory_order_acq_rel)) return;
@@ -461,21 +476,30 @@ class SettingsStore::Worker {
     std::unique_lock lock(mutex_);
     for (;;) {
       bool retryDue = false;
+      bool tailDue = false;
       if (db && store_.saveFailing()) {
         retryDue =
             !wake_.wait_for(lock, store_.retryEvery_, [this] { return requested_ || stop_; });
+      } else if (db && tail_.load(std::memory_order_relaxed)) {
+        tailDue = !wake_.wait_for(lock, kTailFoldDelay,
+                                  [this] { return requested_ || stop_ || failed_; });
       } else {
-        wake_.wait(lock, [this] { return requested_ || stop_ || failed_; });
+        wake_.wait(lock, [this, db] {
+          return requested_ || stop_ || failed_ || (db && tail_.load(std::memory_order_acquire));
+        });
       }
       if (stop_) break;
       failed_ = false;
-      const bool checkpoint = requested_;
+      const bool checkpoint = requested_ || (tailDue && tail_.load(std::memory_order_relaxed));
       requested_ = false;
-      lock.unlock();
-      if (db && checkpoint) {
-        checkpointUntilCaughtUp(db, reported);
+      // Both cleared before the pass, not after: a commit that lands after the pass's last look
+      // at the WAL must be able to ask again, or a burst's tail stays in the WAL until close.
+      if (checkpoint) {
         pending_.store(false, std::memory_order_release);
+        tail_.store(false, std::memory_order_relaxed);
       }
+      lock.unlock();
+      if (db && checkpoint) checkpointUntilCaughtUp(db, reported);
       if (db && retryDue) {
         sqlite3_busy_timeout(db, 0);
         store_.retryFrom(db, upsert);
@@ -519,6 +543,7 @@ class SettingsStore::Worker {
 
   SettingsStore& store_;
   std::atomic<bool> pending_{false};
+  std::atomic<bool> tail_{false};  // commits below kCheckpointPages not yet folded back
   std::mutex mutex_;
   std::condition_variable wake_;
   bool requested_ = false;

@@ -16,10 +16,12 @@
 #include "platform/engine/Engine.h"
 #include "platform/kit/CharacterMotor.h"
 #include "platform/kit/Crosshair.h"
+#include "platform/kit/Gun.h"
 #include "platform/kit/Health.h"
 #include "platform/kit/PlayerController.h"
 #include "scenes/Scenes.h"
 #include "state/Game.h"
+#include "support/CountingAllocator.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -48,7 +50,8 @@ struct Mission {
 
 // Level 30 in cover: the wave fires at the ally and the player, the ally fires back, the
 // player holds the trigger on the wave, the HUD, bars, billboards, timer and progression all
-// run. Every character is made too tough to fall, so every measured frame is a fight frame.
+// run. Every character is made too tough to fall, so every measured frame is a fight frame, and
+// the player's gun is kept loaded and fires once a frame, so every frame launches a shot.
 void BM_MissionFightFrameLevel30(benchmark::State& state) {
   Mission m;
   m.load(30);
@@ -63,8 +66,29 @@ void BM_MissionFightFrameLevel30(benchmark::State& state) {
   gp->setTimeLeft(1e9f);
   for (int i = 0; i < 8 * 60; ++i) m.engine().step(kFrame);
   gp->controller()->fireInput = true;
+  cp::kit::Gun* gun = gp->controller()->gun();
+  if (!gun) {
+    state.SkipWithError("the player holds no gun");
+    return;
+  }
+  gun->unlimitedReserve = true;
+  gun->fireRate = 1.f / kFrame;
+  // Two seconds of that first: the shots in flight at once are the gun's copies from then on.
+  for (int i = 0; i < 2 * 60; ++i) {
+    gun->ammoInClip = gun->clipSize;
+    m.engine().step(kFrame);
+  }
+  const int shotsBefore = gun->shotsFired();
+  const std::size_t allocationsBefore = cp::test::allocationCount();
   cp::Ref<cp::GamePlay> mission(gp);
-  for (auto _ : state) m.engine().step(kFrame);
+  for (auto _ : state) {
+    gun->ammoInClip = gun->clipSize;
+    m.engine().step(kFrame);
+  }
+  const double frames = static_cast<double>(state.iterations());
+  state.counters["allocsPerFrame"] =
+      static_cast<double>(cp::test::allocationCount() - allocationsBefore) / frames;
+  state.counters["shotsPerFrame"] = (gun->shotsFired() - shotsBefore) / frames;
   if (!mission || m.game->constants().gameState != cp::GameConstantLocal::GameState::none) {
     state.SkipWithError("the mission ended during the measured frames");
     return;

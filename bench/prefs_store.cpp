@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <chrono>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/prefs/SettingsStore.h"
@@ -53,6 +55,56 @@ void BM_Read(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 4);
 }
 BENCHMARK(BM_Read);
+
+// The reads the game makes: keys whose names are made once (the key table's constants, a level's
+// star key built when the screen opens), each checked against its range.
+void BM_ReadTyped(benchmark::State& state) {
+  cp::test::TempDir dir;
+  cp::Log log;
+  cp::SettingsStore store(dir.path(), log);
+  fillLikeAGame(store);
+  constexpr cp::IntKey kCash{"CurrentCash", 0, 0, 2147483647};
+  constexpr cp::FloatKey kSensitivity{"SenstivitySlider", 0.f, 0.f, 1.f};
+  const std::string stars = "Stars17";
+  const cp::IntKey kStars{stars, 0, 0, 6};
+  constexpr cp::IntKey kNever{"NeverWritten", 0, 0, 1};
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(store.get(kCash));
+    benchmark::DoNotOptimize(store.get(kSensitivity));
+    benchmark::DoNotOptimize(store.get(kStars));
+    benchmark::DoNotOptimize(store.get(kNever));
+  }
+  state.SetItemsProcessed(state.iterations() * 4);
+}
+BENCHMARK(BM_ReadTyped);
+
+// What a read is measured against: the same four lookups in a bare hash map, keys made once.
+void BM_BareMapLookup(benchmark::State& state) {
+  struct Hash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view key) const noexcept {
+      return std::hash<std::string_view>{}(key);
+    }
+  };
+  std::unordered_map<std::string, int, Hash, std::equal_to<>> map;
+  for (const char* key :
+       {"Cash", "CurrentCash", "CurrentDiamonds", "GunSelected", "Grenade", "MedicsBox",
+        "PolicyStatus", "PowerUps", "RateUs", "SelectedPlayed", "UnlockLevel", "Sniper", "Assault",
+        "Soldier", "Ranger", "SenstivitySlider", "VolumeSlider"}) {
+    map.emplace(key, 1);
+  }
+  for (int level = 1; level <= 30; ++level) map.emplace("Stars" + std::to_string(level), 3);
+  const std::string_view keys[] = {"CurrentCash", "SenstivitySlider", "Stars17", "NeverWritten"};
+  const auto read = [&](std::string_view key) {
+    const auto it = map.find(key);
+    return it == map.end() ? 0 : it->second;
+  };
+  for (auto _ : state) {
+    for (const std::string_view key : keys) benchmark::DoNotOptimize(read(key));
+  }
+  state.SetItemsProcessed(state.iterations() * 4);
+}
+BENCHMARK(BM_BareMapLookup);
 
 // One write per iteration, each timed, so the counters show the median as well as the mean.
 void BM_Write(benchmark::State& state) {

@@ -2,9 +2,12 @@
 
 #include <CLI/CLI.hpp>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <iostream>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -19,90 +22,131 @@ namespace cp::app {
 
 namespace {
 
+nlohmann::json entryJson(const SettingsStore::Entry& e) {
+  return e.type == SettingsStore::Entry::Type::Int ? nlohmann::json(e.i) : jsonFloat(e.f);
+}
+
+// Keys already in a save may be anything a program once wrote, bytes that are not UTF-8
+// included: print them replaced, never abort on them.
+std::string dumpSafely(const nlohmann::json& j) {
+  return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
 int prefsCommand(const std::string& dataDir, const std::string& action,
                  const std::vector<std::string>& args, bool asFloat) {
-  Log log;
-  log.setSink([](std::string_view line) { std::cerr << line << '\n'; });
-  SettingsStore store(
-      dataDir.empty() ? SettingsStore::defaultDirectory() : std::filesystem::path(dataDir), log);
-  if (action == "list") {
-    if (!args.empty()) {
-      std::cerr << "coverpoint: prefs list takes no argument\n";
-      return 2;
-    }
-    nlohmann::json j = nlohmann::json::object();
-    for (const auto& e : store.entries()) {
-      j[e.key] = e.type == SettingsStore::Entry::Type::Int ? nlohmann::json(e.i) : jsonFloat(e.f);
-    }
-    std::cout << j.dump() << '\n';
-    return 0;
+  // Checked before the save is opened, so a typing slip leaves it untouched.
+  const std::size_t wanted = action == "list" ? 0 : action == "get" ? 1 : action == "set" ? 2 : 3;
+  if (wanted == 3) {
+    std::cerr << "coverpoint: unknown prefs action '" << action << "' (list, get, set)\n";
+    return 2;
   }
-  if (action == "get") {
-    if (args.size() != 1) {
-      std::cerr << "coverpoint: usage: prefs get KEY\n";
-      return 2;
-    }
-    for (const auto& e : store.entries()) {
-      if (e.key != args[0]) continue;
-      std::cout << (e.type == SettingsStore::Entry::Type::Int ? nlohmann::json(e.i)
-                                                              : jsonFloat(e.f))
-                       .dump()
-                << '\n';
-      return 0;
-    }
-    std::cerr << "coverpoint: no key '" << args[0] << "' in " << store.file().string() << '\n';
-    return 1;
+  if (args.size() != wanted) {
+    std::cerr << (action == "list"  ? "coverpoint: prefs list takes no argument\n"
+                  : action == "get" ? "coverpoint: usage: prefs get KEY\n"
+                                    : "coverpoint: usage: prefs set KEY VALUE [--float]\n");
+    return 2;
   }
+  int intValue = 0;
+  float floatValue = 0.f;
   if (action == "set") {
-    if (args.size() != 2) {
-      std::cerr << "coverpoint: usage: prefs set KEY VALUE [--float]\n";
+    if (const std::string problem = SettingsStore::keyProblem(args[0]); !problem.empty()) {
+      std::cerr << "coverpoint: prefs set: " << problem << '\n';
       return 2;
     }
     try {
       if (asFloat) {
-        store.setFloat(args[0], parseFloat(args[1], "VALUE"));
+        floatValue = parseFloat(args[1], "VALUE");
       } else {
-        store.setInt(args[0], static_cast<int>(parseInt(args[1], "VALUE")));
+        intValue = static_cast<int>(parseInt(args[1], "VALUE"));
       }
     } catch (const ScriptError& e) {
       std::cerr << "coverpoint: " << e.what() << '\n';
       return 2;
     }
+  }
+
+  Log log;
+  // What the store says while opening (moved aside, read-only, newer) goes out; a failed write
+  // is said once below, by the command, in one line.
+  bool quiet = false;
+  log.setSink([&quiet](std::string_view line) {
+    if (!quiet) std::cerr << line << '\n';
+  });
+  SettingsStore store(
+      dataDir.empty() ? SettingsStore::defaultDirectory() : std::filesystem::path(dataDir), log);
+  if (action == "list") {
+    nlohmann::json j = nlohmann::json::object();
+    for (const auto& e : store.entries()) j[e.key] = entryJson(e);
+    std::cout << dumpSafely(j) << '\n';
     return 0;
   }
-  std::cerr << "coverpoint: unknown prefs action '" << action << "' (list, get, set)\n";
-  return 2;
+  if (action == "get") {
+    for (const auto& e : store.entries()) {
+      if (e.key != args[0]) continue;
+      std::cout << dumpSafely(entryJson(e)) << '\n';
+      return 0;
+    }
+    std::cerr << "coverpoint: no key " << dumpSafely(nlohmann::json(args[0])) << " in "
+              << store.file().string() << '\n';
+    return 1;
+  }
+  quiet = true;
+  const bool saved =
+      asFloat ? store.setFloat(args[0], floatValue) : store.setInt(args[0], intValue);
+  if (!saved) {
+    std::cerr << "coverpoint: prefs set: " << dumpSafely(nlohmann::json(args[0]))
+              << " was not saved to " << store.file().string() << ": " << store.saveProblem()
+              << '\n';
+    return kExitNotSaved;
+  }
+  return 0;
 }
 
-std::optional<std::pair<int, int>> parseLevels(const std::string& text) {
-  const auto dash = text.find('-');
-  try {
-    std::size_t used = 0;
-    if (dash == std::string::npos) {
-      const int v = std::stoi(text, &used);
-      if (used != text.size()) return std::nullopt;
-      return std::make_pair(v, v);
-    }
-    const std::string a = text.substr(0, dash), b = text.substr(dash + 1);
-    const int from = std::stoi(a, &used);
-    if (used != a.size()) return std::nullopt;
-    const int to = std::stoi(b, &used);
-    if (used != b.size()) return std::nullopt;
-    return std::make_pair(from, to);
-  } catch (const std::exception&) {
+// Digits only (no sign, no spaces), from `lowest` to `highest`.
+std::optional<int> wholeNumber(std::string_view digits, int lowest, int highest) {
+  int v = 0;
+  const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), v);
+  if (digits.empty() || digits.front() == '-' || ec != std::errc() ||
+      end != digits.data() + digits.size() || v < lowest || v > highest) {
     return std::nullopt;
   }
+  return v;
+}
+
+// N or A-B, each within the level table.
+std::optional<std::pair<int, int>> parseLevels(const std::string& text, int maxLevels) {
+  const std::string_view all(text);
+  const auto dash = all.find('-');
+  const auto from = wholeNumber(all.substr(0, dash), 1, maxLevels);
+  const auto to =
+      dash == std::string_view::npos ? from : wholeNumber(all.substr(dash + 1), 1, maxLevels);
+  if (!from || !to || *from > *to) return std::nullopt;
+  return std::make_pair(*from, *to);
+}
+
+// CLI11 reads "nan" and "inf" as floats, and NaN passes every range check.
+CLI::Validator finiteNumber() {
+  return CLI::Validator(
+      [](std::string& text) -> std::string {
+        errno = 0;
+        char* end = nullptr;
+        const double v = std::strtod(text.c_str(), &end);
+        if (text.empty() || *end != '\0' || errno == ERANGE || !std::isfinite(v)) {
+          return "expected a finite number, got '" + text + "'";
+        }
+        return "";
+      },
+      "FINITE");
 }
 
 std::optional<std::pair<int, int>> parseSize(const std::string& text) {
   const auto x = text.find('x');
   if (x == std::string::npos) return std::nullopt;
-  const auto w = parseLevels(text.substr(0, x)), h = parseLevels(text.substr(x + 1));
-  if (!w || !h || w->first != w->second || h->first != h->second) return std::nullopt;
-  if (!keys::kWindowWidth.allows(w->first) || !keys::kWindowHeight.allows(h->first)) {
-    return std::nullopt;
-  }
-  return std::make_pair(w->first, h->first);
+  const std::string_view all(text);
+  const auto w = wholeNumber(all.substr(0, x), keys::kWindowWidth.min, keys::kWindowWidth.max);
+  const auto h = wholeNumber(all.substr(x + 1), keys::kWindowHeight.min, keys::kWindowHeight.max);
+  if (!w || !h) return std::nullopt;
+  return std::make_pair(*w, *h);
 }
 
 }  // namespace
@@ -116,8 +160,10 @@ int run(int argc, char** argv) {
   cli.add_flag("--headless", opts.headless, "Run without a window, stepping at a fixed frame time");
   cli.add_option("--data-dir", dataDir, "Folder of the save file (settings.db)");
   cli.add_option("--step", opts.step, "Fixed frame step in seconds (default 1/60)")
+      ->check(finiteNumber())
       ->check(CLI::Range(0.0001f, 1.0f));
-  cli.add_option("--seed", opts.seed, "Seed of every random choice of the run");
+  std::string seed;
+  cli.add_option("--seed", seed, "Seed of every random choice of the run (0 to 2^64-1)");
   cli.add_option("--script", opts.script, "Run the commands of FILE headless")
       ->check(CLI::ExistingFile);
   std::string size;
@@ -127,6 +173,7 @@ int run(int argc, char** argv) {
   cli.add_option("--levels", levels, "Levels for --autoplay, A-B or N");
   CLI::Option* seconds =
       cli.add_option("--seconds", opts.seconds, "Headless run length without a script (default 10)")
+          ->check(finiteNumber())
           ->check(CLI::Range(0.0f, 1e7f));
   CLI::Option* record =
       cli.add_option("--record", opts.record, "Record the run's inputs to FILE for --replay");
@@ -162,11 +209,20 @@ int run(int argc, char** argv) {
 
   if (*prefs) return prefsCommand(dataDir, prefsAction, prefsArgs, prefsFloat);
 
+  if (!seed.empty()) {
+    const auto [end, ec] = std::from_chars(seed.data(), seed.data() + seed.size(), opts.seed);
+    if (ec != std::errc() || end != seed.data() + seed.size()) {
+      std::cerr << "coverpoint: --seed: expected a whole number from 0 to "
+                << std::numeric_limits<std::uint64_t>::max() << ", got '" << seed << "'\n";
+      return 2;
+    }
+  }
   if (!levels.empty()) {
-    const auto range = parseLevels(levels);
-    if (!range || range->first < 1 || range->second < range->first) {
-      std::cerr << "coverpoint: --levels: expected N or A-B with 1 <= A <= B, got '" << levels
-                << "'\n";
+    const int maxLevels = GameConstantLocal().MaxLevels;
+    const auto range = parseLevels(levels, maxLevels);
+    if (!range) {
+      std::cerr << "coverpoint: --levels: expected N or A-B with 1 <= A <= B <= " << maxLevels
+                << ", got '" << levels << "'\n";
       return 2;
     }
     if (!opts.autoplay) {

@@ -658,6 +658,8 @@ int runReplay(const ReplayRun& run, std::ostream& out, std::ostream& err) {
     game.log().setSink([&err](std::string_view line) { err << line << '\n'; });
     game.service<Platform>().ads();  // made before the first frame in the recorded run too
     prepareGame(game);
+    std::unique_ptr<ReplayView> view;
+    if (run.view && !(view = run.view(game))) return 3;
     Engine& engine = game.engine();
     Player player(game, rec.step);
     std::string failure;
@@ -665,7 +667,7 @@ int runReplay(const ReplayRun& run, std::ostream& out, std::ostream& err) {
     bool stopped = false;
     const auto step = [&] {
       engine.step(rec.step);
-      if (run.afterFrame && !run.afterFrame()) stopped = true;
+      if (view && !view->afterFrame()) stopped = true;
     };
     for (const Input& in : rec.inputs) {
       while (engine.frameCount() < in.frame && failure.empty() && !stopped) step();

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <functional>
 #include <iosfwd>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -66,16 +67,26 @@ class Recorder : public InputRecorder {
   bool finished_ = false;
 };
 
+// What shows a replay as it plays (the window).
+class ReplayView {
+ public:
+  virtual ~ReplayView() = default;
+  // After every replayed frame; false ends the replay there (the window was closed).
+  virtual bool afterFrame() = 0;
+};
+
 struct ReplayRun {
   std::string path;
-  // Called after every replayed frame (the window shows it); false ends the replay early.
-  std::function<bool()> afterFrame;
+  // Opens the view once the replay's game is built, before its first frame; null (having said
+  // why) when it cannot. Without it the replay runs headless.
+  std::function<std::unique_ptr<ReplayView>(Game&)> view;
 };
 
 // Plays the recording back on a fresh save made from its snapshot (the player's own save is
 // never opened), then prints the final `{"state":…}` line to `out`. Returns 0 when that state is
 // the one recorded; 1, with one line on `err`, when the file is damaged (naming its line), was
-// recorded by another version, or the run went another way than recorded.
+// recorded by another version, or the run went another way than recorded; 3 when the view
+// cannot open. A view closed early ends the replay with the state it had reached, exit code 0.
 int runReplay(const ReplayRun& run, std::ostream& out, std::ostream& err);
 
 }  // namespace cp::app

@@ -46,7 +46,10 @@ int play(Game& game, const RunOptions& options, bool window) {
 }  // namespace
 
 int runGame(const RunOptions& options) {
-  if (!options.replay.empty()) return runReplay({options.replay, nullptr}, std::cout, std::cerr);
+  if (!options.replay.empty()) {
+    if (options.window) return runReplayInWindow(options);
+    return runReplay({options.replay, nullptr}, std::cout, std::cerr);
+  }
   GameOptions go;
   go.dataDir = options.dataDir;
   go.contentDir = contentDirectory();
@@ -56,9 +59,9 @@ int runGame(const RunOptions& options) {
       options.window || (!options.headless && options.script.empty() && !options.autoplay);
   // Only real play opens addresses and the like on the desktop; scripted runs stay to themselves.
   go.headless = !(window && options.script.empty());
+  go.logSink = [](std::string_view line) { std::cerr << line << '\n'; };
   try {
     Game game(go);
-    game.log().setSink([](std::string_view line) { std::cerr << line << '\n'; });
     // Made before the first frame, so its snapshot of the save is the one the run started from.
     std::unique_ptr<Recorder> recorder;
     if (!options.record.empty()) {
@@ -68,6 +71,8 @@ int runGame(const RunOptions& options) {
     prepareGame(game);
     const int code = play(game, options, window);
     if (recorder) recorder->finish();
+    // The store says, as it closes, which values stayed in memory; the exit status says so too.
+    if (!game.settings().flush() && code == 0) return kExitNotSaved;
     return code;
   } catch (const std::exception& e) {
     std::cerr << "coverpoint: " << e.what() << '\n';

@@ -20,11 +20,14 @@ struct RunOptions {
   bool autoplay = false;
   std::optional<std::pair<int, int>> levels;
   float seconds = 10.f;
-  bool window = false;  // --window: a script in the window
+  bool window = false;                      // --window: a script in the window
   std::optional<std::pair<int, int>> size;  // --size WxH
-  std::string record;  // --record FILE
-  std::string replay;  // --replay FILE
+  std::string record;                       // --record FILE
+  std::string replay;                       // --replay FILE
 };
+
+// Exit status of a run, or of `prefs set`, whose values did not all reach the save file.
+inline constexpr int kExitNotSaved = 4;
 
 // The content folder (data/): $COVERPOINT_DATA, else the source tree's data/.
 std::string contentDirectory();
@@ -41,6 +44,9 @@ void prepareGame(Game& game);
 // Opens the window over the built game and plays in it, or runs the script there. Exit code 3
 // with a one-line message when no window can be opened.
 int runWindow(Game& game, const RunOptions& options);
+// --replay FILE --window: the replay shown in the window at the game's pace; the mouse and keys
+// do not reach the game meanwhile. Exit code 3 when no window can be opened.
+int runReplayInWindow(const RunOptions& options);
 
 // Hook for the bot: plays the given levels and prints one line per mission. Returns the exit
 // code. Defined with the bot.

@@ -1,5 +1,6 @@
 #include "app/ScriptDriver.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -86,12 +87,17 @@ GameObject& ScriptContext::object(const std::string& name) const {
 void addCoreCommands(CommandTable& t) {
   t.push_back({"wait", "wait SECONDS", 1, 1, [](ScriptContext& c, const auto& a) {
                  const float s = parseFloat(a[0], "SECONDS");
-                 if (s < 0) throw ScriptError("SECONDS must not be negative");
+                 if (s < 0 || s > kMaxWaitSeconds) {
+                   throw ScriptError("SECONDS must lie between 0 and " +
+                                     std::to_string(static_cast<int>(kMaxWaitSeconds)));
+                 }
                  c.seconds(s);
                }});
   t.push_back({"frames", "frames N", 1, 1, [](ScriptContext& c, const auto& a) {
                  const long n = parseInt(a[0], "N");
-                 if (n < 0) throw ScriptError("N must not be negative");
+                 if (n < 0 || n > kMaxFrames) {
+                   throw ScriptError("N must lie between 0 and " + std::to_string(kMaxFrames));
+                 }
                  c.frames(n);
                }});
   t.push_back({"click", "click HANDLER [ARG]", 1, 2,
@@ -192,6 +198,28 @@ const CommandTable& commandTable() {
   return table;
 }
 
+namespace {
+
+// Reads up to the next newline, keeping at most kMaxScriptLine bytes: a file with no newline in
+// it (/dev/zero) must not be taken in whole. False at the end of the file.
+bool readLine(std::istream& in, std::string& line, bool& tooLong) {
+  line.clear();
+  tooLong = false;
+  bool any = false;
+  for (int c; (c = in.get()) != std::char_traits<char>::eof();) {
+    any = true;
+    if (c == '\n') return true;
+    if (line.size() == kMaxScriptLine) {
+      tooLong = true;
+      return true;
+    }
+    line += static_cast<char>(c);
+  }
+  return any;
+}
+
+}  // namespace
+
 int runScript(ScriptContext& ctx, const std::string& path, std::ostream& err) {
   std::ifstream in(path);
   if (!in) {
@@ -200,8 +228,13 @@ int runScript(ScriptContext& ctx, const std::string& path, std::ostream& err) {
   }
   std::string line;
   int number = 0;
-  while (!ctx.quit && std::getline(in, line)) {
+  bool tooLong = false;
+  while (!ctx.quit && readLine(in, line, tooLong)) {
     ++number;
+    if (tooLong) {
+      err << path << ":" << number << ": the line is longer than " << kMaxScriptLine << " bytes\n";
+      return 1;
+    }
     try {
       std::vector<std::string> parts = splitWords(line);
       if (parts.empty()) continue;

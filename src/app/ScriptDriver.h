@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <iosfwd>
 #include <stdexcept>
@@ -62,5 +63,11 @@ int runScript(ScriptContext& ctx, const std::string& path, std::ostream& err);
 // Adds `print ITEM` (no argument) to the print command: one JSON line from `item`.
 void addPrintItem(CommandTable& table, const std::string& item,
                   std::function<std::string(ScriptContext&)> itemJson);
+
+// Limits of a script: one line, and what one `wait` or `frames` may ask for (an hour of game
+// time at the usual step), so a slip of the keyboard is an error rather than a run that never ends.
+inline constexpr std::size_t kMaxScriptLine = 4096;
+inline constexpr float kMaxWaitSeconds = 3600.f;
+inline constexpr long kMaxFrames = 216000;
 
 }  // namespace cp::app

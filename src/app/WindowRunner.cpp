@@ -1,7 +1,9 @@
 #include <chrono>
 #include <iostream>
+#include <memory>
 #include <thread>
 
+#include "app/Replay.h"
 #include "app/Runner.h"
 #include "app/ScriptDriver.h"
 #include "flow/Platform.h"
@@ -24,9 +26,7 @@ bool quitRequested(Game& game) {
   return game.hasService<Platform>() && game.service<Platform>().device().quitRequested();
 }
 
-}  // namespace
-
-int runWindow(Game& game, const RunOptions& options) {
+std::unique_ptr<window::Frontend> openFrontend(Game& game, const RunOptions& options) {
   window::FrontendOptions fo;
   if (options.size) fo.size = glm::ivec2(options.size->first, options.size->second);
   std::string error;
@@ -34,8 +34,57 @@ int runWindow(Game& game, const RunOptions& options) {
   if (!frontend) {
     std::cerr << "coverpoint: cannot open a window: " << error
               << "; run `coverpoint --headless`, or play on a desktop or under xvfb-run\n";
-    return 3;
   }
+  return frontend;
+}
+
+// Without vsync, hold the game's target frame rate rather than spin.
+void holdFrameRate(const window::Frontend& frontend, const Engine& engine,
+                   Clock::time_point frameStart) {
+  if (frontend.vsync()) return;
+  const int fps = engine.targetFrameRate() > 0 ? engine.targetFrameRate() : kDefaultFrameRate;
+  std::this_thread::sleep_until(frameStart + std::chrono::duration_cast<Clock::duration>(
+                                                 std::chrono::duration<double>(1.0 / fps)));
+}
+
+// A replay in the window: each replayed frame shown, one a display frame.
+class WindowReplayView : public ReplayView {
+ public:
+  WindowReplayView(std::unique_ptr<window::Frontend> frontend, Game& game)
+      : frontend_(std::move(frontend)), engine_(game.engine()) {
+    frontend_->setWatchOnly(true);
+    sound_.open(game.log());
+    game.engine().setAudioListenerVolume(game.settings().get(keys::kVolumeSlider));
+  }
+  bool afterFrame() override {
+    const auto frameStart = Clock::now();
+    if (!frontend_->handleEvents()) return false;
+    sound_.update(engine_);
+    frontend_->present();
+    holdFrameRate(*frontend_, engine_, frameStart);
+    return true;
+  }
+
+ private:
+  std::unique_ptr<window::Frontend> frontend_;
+  Engine& engine_;
+  audio::AudioOut sound_;
+};
+
+}  // namespace
+
+int runReplayInWindow(const RunOptions& options) {
+  ReplayRun run{options.replay, [&options](Game& game) -> std::unique_ptr<ReplayView> {
+                  auto frontend = openFrontend(game, options);
+                  if (!frontend) return nullptr;
+                  return std::make_unique<WindowReplayView>(std::move(frontend), game);
+                }};
+  return runReplay(run, std::cout, std::cerr);
+}
+
+int runWindow(Game& game, const RunOptions& options) {
+  auto frontend = openFrontend(game, options);
+  if (!frontend) return 3;
   // Sound, when there is a device; without one the game goes on silent.
   audio::AudioOut sound;
   sound.open(game.log());
@@ -89,12 +138,7 @@ int runWindow(Game& game, const RunOptions& options) {
     // The mixer takes the frame's audio sources once per displayed frame.
     sound.update(engine);
     frontend->present();
-    if (!frontend->vsync()) {
-      // Without vsync, hold the game's target frame rate rather than spin.
-      const int fps = engine.targetFrameRate() > 0 ? engine.targetFrameRate() : kDefaultFrameRate;
-      std::this_thread::sleep_until(frameStart + std::chrono::duration_cast<Clock::duration>(
-                                                     std::chrono::duration<double>(1.0 / fps)));
-    }
+    holdFrameRate(*frontend, engine, frameStart);
   }
   return 0;
 }

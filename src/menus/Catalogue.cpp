@@ -125,7 +125,6 @@ void Catalogue::parsePacks(std::string_view text, const std::string& origin, Cat
       p.grenadeReward = readCount(r["grenadeReward"], 1);
       into.grenadePacks.push_back(std::move(p));
     }
-    return true;
   });
 }
 

@@ -1,3 +1,6 @@
+#include "mission/DestroyObject.h"
+#include "mission/SelfDestroy.h"
+#include "platform/ui/Image.h"
 #include "results/GameOver.h"
 #include "scenes/MenuWidgets.h"
 #include "scenes/SceneBuilders.h"
@@ -8,6 +11,8 @@ namespace cp {
 namespace {
 
 using W = MenuWidgets;
+
+constexpr float kClearedFlashSeconds = 0.2f;
 
 // The ways onward shared by the panels, in a row along the panel's foot.
 void onwardButtons(Engine& engine, Transform& panel, GameOver& results, bool withNext,
@@ -34,6 +39,17 @@ void onwardButtons(Engine& engine, Transform& panel, GameOver& results, bool wit
   }
 }
 
+// The moment a cleared panel comes up: a white flash over the screen for a fifth of a second
+// and a burst behind the title for a second, each removing itself once it has played.
+void clearedEffects(Engine& engine, Transform& panel) {
+  GameObject& flash = W::node(engine, panel, "Flash", {0.f, 170.f}, {1280.f, 720.f});
+  flash.addComponent<Image>(glm::vec4{1.f, 1.f, 1.f, 0.6f});
+  flash.addComponent<DestroyObject>().Time = kClearedFlashSeconds;
+  GameObject& burst = W::node(engine, panel, "Burst", {0.f, 100.f}, {760.f, 140.f});
+  burst.addComponent<Image>(glm::vec4{1.f, 0.85f, 0.2f, 0.5f}).sprite = "burst";
+  burst.addComponent<SelfDestroy>();
+}
+
 }  // namespace
 
 void buildGameOverScene(SceneBuild& build) {
@@ -54,6 +70,7 @@ void buildGameOverScene(SceneBuild& build) {
 
   // Below the reward lines and the stars.
   GameObject& cleared = W::panel(engine, c, "LevelClearPanel", {0.f, -170.f}, {1100.f, 320.f});
+  clearedEffects(engine, cleared.transform());
   W::text(engine, cleared.transform(), "Title", "LEVEL CLEARED", {0.f, 100.f}, 48, {700.f, 60.f});
   onwardButtons(engine, cleared.transform(), results, true, true);
   W::button(engine, cleared.transform(), "MoreGames", "More Games", {420.f, 100.f}, {190.f, 50.f})
@@ -64,6 +81,7 @@ void buildGameOverScene(SceneBuild& build) {
   // After the last level there is no next one to offer.
   GameObject& allCleared =
       W::panel(engine, c, "AllLevelClearPanel", {0.f, -170.f}, {1100.f, 320.f});
+  clearedEffects(engine, allCleared.transform());
   W::text(engine, allCleared.transform(), "Title", "ALL LEVELS CLEARED!", {0.f, 100.f}, 48,
           {800.f, 60.f});
   onwardButtons(engine, allCleared.transform(), results, false, false);
@@ -121,6 +139,7 @@ void buildGameOverScene(SceneBuild& build) {
   const W::Loading loading = W::loadingScreen(engine, c);
   results.loadingScreen = loading.screen;
   results.loadingBar = loading.bar;
+  W::saveNotice(engine, c);
 }
 
 }  // namespace cp

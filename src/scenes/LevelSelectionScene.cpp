@@ -105,6 +105,7 @@ void buildLevelSelectionScene(SceneBuild& build) {
   const W::Loading loading = W::loadingScreen(engine, c);
   controller.loadingScreen = loading.screen;
   controller.loadingBar = loading.bar;
+  W::saveNotice(engine, c);
 }
 
 }  // namespace cp

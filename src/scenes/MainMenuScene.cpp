@@ -122,6 +122,7 @@ void buildMainMenuScene(SceneBuild& build) {
 
   menu.inGameStore = W::inGameStorePanel(engine, c, catalogue, click).gameObject();
   if (game.service<Platform>().settings().adTestPanel) adTesterPanel(engine, c);
+  W::saveNotice(engine, c);
 }
 
 }  // namespace cp

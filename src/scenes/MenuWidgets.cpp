@@ -3,6 +3,7 @@
 #include "menus/BuyConfirmation.h"
 #include "menus/Catalogue.h"
 #include "menus/InGameStore.h"
+#include "menus/SaveNotice.h"
 #include "menus/SetLowerBarValues.h"
 
 namespace cp {
@@ -156,6 +157,15 @@ SetLowerBarValues& MenuWidgets::balanceBar(Engine& engine, Transform& parent) {
   button(engine, t, "StoreButton", "+ Cash", {520.f, 0.f}, {180.f, 48.f})
       .onClick("OnClickStore", values, &SetLowerBarValues::OnClickStore);
   return values;
+}
+
+void MenuWidgets::saveNotice(Engine& engine, Transform& parent) {
+  GameObject& holder = node(engine, parent, "SaveNotice", {0.f, 340.f}, {1000.f, 30.f});
+  SaveNotice& notice = holder.addComponent<SaveNotice>();
+  Text& line = text(engine, holder.transform(), "Message", "", {0.f, 0.f}, 20, {1000.f, 30.f});
+  line.color = kBarFill;
+  line.gameObject().setActive(false);
+  notice.notice = line;
 }
 
 }  // namespace cp

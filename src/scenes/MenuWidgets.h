@@ -69,6 +69,8 @@ class MenuWidgets {
                                        const std::string& name = "InGameStore");
   // Cash, medic kits and grenades along the bottom, with a store button.
   static SetLowerBarValues& balanceBar(Engine& engine, Transform& parent);
+  // The line across the top that says, while it is so, that progress is not being saved.
+  static void saveNotice(Engine& engine, Transform& parent);
 
  private:
   struct ConfirmationParts {

@@ -23,6 +23,7 @@
 #include "mission/MissionEnemyAI.h"
 #include "mission/PlayerAutoMovement.h"
 #include "mission/PrisonDoorHandler.h"
+#include "mission/Rotator.h"
 #include "mission/TargetObjective.h"
 #include "monetisation/RewardedVideoButton.h"
 #include "platform/audio/AudioSource.h"
@@ -564,8 +565,14 @@ void MissionSceneBuilder::buildMarkers(LevelContext& c) {
   GameObject& markers = engine_.createObject(c.name, &objective_->transform());
   for (std::size_t k = 0; k < c.level.steps.size(); ++k) {
     const auto& m = c.level.steps[k].marker;
-    marker(engine_, markers.transform(), "Marker" + std::to_string(k), c.origin + m.position, m.yaw,
-           false);
+    GameObject& cover = marker(engine_, markers.transform(), "Marker" + std::to_string(k),
+                               c.origin + m.position, m.yaw, false);
+    // A tile turning on the floor shows where the soldier runs to next.
+    GameObject& beacon = engine_.createObject("Beacon", &cover.transform());
+    beacon.transform().setLocalPosition({0.f, 0.02f, 0.f});
+    beacon.addComponent<Shape>(Shape::Kind::Box, glm::vec3{0.7f, 0.02f, 0.7f},
+                               glm::vec4{0.2f, 0.8f, 1.f, 0.8f});
+    beacon.addComponent<Rotator>();
   }
 }
 

@@ -121,6 +121,7 @@ void buildObjectSelectionScene(SceneBuild& build) {
   const W::Loading loading = W::loadingScreen(engine, c);
   controller.loadingScreen = loading.screen;
   controller.loadingBar = loading.bar;
+  W::saveNotice(engine, c);
 }
 
 }  // namespace cp

@@ -101,6 +101,7 @@ void buildPlayerSelectionScene(SceneBuild& build) {
   const W::Loading loading = W::loadingScreen(engine, c);
   controller.loadingScreen = loading.screen;
   controller.loadingBar = loading.bar;
+  W::saveNotice(engine, c);
 }
 
 }  // namespace cp

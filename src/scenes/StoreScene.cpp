@@ -47,6 +47,7 @@ void buildStoreScene(SceneBuild& build) {
   const W::Loading loading = W::loadingScreen(engine, c);
   store.loadingScreen = loading.screen;
   store.loadingBar = loading.bar;
+  W::saveNotice(engine, c);
 }
 
 }  // namespace cp

@@ -11,6 +11,7 @@ std::filesystem::path GameOptions::defaultContentDir() {
 
 Game::Game(GameOptions options) : options_(std::move(options)) {
   if (options_.contentDir.empty()) options_.contentDir = GameOptions::defaultContentDir();
+  if (options_.logSink) log_.setSink(options_.logSink);
   engine_ = std::make_unique<Engine>(log_);
   engine_->setContext(this);
   const auto dir = options_.dataDir.empty() ? SettingsStore::defaultDirectory() : options_.dataDir;

@@ -19,6 +19,9 @@ struct GameOptions {
   std::filesystem::path contentDir;     // data/ with levels, catalogues and build settings
   std::uint64_t seed = 1;
   bool headless = true;
+  // Where log lines go as they are written, set before anything opens, so that what the settings
+  // store says while opening the save (moved aside, read-only, newer) is seen too.
+  Log::Sink logSink;
 
   // $COVERPOINT_DATA, else the data/ folder of the source tree this was built from.
   static std::filesystem::path defaultContentDir();

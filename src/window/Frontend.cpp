@@ -90,13 +90,13 @@ bool Frontend::handleEvents() {
             if (remember_) WindowSettings::saveSize(settings_, window_->windowedSize());
           }
         } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-          input_.focusLost();
+          if (!watchOnly_) input_.focusLost();
         } else if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
           closed_ = true;
         }
         break;
       case SDL_MOUSEMOTION:
-        if (!overlayMouse) {
+        if (!overlayMouse && !watchOnly_) {
           input_.pointerMove(
               {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)},
               {static_cast<float>(e.motion.xrel), static_cast<float>(e.motion.yrel)});
@@ -104,7 +104,7 @@ bool Frontend::handleEvents() {
         break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP: {
-        if (overlayMouse) break;
+        if (overlayMouse || watchOnly_) break;
         const auto button = e.button.button == SDL_BUTTON_RIGHT ? CanvasInput::MouseButton::Right
                             : e.button.button == SDL_BUTTON_MIDDLE
                                 ? CanvasInput::MouseButton::Middle
@@ -118,7 +118,7 @@ bool Frontend::handleEvents() {
         break;
       }
       case SDL_MOUSEWHEEL:
-        if (!overlayMouse) input_.wheel(static_cast<float>(e.wheel.y));
+        if (!overlayMouse && !watchOnly_) input_.wheel(static_cast<float>(e.wheel.y));
         break;
       case SDL_KEYDOWN: {
         if (overlay_.open && io.WantCaptureKeyboard) break;
@@ -131,7 +131,7 @@ bool Frontend::handleEvents() {
           toggleFullscreen();
         } else if (key == SDLK_F12 && !e.key.repeat) {
           screenshotDue_ = true;
-        } else {
+        } else if (!watchOnly_) {
           input_.key(SDL_GetKeyName(key), (mods & KMOD_SHIFT) != 0);
         }
         break;
@@ -162,7 +162,7 @@ void Frontend::applySettings() {
 
 void Frontend::updateCapture() {
   const bool focused = (SDL_GetWindowFlags(window_->sdl()) & SDL_WINDOW_INPUT_FOCUS) != 0;
-  const bool want = input_.aiming() && focused && !overlay_.open;
+  const bool want = input_.aiming() && focused && !overlay_.open && !watchOnly_;
   if (want != captured_) {
     captured_ = want && SDL_SetRelativeMouseMode(SDL_TRUE) == 0;
     if (!want) SDL_SetRelativeMouseMode(SDL_FALSE);

@@ -54,6 +54,10 @@ class Frontend {
   // Draws one frame, reads it back (top-down RGBA rows) and shows it.
   void capture(std::vector<unsigned char>& rgba, int& width, int& height);
 
+  // While on, the mouse and keys reach the window (closing it, F1, F11, F12) but not the game:
+  // a replay plays in it, and only what was recorded may move the game.
+  void setWatchOnly(bool on) { watchOnly_ = on; }
+
   glm::ivec2 size() const { return window_->size(); }
   bool closed() const { return closed_; }
   bool vsync() const { return window_->vsync(); }
@@ -82,6 +86,7 @@ class Frontend {
   DeveloperOverlay overlay_;
   FrameStats stats_;
   bool closed_ = false;
+  bool watchOnly_ = false;
   bool screenshotDue_ = false;
   bool captured_ = false;
   bool vsyncWish_ = true;

@@ -1,14 +1,16 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
 
 #include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <string>
-#include <sys/wait.h>
-
 #include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
 
+#include "platform/prefs/SettingsStore.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -36,8 +38,18 @@ Result runCoverpoint(const std::string& args, bool withStderr = false) {
 }
 
 TEST(Cli, WrongArgumentsGiveOneLineAndExitCode2) {
-  for (const char* args : {"--bogus", "--step 0", "--step abc", "--levels 3-1 --autoplay",
-                           "--levels 2", "prefs fly"}) {
+  const std::string longKey(cp::SettingsStore::kMaxKeyBytes + 1, 'k');
+  for (const std::string& args : std::vector<std::string>{
+           "--bogus", "--step 0", "--step abc", "--levels 3-1 --autoplay", "--levels 2",
+           "prefs fly",
+           // Numbers that are not numbers, and ranges beyond the level table.
+           "--step nan", "--step inf", "--seconds -inf", "--levels 0 --autoplay",
+           "--levels 31 --autoplay", "--levels 1-31 --autoplay", "--levels 1x --autoplay",
+           "--levels -3 --autoplay", "--seed -1", "--seed 18446744073709551616", "--seed 1e3",
+           // Keys and values the save must not take.
+           "prefs set '' 1", "prefs set \"$(printf 'a\\377')\" 1", "prefs set " + longKey + " 1",
+           "prefs set CurrentCash ' 5'", "prefs set CurrentCash '5 '",
+           "prefs set VolumeSlider nan --float"}) {
     const Result r = runCoverpoint(args, true);
     EXPECT_EQ(r.code, 2) << args << ": " << r.out;
     EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << args << ": " << r.out;
@@ -77,6 +89,108 @@ TEST(Cli, ABadDataFileStopsTheRunNamingTheFile) {
                                  (dir.path() / "save").string());
   EXPECT_EQ(r.code, 1) << r.out;
   EXPECT_NE(r.out.find("catalogue/guns.json"), std::string::npos) << r.out;
+}
+
+// A save that this build must not write into: made by a newer one.
+void makeNewerSave(const std::filesystem::path& dir) {
+  {
+    cp::Log log;
+    cp::SettingsStore store(dir, log);
+    store.setInt("CurrentCash", 70);
+  }
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open((dir / "settings.db").c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "PRAGMA user_version = 9", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(db);
+}
+
+TEST(Cli, PrefsSetExits4WithOneLineWhenTheValueDoesNotReachTheFile) {
+  {
+    cp::test::TempDir dir;
+    makeNewerSave(dir.path());
+    const Result r =
+        runCoverpoint("--data-dir " + dir.path().string() + " prefs set CurrentCash 5", true);
+    EXPECT_EQ(r.code, 4) << r.out;
+    EXPECT_NE(r.out.find("newer version of the game"), std::string::npos) << r.out;  // at open
+    // The store's lines at open, then the command's one line, last.
+    EXPECT_TRUE(r.out.ends_with("coverpoint: prefs set: \"CurrentCash\" was not saved to " +
+                                (dir.path() / "settings.db").string() +
+                                ": the save file is from a newer version of the game\n"))
+        << r.out;
+  }
+  // Another program holds the write lock past the busy timeout.
+  cp::test::TempDir dir;
+  const std::string d = "--data-dir " + dir.path().string() + " ";
+  ASSERT_EQ(runCoverpoint(d + "prefs set CurrentCash 1").code, 0);
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open((dir.path() / "settings.db").c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  const Result held = runCoverpoint(d + "prefs set CurrentCash 2", true);
+  sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+  EXPECT_EQ(held.code, 4) << held.out;
+  EXPECT_EQ(held.out, "coverpoint: prefs set: \"CurrentCash\" was not saved to " +
+                          (dir.path() / "settings.db").string() +
+                          ": another program is holding the save file\n");
+  EXPECT_EQ(runCoverpoint(d + "prefs get CurrentCash").out, "1\n");
+}
+
+TEST(Cli, PrefsListPrintsAKeyThatIsNotUtf8) {
+  cp::test::TempDir dir;
+  {
+    cp::Log log;
+    cp::SettingsStore store(dir.path(), log);
+    store.setInt("Cash\xff\xfe", 3);  // as an older build's prefs set could store it
+    store.setInt("Grenade", 2);
+  }
+  const Result list = runCoverpoint("--data-dir " + dir.path().string() + " prefs list");
+  ASSERT_EQ(list.code, 0) << list.out;
+  const auto j = nlohmann::json::parse(list.out);
+  EXPECT_EQ(j.size(), 2u);
+  EXPECT_EQ(j["Grenade"], 2);
+}
+
+TEST(Cli, TheStoresOpeningLinesAndUnsavedValuesOfARunReachStderr) {
+  {
+    // A file that is not a save: moved aside before the first frame, and said so.
+    cp::test::TempDir dir;
+    std::ofstream(dir.path() / "settings.db") << "not a save";
+    const Result r =
+        runCoverpoint("--headless --seconds 0 --data-dir " + dir.path().string(), true);
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("moved it aside"), std::string::npos) << r.out;
+  }
+  cp::test::TempDir dir;
+  makeNewerSave(dir.path());
+  const auto script = dir.path() / "buy.txt";
+  std::ofstream(script) << "pref-int CurrentCash 5\n";
+  const Result r = runCoverpoint(
+      "--headless --script " + script.string() + " --data-dir " + dir.path().string(), true);
+  EXPECT_EQ(r.code, 4) << r.out;
+  EXPECT_NE(r.out.find("1 value written in this run could not be saved"), std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("\"CurrentCash\" = 5"), std::string::npos) << r.out;
+}
+
+TEST(Cli, ScriptLinesAndTimesHaveLimits) {
+  cp::test::TempDir dir;
+  const std::string d = " --data-dir " + dir.path().string();
+  const Result zero = runCoverpoint("--headless --script /dev/zero" + d, true);
+  EXPECT_EQ(zero.code, 1);
+  EXPECT_EQ(zero.out, "/dev/zero:1: the line is longer than 4096 bytes\n");
+  struct Case {
+    const char* line;
+    const char* error;
+  };
+  for (const Case& c : {Case{"wait 1e30", "SECONDS must lie between 0 and 3600"},
+                        Case{"wait nan", "SECONDS must be a number"},
+                        Case{"frames 216001", "N must lie between 0 and 216000"}}) {
+    const auto script = dir.path() / "limits.txt";
+    std::ofstream(script) << "frames 1\n" << c.line << "\n";
+    const Result r = runCoverpoint("--headless --script " + script.string() + d, true);
+    EXPECT_EQ(r.code, 1) << c.line;
+    EXPECT_NE(r.out.find(script.string() + ":2: " + c.error), std::string::npos) << r.out;
+  }
 }
 
 }  // namespace

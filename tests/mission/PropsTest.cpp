@@ -161,6 +161,24 @@ TEST(PropsRotator, TurnsAFullCircleIn360Over70SecondsWhateverTheFrameRate) {
   }
 }
 
+// The mission scene places the spinner on each cover marker: the marker the soldier heads for
+// shows a tile turning at the Rotator's speed.
+TEST(PropsRotator, TheCoverMarkerInPlayCarriesATurningBeacon) {
+  test::MissionGame m;
+  m.start(1);
+  m.frames(1);
+  GameObject* cover = m.objective().target.get();
+  ASSERT_NE(cover, nullptr);
+  ASSERT_TRUE(cover->activeInHierarchy());
+  Transform* beacon = cover->transform().findChild("Beacon");
+  ASSERT_NE(beacon, nullptr);
+  auto* spinner = beacon->gameObject().getComponent<Rotator>();
+  ASSERT_NE(spinner, nullptr);
+  const glm::vec3 before = beacon->forward();
+  m.seconds(90.f / spinner->RotationSpeed);
+  EXPECT_NEAR(glm::dot(before, beacon->forward()), 0.f, 0.05f) << "a quarter turn";
+}
+
 TEST(PropsAlly, BringsInTheChosenSoldierAndMendsAChoiceWithoutOne) {
   for (const auto& [stored, expected] : {std::pair{0, 0}, std::pair{2, 2}, std::pair{7, 0}}) {
     PropsWorld w;

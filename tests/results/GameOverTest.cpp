@@ -313,6 +313,19 @@ TEST_F(ResultsScreen, LeavingFromTheRatingPromptKeepsTheStars) {
   EXPECT_EQ(g.settings().getInt("RateUs", 0), 1) << "the prompt changed nothing stored";
 }
 
+// The cleared panel's flash and burst play once and remove themselves.
+TEST_F(ResultsScreen, TheClearedPanelsEffectsGoAfterTheirTime) {
+  finish({GameState::LevelCleared, 3, 0, 0});
+  ASSERT_NE(g.find("LevelClearPanel/Flash"), nullptr);
+  ASSERT_NE(g.find("LevelClearPanel/Burst"), nullptr);
+  g.seconds(0.3f);
+  EXPECT_EQ(g.find("LevelClearPanel/Flash"), nullptr);
+  EXPECT_NE(g.find("LevelClearPanel/Burst"), nullptr);
+  g.seconds(0.8f);
+  EXPECT_EQ(g.find("LevelClearPanel/Burst"), nullptr);
+  EXPECT_NE(g.find("AllLevelClearPanel/Burst"), nullptr) << "a panel never shown keeps its own";
+}
+
 TEST_F(ResultsScreen, PayNearTheTopOfTheBalanceStopsThere) {
   g.settings().setInt("CurrentCash", 2147483600);
   finish({GameState::LevelCleared, 30, 10, 4});

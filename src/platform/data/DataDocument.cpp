@@ -41,14 +41,6 @@ class TrackedChar {
   const char** reached_ = nullptr;
 };
 
-std::string childPath(const std::string& parent, std::string_view key) {
-  return parent.empty() ? std::string(key) : parent + "." + std::string(key);
-}
-
-std::string indexPath(const std::string& parent, std::size_t index) {
-  return parent + "[" + std::to_string(index) + "]";
-}
-
 // The library's own wording of a syntax error without its prefix, and with the text it quotes
 // cut short: an unterminated string would otherwise be quoted whole.
 std::string syntaxReason(const std::string& what, const std::string& lastToken) {
@@ -66,11 +58,29 @@ std::string syntaxReason(const std::string& what, const std::string& lastToken) 
   return "not valid JSON: " + DataError::excerpt(reason, 200);
 }
 
+// Line and column (from 1) of a byte of the text, counted only when a message needs them.
+DataDocument::Position positionIn(std::string_view text, const char* at) {
+  DataDocument::Position pos{1, 1};
+  const char* lineStart = text.data();
+  for (const char* p = text.data(); p < at; ++p) {
+    if (*p == '\n') {
+      ++pos.line;
+      lineStart = p + 1;
+    }
+  }
+  pos.column = static_cast<int>(at - lineStart) + 1;
+  return pos;
+}
+
 }  // namespace
 
-// Builds the tree from the parser's events, noting where each value starts, and stops at the
-// first event that breaks a rule. The library's parser keeps its own nesting on the heap; the
-// depth limit keeps everything after it (copies, comparisons, the unread-member walk) shallow.
+// Turns the parser's events into the tree and stops at the first event that breaks a rule. The
+// library's parser keeps its own nesting on the heap; the depth limit keeps everything after it
+// (copies, comparisons, the unread-member walk) shallow.
+//
+// Where values start is not kept: a message that needs a field's place parses the text again
+// in the locating mode, which builds nothing and stops at the value with that path. Errors are
+// rare and loads are not, so paths are only spelled out on the way to a message.
 class DataDocumentBuilder {
  public:
   using string_t = json::string_t;
@@ -79,16 +89,24 @@ class DataDocumentBuilder {
   using number_float_t = json::number_float_t;
   using binary_t = json::binary_t;
 
-  DataDocumentBuilder(DataDocument& document, std::string_view text)
-      : document_(document),
-        text_(text),
+  // Builds into `root`, or with `root` null finds where the value at `*target` starts.
+  DataDocumentBuilder(std::string_view text, const std::string& file, json* root,
+                      const std::string* target = nullptr)
+      : text_(text),
+        file_(file),
+        root_(root),
+        target_(target),
         reached_(text.data()),
         scannedFrom_(text.data()),
-        start_(text.data()),
-        counted_(text.data()),
-        lineStart_(text.data()) {}
+        start_(text.data()) {}
 
-  const char** reached() { return &reached_; }
+  void run() {
+    const char* begin = text_.data();
+    const char* end = text_.data() + text_.size();
+    json::sax_parse(TrackedChar(begin, &reached_), TrackedChar(end, &reached_), this);
+  }
+  // In the locating mode: where the target starts, or null when the text has no such value.
+  const char* found() const { return found_; }
 
   bool null() { return put(json(nullptr)); }
   bool boolean(bool value) { return put(json(value)); }
@@ -105,10 +123,9 @@ class DataDocumentBuilder {
 
   bool key(string_t& name) {
     markStart();
-    json& object = *open_.back().value;
-    if (object.contains(name)) {
-      fail(childPath(open_.back().path, name),
-           "\"" + DataError::excerpt(name) + "\" is given twice in this object");
+    if (root_ && open_.back().value->contains(name)) {
+      pendingKey_ = name;
+      fail(nextPath(), "\"" + DataError::excerpt(name) + "\" is given twice in this object");
     }
     pendingKey_ = std::move(name);
     return true;
@@ -116,23 +133,28 @@ class DataDocumentBuilder {
 
   bool parse_error(std::size_t byte, const std::string& lastToken,
                    const nlohmann::detail::exception& error) {
+    if (!root_) return false;
     if (error.id == 406) {
       markStart();
-      fail(nextPathOrRoot(),
-           "number beyond the range of a double: " + DataError::excerpt(lastToken));
+      fail(nextPath(), "number beyond the range of a double: " + DataError::excerpt(lastToken));
     }
     // A broken text is found by its line and column; the field the parser was in when it
-    // stopped may not be the one at fault, so none is named.
-    // The library counts the byte it stopped on; report that byte itself.
-    DataDocument::Position at = positionOf(text_.data() + std::min(byte, text_.size()));
+    // stopped may not be the one at fault, so none is named. The library counts the byte it
+    // stopped on; report that byte itself.
+    DataDocument::Position at = positionIn(text_, text_.data() + std::min(byte, text_.size()));
     if (at.column > 1) --at.column;
-    fail("", syntaxReason(error.what(), lastToken), at);
+    throw DataError(file_, "", syntaxReason(error.what(), lastToken), at.line, at.column);
   }
 
  private:
+  // An object or list being read, and where it sits in the one that holds it.
   struct Open {
-    json* value;
-    std::string path;
+    json* value = nullptr;  // null in the locating mode
+    bool isObject = false;
+    std::size_t count = 0;  // members or items so far
+    bool byKey = false;
+    std::string key;
+    std::size_t index = 0;
   };
 
   // The next value starts at the first byte after the last event that is no blank or separator.
@@ -147,62 +169,66 @@ class DataDocumentBuilder {
     scannedFrom_ = reached_;
   }
 
-  DataDocument::Position positionOf(const char* p) {
-    // Positions only move forward, so lines are counted once over the whole text.
-    if (p < counted_) {
-      counted_ = text_.data();
-      line_ = 1;
-      lineStart_ = counted_;
-    }
-    for (; counted_ < p; ++counted_) {
-      if (*counted_ == '\n') {
-        ++line_;
-        lineStart_ = counted_ + 1;
-      }
-    }
-    return {line_, static_cast<int>(p - lineStart_) + 1};
+  static void append(std::string& path, const Open& o) {
+    path = o.byKey ? DataField::memberPath(path, o.key) : DataField::itemPath(path, o.index);
   }
 
-  std::string nextPathOrRoot() const { return open_.empty() ? std::string() : nextPath(); }
-
+  // The path of the value the parser is about to hand over.
   std::string nextPath() const {
-    const Open& parent = open_.back();
-    if (parent.value->is_object()) return childPath(parent.path, pendingKey_);
-    return indexPath(parent.path, parent.value->size());
+    std::string path;
+    if (open_.empty()) return path;
+    for (std::size_t i = 1; i < open_.size(); ++i) append(path, open_[i]);
+    append(path, where());
+    return path;
   }
 
-  json& place(json&& value, std::string& path) {
+  // The place of the next value in the innermost open object or list.
+  Open where() const {
+    const Open& parent = open_.back();
+    Open at;
+    at.byKey = parent.isObject;
+    if (parent.isObject) at.key = pendingKey_;
+    at.index = parent.count;
+    return at;
+  }
+
+  bool isTarget() const { return !root_ && nextPath() == *target_; }
+
+  json* place(json&& value) {
+    if (!root_) {
+      if (!open_.empty()) ++open_.back().count;
+      return nullptr;
+    }
     if (open_.empty()) {
-      document_.root_ = std::move(value);
-      path.clear();
-      return document_.root_;
+      *root_ = std::move(value);
+      return root_;
     }
     Open& parent = open_.back();
-    path = nextPath();
-    if (parent.value->is_object()) return (*parent.value)[pendingKey_] = std::move(value);
+    ++parent.count;
+    if (parent.isObject) return &((*parent.value)[pendingKey_] = std::move(value));
     parent.value->push_back(std::move(value));
-    return parent.value->back();
+    return &parent.value->back();
   }
 
   bool put(json&& value) {
     markStart();
-    std::string path;
-    place(std::move(value), path);
-    document_.positions_.emplace(std::move(path), positionOf(start_));
+    if (isTarget()) return stopHere();
+    place(std::move(value));
     return true;
   }
 
   bool open(json&& container) {
     markStart();
+    if (isTarget()) return stopHere();
     if (open_.size() >= static_cast<std::size_t>(DataDocument::kMaxDepth)) {
-      const DataDocument::Position at = positionOf(start_);
-      fail(nextPathOrRoot(),
-           "nested deeper than " + std::to_string(DataDocument::kMaxDepth) + " levels", at);
+      fail(nextPath(), "nested deeper than " + std::to_string(DataDocument::kMaxDepth) + " levels");
     }
-    std::string path;
-    json& placed = place(std::move(container), path);
-    document_.positions_.emplace(path, positionOf(start_));
-    open_.push_back({&placed, std::move(path)});
+    const bool isObject = container.is_object();
+    Open entry = open_.empty() ? Open() : where();
+    entry.isObject = isObject;
+    entry.count = 0;
+    entry.value = place(std::move(container));
+    open_.push_back(std::move(entry));
     return true;
   }
 
@@ -212,35 +238,34 @@ class DataDocumentBuilder {
     return true;
   }
 
-  [[noreturn]] void fail(const std::string& path, const std::string& reason) {
-    fail(path, reason, positionOf(start_));
-  }
-  [[noreturn]] void fail(const std::string& path, const std::string& reason,
-                         DataDocument::Position at) {
-    throw DataError(document_.file_, path, reason, at.line, at.column);
+  bool stopHere() {
+    found_ = start_;
+    return false;
   }
 
-  DataDocument& document_;
+  [[noreturn]] void fail(const std::string& path, const std::string& reason) const {
+    const DataDocument::Position at = positionIn(text_, start_);
+    throw DataError(file_, path, reason, at.line, at.column);
+  }
+
   std::string_view text_;
+  const std::string& file_;
+  json* root_;
+  const std::string* target_;
   const char* reached_;      // how far the parser has read
   const char* scannedFrom_;  // where the parser had read to at the last event
-  const char* start_;
-  const char* counted_;
-  const char* lineStart_;
-  int line_ = 1;
+  const char* start_;        // where the value of the current event starts
+  const char* found_ = nullptr;
   std::vector<Open> open_;
   std::string pendingKey_;
 };
 
-DataDocument::DataDocument(std::string_view text, std::string file) : file_(std::move(file)) {
+DataDocument::DataDocument(std::string_view text, std::string file)
+    : file_(std::move(file)), text_(text) {
   if (text.size() > kMaxFileBytes) {
     throw DataError(file_, "", "is larger than " + std::to_string(kMaxFileBytes >> 20) + " MiB");
   }
-  DataDocumentBuilder builder(*this, text);
-  const char* begin = text.data();
-  const char* end = text.data() + text.size();
-  json::sax_parse(TrackedChar(begin, builder.reached()), TrackedChar(end, builder.reached()),
-                  &builder);
+  DataDocumentBuilder(text_, file_, &root_).run();
 }
 
 std::string DataDocument::readFile(const std::filesystem::path& file) {
@@ -262,9 +287,11 @@ std::string DataDocument::readFile(const std::filesystem::path& file) {
 
 void DataDocument::fail(const std::string& path, const std::string& reason,
                         const std::string& placePath) const {
-  const auto it = positions_.find(placePath);
-  if (it == positions_.end()) throw DataError(file_, path, reason);
-  throw DataError(file_, path, reason, it->second.line, it->second.column);
+  DataDocumentBuilder locator(text_, file_, nullptr, &placePath);
+  locator.run();
+  if (!locator.found()) throw DataError(file_, path, reason);
+  const Position at = positionIn(text_, locator.found());
+  throw DataError(file_, path, reason, at.line, at.column);
 }
 
 void DataDocument::checkAllRead() const { checkRead(root_, ""); }
@@ -272,12 +299,13 @@ void DataDocument::checkAllRead() const { checkRead(root_, ""); }
 void DataDocument::checkRead(const json& value, const std::string& path) const {
   if (value.is_object()) {
     for (auto it = value.begin(); it != value.end(); ++it) {
-      const std::string member = childPath(path, it.key());
+      const std::string member = DataField::memberPath(path, it.key());
       if (!read_.count(&*it)) fail(member, "is not a known field");
       checkRead(*it, member);
     }
   } else if (value.is_array()) {
-    for (std::size_t i = 0; i < value.size(); ++i) checkRead(value[i], indexPath(path, i));
+    for (std::size_t i = 0; i < value.size(); ++i)
+      checkRead(value[i], DataField::itemPath(path, i));
   }
 }
 

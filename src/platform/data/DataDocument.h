@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <type_traits>
 #include <unordered_set>
 #include <utility>
 
@@ -16,8 +16,8 @@ namespace cp {
 
 // A parsed data file. Parsing cannot be driven into deep recursion or unbounded memory by the
 // text: nesting beyond kMaxDepth, files beyond kMaxFileBytes, numbers beyond a double's range
-// and repeated keys are refused as DataError with their line and column. Where each value
-// starts is kept, so later complaints about a field say where it is.
+// and repeated keys are refused as DataError with their line and column. The text is kept, so
+// later complaints about a field say where it is.
 //
 // Use read() for a whole file: it hands the root to the loader and then refuses any member
 // of any object the loader never asked for.
@@ -38,9 +38,14 @@ class DataDocument {
   template <class Loader>
   static auto read(std::string_view text, std::string file, Loader&& loader) {
     const DataDocument document(text, std::move(file));
-    auto result = std::forward<Loader>(loader)(document.root());
-    document.checkAllRead();
-    return result;
+    if constexpr (std::is_void_v<decltype(loader(document.root()))>) {
+      std::forward<Loader>(loader)(document.root());
+      document.checkAllRead();
+    } else {
+      auto result = std::forward<Loader>(loader)(document.root());
+      document.checkAllRead();
+      return result;
+    }
   }
 
   DataField root() const { return DataField(root_, *this, ""); }
@@ -65,12 +70,11 @@ class DataDocument {
   };
 
  private:
-  friend class DataDocumentBuilder;
   void checkRead(const nlohmann::json& value, const std::string& path) const;
 
   std::string file_;
+  std::string text_;
   nlohmann::json root_;
-  std::unordered_map<std::string, Position> positions_;  // by field path
   mutable std::unordered_set<const nlohmann::json*> read_;
 };
 

@@ -33,8 +33,19 @@ std::string between(T min, T max) {
 
 const std::string& DataField::file() const { return document_->file(); }
 
-std::string DataField::childPath(std::string_view key) const {
-  return path_.empty() ? std::string(key) : path_ + "." + std::string(key);
+std::string DataField::memberPath(const std::string& parent, std::string_view key) {
+  std::string path = parent;
+  if (!path.empty()) path += '.';
+  path += key;
+  return path;
+}
+
+std::string DataField::itemPath(const std::string& parent, std::size_t index) {
+  std::string path = parent;
+  path += '[';
+  path += std::to_string(index);
+  path += ']';
+  return path;
 }
 
 void DataField::fail(const std::string& reason) const { document_->fail(path_, reason); }
@@ -69,9 +80,9 @@ DataField DataField::operator[](std::string_view key) const {
   requireObject();
   const auto it = value_->find(key);
   // Where the member should be is the object's own place in the text.
-  if (it == value_->end()) document_->fail(childPath(key), "is missing", path_);
+  if (it == value_->end()) document_->fail(memberPath(path_, key), "is missing", path_);
   document_->markRead(*it);
-  return DataField(*it, *document_, childPath(key));
+  return DataField(*it, *document_, memberPath(path_, key));
 }
 
 std::optional<DataField> DataField::find(std::string_view key) const {
@@ -79,7 +90,7 @@ std::optional<DataField> DataField::find(std::string_view key) const {
   const auto it = value_->find(key);
   if (it == value_->end()) return std::nullopt;
   document_->markRead(*it);
-  return DataField(*it, *document_, childPath(key));
+  return DataField(*it, *document_, memberPath(path_, key));
 }
 
 std::size_t DataField::size() const {
@@ -90,7 +101,7 @@ std::size_t DataField::size() const {
 DataField DataField::at(std::size_t index) const {
   if (!value_->is_array()) failType("a list");
   if (index >= value_->size()) fail("has no item " + std::to_string(index));
-  return DataField((*value_)[index], *document_, path_ + "[" + std::to_string(index) + "]");
+  return DataField((*value_)[index], *document_, itemPath(path_, index));
 }
 
 int DataField::asInt() const {

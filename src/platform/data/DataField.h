@@ -51,12 +51,15 @@ class DataField {
   int intOr(std::string_view key, int fallback, int min, int max) const;
   bool boolOr(std::string_view key, bool fallback) const;
 
+  // How paths are spelled: "steps" + "cover" gives "steps.cover", then item 2 "steps.cover[2]".
+  static std::string memberPath(const std::string& parent, std::string_view key);
+  static std::string itemPath(const std::string& parent, std::size_t index);
+
   // "a list of 3 items", "\"abc...\"", "12.5": what a message may quote of this value.
   std::string excerpt() const;
   [[noreturn]] void fail(const std::string& reason) const;
 
  private:
-  std::string childPath(std::string_view key) const;
   [[noreturn]] void failType(const char* wanted) const;
   void requireObject() const;
 

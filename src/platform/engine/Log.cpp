@@ -1,15 +1,24 @@
 #include "platform/engine/Log.h"
 
-#include <algorithm>
-
 namespace cp {
+
+Log::Log() {
+  text_.reserve(kReservedText);
+  ends_.reserve(kReservedLines);
+}
+
+std::string_view Log::line(std::size_t index) const {
+  const std::size_t begin = index == 0 ? 0 : ends_[index - 1];
+  return std::string_view(text_).substr(begin, ends_[index] - begin);
+}
 
 void Log::write(std::string_view line) {
   Sink sink;
   {
     std::lock_guard lock(mutex_);
-    lines_.emplace_back(line);
-    sink = sink_;
+    text_.append(line);
+    ends_.push_back(text_.size());
+    if (sink_) sink = sink_;
   }
   if (sink) sink(line);
 }
@@ -21,26 +30,33 @@ void Log::setSink(Sink sink) {
 
 std::vector<std::string> Log::lines() const {
   std::lock_guard lock(mutex_);
-  return lines_;
+  std::vector<std::string> out;
+  out.reserve(ends_.size());
+  for (std::size_t i = 0; i < ends_.size(); ++i) out.emplace_back(line(i));
+  return out;
 }
 
 std::vector<std::string> Log::takeNew() {
   std::lock_guard lock(mutex_);
-  std::vector<std::string> out(lines_.begin() + static_cast<std::ptrdiff_t>(taken_), lines_.end());
-  taken_ = lines_.size();
+  std::vector<std::string> out;
+  out.reserve(ends_.size() - taken_);
+  for (std::size_t i = taken_; i < ends_.size(); ++i) out.emplace_back(line(i));
+  taken_ = ends_.size();
   return out;
 }
 
 bool Log::contains(std::string_view line) const { return count(line) > 0; }
 
-std::size_t Log::count(std::string_view line) const {
+std::size_t Log::count(std::string_view text) const {
   std::lock_guard lock(mutex_);
-  return static_cast<std::size_t>(std::count(lines_.begin(), lines_.end(), line));
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < ends_.size(); ++i) n += line(i) == text ? 1 : 0;
+  return n;
 }
 
 std::size_t Log::size() const {
   std::lock_guard lock(mutex_);
-  return lines_.size();
+  return ends_.size();
 }
 
 }  // namespace cp

@@ -95,6 +95,8 @@ void Gun::cancelReload() {
 
 void Gun::onDisable() { cancelReload(); }
 
+void Gun::onDestroy() { projectiles_.clear(engine()); }
+
 void Gun::update() {
   if (!reloading_) return;
   reloadLeft_ -= deltaTime();
@@ -149,8 +151,7 @@ Hit Gun::makeHit(const physics::RaycastHit& ray) const {
 }
 
 GameObject& Gun::launch(const GameObject& templ, glm::vec3 to, GameObject* target, const Hit& hit) {
-  GameObject& copy = engine().instantiate(templ);
-  if (copy.activeSelf()) copy.setActive(false);  // fields first, then onEnable
+  GameObject& copy = projectiles_.take(engine(), templ);  // inactive: fields first, then onEnable
   const glm::vec3 from = muzzlePosition();
   copy.transform().setPosition(from);
   const glm::vec3 path = to - from;

@@ -11,6 +11,7 @@
 #include "platform/engine/Ref.h"
 #include "platform/kit/Hit.h"
 #include "platform/kit/KitRandom.h"
+#include "platform/kit/ProjectilePool.h"
 #include "platform/physics/RaycastHit.h"
 
 namespace cp::kit {
@@ -22,7 +23,8 @@ class Crosshair;
 // A shot casts a ray from the main camera through the crosshair (ignoring the shooter's own
 // colliders), then launches a copy of a projectile template from the muzzle towards the point
 // hit; the projectile delivers the hit when it arrives. Without a template the hit lands at
-// once. Which template to copy is a hook (chooseProjectile), so the game can pick a special
+// once. Copies come back to the gun when they arrive and fly again (see ProjectilePool). Which
+// template to copy is a hook (chooseProjectile), so the game can pick a special
 // projectile for a particular shot.
 //
 // Templates are kept inactive; the copy gets its fields before it is activated, so its
@@ -78,6 +80,7 @@ class Gun : public Behaviour {
   void awake() override;
   void update() override;
   void onDisable() override;
+  void onDestroy() override;
 
  protected:
   // The ray a shot follows before spread: from the main camera through the crosshair, or from
@@ -114,6 +117,7 @@ class Gun : public Behaviour {
   bool lastShotHit_ = false;
   physics::RaycastHit lastHit_;
   KitRandom random_;
+  ProjectilePool projectiles_;
 };
 
 }  // namespace cp::kit

@@ -50,7 +50,11 @@ bool Projectile::deliver() {
 
 void Projectile::arrive() {
   deliver();
-  engine().destroy(gameObject());
+  if (GameObject* root = poolRoot.get()) {
+    root->setActive(false);
+  } else {
+    engine().destroy(gameObject());
+  }
 }
 
 }  // namespace cp::kit

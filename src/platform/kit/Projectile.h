@@ -25,6 +25,9 @@ class Projectile : public Behaviour {
   Ref<GameObject> target;
   Hit hit;
   float travelled = 0.f;
+  // Set when the projectile belongs to a shooter's pool: arriving puts this copy back (inactive)
+  // for the next shot instead of destroying it.
+  Ref<GameObject> poolRoot;
 
   bool delivered() const { return delivered_; }
 
@@ -38,7 +41,7 @@ class Projectile : public Behaviour {
   // Sends the hit to the target's Health unless it was sent already or the target is gone.
   // True when it was sent now.
   bool deliver();
-  // The kit's arrival: deliver, then destroy the object.
+  // The kit's arrival: deliver, then destroy the object (or put it back in its pool).
   virtual void arrive();
 
  private:

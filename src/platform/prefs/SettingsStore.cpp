@@ -6,21 +6,30 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cctype>
+#include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <mutex>
+#include <random>
 #include <system_error>
 #include <thread>
 #include <utility>
 
+#include "platform/prefs/RowChecksum.h"
+
 namespace cp {
+
+// Why a write failed, taken at once: the OS's error number is gone after the next call.
+struct WriteFailure {
+  std::string detail;  // for the log
+  std::string brief;   // for the player
+};
 
 namespace {
 
@@ -30,27 +39,46 @@ constexpr int kTypeFloat = 1;
 // Marks the file as ours ('CPST'), so a database of some other program found under our name is
 // moved aside rather than written into.
 constexpr int kApplicationId = 0x43505354;
-constexpr int kSchemaVersion = 1;
+// 1: key, type, value. 2: each row also carries its checksum; damaged rows are kept aside.
+constexpr int kSchemaVersion = 2;
 // The WAL grows by about a page a write; past this many pages the checkpoint thread copies it back
 // into the database. Small enough that a checkpoint is short, large enough that they are rare.
 constexpr int kCheckpointPages = 512;
+// A WAL below kCheckpointPages is folded back this long after its first commit, so the tail of a
+// burst of writes does not wait in the WAL until the store closes.
+constexpr std::chrono::milliseconds kTailFoldDelay{1000};
 // Another copy of the game holding the write lock finishes its one-row transaction in microseconds;
 // waiting longer than this would be a visible hitch, so give up and keep the value in memory.
 constexpr int kBusyTimeoutMs = 250;
-// The checkpoint thread may wait: nobody is waiting for it.
+// Opening happens once, before the first frame: several copies of the game starting together on
+// one new folder take turns at creating it, and may wait for each other this long.
+constexpr int kOpenBusyTimeoutMs = 5000;
+// The worker thread may wait: nobody is waiting for it. But it holds the save lock through a
+// retry, so a retry gives up at once when the file is locked, and tries again later.
 constexpr int kCheckpointBusyMs = 2000;
 
 // No CHECK on the type: a row that breaks one fails SQLite's integrity check, which would send the
 // whole file aside for one bad row. Rows are checked one by one as they load instead.
-constexpr const char* kCreateTable =
-    "CREATE TABLE settings ("
+constexpr const char* kCreateTables =
+    "CREATE TABLE IF NOT EXISTS settings ("
     "key TEXT PRIMARY KEY NOT NULL, "
     "type INTEGER NOT NULL, "
-    "value NOT NULL"
-    ") WITHOUT ROWID";
+    "value NOT NULL, "
+    "checksum INTEGER"
+    ") WITHOUT ROWID; "
+    "CREATE TABLE IF NOT EXISTS damaged_settings ("
+    "key, type, value, checksum, reason TEXT NOT NULL, found INTEGER NOT NULL)";
+// From version 1: the column, every row's checksum, the table for damaged rows.
+constexpr const char* kUpgradeFrom1 =
+    "ALTER TABLE settings ADD COLUMN checksum INTEGER; "
+    "UPDATE settings SET checksum = settings_checksum(key, type, value); "
+    "CREATE TABLE IF NOT EXISTS damaged_settings ("
+    "key, type, value, checksum, reason TEXT NOT NULL, found INTEGER NOT NULL)";
 constexpr const char* kUpsert =
-    "INSERT INTO settings (key, type, value) VALUES (?1, ?2, ?3) "
-    "ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value";
+    "INSERT INTO settings (key, type, value, checksum) "
+    "VALUES (?1, ?2, ?3, settings_checksum(?1, ?2, ?3)) "
+    "ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value, "
+    "checksum = excluded.checksum";
 
 using Type = SettingsStore::Entry::Type;
 
@@ -105,9 +133,40 @@ std::string describe(sqlite3* db, int rc) {
   return text;
 }
 
+// The same, in the few words the menus show a player.
+std::string shortReason(sqlite3* db, int rc) {
+  const int sys = db ? sqlite3_system_errno(db) : 0;
+  switch (rc & 0xff) {
+    case SQLITE_FULL:
+      return "the disk is full";
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      return "another program is holding the save file";
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_CANTOPEN:
+      return "the save file cannot be written";
+    default:
+      break;
+  }
+  if (sys == ENOSPC || sys == EDQUOT || sys == EFBIG) return "the disk is full";
+  if (sys == EACCES || sys == EROFS || sys == EPERM) return "the save file cannot be written";
+  // SQLite does not always keep the OS's reason for a failed write; these are what it leaves.
+  if (rc == SQLITE_IOERR_WRITE || rc == SQLITE_IOERR_TRUNCATE || rc == SQLITE_IOERR_FSYNC ||
+      rc == SQLITE_IOERR_SHMSIZE) {
+    return "the disk is full or failing";
+  }
+  return sqlite3_errstr(rc);
+}
+
 bool meansNotAStore(int rc) {
   const int primary = rc & 0xff;
   return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+bool meansBusy(int rc) {
+  const int primary = rc & 0xff;
+  return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
 }
 
 // A prepared statement that finalizes itself.
@@ -140,11 +199,22 @@ int queryInt(sqlite3* db, const char* sql, int& out) {
   return SQLITE_OK;
 }
 
-enum class Check { Ok, Fresh, NotAStore, Failed };
+enum class Check { Ok, Fresh, NotAStore, Failed, Busy };
+
+struct FileShape {
+  int version = 0;
+  bool checksums = false;
+};
+
+Check failedWith(sqlite3* db, int rc, std::string& why) {
+  why = describe(db, rc);
+  if (meansBusy(rc)) return Check::Busy;
+  return meansNotAStore(rc) ? Check::NotAStore : Check::Failed;
+}
 
 // Reads, and changes nothing: a file that turns out to belong to someone else is left exactly as
 // it was found.
-Check checkFile(sqlite3* db, std::string& why) {
+Check checkFile(sqlite3* db, std::string& why, FileShape& shape) {
   {
     // The first few problems are enough to say what is wrong.
     Statement stmt(db, "PRAGMA quick_check(3)");
@@ -157,6 +227,7 @@ Check checkFile(sqlite3* db, std::string& why) {
         if (!result.empty()) result += "; ";
         result += text ? text : "";
       } while ((rc = stmt.step()) == SQLITE_ROW);
+      if (meansBusy(rc)) return failedWith(db, rc, why);
       if (result != "ok") {
         // One log line, whatever SQLite's report looks like.
         std::replace(result.begin(), result.end(), '\n', ' ');
@@ -164,18 +235,15 @@ Check checkFile(sqlite3* db, std::string& why) {
         return Check::NotAStore;
       }
     } else {
-      why = describe(db, rc);
-      return meansNotAStore(rc) ? Check::NotAStore : Check::Failed;
+      return failedWith(db, rc, why);
     }
   }
   int objects = 0;
   int applicationId = 0;
   int rc = queryInt(db, "SELECT count(*) FROM sqlite_schema", objects);
   if (rc == SQLITE_OK) rc = queryInt(db, "PRAGMA application_id", applicationId);
-  if (rc != SQLITE_OK) {
-    why = describe(db, rc);
-    return meansNotAStore(rc) ? Check::NotAStore : Check::Failed;
-  }
+  if (rc == SQLITE_OK) rc = queryInt(db, "PRAGMA user_version", shape.version);
+  if (rc != SQLITE_OK) return failedWith(db, rc, why);
   if (objects == 0 && applicationId == 0) return Check::Fresh;
   if (applicationId != kApplicationId) {
     why = "it is an SQLite database of another program (application id " +
@@ -183,23 +251,27 @@ Check checkFile(sqlite3* db, std::string& why) {
     return Check::NotAStore;
   }
   Statement columns(db, "SELECT name, pk FROM pragma_table_info('settings') ORDER BY cid");
-  if (columns.prepared() != SQLITE_OK) {
-    why = describe(db, columns.prepared());
-    return Check::Failed;
-  }
+  if (columns.prepared() != SQLITE_OK) return failedWith(db, columns.prepared(), why);
   std::vector<std::pair<std::string, int>> found;
   while ((rc = columns.step()) == SQLITE_ROW) {
     const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(columns.get(), 0));
     found.emplace_back(name ? name : "", sqlite3_column_int(columns.get(), 1));
   }
-  if (rc != SQLITE_DONE) {
-    why = describe(db, rc);
-    return meansNotAStore(rc) ? Check::NotAStore : Check::Failed;
-  }
-  const std::vector<std::pair<std::string, int>> expected = {{"key", 1}, {"type", 0}, {"value", 0}};
-  if (found != expected) {
+  if (rc != SQLITE_DONE) return failedWith(db, rc, why);
+  const std::vector<std::pair<std::string, int>> first = {{"key", 1}, {"type", 0}, {"value", 0}};
+  std::vector<std::pair<std::string, int>> withChecksum = first;
+  withChecksum.emplace_back("checksum", 0);
+  shape.checksums = found == withChecksum;
+  // A newer build may have added columns of its own; it keeps these three.
+  const bool newerShape = shape.version > kSchemaVersion && found.size() >= first.size() &&
+                          std::equal(first.begin(), first.end(), found.begin());
+  if (found != first && !shape.checksums && !newerShape) {
     why = found.empty() ? "it has no settings table" : "its settings table has the wrong columns";
     return Check::NotAStore;
+  }
+  if (newerShape) {
+    shape.checksums = std::any_of(found.begin(), found.end(),
+                                  [](const auto& column) { return column.first == "checksum"; });
   }
   return Check::Ok;
 }
@@ -257,17 +329,73 @@ std::filesystem::path withSuffix(const std::filesystem::path& path, std::string_
   return out;
 }
 
+// Every connection of the store: errors with the OS's reason, the checksum function, and the
+// same durability (synchronous is a setting of the connection, not of the file).
+int configure(sqlite3* db, int busyMs) {
+  sqlite3_extended_result_codes(db, 1);
+  sqlite3_busy_timeout(db, busyMs);
+  return RowChecksum::registerOn(db);
+}
+
+WriteFailure failureOf(sqlite3* db, int rc) { return {describe(db, rc), shortReason(db, rc)}; }
+
+int bindAndStep(sqlite3* db, sqlite3_stmt* upsert, std::string_view key, Type type, int i, float f,
+                WriteFailure& failure) {
+  // A null pointer would bind NULL rather than the empty key.
+  sqlite3_bind_text(upsert, 1, key.empty() ? "" : key.data(), static_cast<int>(key.size()),
+                    SQLITE_STATIC);
+  sqlite3_bind_int(upsert, 2, type == Type::Int ? kTypeInt : kTypeFloat);
+  if (type == Type::Int) {
+    sqlite3_bind_int(upsert, 3, i);
+  } else {
+    sqlite3_bind_double(upsert, 3, static_cast<double>(f));
+  }
+  const int rc = sqlite3_step(upsert);
+  if (rc != SQLITE_DONE) failure = failureOf(db, rc);
+  sqlite3_reset(upsert);
+  sqlite3_clear_bindings(upsert);
+  return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+// A short random pause between tries at a lock, so two programs starting together fall out of
+// step instead of colliding again and again.
+void pauseBeforeRetry(std::minstd_rand& random) {
+  std::uniform_int_distribution<int> ms(2, 20);
+  std::this_thread::sleep_for(std::chrono::milliseconds(ms(random)));
+}
+
 }  // namespace
 
-// Copies the WAL back into the database on a thread of its own, through a connection of its own,
-// whenever the writer reports that the WAL has grown past kCheckpointPages. A passive checkpoint
-// takes no lock the writer waits for, so a write never stalls behind the checkpoint's fsync.
-class SettingsStore::Checkpointer {
- public:
-  Checkpointer(std::filesystem::path file, Log& log)
-      : file_(std::move(file)), log_(log), thread_([this] { run(); }) {}
+// A row whose checksum does not match: where it is and why it is put aside.
+struct SettingsStore::Damaged {
+  sqlite3_value* key = nullptr;  // exactly as stored, to find the row again
+  std::string reason;
+};
 
-  ~Checkpointer() {
+template <class Line>
+void SettingsStore::say(Line&& line) const noexcept {
+  try {
+    if constexpr (std::is_invocable_v<Line>) {
+      log_.write("SettingsStore: " + line());
+    } else {
+      log_.write("SettingsStore: " + std::string(line));
+    }
+  } catch (...) {
+    // Out of memory while saying so: the value itself is handled; the line is what is lost.
+  }
+}
+
+// Runs on a thread of the store's own, through a connection of its own:
+// - copies the WAL back into the database whenever the writer reports that it has grown past
+//   kCheckpointPages (a passive checkpoint takes no lock the writer waits for, so a write never
+//   stalls behind the checkpoint's fsync);
+// - while saving fails, tries the unsaved values again every kRetrySeconds, so a frame never
+//   waits for a retry.
+class SettingsStore::Worker {
+ public:
+  explicit Worker(SettingsStore& store) : store_(store), thread_([this] { run(); }) {}
+
+  ~Worker() {
     {
       std::lock_guard lock(mutex_);
       stop_ = true;
@@ -276,16 +404,37 @@ class SettingsStore::Checkpointer {
     thread_.join();
   }
 
-  Checkpointer(const Checkpointer&) = delete;
-  Checkpointer& operator=(const Checkpointer&) = delete;
+  Worker(const Worker&) = delete;
+  Worker& operator=(const Worker&) = delete;
 
   // sqlite3_wal_hook callback: runs on the writer's thread after each commit.
   static int afterCommit(void* self, sqlite3*, const char*, int walPages) {
-    if (walPages >= kCheckpointPages) static_cast<Checkpointer*>(self)->request();
+    auto& worker = *static_cast<Worker*>(self);
+    if (walPages >= kCheckpointPages) {
+      worker.request();
+    } else if (!worker.tail_.exchange(true, std::memory_order_acq_rel)) {
+      // Below the mark: folded back a little later. Only the first such commit since the last
+      // pass pays for the lock and the wake-up.
+      worker.wakeForTail();
+    }
     return SQLITE_OK;
   }
 
+  // A write has just failed: start counting down to the next retry.
+  void retrySoon() {
+    {
+      std::lock_guard lock(mutex_);
+      failed_ = true;
+    }
+    wake_.notify_one();
+  }
+
  private:
+  void wakeForTail() {
+    { std::lock_guard lock(mutex_); }
+    wake_.notify_one();
+  }
+
   void request() {
     // Only the first commit past the mark pays for the lock and the wake-up.
     if (pending_.exchange(true, std::memory_order_acq_rel)) return;
@@ -297,32 +446,69 @@ class SettingsStore::Checkpointer {
   }
 
   void run() {
+    const std::filesystem::path& file = store_.file_;
     sqlite3* db = nullptr;
+    sqlite3_stmt* upsert = nullptr;
     bool reported = false;
-    const int opened =
-        sqlite3_open_v2(file_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    int rc =
+        sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc == SQLITE_OK) rc = configure(db, kCheckpointBusyMs);
     // A connection learns that the file is in WAL mode only when it first reads it; until then a
     // checkpoint through it does nothing at all.
-    if (opened == SQLITE_OK) sqlite3_busy_timeout(db, kCheckpointBusyMs);
-    const int ready = opened == SQLITE_OK ? exec(db, "PRAGMA schema_version") : opened;
-    if (ready != SQLITE_OK) {
-      report("cannot open " + quote(file_) + " for checkpoints: " + describe(db, ready) +
-             "; the WAL will only be folded back into the database at close");
+    if (rc == SQLITE_OK) rc = exec(db, "PRAGMA schema_version");
+    if (rc == SQLITE_OK) rc = exec(db, "PRAGMA synchronous = NORMAL");
+    if (rc == SQLITE_OK) rc = exec(db, "PRAGMA wal_autocheckpoint = 0");
+    if (rc == SQLITE_OK) {
+      rc = sqlite3_prepare_v3(db, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &upsert, nullptr);
+    }
+    if (rc != SQLITE_OK) {
+      store_.say([&] {
+        return "cannot open " + quote(file) + " for checkpoints and retries: " + describe(db, rc) +
+               "; the WAL is folded back only at close, and failed saves are retried only on the "
+               "next write";
+      });
       reported = true;
+      sqlite3_finalize(upsert);
+      upsert = nullptr;
       sqlite3_close_v2(db);
       db = nullptr;
     }
     std::unique_lock lock(mutex_);
     for (;;) {
-      wake_.wait(lock, [this] { return requested_ || stop_; });
+      bool retryDue = false;
+      bool tailDue = false;
+      if (db && store_.saveFailing()) {
+        retryDue =
+            !wake_.wait_for(lock, store_.retryEvery_, [this] { return requested_ || stop_; });
+      } else if (db && tail_.load(std::memory_order_relaxed)) {
+        tailDue = !wake_.wait_for(lock, kTailFoldDelay,
+                                  [this] { return requested_ || stop_ || failed_; });
+      } else {
+        wake_.wait(lock, [this, db] {
+          return requested_ || stop_ || failed_ || (db && tail_.load(std::memory_order_acquire));
+        });
+      }
       if (stop_) break;
+      failed_ = false;
+      const bool checkpoint = requested_ || (tailDue && tail_.load(std::memory_order_relaxed));
       requested_ = false;
+      // Both cleared before the pass, not after: a commit that lands after the pass's last look
+      // at the WAL must be able to ask again, or a burst's tail stays in the WAL until close.
+      if (checkpoint) {
+        pending_.store(false, std::memory_order_release);
+        tail_.store(false, std::memory_order_relaxed);
+      }
       lock.unlock();
-      if (db) checkpointUntilCaughtUp(db, reported);
-      pending_.store(false, std::memory_order_release);
+      if (db && checkpoint) checkpointUntilCaughtUp(db, reported);
+      if (db && retryDue) {
+        sqlite3_busy_timeout(db, 0);
+        store_.retryFrom(db, upsert);
+        sqlite3_busy_timeout(db, kCheckpointBusyMs);
+      }
       lock.lock();
     }
     lock.unlock();
+    sqlite3_finalize(upsert);
     sqlite3_close_v2(db);
   }
 
@@ -340,8 +526,10 @@ class SettingsStore::Checkpointer {
       const int rc =
           sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &walFrames, nullptr);
       if (rc != SQLITE_OK) {
-        if (rc != SQLITE_BUSY && !reported) {
-          report("checkpoint of " + quote(file_) + " failed: " + describe(db, rc));
+        if (!meansBusy(rc) && !reported) {
+          store_.say([&] {
+            return "checkpoint of " + quote(store_.file_) + " failed: " + describe(db, rc);
+          });
           reported = true;
         }
         return;
@@ -353,20 +541,14 @@ class SettingsStore::Checkpointer {
     }
   }
 
-  void report(const std::string& text) {
-    try {
-      log_.write("SettingsStore: " + text);
-    } catch (...) {
-    }
-  }
-
-  std::filesystem::path file_;
-  Log& log_;
+  SettingsStore& store_;
   std::atomic<bool> pending_{false};
+  std::atomic<bool> tail_{false};  // commits below kCheckpointPages not yet folded back
   std::mutex mutex_;
   std::condition_variable wake_;
   bool requested_ = false;
   bool stop_ = false;
+  bool failed_ = false;
   std::thread thread_;  // last: starts once everything above is built
 };
 
@@ -385,32 +567,87 @@ std::filesystem::path SettingsStore::defaultDirectory() {
   return std::filesystem::path(".coverpoint");
 }
 
-SettingsStore::SettingsStore(std::filesystem::path directory, Log& log)
-    : log_(log), file_(directory / kFileName) {
+std::string SettingsStore::keyProblem(std::string_view key) {
+  if (key.empty()) return "the key is empty";
+  if (key.size() > kMaxKeyBytes) {
+    return "the key is " + std::to_string(key.size()) + " bytes long; at most " +
+           std::to_string(kMaxKeyBytes) + " are allowed";
+  }
+  // UTF-8 as RFC 3629 has it: no overlong forms, no surrogates, nothing past U+10FFFF.
+  for (std::size_t i = 0; i < key.size();) {
+    const auto c = static_cast<unsigned char>(key[i]);
+    std::size_t extra = 0;
+    unsigned lowest = 0;
+    std::uint32_t code = 0;
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    if ((c & 0xe0) == 0xc0) {
+      extra = 1, lowest = 0x80, code = c & 0x1f;
+    } else if ((c & 0xf0) == 0xe0) {
+      extra = 2, lowest = 0x800, code = c & 0x0f;
+    } else if ((c & 0xf8) == 0xf0) {
+      extra = 3, lowest = 0x10000, code = c & 0x07;
+    } else {
+      return "the key is not valid UTF-8 (byte " + std::to_string(i + 1) + ")";
+    }
+    if (i + extra >= key.size()) {
+      return "the key is not valid UTF-8 (byte " + std::to_string(i + 1) + ")";
+    }
+    for (std::size_t k = 1; k <= extra; ++k) {
+      const auto next = static_cast<unsigned char>(key[i + k]);
+      if ((next & 0xc0) != 0x80) {
+        return "the key is not valid UTF-8 (byte " + std::to_string(i + k + 1) + ")";
+      }
+      code = (code << 6) | (next & 0x3f);
+    }
+    if (code < lowest || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff)) {
+      return "the key is not valid UTF-8 (byte " + std::to_string(i + 1) + ")";
+    }
+    i += extra + 1;
+  }
+  return "";
+}
+
+SettingsStore::SettingsStore(std::filesystem::path directory, Log& log,
+                             std::chrono::milliseconds retryEvery)
+    : log_(log), file_(directory / kFileName), retryEvery_(retryEvery) {
   try {
     open(directory);
   } catch (const std::exception& e) {
     closeFile();
-    goMemoryOnly(std::string("unexpected error while opening: ") + e.what());
+    goMemoryOnly(std::string("unexpected error while opening: ") + e.what(),
+                 "the save file cannot be opened");
   } catch (...) {
     closeFile();
-    goMemoryOnly("unexpected error while opening");
+    goMemoryOnly("unexpected error while opening", "the save file cannot be opened");
   }
 }
 
 SettingsStore::~SettingsStore() {
   if (db_) sqlite3_wal_hook(db_, nullptr, nullptr);
-  checkpointer_.reset();
+  worker_.reset();
+  if (!flush()) {
+    say([&] {
+      const std::vector<Entry> lost = unsaved();
+      std::string text = std::to_string(lost.size()) + (lost.size() == 1 ? " value" : " values") +
+                         " written in this run could not be saved to " + quote(file_) + " (" +
+                         saveProblem() + "):";
+      for (const Entry& e : lost)
+        text += " " + quote(e.key) + " = " + formatValue(e.type, e.i, e.f);
+      return text;
+    });
+  }
   if (db_) {
     // Fold the WAL back so the file stands alone (and any sqlite3 client sees it all).
     const int rc =
         sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
     if (rc != SQLITE_OK) {
-      try {
-        log_.write("SettingsStore: final checkpoint of " + quote(file_) +
-                   " failed: " + describe(db_, rc) + " (the values are safe in its WAL)");
-      } catch (...) {
-      }
+      say([&] {
+        return "final checkpoint of " + quote(file_) + " failed: " + describe(db_, rc) +
+               " (the values are safe in its WAL)";
+      });
     }
   }
   closeFile();
@@ -420,31 +657,53 @@ void SettingsStore::open(const std::filesystem::path& directory) {
   std::error_code ec;
   std::filesystem::create_directories(directory, ec);
   if (ec) {
-    goMemoryOnly("cannot create the folder " + quote(directory) + ": " + ec.message());
+    goMemoryOnly("cannot create the folder " + quote(directory) + ": " + ec.message(),
+                 "the save folder cannot be made");
     return;
   }
   std::string why = firstLook(file_);
   OpenResult result = why.empty() ? openFile(why) : OpenResult::NotAStore;
+  // Other copies of the game opening the same folder: take turns until the open deadline.
+  std::minstd_rand random(static_cast<unsigned>(getpid()));
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(kOpenBusyTimeoutMs);
+  while (result == OpenResult::Busy && std::chrono::steady_clock::now() < deadline) {
+    closeFile();
+    pauseBeforeRetry(random);
+    result = openFile(why);
+  }
   if (result == OpenResult::NotAStore) {
     closeFile();
     if (!moveAside(why)) return;  // moveAside has gone to memory only
     result = openFile(why);
     if (result == OpenResult::NotAStore) result = OpenResult::Unwritable;
   }
-  if (result == OpenResult::Unwritable) {
+  if (result == OpenResult::Newer) {
     closeFile();
-    goMemoryOnly("cannot write " + quote(file_) + ": " + why);
+    goMemoryOnly(quote(file_) + " " + why + "; it is read and never written by this build",
+                 "the save file is from a newer version of the game");
     loadReadOnly();
     return;
   }
+  if (result != OpenResult::Ok) {
+    closeFile();
+    goMemoryOnly("cannot write " + quote(file_) + ": " + why,
+                 result == OpenResult::Busy ? "another program is holding the save file"
+                                            : "the save file cannot be written");
+    loadReadOnly();
+    return;
+  }
+  sqlite3_busy_timeout(db_, kBusyTimeoutMs);
   try {
-    checkpointer_ = std::make_unique<Checkpointer>(file_, log_);
-    sqlite3_wal_hook(db_, &Checkpointer::afterCommit, checkpointer_.get());
+    worker_ = std::make_unique<Worker>(*this);
+    sqlite3_wal_hook(db_, &Worker::afterCommit, worker_.get());
   } catch (const std::exception& e) {
     // Saving matters more than smooth frames: fall back to SQLite's own checkpoints.
     exec(db_, "PRAGMA wal_autocheckpoint = 1000");
-    log_.write(std::string("SettingsStore: cannot start the checkpoint thread (") + e.what() +
-               "); checkpoints run inside writes instead");
+    say([&] {
+      return std::string("cannot start the checkpoint thread (") + e.what() +
+             "); checkpoints run inside writes instead";
+    });
   }
 }
 
@@ -453,62 +712,101 @@ SettingsStore::OpenResult SettingsStore::openFile(std::string& why) {
   int rc =
       sqlite3_open_v2(file_.c_str(), &db_,
                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
-  if (rc != SQLITE_OK) {
-    why = describe(db_, rc);
-    return meansNotAStore(rc) ? OpenResult::NotAStore : OpenResult::Unwritable;
-  }
-  sqlite3_extended_result_codes(db_, 1);
-  sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+  if (rc == SQLITE_OK) rc = configure(db_, kOpenBusyTimeoutMs);
+  const auto failed = [&](int code, std::string prefix = "") {
+    why = prefix + describe(db_, code);
+    if (meansBusy(code)) return OpenResult::Busy;
+    return meansNotAStore(code) ? OpenResult::NotAStore : OpenResult::Unwritable;
+  };
+  if (rc != SQLITE_OK) return failed(rc);
   if (sqlite3_db_readonly(db_, "main") == 1) {
     why = "the file is read-only";
     return OpenResult::Unwritable;
   }
-  const Check check = checkFile(db_, why);
+  FileShape shape;
+  const Check check = checkFile(db_, why, shape);
   if (check == Check::NotAStore) return OpenResult::NotAStore;
+  if (check == Check::Busy) return OpenResult::Busy;
   if (check == Check::Failed) return OpenResult::Unwritable;
+  if (shape.version > kSchemaVersion) {
+    why = "was written by a newer version of the game (save format " +
+          std::to_string(shape.version) + "; this build knows up to " +
+          std::to_string(kSchemaVersion) + ")";
+    return OpenResult::Newer;
+  }
 
   // The checkpoint thread does the automatic checkpoint's work, off the caller's thread.
   {
     Statement mode(db_, "PRAGMA journal_mode = WAL");
     rc = mode.prepared();
     if (rc == SQLITE_OK) rc = mode.step();
-    if (rc != SQLITE_ROW) {
-      why = "cannot switch to WAL: " + describe(db_, rc);
-      return OpenResult::Unwritable;
-    }
+    if (rc != SQLITE_ROW) return failed(rc, "cannot switch to WAL: ");
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(mode.get(), 0));
     if (!text || std::strcmp(text, "wal") != 0) {
+      // Another connection held the file while we asked: SQLite then keeps the old mode.
       why = std::string("cannot switch to WAL (journal mode stays ") + (text ? text : "?") + ")";
-      return OpenResult::Unwritable;
+      return OpenResult::Busy;
     }
   }
   // NORMAL: a commit is in the WAL before the call returns, which survives the process being
   // killed; only a power cut can take back the last few, and FULL would cost ten times as much.
   rc = exec(db_, "PRAGMA synchronous = NORMAL");
   if (rc == SQLITE_OK) rc = exec(db_, "PRAGMA wal_autocheckpoint = 0");
-  if (rc == SQLITE_OK && check == Check::Fresh) {
-    const std::string init =
-        "BEGIN IMMEDIATE; PRAGMA application_id = " + std::to_string(kApplicationId) +
-        "; PRAGMA user_version = " + std::to_string(kSchemaVersion) + "; " + kCreateTable +
-        "; COMMIT";
-    rc = exec(db_, init.c_str());
-    if (rc != SQLITE_OK) exec(db_, "ROLLBACK");
-  }
-  if (rc != SQLITE_OK) {
-    why = describe(db_, rc);
-    return meansNotAStore(rc) ? OpenResult::NotAStore : OpenResult::Unwritable;
-  }
+  if (rc != SQLITE_OK) return failed(rc);
+  if (const OpenResult schema = prepareSchema(why); schema != OpenResult::Ok) return schema;
 
-  rc = readRows(db_, values_);
+  std::vector<Damaged> damaged;
+  rc = readRows(db_, values_, &damaged);
   if (rc != SQLITE_OK) {
-    why = describe(db_, rc);
-    return meansNotAStore(rc) ? OpenResult::NotAStore : OpenResult::Unwritable;
+    for (Damaged& d : damaged) sqlite3_value_free(d.key);
+    return failed(rc);
   }
+  moveDamaged(damaged);
 
   rc = sqlite3_prepare_v3(db_, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr);
+  if (rc != SQLITE_OK) return failed(rc);
+  return OpenResult::Ok;
+}
+
+// Creates the tables on a fresh file, or brings one of an older build up to date, under the write
+// lock: what the file holds is looked at again once the lock is ours, since another copy of the
+// game may have done the work in between.
+SettingsStore::OpenResult SettingsStore::prepareSchema(std::string& why) {
+  int objects = 0;
+  int version = 0;
+  int rc = queryInt(db_, "SELECT count(*) FROM sqlite_schema", objects);
+  if (rc == SQLITE_OK) rc = queryInt(db_, "PRAGMA user_version", version);
+  // The usual case needs no write lock, so a game starting while another holds it still opens.
+  const bool current = rc == SQLITE_OK && objects != 0 && version == kSchemaVersion;
+  if (rc == SQLITE_OK && !current) rc = exec(db_, "BEGIN IMMEDIATE");
+  if (rc == SQLITE_OK && !current)
+    rc = queryInt(db_, "SELECT count(*) FROM sqlite_schema", objects);
+  if (rc == SQLITE_OK && !current) rc = queryInt(db_, "PRAGMA user_version", version);
+  std::string work;
+  if (objects == 0) {
+    work = "PRAGMA application_id = " + std::to_string(kApplicationId) +
+           "; PRAGMA user_version = " + std::to_string(kSchemaVersion) + "; " + kCreateTables;
+  } else if (version < kSchemaVersion) {
+    work = std::string(kUpgradeFrom1) + "; PRAGMA user_version = " + std::to_string(kSchemaVersion);
+  } else if (version > kSchemaVersion) {
+    exec(db_, "ROLLBACK");
+    why = "was written by a newer version of the game (save format " + std::to_string(version) +
+          "; this build knows up to " + std::to_string(kSchemaVersion) + ")";
+    return OpenResult::Newer;
+  }
+  if (rc == SQLITE_OK && !work.empty()) rc = exec(db_, work.c_str());
+  if (rc == SQLITE_OK && !current) rc = exec(db_, "COMMIT");
   if (rc != SQLITE_OK) {
     why = describe(db_, rc);
-    return OpenResult::Unwritable;
+    exec(db_, "ROLLBACK");
+    if (meansBusy(rc)) return OpenResult::Busy;
+    return meansNotAStore(rc) ? OpenResult::NotAStore : OpenResult::Unwritable;
+  }
+  if (objects != 0 && version < kSchemaVersion) {
+    say([&] {
+      return "upgraded " + quote(file_) + " from save format " + std::to_string(version) + " to " +
+             std::to_string(kSchemaVersion) + " (each value now carries a checksum)";
+    });
   }
   return OpenResult::Ok;
 }
@@ -536,14 +834,17 @@ bool SettingsStore::moveAside(const std::string& why) {
     if (ec) {
       // Left behind, a WAL would be replayed into the fresh file: stay off the disk instead.
       goMemoryOnly(quote(file_) + " is not a readable settings store (" + why +
-                   ") and cannot be moved aside: renaming " + quote(from) + " to " + quote(to) +
-                   " failed: " + ec.message() + (movedAny ? "" : "; it is left untouched"));
+                       ") and cannot be moved aside: renaming " + quote(from) + " to " + quote(to) +
+                       " failed: " + ec.message() + (movedAny ? "" : "; it is left untouched"),
+                   "the save file is damaged and cannot be moved aside");
       return false;
     }
     movedAny = true;
   }
-  log_.write("SettingsStore: " + quote(file_) + " is not a readable settings store (" + why +
-             "); moved it aside to " + quote(aside) + " and started a fresh store");
+  say([&] {
+    return quote(file_) + " is not a readable settings store (" + why + "); moved it aside to " +
+           quote(aside) + " and started a fresh store";
+  });
   return true;
 }
 
@@ -555,24 +856,35 @@ void SettingsStore::loadReadOnly() {
   for (const char* query : {"mode=ro", "immutable=1"}) {
     sqlite3* db = nullptr;
     const std::string uri = fileUri(file_, query);
-    const int rc = sqlite3_open_v2(
-        uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+    int rc = sqlite3_open_v2(uri.c_str(), &db,
+                             SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc == SQLITE_OK) rc = configure(db, kBusyTimeoutMs);
     std::string why;
+    FileShape shape;
     Values loaded;
-    if (rc == SQLITE_OK && checkFile(db, why) == Check::Ok && readRows(db, loaded) == SQLITE_OK) {
+    std::vector<Damaged> damaged;
+    if (rc == SQLITE_OK && checkFile(db, why, shape) == Check::Ok &&
+        readRows(db, loaded, shape.checksums ? &damaged : nullptr) == SQLITE_OK) {
+      for (Damaged& d : damaged) sqlite3_value_free(d.key);
       values_ = std::move(loaded);
       sqlite3_close_v2(db);
-      log_.write("SettingsStore: read " + std::to_string(values_.size()) + " keys from " +
-                 quote(file_) + " without writing to it");
+      say([&] {
+        return "read " + std::to_string(values_.size()) + " keys from " + quote(file_) +
+               " without writing to it";
+      });
       return;
     }
+    for (Damaged& d : damaged) sqlite3_value_free(d.key);
     sqlite3_close_v2(db);
   }
-  log_.write("SettingsStore: cannot read " + quote(file_) + " either; starting with no keys");
+  say([&] { return "cannot read " + quote(file_) + " either; starting with no keys"; });
 }
 
-int SettingsStore::readRows(sqlite3* db, Values& out) const {
-  Statement rows(db, "SELECT key, type, value, typeof(value) FROM settings");
+// `damaged` null: the file has no checksums to check (format 1, read without upgrading it).
+int SettingsStore::readRows(sqlite3* db, Values& out, std::vector<Damaged>* damaged) const {
+  Statement rows(db, damaged ? "SELECT key, type, value, typeof(value), checksum, "
+                               "settings_checksum(key, type, value) FROM settings"
+                             : "SELECT key, type, value, typeof(value) FROM settings");
   if (rows.prepared() != SQLITE_OK) return rows.prepared();
   std::vector<std::string> problems;
   int rc;
@@ -580,6 +892,19 @@ int SettingsStore::readRows(sqlite3* db, Values& out) const {
     sqlite3_stmt* row = rows.get();
     const auto* keyText = reinterpret_cast<const char*>(sqlite3_column_text(row, 0));
     std::string key(keyText ? keyText : "", static_cast<std::size_t>(sqlite3_column_bytes(row, 0)));
+    if (damaged) {
+      const bool noChecksum = sqlite3_column_type(row, 4) != SQLITE_INTEGER;
+      if (noChecksum || sqlite3_column_int64(row, 4) != sqlite3_column_int64(row, 5)) {
+        Damaged d;
+        d.reason = noChecksum ? "it has no checksum" : "its checksum does not match";
+        d.key = sqlite3_value_dup(sqlite3_column_value(row, 0));
+        if (!d.key) return SQLITE_NOMEM;
+        problems.push_back("stored key " + quote(key) + " in " + quote(file_) + " is damaged (" +
+                           d.reason + "); reads give the caller's default");
+        damaged->push_back(std::move(d));
+        continue;
+      }
+    }
     const int type = sqlite3_column_int(row, 1);
     const auto* storage = reinterpret_cast<const char*>(sqlite3_column_text(row, 3));
     const std::string_view kind = storage ? storage : "";
@@ -611,13 +936,47 @@ int SettingsStore::readRows(sqlite3* db, Values& out) const {
       out.insert_or_assign(std::move(key), value);
     } else {
       // Left in the file as found: the next write of the key replaces it.
-      problems.push_back("SettingsStore: ignoring stored key " + quote(key) + " in " +
-                         quote(file_) + ": " + problem + "; reads give the caller's default");
+      problems.push_back("ignoring stored key " + quote(key) + " in " + quote(file_) + ": " +
+                         problem + "; reads give the caller's default");
     }
   }
   if (rc != SQLITE_DONE) return rc;
-  for (const std::string& line : problems) log_.write(line);
+  for (const std::string& line : problems) say(line);
   return SQLITE_OK;
+}
+
+// Damaged rows leave the settings table, so they are reported once and a later write of the key
+// starts clean; they are kept, as found, for whoever wants to look at what happened.
+void SettingsStore::moveDamaged(std::vector<Damaged>& damaged) {
+  if (damaged.empty()) return;
+  int rc = exec(db_, "BEGIN IMMEDIATE");
+  {
+    Statement keep(db_,
+                   "INSERT INTO damaged_settings (key, type, value, checksum, reason, found) "
+                   "SELECT key, type, value, checksum, ?2, CAST(strftime('%s', 'now') AS INTEGER) "
+                   "FROM settings WHERE key IS ?1");
+    Statement drop(db_, "DELETE FROM settings WHERE key IS ?1");
+    if (rc == SQLITE_OK) rc = keep.prepared();
+    if (rc == SQLITE_OK) rc = drop.prepared();
+    for (const Damaged& d : damaged) {
+      if (rc != SQLITE_OK) break;
+      sqlite3_bind_value(keep.get(), 1, d.key);
+      sqlite3_bind_text(keep.get(), 2, d.reason.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_value(drop.get(), 1, d.key);
+      rc = keep.step() == SQLITE_DONE && drop.step() == SQLITE_DONE ? SQLITE_OK
+                                                                    : sqlite3_errcode(db_);
+      sqlite3_reset(keep.get());
+      sqlite3_reset(drop.get());
+    }
+  }
+  if (rc == SQLITE_OK) rc = exec(db_, "COMMIT");
+  if (rc != SQLITE_OK) {
+    const std::string why = describe(db_, rc);
+    exec(db_, "ROLLBACK");
+    // They stay where they are, and are found (and skipped) again at the next open.
+    say([&] { return "could not move the damaged rows of " + quote(file_) + " aside: " + why; });
+  }
+  for (Damaged& d : damaged) sqlite3_value_free(d.key);
 }
 
 void SettingsStore::closeFile() {
@@ -626,22 +985,23 @@ void SettingsStore::closeFile() {
   if (db_) {
     const int rc = sqlite3_close_v2(db_);
     if (rc != SQLITE_OK) {
-      try {
-        log_.write("SettingsStore: closing " + quote(file_) + " failed: " + describe(db_, rc));
-      } catch (...) {
-      }
+      say([&] { return "closing " + quote(file_) + " failed: " + describe(db_, rc); });
     }
   }
   db_ = nullptr;
 }
 
-void SettingsStore::goMemoryOnly(const std::string& why) {
+void SettingsStore::goMemoryOnly(const std::string& why, std::string shortWhy) {
   memoryOnlyReason_ = why;
-  try {
-    log_.write("SettingsStore: " + why +
-               "; running from memory only, changes made in this run will not be kept");
-  } catch (...) {
+  {
+    std::lock_guard lock(saveMutex_);
+    problem_ = std::move(shortWhy);
   }
+  // Nothing this run writes can be kept: say so from the start, not at the first purchase.
+  failing_.store(true, std::memory_order_relaxed);
+  say([&] {
+    return why + "; running from memory only, changes made in this run will not be kept";
+  });
 }
 
 const SettingsStore::Value* SettingsStore::find(std::string_view key, Entry::Type wanted,
@@ -652,11 +1012,10 @@ const SettingsStore::Value* SettingsStore::find(std::string_view key, Entry::Typ
   if (value.type == wanted) return &value;
   if (!value.mismatchLogged) {
     value.mismatchLogged = true;
-    try {
-      log_.write("SettingsStore: key " + quote(key) + " is stored as " + typeName(value.type) +
-                 " but was read as " + wantedName + "; returning the caller's default");
-    } catch (...) {
-    }
+    say([&] {
+      return "key " + quote(key) + " is stored as " + typeName(value.type) + " but was read as " +
+             wantedName + "; returning the caller's default";
+    });
   }
   return nullptr;
 }
@@ -699,11 +1058,10 @@ void SettingsStore::logOutOfRange(const Value& value, std::string_view key,
                                   const std::string& shown, const std::string& range,
                                   const std::string& def) const {
   value.rangeLogged = true;
-  try {
-    log_.write("SettingsStore: stored " + quote(key) + " = " + shown + " is outside " + range +
-               "; reading " + def + " instead");
-  } catch (...) {
-  }
+  say([&] {
+    return "stored " + quote(key) + " = " + shown + " is outside " + range + "; reading " + def +
+           " instead";
+  });
 }
 
 bool SettingsStore::has(std::string_view key) const { return values_.find(key) != values_.end(); }
@@ -717,37 +1075,62 @@ std::vector<SettingsStore::Entry> SettingsStore::entries() const {
     std::sort(out.begin(), out.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
   } catch (...) {
     out.clear();
-    try {
-      log_.write("SettingsStore: out of memory while listing the keys");
-    } catch (...) {
-    }
+    say("out of memory while listing the keys");
   }
   return out;
 }
 
-void SettingsStore::setInt(std::string_view key, int value) { store(key, Type::Int, value, 0.f); }
-
-void SettingsStore::setFloat(std::string_view key, float value) {
-  if (std::isnan(value)) {
-    // SQLite would store it as NULL, and no setting of the game means anything as NaN.
-    try {
-      log_.write("SettingsStore: refusing to store NaN under key " + quote(key) +
-                 "; the key keeps its previous value");
-    } catch (...) {
-    }
-    return;
-  }
-  store(key, Type::Float, 0, value);
+std::string SettingsStore::saveProblem() const {
+  if (!saveFailing()) return "";
+  std::lock_guard lock(saveMutex_);
+  return problem_;
 }
 
-void SettingsStore::store(std::string_view key, Entry::Type type, int i, float f) {
+std::vector<SettingsStore::Entry> SettingsStore::unsaved() const {
+  std::vector<Entry> out;
+  try {
+    std::lock_guard lock(saveMutex_);
+    for (const auto& [key, value] : pending_)
+      out.push_back(Entry{key, value.type, value.i, value.f});
+    std::sort(out.begin(), out.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
+  } catch (...) {
+    out.clear();
+  }
+  return out;
+}
+
+bool SettingsStore::flush() {
+  if (!saveFailing()) return true;
+  if (upsert_) retryFrom(db_, upsert_);
+  std::lock_guard lock(saveMutex_);
+  return pending_.empty();
+}
+
+bool SettingsStore::setInt(std::string_view key, int value) {
+  return store(key, Type::Int, value, 0.f);
+}
+
+bool SettingsStore::setFloat(std::string_view key, float value) {
+  if (std::isnan(value)) {
+    // SQLite would store it as NULL, and no setting of the game means anything as NaN.
+    say([&] {
+      return "refusing to store NaN under key " + quote(key) + "; the key keeps its previous value";
+    });
+    return false;
+  }
+  return store(key, Type::Float, 0, value);
+}
+
+bool SettingsStore::store(std::string_view key, Entry::Type type, int i, float f) {
   try {
     auto it = values_.find(key);
     if (it == values_.end()) {
       it = values_.emplace(std::string(key), Value{}).first;
     } else if (it->second.type != type) {
-      log_.write("SettingsStore: key " + quote(key) + " changes from " + typeName(it->second.type) +
-                 " to " + typeName(type));
+      say([&] {
+        return "key " + quote(key) + " changes from " + typeName(it->second.type) + " to " +
+               typeName(type);
+      });
     }
     Value& value = it->second;
     value.type = type;
@@ -755,46 +1138,103 @@ void SettingsStore::store(std::string_view key, Entry::Type type, int i, float f
     value.f = type == Type::Float ? f : 0.f;
     value.mismatchLogged = false;
     value.rangeLogged = false;
-    persist(key, type, i, f);
+    return persist(it->first, value);
   } catch (const std::exception& e) {
-    try {
-      log_.write("SettingsStore: could not set key " + quote(key) + ": " + e.what());
-    } catch (...) {
-    }
+    say([&] { return "could not set key " + quote(key) + ": " + e.what(); });
   } catch (...) {
   }
+  return false;
 }
 
-void SettingsStore::persist(std::string_view key, Entry::Type type, int i, float f) {
-  const auto shown = [&] { return quote(key) + " = " + formatValue(type, i, f); };
+bool SettingsStore::persist(std::string_view key, const Value& value) {
+  const auto shown = [&] { return quote(key) + " = " + formatValue(value.type, value.i, value.f); };
+  std::unique_lock lock(saveMutex_);
   if (!upsert_) {
-    log_.write("SettingsStore: could not save " + shown() + ": " + memoryOnlyReason_ +
-               "; the value is kept in memory for this run only");
-    return;
+    pending_.insert_or_assign(std::string(key), value);
+    failing_.store(true, std::memory_order_relaxed);
+    lock.unlock();
+    say([&] {
+      return "could not save " + shown() + ": " + memoryOnlyReason_ +
+             "; the value is kept in memory for this run only";
+    });
+    return false;
   }
   if (key.size() > static_cast<std::size_t>(INT_MAX)) {
-    log_.write("SettingsStore: could not save a key of " + std::to_string(key.size()) +
-               " bytes: too long; the value is kept in memory for this run only");
+    lock.unlock();
+    say([&] {
+      return "could not save a key of " + std::to_string(key.size()) +
+             " bytes: too long; the value is kept in memory for this run only";
+    });
+    return false;
+  }
+  WriteFailure failure;
+  const int rc = writePending(db_, upsert_, key, &value, failure);
+  if (rc == SQLITE_OK) {
+    pending_.clear();
+    failing_.store(false, std::memory_order_relaxed);
+    return true;
+  }
+  pending_.insert_or_assign(std::string(key), value);
+  const bool first = !failing_.exchange(true, std::memory_order_relaxed);
+  problem_ = failure.brief;
+  const std::string why = failure.detail;
+  const std::size_t count = pending_.size();
+  lock.unlock();
+  if (first) {
+    say([&] {
+      return "could not save " + shown() + " to " + quote(file_) + ": " + why + "; " +
+             std::to_string(count) + (count == 1 ? " value is" : " values are") +
+             " kept in memory and saving is tried again on the next write and every " +
+             (retryEvery_.count() % 1000 == 0 ? std::to_string(retryEvery_.count() / 1000) + " s"
+                                              : std::to_string(retryEvery_.count()) + " ms");
+    });
+    if (worker_) worker_->retrySoon();
+  }
+  return false;
+}
+
+// One transaction: every unsaved value and, when given, the new one (which supersedes an unsaved
+// value of the same key). Called with saveMutex_ held.
+int SettingsStore::writePending(sqlite3* db, sqlite3_stmt* upsert, std::string_view key,
+                                const Value* value, WriteFailure& failure) {
+  if (pending_.empty()) {
+    return value ? bindAndStep(db, upsert, key, value->type, value->i, value->f, failure)
+                 : SQLITE_OK;
+  }
+  int rc = exec(db, "BEGIN IMMEDIATE");
+  if (rc != SQLITE_OK) failure = failureOf(db, rc);
+  for (const auto& [k, v] : pending_) {
+    if (rc != SQLITE_OK) break;
+    if (value && k == key) continue;
+    rc = bindAndStep(db, upsert, k, v.type, v.i, v.f, failure);
+  }
+  if (rc == SQLITE_OK && value) {
+    rc = bindAndStep(db, upsert, key, value->type, value->i, value->f, failure);
+  }
+  if (rc == SQLITE_OK) {
+    rc = exec(db, "COMMIT");
+    if (rc != SQLITE_OK) failure = failureOf(db, rc);
+  }
+  if (rc != SQLITE_OK) exec(db, "ROLLBACK");
+  return rc;
+}
+
+void SettingsStore::retryFrom(sqlite3* db, sqlite3_stmt* upsert) {
+  std::unique_lock lock(saveMutex_);
+  if (pending_.empty()) return;
+  WriteFailure failure;
+  if (writePending(db, upsert, {}, nullptr, failure) != SQLITE_OK) {
+    problem_ = failure.brief;
     return;
   }
-  // A null pointer would bind NULL rather than the empty key.
-  sqlite3_bind_text(upsert_, 1, key.empty() ? "" : key.data(), static_cast<int>(key.size()),
-                    SQLITE_STATIC);
-  sqlite3_bind_int(upsert_, 2, type == Type::Int ? kTypeInt : kTypeFloat);
-  if (type == Type::Int) {
-    sqlite3_bind_int(upsert_, 3, i);
-  } else {
-    sqlite3_bind_double(upsert_, 3, static_cast<double>(f));
-  }
-  const int rc = sqlite3_step(upsert_);
-  if (rc != SQLITE_DONE) {
-    const std::string why = describe(db_, rc);
-    sqlite3_reset(upsert_);
-    log_.write("SettingsStore: could not save " + shown() + " to " + quote(file_) + ": " + why +
-               "; the value is kept in memory for this run only");
-  } else {
-    sqlite3_reset(upsert_);
-  }
+  const std::size_t count = pending_.size();
+  pending_.clear();
+  failing_.store(false, std::memory_order_relaxed);
+  lock.unlock();
+  say([&] {
+    return "saved the " + std::to_string(count) + (count == 1 ? " value" : " values") +
+           " that had failed to save to " + quote(file_) + "; saving works again";
+  });
 }
 
 }  // namespace cp

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -17,15 +20,24 @@ struct sqlite3_stmt;
 
 namespace cp {
 
+struct WriteFailure;  // why a write did not reach the file, taken as it failed
+
 // Everything the game keeps across restarts: string keys holding 32-bit ints or floats, in one
 // SQLite file (`settings.db`). Reads are served from a copy held in memory, so they are cheap
 // enough to call every frame; every write is committed to the file before it returns, so a crash
 // right after a purchase never loses it. WAL checkpoints (the only writes that fsync) run on a
 // thread of the store's own, never on the caller's.
 //
-// Nothing here throws. When the file cannot be used (the folder cannot be made, the disk is
-// read-only or full) the store says so in the log and goes on from memory, so the game keeps
-// running; a file that is not a settings store is moved aside, never deleted.
+// Each row carries a checksum of its key, type and value, so a value damaged on disk is never
+// used: the row is treated as absent, said once in the log and kept aside in `damaged_settings`.
+//
+// Nothing here throws, and a failed save is never passed off as a good one. When a write cannot
+// reach the file (the disk is full or read-only, another program holds the lock past the busy
+// timeout) the value stays readable in memory, the store says so once in the log, and it tries
+// again on the next write and every few seconds from its own thread until one succeeds;
+// saveProblem() says why meanwhile, and unsaved() lists what is still only in memory. A file
+// that is not a settings store is moved aside, never deleted; one written by a newer build is
+// read and never written.
 //
 // One thread uses a store (the game's main thread). The Log must outlive the store.
 class SettingsStore {
@@ -39,12 +51,19 @@ class SettingsStore {
   };
 
   static constexpr std::string_view kFileName = "settings.db";
+  // The longest key the command line accepts; the game's own are a few dozen bytes.
+  static constexpr std::size_t kMaxKeyBytes = 256;
+  // How often a failed save is tried again.
+  static constexpr std::chrono::milliseconds kRetryEvery{3000};
 
   // $XDG_DATA_HOME/coverpoint, else ~/.local/share/coverpoint.
   static std::filesystem::path defaultDirectory();
+  // Why a key typed by a person cannot be stored ("" when it can): empty, not UTF-8, too long.
+  static std::string keyProblem(std::string_view key);
 
   // Opens (creating the folder and the file when missing) `directory`/settings.db.
-  SettingsStore(std::filesystem::path directory, Log& log);
+  SettingsStore(std::filesystem::path directory, Log& log,
+                std::chrono::milliseconds retryEvery = kRetryEvery);
   ~SettingsStore();
   SettingsStore(const SettingsStore&) = delete;
   SettingsStore& operator=(const SettingsStore&) = delete;
@@ -53,19 +72,30 @@ class SettingsStore {
   // type also gives `def`, and says so in the log once per key.
   int getInt(std::string_view key, int def = 0) const;
   float getFloat(std::string_view key, float def = 0.f) const;
-  void setInt(std::string_view key, int value);
-  void setFloat(std::string_view key, float value);
+  // True when the value reached the file. False: it is kept in memory (reads see it) and saving
+  // it is tried again.
+  bool setInt(std::string_view key, int value);
+  bool setFloat(std::string_view key, float value);
   bool has(std::string_view key) const;
 
   // The game's reads: the stored value when it lies within the key's range, else the key's
   // default, saying so in the log once per stored value.
   int get(const IntKey& key) const;
   float get(const FloatKey& key) const;
-  void set(const IntKey& key, int value) { setInt(key.name, value); }
-  void set(const FloatKey& key, float value) { setFloat(key.name, value); }
+  bool set(const IntKey& key, int value) { return setInt(key.name, value); }
+  bool set(const FloatKey& key, float value) { return setFloat(key.name, value); }
 
   // Every key with its type and value, ordered by key.
   std::vector<Entry> entries() const;
+
+  // Why saving fails, short enough for a player to read ("the disk is full"); empty while every
+  // write reaches the file.
+  std::string saveProblem() const;
+  bool saveFailing() const { return failing_.load(std::memory_order_relaxed); }
+  // Values written in this run that are only in memory, ordered by key.
+  std::vector<Entry> unsaved() const;
+  // Tries at once to save what is unsaved; true when nothing is left only in memory.
+  bool flush();
 
   // The file behind the store, and whether writes reach it (false: memory only for this run).
   const std::filesystem::path& file() const { return file_; }
@@ -87,21 +117,30 @@ class SettingsStore {
     }
   };
   using Values = std::unordered_map<std::string, Value, KeyHash, std::equal_to<>>;
-  enum class OpenResult { Ok, NotAStore, Unwritable };
-  class Checkpointer;
+  enum class OpenResult { Ok, NotAStore, Unwritable, Busy, Newer };
+  struct Damaged;
+  class Worker;
 
   void open(const std::filesystem::path& directory);
   OpenResult openFile(std::string& why);
+  OpenResult prepareSchema(std::string& why);
   bool moveAside(const std::string& why);
   void loadReadOnly();
   void closeFile();
-  void goMemoryOnly(const std::string& why);
+  void goMemoryOnly(const std::string& why, std::string shortWhy);
   const Value* find(std::string_view key, Entry::Type wanted, const char* wantedName) const;
   void logOutOfRange(const Value& value, std::string_view key, const std::string& shown,
                      const std::string& range, const std::string& def) const;
-  void store(std::string_view key, Entry::Type type, int i, float f);
-  void persist(std::string_view key, Entry::Type type, int i, float f);
-  int readRows(sqlite3* db, Values& out) const;
+  bool store(std::string_view key, Entry::Type type, int i, float f);
+  bool persist(std::string_view key, const Value& value);
+  int writePending(sqlite3* db, sqlite3_stmt* upsert, std::string_view key, const Value* value,
+                   WriteFailure& failure);
+  void retryFrom(sqlite3* db, sqlite3_stmt* upsert);
+  int readRows(sqlite3* db, Values& out, std::vector<Damaged>* damaged) const;
+  void moveDamaged(std::vector<Damaged>& damaged);
+  // Log writes can throw (out of memory); nothing here may.
+  template <class Line>
+  void say(Line&& line) const noexcept;
 
   Log& log_;
   std::filesystem::path file_;
@@ -109,7 +148,15 @@ class SettingsStore {
   sqlite3* db_ = nullptr;
   sqlite3_stmt* upsert_ = nullptr;
   std::string memoryOnlyReason_;
-  std::unique_ptr<Checkpointer> checkpointer_;
+  std::chrono::milliseconds retryEvery_;
+
+  // Shared with the worker thread, under saveMutex_, which is also held through every write
+  // transaction so a retry and a new write never cross.
+  mutable std::mutex saveMutex_;
+  Values pending_;       // written in this run, not in the file yet
+  std::string problem_;  // the short reason while saving fails
+  std::atomic<bool> failing_{false};
+  std::unique_ptr<Worker> worker_;
 };
 
 }  // namespace cp

@@ -200,6 +200,39 @@ TEST(Gun, ProjectileCopyFliesFromTheMuzzleAndDeliversOnArrival) {
   EXPECT_FALSE(range.health->deals[0].isHead);
 }
 
+// A copy that has landed rests inactive with the gun and flies the next shot: firing copies the
+// template only while every copy is still in flight.
+TEST(Gun, ALandedProjectileIsTheNextShotsCopy) {
+  ShootingRange range(true);
+  range.aimAt(1.2f);
+  // Slow enough that a second shot leaves while the first is still on its way.
+  range.gun->projectileTemplate->getComponent<Projectile>()->speed = 2.f;
+  auto copies = [&] {
+    std::vector<GameObject*> out;
+    for (GameObject* root : range.engine.roots()) {
+      if (root->name() == "Projectile") out.push_back(root);
+    }
+    return out;
+  };
+  ASSERT_TRUE(range.gun->fire());
+  const std::vector<GameObject*> first = copies();
+  ASSERT_EQ(first.size(), 1u);
+  const float flight = first[0]->getComponent<Projectile>()->distance / 2.f;
+  stepFor(range.engine, flight * 2.f + 0.5f);
+  ASSERT_EQ(range.health->deals.size(), 1u);
+  EXPECT_FALSE(first[0]->activeSelf()) << "back with the gun, not destroyed";
+
+  ASSERT_TRUE(range.gun->fire());
+  EXPECT_EQ(copies(), first);
+  EXPECT_TRUE(first[0]->activeSelf());
+  EXPECT_FALSE(first[0]->getComponent<Projectile>()->delivered()) << "a fresh flight";
+  stepFor(range.engine, std::min(0.5f, flight * 0.5f));
+  ASSERT_TRUE(range.gun->fire());  // the first is still flying: a second copy
+  EXPECT_EQ(copies().size(), 2u);
+  stepFor(range.engine, flight * 2.f + 0.5f);
+  EXPECT_EQ(range.health->deals.size(), 3u);
+}
+
 // The game's hook: pick another template for a particular shot, or none to land at once.
 class ChoosyGun : public Gun {
  public:

@@ -4,7 +4,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
 #include <string>
+#include <thread>
 
 #include "platform/prefs/SettingsStore.h"
 #include "support/TempDir.h"
@@ -68,6 +74,85 @@ TEST_P(KilledWriter, ReopeningShowsEveryAcknowledgedWrite) {
 
 // Past a few hundred writes the checkpoint thread is at work, so later kills can land in it.
 INSTANTIATE_TEST_SUITE_P(KillPoints, KilledWriter, ::testing::Values(1, 37, 700, 2600, 6000));
+
+// Many kills at varied moments on one save that lives through them all: while it opens (creating
+// or checking the file), mid-burst, and deep into long runs where checkpoints are at work. The
+// values only grow, so every key must read at least what was last acknowledged for it.
+// COVERPOINT_SOAK_KILLS raises the count (scripts/soak).
+TEST(KillCampaign, NoAcknowledgedWriteIsLostAcrossVariedKills) {
+  constexpr int kKeys = 256;
+  int kills = 200;
+  if (const char* soak = std::getenv("COVERPOINT_SOAK_KILLS"))
+    kills = std::max(kills, std::atoi(soak));
+  test::TempDir dir;
+  std::mt19937 random(20261224);
+  std::vector<int> acked(kKeys, -1);  // the last value acknowledged for each key
+  int next = 0;
+  int killedWhileOpening = 0;
+  int lost = 0;
+  for (int k = 0; k < kills; ++k) {
+    // A tenth of the kills come before the first write returns, a tenth after thousands.
+    const int pick = static_cast<int>(random() % 10);
+    const int killAfter = pick == 0   ? 0
+                          : pick == 1 ? 1500 + static_cast<int>(random() % 3000)
+                                      : 1 + static_cast<int>(random() % 300);
+    const auto delay = std::chrono::microseconds(random() % 4000);
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      close(fds[0]);
+      alarm(60);
+      Log log;
+      SettingsStore store(dir.path(), log);
+      if (!store.persistent()) _exit(3);
+      for (int i = next;; ++i) {
+        if (!store.setInt("Seq" + std::to_string(i % kKeys), i)) _exit(5);
+        if (write(fds[1], &i, sizeof i) != static_cast<ssize_t>(sizeof i)) _exit(4);
+      }
+    }
+    close(fds[1]);
+    int value = 0;
+    int got = 0;
+    if (killAfter == 0) {
+      std::this_thread::sleep_for(delay);
+    } else {
+      while (got < killAfter && read(fds[0], &value, sizeof value) == sizeof value) {
+        acked[static_cast<std::size_t>(value % kKeys)] = value;
+        ++got;
+      }
+    }
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    while (read(fds[0], &value, sizeof value) == sizeof value) {
+      acked[static_cast<std::size_t>(value % kKeys)] = value;
+      ++got;
+    }
+    close(fds[0]);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+        << "kill " << k << ": wait status " << status;
+    killedWhileOpening += got == 0;
+
+    Log log;
+    SettingsStore store(dir.path(), log);
+    ASSERT_TRUE(store.persistent()) << "kill " << k;
+    int highest = next - 1;
+    for (int key = 0; key < kKeys; ++key) {
+      const int stored = store.getInt("Seq" + std::to_string(key), -1);
+      if (stored < acked[static_cast<std::size_t>(key)]) ++lost;
+      highest = std::max(highest, stored);
+    }
+    ASSERT_EQ(log.size(), 0u) << "kill " << k << ": " << log.lines().front();
+    next = highest + 1;
+  }
+  EXPECT_EQ(lost, 0) << "over " << kills << " kills";
+  EXPECT_GT(killedWhileOpening, 0);
+  std::printf(
+      "KillCampaign: %d kills, %d before the first acknowledged write, %d writes, %d lost\n", kills,
+      killedWhileOpening, next, lost);
+}
 
 }  // namespace
 }  // namespace cp

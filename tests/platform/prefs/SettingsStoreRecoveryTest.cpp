@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/prefs/ChildProcess.h"
+#include "platform/prefs/PrefsTestSupport.h"
 #include "platform/prefs/SettingsStore.h"
 #include "support/TempDir.h"
 
@@ -23,43 +24,12 @@ namespace cp {
 namespace {
 
 namespace fs = std::filesystem;
+using test::allLines;
+using test::anyLineHas;
+using test::readFile;
+using test::runSql;
 using test::TempDir;
-
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void writeFile(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
-
-bool anyLineHas(const Log& log, const std::vector<std::string>& parts) {
-  for (const std::string& line : log.lines()) {
-    bool all = true;
-    for (const std::string& part : parts) all = all && line.find(part) != std::string::npos;
-    if (all) return true;
-  }
-  return false;
-}
-
-std::string allLines(const Log& log) {
-  std::string out;
-  for (const std::string& line : log.lines()) out += "  " + line + "\n";
-  return out;
-}
-
-void runSql(const fs::path& file, const std::string& sql) {
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-  char* error = nullptr;
-  const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
-  const std::string message = error ? error : "";
-  sqlite3_free(error);
-  sqlite3_close(db);
-  ASSERT_EQ(rc, SQLITE_OK) << message;
-}
+using test::writeFile;
 
 std::string garbage(std::size_t size) {
   std::string bytes;
@@ -195,10 +165,11 @@ TEST(SettingsStoreRecovery, BadRowsAreSkippedByNameAndTheRestLoads) {
   }
   runSql(db,
          "PRAGMA ignore_check_constraints = 1;"
-         "INSERT INTO settings VALUES('HugeInt', 0, 99999999999);"
-         "INSERT INTO settings VALUES('TextInt', 0, 'twelve');"
-         "INSERT INTO settings VALUES('TextFloat', 1, x'00ff');"
-         "INSERT INTO settings VALUES('OddType', 7, 1);");
+         "INSERT INTO settings VALUES('HugeInt', 0, 99999999999, 0);"
+         "INSERT INTO settings VALUES('TextInt', 0, 'twelve', 0);"
+         "INSERT INTO settings VALUES('TextFloat', 1, x'00ff', 0);"
+         "INSERT INTO settings VALUES('OddType', 7, 1, 0);"
+         "UPDATE settings SET checksum = settings_checksum(key, type, value);");
   Log log;
   SettingsStore store(dir.path(), log);
   EXPECT_TRUE(store.persistent());
@@ -357,16 +328,20 @@ TEST(SettingsStoreRecovery, FullDiskFailsTheWriteThenRecovers) {
       limit.rlim_cur = static_cast<rlim_t>(walSize);
       if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return "SKIP: cannot set the file-size limit";
 
-      store.setInt("CurrentCash", 20);
+      c.check(!store.setInt("CurrentCash", 20), "a failed write reported as saved");
       c.check(anyLineHas(log, {"could not save \"CurrentCash\" = 20", "settings.db"}),
               "failed write not logged:\n" + allLines(log));
       c.check(store.getInt("CurrentCash") == 20, "value not readable after a failed write");
+      c.check(store.saveProblem().starts_with("the disk is full"),
+              "reason: " + store.saveProblem());
+      c.check(!store.flush(), "flush claimed success on a full disk");
 
       setrlimit(RLIMIT_FSIZE, &saved);
       const std::size_t before = log.size();
       store.setInt("CurrentCash", 30);
       store.setInt("UnlockLevel", 2);
       c.check(log.size() == before, "write failed after room came back:\n" + allLines(log));
+      c.check(!store.saveFailing(), "still failing once there was room");
     }
     SettingsStore reopened(dir.path(), log);
     c.check(reopened.getInt("CurrentCash") == 30, "write after recovery lost");

@@ -279,6 +279,22 @@ std::optional<int> rowsInMainFile(const std::filesystem::path& file) {
   return rows;
 }
 
+TEST(SettingsStore, AFewWritesReachTheFileWithoutWaitingForClose) {
+  TempDir dir;
+  Log log;
+  SettingsStore store(dir.path(), log);
+  constexpr int kWrites = 10;  // far below what starts a checkpoint at once
+  for (int i = 0; i < kWrites; ++i) store.setInt("Key" + std::to_string(i), i);
+
+  int folded = 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (folded < kWrites && std::chrono::steady_clock::now() < deadline) {
+    folded = rowsInMainFile(store.file()).value_or(0);
+    if (folded < kWrites) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_EQ(folded, kWrites);
+}
+
 TEST(SettingsStore, CheckpointsRunWhileTheStoreIsOpen) {
   TempDir dir;
   Log log;

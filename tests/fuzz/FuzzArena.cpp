@@ -7,7 +7,7 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
   try {
     const cp::Arena arena = cp::Arena::parse(cp::fuzz::textOf(data, size), "arena.json");
     for (const cp::Arena::Floor& f : arena.floors) {
-      const glm::vec3 middle{(f.min.x + f.max.x) * 0.5f, f.y, (f.min.y + f.max.y) * 0.5f};
+      const glm::vec3 middle{(f.minX + f.maxX) * 0.5f, f.y, (f.minZ + f.maxZ) * 0.5f};
       (void)arena.onFloor(middle);
       (void)arena.blockAt(middle);
     }

@@ -1,6 +1,7 @@
-// What `prefs set KEY VALUE` parses, written to a real store and read back: through the keys'
-// ranges as the game reads them, and again from the file after the store is reopened. Input:
-// the key, a newline, the value (an "f" in front of the value asks for a float).
+// What `prefs set KEY VALUE` takes (the key's check, the value's parsing), written to a real
+// store and read back: through the keys' ranges as the game reads them, and again from the file
+// after the store is reopened. Input: the key, a newline, the value (an "f" in front of the
+// value asks for a float).
 #include <unistd.h>
 
 #include <cmath>
@@ -39,11 +40,10 @@ class Session {
   }
 
   void write(const std::string& key, const Stored& value) {
-    if (value.isFloat) {
-      store_->setFloat(key, value.f);
-    } else {
-      store_->setInt(key, value.i);
-    }
+    // A folder of our own on a working disk: every write must reach the file.
+    const bool saved =
+        value.isFloat ? store_->setFloat(key, value.f) : store_->setInt(key, value.i);
+    if (!saved) abort();
     shadow_[key] = value;
     check(*store_, key);
     if (++writes_ % 500 == 0) {
@@ -99,8 +99,10 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
   static Session session;
   const std::string_view text = cp::fuzz::textOf(data, size);
   const auto newline = text.find('\n');
-  if (newline == std::string_view::npos || newline > 256) return 0;
+  if (newline == std::string_view::npos) return 0;
   const std::string key(text.substr(0, newline));
+  // The keys `prefs set` refuses never reach the store.
+  if (!cp::SettingsStore::keyProblem(key).empty()) return 0;
   std::string value(text.substr(newline + 1));
   Stored parsed;
   if (!value.empty() && value.front() == 'f') {

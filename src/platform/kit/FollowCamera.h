@@ -40,12 +40,10 @@ class FollowCamera : public Behaviour {
   float zoomFieldOfView = 20.f;
   float fieldOfViewRate = 12.f;   // easing rate of the zoom
   float followHeadingRate = 4.f;  // easing rate of the yaw behind the heading
-  // Far enough back and out to the side that the character sits low in a corner of the view
-  // and what lies ahead (the enemies, the next cover) fills the rest.
-  glm::vec3 pivotOffset{0.f, 1.75f, 0.f};
-  float distance = 3.6f;
+  glm::vec3 pivotOffset{0.f, 1.6f, 0.f};
+  float distance = 2.6f;
   float zoomDistance = 1.2f;
-  float shoulderOffset = 1.1f;
+  float shoulderOffset = 0.55f;
 
   FollowCamera() = default;
   FollowCamera(const FollowCamera& other) = default;

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/JsonOut.h"
+#include "app/LevelsReport.h"
 #include "app/Runner.h"
 #include "app/ScriptDriver.h"
 #include "platform/prefs/SettingsStore.h"
@@ -194,6 +195,11 @@ int run(int argc, char** argv) {
   prefs->add_flag("--float", prefsFloat, "Store VALUE as a float");
   prefs->fallthrough();  // "prefs list --data-dir DIR" reads as naturally as the other order
 
+  std::string levelsAction;
+  CLI::App* levelsCmd = cli.add_subcommand("levels", "Measure the levels: report [--levels A-B]");
+  levelsCmd->add_option("action", levelsAction, "report")->required();
+  levelsCmd->fallthrough();
+
   try {
     cli.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
@@ -225,7 +231,7 @@ int run(int argc, char** argv) {
                 << ", got '" << levels << "'\n";
       return 2;
     }
-    if (!opts.autoplay) {
+    if (!opts.autoplay && !*levelsCmd) {
       std::cerr << "coverpoint: --levels needs --autoplay\n";
       return 2;
     }
@@ -250,6 +256,14 @@ int run(int argc, char** argv) {
     return 2;
   }
   opts.dataDir = dataDir;
+  if (*levelsCmd) {
+    if (levelsAction != "report") {
+      std::cerr << "coverpoint: levels: expected 'report', got '" << levelsAction << "'\n";
+      return 2;
+    }
+    // The report plays on saves of its own; the one in --data-dir is left as it is.
+    return levelsReport(opts, std::cout);
+  }
   return runGame(opts);
 }
 

@@ -3,7 +3,10 @@
 #include "app/Bot.h"
 #include "app/Replay.h"
 #include "flow/SceneNames.h"
+#include "mission/GamePlay.h"
 #include "platform/engine/Engine.h"
+#include "platform/kit/Gun.h"
+#include "platform/kit/PlayerController.h"
 #include "state/Game.h"
 
 namespace cp::app {
@@ -39,6 +42,13 @@ BotMission::Result BotMission::playCurrent(Game& game, Bot& bot, float step) {
     }
     if (endedAt >= 0.0 && engine.unscaledTime() - endedAt > kHandOverSeconds) break;
     if (engine.unscaledTime() - started > kGiveUpSeconds) break;
+    if (const GamePlay* gp = GamePlay::current(game); gp && !gp->ended()) {
+      result.timeLeft = gp->timeLeft();
+      if (const kit::PlayerController* c = gp->controller(); c && c->gun()) {
+        result.shots = c->gun()->shotsFired();
+        result.shotsOnTarget = c->gun()->shotsOnTarget();
+      }
+    }
     bot.tick();
     engine.step(step);
   }

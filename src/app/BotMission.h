@@ -29,6 +29,10 @@ class BotMission {
     int allyLifeAtEnd = 0;
     double simulatedSeconds = 0.0;  // real (unscaled) seconds the mission took
     bool finished = false;          // the results screen came up
+    // Seen on the mission's HUD as it went: the timer when it last ran, and the player's gun.
+    float timeLeft = 0.f;
+    int shots = 0;
+    int shotsOnTarget = 0;
   };
 
   // Loads the mission scene for `level` directly (LevelNo, then "GamePlay") and plays it.

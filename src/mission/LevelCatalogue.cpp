@@ -24,14 +24,20 @@ std::unique_ptr<LevelCatalogue> LevelCatalogue::load(const std::filesystem::path
     auto it = catalogue->arenas_.find(level.arenaName);
     if (it == catalogue->arenas_.end()) {
       const std::string arenaPath = (contentDir / "arenas" / (level.arenaName + ".json")).string();
-      Arena arena = Arena::parse(DataDocument::readFile(arenaPath), arenaPath);
-      if (arena.name != level.arenaName) {
-        throw DataError(arenaPath, "name",
-                        "'" + DataError::excerpt(arena.name) + "' differs from the file name");
+      std::vector<Arena> variants = Arena::parse(DataDocument::readFile(arenaPath), arenaPath);
+      if (variants.front().name != level.arenaName) {
+        throw DataError(
+            arenaPath, "name",
+            "'" + DataError::excerpt(variants.front().name) + "' differs from the file name");
       }
-      it = catalogue->arenas_.emplace(level.arenaName, std::move(arena)).first;
+      it = catalogue->arenas_.emplace(level.arenaName, std::move(variants)).first;
     }
-    level.checkAgainst(it->second, origin);
+    if (level.variant > static_cast<int>(it->second.size())) {
+      throw DataError(origin, "variant",
+                      "arena '" + level.arenaName + "' has " + std::to_string(it->second.size()) +
+                          " variants, not " + std::to_string(level.variant));
+    }
+    level.checkAgainst(it->second[static_cast<std::size_t>(level.variant - 1)], origin);
     catalogue->levels_.push_back(std::move(level));
   }
   return catalogue;

@@ -26,12 +26,15 @@ class LevelCatalogue {
   int levelCount() const { return static_cast<int>(levels_.size()); }
   // Level n (1-based), n in 1..levelCount().
   const LevelFile& level(int n) const { return levels_.at(static_cast<std::size_t>(n - 1)); }
-  const Arena& arenaOf(const LevelFile& level) const { return arenas_.at(level.arenaName); }
+  // The arena variant the level stands on.
+  const Arena& arenaOf(const LevelFile& level) const {
+    return arenas_.at(level.arenaName).at(static_cast<std::size_t>(level.variant - 1));
+  }
 
  private:
   LevelTable table_;
   std::vector<LevelFile> levels_;
-  std::map<std::string, Arena> arenas_;
+  std::map<std::string, std::vector<Arena>> arenas_;  // every variant of each
 };
 
 }  // namespace cp

@@ -42,32 +42,47 @@ std::vector<LevelBox> readBoxes(const DataField& f) {
 
 }  // namespace
 
-Arena Arena::parse(std::string_view text, const std::string& origin) {
+std::vector<Arena> Arena::parse(std::string_view text, const std::string& origin) {
   return DataDocument::read(text, origin, [](const DataField& top) { return read(top); });
 }
 
-Arena Arena::read(const DataField& top) {
-  Arena arena;
-  arena.name = top["name"].asString();
-  const DataField floors = top["floors"];
-  if (floors.size() == 0) floors.fail("an arena needs at least one floor");
-  for (std::size_t i = 0; i < floors.size(); ++i) {
-    const DataField f = floors.at(i);
-    Floor floor;
-    const glm::vec2 min = f["min"].asVec2In(-kMaxCoordinate, kMaxCoordinate);
-    const glm::vec2 max = f["max"].asVec2In(-kMaxCoordinate, kMaxCoordinate);
-    floor.minX = min.x;
-    floor.minZ = min.y;
-    floor.maxX = max.x;
-    floor.maxZ = max.y;
-    floor.y = f["y"].asFloatIn(-kMaxCoordinate, kMaxCoordinate);
-    if (floor.maxX - floor.minX < 2.f || floor.maxZ - floor.minZ < 2.f) {
-      f.fail("a floor must be at least 2 by 2, max beyond min");
-    }
-    arena.floors.push_back(floor);
+std::vector<Arena> Arena::read(const DataField& top) {
+  Arena base;
+  base.name = top["name"].asString();
+  if (const auto look = top.find("look")) {
+    const auto colour = [](const DataField& f) { return glm::vec4(f.asVec3In(0.f, 1.f), 1.f); };
+    base.look.floor = colour((*look)["floor"]);
+    base.look.wall = colour((*look)["wall"]);
+    base.look.cover = colour((*look)["cover"]);
   }
-  arena.blocks = readBoxes(top["blocks"]);
-  return arena;
+  const DataField variants = top["variants"];
+  if (variants.size() == 0) variants.fail("an arena needs at least one layout variant");
+  std::vector<Arena> arenas;
+  for (std::size_t v = 0; v < variants.size(); ++v) {
+    const DataField layout = variants.at(v);
+    Arena arena = base;
+    arena.variant = static_cast<int>(v) + 1;
+    const DataField floors = layout["floors"];
+    if (floors.size() == 0) floors.fail("an arena needs at least one floor");
+    for (std::size_t i = 0; i < floors.size(); ++i) {
+      const DataField f = floors.at(i);
+      Floor floor;
+      const glm::vec2 min = f["min"].asVec2In(-kMaxCoordinate, kMaxCoordinate);
+      const glm::vec2 max = f["max"].asVec2In(-kMaxCoordinate, kMaxCoordinate);
+      floor.minX = min.x;
+      floor.minZ = min.y;
+      floor.maxX = max.x;
+      floor.maxZ = max.y;
+      floor.y = f["y"].asFloatIn(-kMaxCoordinate, kMaxCoordinate);
+      if (floor.maxX - floor.minX < 2.f || floor.maxZ - floor.minZ < 2.f) {
+        f.fail("a floor must be at least 2 by 2, max beyond min");
+      }
+      arena.floors.push_back(floor);
+    }
+    arena.blocks = readBoxes(layout["blocks"]);
+    arenas.push_back(std::move(arena));
+  }
+  return arenas;
 }
 
 int Arena::blockAt(glm::vec3 p) const {
@@ -130,14 +145,23 @@ LevelFile LevelFile::read(const DataField& top, const LevelTable& table, int exp
   if (lf.arenaName.empty() || lf.arenaName.find_first_of("/\\.") != std::string::npos) {
     top["arena"].fail("must be a plain arena name, as in data/arenas/NAME.json");
   }
+  lf.variant = top["variant"].asIntIn(1, 99);
   lf.start = readPose(top["start"]);
 
-  const DataField e = top["enemy"];
-  lf.enemy.health = e["health"].asFloatIn(1.f, 10000.f);
-  lf.enemy.damage = e["damage"].asFloatIn(0.f, 1000.f);
-  lf.enemy.accuracy = e["accuracy"].asFloatIn(0.f, 1.f);
-  lf.enemy.fireInterval = e["fireInterval"].asFloatIn(0.05f, 60.f);
-  lf.enemy.sight = e["sight"].asFloatIn(1.f, 500.f);
+  const DataField kinds = top["enemies"];
+  for (int k = 0; k < kEnemyKinds; ++k) {
+    const std::optional<DataField> e = kinds.find(kEnemyKindNames[static_cast<std::size_t>(k)]);
+    if (!e) continue;
+    EnemyStats& stats = lf.enemies[static_cast<std::size_t>(k)];
+    stats.health = (*e)["health"].asFloatIn(1.f, 10000.f);
+    stats.damage = (*e)["damage"].asFloatIn(0.f, 1000.f);
+    stats.accuracy = (*e)["accuracy"].asFloatIn(0.f, 1.f);
+    stats.fireInterval = (*e)["fireInterval"].asFloatIn(0.05f, 60.f);
+    stats.range = (*e)["range"].asFloatIn(1.f, 500.f);
+    lf.hasEnemyKind[static_cast<std::size_t>(k)] = true;
+  }
+  // The rifleman is the level's measure of its enemies, so every level states his.
+  if (!lf.hasEnemyKind[0]) (void)kinds["rifleman"];  // fails: is missing
 
   const DataField steps = top["steps"];
   if (steps.size() < static_cast<std::size_t>(kMinSteps) ||
@@ -169,10 +193,31 @@ LevelFile LevelFile::read(const DataField& top, const LevelTable& table, int exp
     for (std::size_t j = 0; j < w.size(); ++j) {
       const DataField en = w.at(j);
       Enemy enemy;
+      const std::string kindName = en["kind"].asString();
+      int kindIndex = 0;
+      while (kindIndex < kEnemyKinds &&
+             kindName != kEnemyKindNames[static_cast<std::size_t>(kindIndex)]) {
+        ++kindIndex;
+      }
+      if (kindIndex == kEnemyKinds) {
+        en["kind"].fail("'" + DataError::excerpt(kindName) +
+                        "' is not an enemy kind (rifleman, sniper or rusher)");
+      }
+      if (!lf.hasEnemyKind[static_cast<std::size_t>(kindIndex)]) {
+        en["kind"].fail("enemies." + kindName + " is not given");
+      }
+      enemy.kind = static_cast<EnemyKind>(kindIndex);
       enemy.pose = readPose(en);
       if (en.has("cover")) {
         enemy.cover = readBox(en["cover"]);
         enemy.hasCover = true;
+      }
+      if (const auto rush = en.find("rushTo")) {
+        if (enemy.kind != EnemyKind::rusher) rush->fail("only a rusher runs in");
+        enemy.rushTo = readPoint(*rush);
+        enemy.hasRushTo = true;
+      } else if (enemy.kind == EnemyKind::rusher) {
+        (void)en["rushTo"];  // fails: a rusher needs the point he runs to
       }
       wave.push_back(enemy);
     }
@@ -227,13 +272,11 @@ LevelFile LevelFile::read(const DataField& top, const LevelTable& table, int exp
 }
 
 void LevelFile::checkAgainst(const Arena& arena, const std::string& origin) const {
+  const std::string where = "arena '" + arena.name + "' variant " + std::to_string(arena.variant);
   const auto check = [&](glm::vec3 p, const std::string& field) {
-    if (!arena.onFloor(p)) {
-      throw DataError(origin, field, "not on a floor of arena '" + arena.name + "'");
-    }
+    if (!arena.onFloor(p)) throw DataError(origin, field, "not on a floor of " + where);
     if (const int block = arena.blockAt(p); block >= 0) {
-      throw DataError(origin, field,
-                      "inside blocks[" + std::to_string(block) + "] of arena '" + arena.name + "'");
+      throw DataError(origin, field, "inside blocks[" + std::to_string(block) + "] of " + where);
     }
   };
   check(start.position, "start.position");
@@ -242,8 +285,9 @@ void LevelFile::checkAgainst(const Arena& arena, const std::string& origin) cons
   }
   for (std::size_t i = 0; i < waves.size(); ++i) {
     for (std::size_t j = 0; j < waves[i].size(); ++j) {
-      check(waves[i][j].pose.position,
-            "waves[" + std::to_string(i) + "][" + std::to_string(j) + "].position");
+      const std::string at = "waves[" + std::to_string(i) + "][" + std::to_string(j) + "]";
+      check(waves[i][j].pose.position, at + ".position");
+      if (waves[i][j].hasRushTo) check(waves[i][j].rushTo, at + ".rushTo");
     }
   }
   if (hasPrison) {

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <array>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,8 +25,9 @@ struct LevelPose {
   float yaw = 0.f;  // degrees about +y; 0 faces +z
 };
 
-// The ground the characters of a kind of level walk on: walkable floors and solid blocks.
-// Read from data/arenas/NAME.json; several levels share one.
+// The ground the characters of a kind of level walk on: walkable floors and solid blocks, in
+// one of the arena's layout variants, and the colours it is drawn in. Read from
+// data/arenas/NAME.json, which holds every variant of the place; several levels share one.
 struct Arena {
   // A flat rectangle seen from above, at height y; in the file "min" and "max" are [x, z].
   struct Floor {
@@ -34,13 +37,21 @@ struct Arena {
     float maxZ = 0.f;
     float y = 0.f;
   };
+  struct Look {
+    glm::vec4 floor{0.36f, 0.37f, 0.33f, 1.f};
+    glm::vec4 wall{0.55f, 0.52f, 0.47f, 1.f};
+    glm::vec4 cover{0.45f, 0.38f, 0.28f, 1.f};
+  };
   std::string name;
+  int variant = 1;  // 1-based, as levels name it
+  Look look;
   std::vector<Floor> floors;
   std::vector<LevelBox> blocks;
 
-  // Throws DataError naming the file, the field and what is wrong.
-  static Arena parse(std::string_view text, const std::string& origin);
-  static Arena read(const DataField& top);
+  // Every variant of the file, in order. Throws DataError naming the file, the field and what
+  // is wrong.
+  static std::vector<Arena> parse(std::string_view text, const std::string& origin);
+  static std::vector<Arena> read(const DataField& top);
   // Whether (x, z) lies on a floor within `height` of y.
   bool onFloor(glm::vec3 p, float height = 0.5f) const;
   // The block whose inside holds p, or -1.
@@ -61,18 +72,28 @@ struct LevelFile {
     LevelPose marker;
     std::vector<LevelBox> cover;
   };
+  // The soldiers a wave is made of: the rifleman holds his spot, the sniper shoots from afar,
+  // slowly and hard, and shows his aim before each shot; the rusher runs in at the player.
+  enum class EnemyKind { rifleman, sniper, rusher };
+  static constexpr std::array<const char*, 3> kEnemyKindNames{"rifleman", "sniper", "rusher"};
+  static constexpr int kEnemyKinds = 3;
+
   struct Enemy {
+    EnemyKind kind = EnemyKind::rifleman;
     LevelPose pose;
     LevelBox cover;
     bool hasCover = false;
+    // A rusher's run: once the player has stopped in cover, he closes in to this point.
+    glm::vec3 rushTo{0.f};
+    bool hasRushTo = false;
   };
-  // How the enemies of this level fight; rises with the level.
+  // How one kind of enemy of this level fights; rises with the level.
   struct EnemyStats {
     float health = 50.f;
     float damage = 2.f;
     float accuracy = 0.3f;      // 0 to 1: the share of shots aimed true
     float fireInterval = 1.5f;  // seconds between shots
-    float sight = 45.f;         // how far they see and shoot
+    float range = 45.f;         // how far they see and shoot
   };
   struct Civilian {
     glm::vec3 position{0.f};
@@ -103,8 +124,11 @@ struct LevelFile {
   char kind = 'a';
   int timeBudget = 0;
   std::string arenaName;
+  int variant = 1;
   LevelPose start;
-  EnemyStats enemy;
+  // By EnemyKind; the rifleman's always, the others' when a wave has one.
+  std::array<EnemyStats, kEnemyKinds> enemies{};
+  std::array<bool, kEnemyKinds> hasEnemyKind{};
   std::vector<Step> steps;
   std::vector<std::vector<Enemy>> waves;
   bool hasPrison = false;
@@ -119,6 +143,8 @@ struct LevelFile {
   static LevelFile read(const DataField& top, const LevelTable& table, int expectedLevel);
   // The checks against the arena, once it is known.
   void checkAgainst(const Arena& arena, const std::string& origin) const;
+
+  const EnemyStats& stats(EnemyKind kind) const { return enemies[static_cast<std::size_t>(kind)]; }
 
   static std::string fileName(int level);  // "levels/level07.json"
 };

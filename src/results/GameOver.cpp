@@ -155,8 +155,7 @@ void GameOver::startStars() {
   startRoutine(updateStars());
 }
 
-int GameOver::countStars() const {
-  const GameConstantLocal& k = Game::of(*this).constants();
+int GameOver::starsFor(const GameConstantLocal& k) {
   int earned = 1;  // clearing the level is the first star
   if (k.HeadShotsRequired > 0 && k.headshotCount >= k.HeadShotsRequired) ++earned;
   if (k.CompleterInGivenTimeRequired > 0.f &&
@@ -168,6 +167,8 @@ int GameOver::countStars() const {
   if (k.AllyHealthMoreThen50Required && k.allyLifeAtEnd >= 50) ++earned;
   return earned;
 }
+
+int GameOver::countStars() const { return starsFor(Game::of(*this).constants()); }
 
 void GameOver::storeBestStars(int earned) {
   Game& game = Game::of(*this);

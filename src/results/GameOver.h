@@ -10,6 +10,8 @@
 
 namespace cp {
 
+struct GameConstantLocal;
+
 // The results screen: the failure line, or the level-clear panel with the cash tally; the
 // stars earned, of which the best per level is kept; the rating prompt every few clears; and
 // the ways onward.
@@ -70,6 +72,8 @@ class GameOver : public Behaviour {
   int winIntValue() const { return winInt; }
   int totalIntValue() const { return totalInt; }
   int starsEarnedValue() const { return starsEarned; }
+  // What a mission that ended as `k` says earns: one for the clear, one per objective met.
+  static int starsFor(const GameConstantLocal& k);
 
  private:
   void click();

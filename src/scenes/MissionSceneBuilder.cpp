@@ -22,7 +22,10 @@
 #include "mission/LevelNavigation.h"
 #include "mission/MissionEnemyAI.h"
 #include "mission/PlayerAutoMovement.h"
+#include "mission/LevelRoute.h"
 #include "mission/PrisonDoorHandler.h"
+#include "mission/RusherMovement.h"
+#include "mission/SniperAim.h"
 #include "mission/Rotator.h"
 #include "mission/TargetObjective.h"
 #include "monetisation/RewardedVideoButton.h"
@@ -57,9 +60,15 @@ namespace {
 
 using W = MenuWidgets;
 
-const glm::vec4 kFloorColour{0.36f, 0.37f, 0.33f, 1.f};
-const glm::vec4 kWallColour{0.55f, 0.52f, 0.47f, 1.f};
-const glm::vec4 kEnemyColour{0.55f, 0.2f, 0.18f, 1.f};
+// By enemy kind: the rifleman in red-brown, the sniper in a dark hunter's green, the rusher in
+// a loud orange, so a player tells them apart at a glance.
+const glm::vec4 kEnemyColours[LevelFile::kEnemyKinds]{
+    {0.55f, 0.2f, 0.18f, 1.f}, {0.2f, 0.3f, 0.2f, 1.f}, {0.85f, 0.45f, 0.1f, 1.f}};
+const glm::vec4 kLaserColour{1.f, 0.15f, 0.1f, 0.85f};
+// A sniper holds his accuracy far out; the others' falls off towards their range.
+constexpr float kSniperFalloff = 0.85f;
+constexpr float kFalloff = 0.4f;
+constexpr float kSniperReaction = 2.f;
 const glm::vec4 kCivilianColour{0.85f, 0.8f, 0.45f, 1.f};
 const glm::vec4 kAllyColour{0.25f, 0.4f, 0.7f, 1.f};
 const glm::vec4 kDoorColour{0.3f, 0.3f, 0.32f, 1.f};
@@ -179,6 +188,8 @@ void addFollowBullet(Engine& engine, FollowBulletGun& gun) {
     round.addComponent<Shape>(Shape::Kind::Capsule, glm::vec3{0.03f, 0.08f, 0.03f},
                               glm::vec4{0.9f, 0.75f, 0.2f, 1.f});
     projectile->bullet = round;
+    // Heard as it strikes; the camera rides the bullet, so the sound is not placed.
+    follow.addComponent<AudioSource>().clip = clips::kKillShot.clip();
   }
   gun.BulletFollow = follow;
 }
@@ -517,6 +528,11 @@ void MissionSceneBuilder::attachNavMesh() {
     return;
   }
   level->getComponent<LevelNavigation>()->navMesh = mesh;
+  const LevelFile& data = levels_.level(played_);
+  if (const LevelRoute route = LevelRoute::walk(data, *mesh, levelOrigin(played_)); !route) {
+    engine_.log().write("Level " + std::to_string(played_) + ": " +
+                        LevelFile::fileName(played_) + ": " + route.field + ": " + route.reason);
+  }
   // Everyone of the level walks it: civilians, enemies, allies and their walks.
   forEachObject(*level, [mesh](GameObject& o) {
     if (auto* motor = o.getComponent<kit::CharacterMotor>()) motor->navMesh = mesh;
@@ -588,6 +604,7 @@ void MissionSceneBuilder::buildCoverSets(LevelContext& c) {
       cover.parent = &set.transform();
       cover.position = c.origin + box.center;
       cover.size = box.size;
+      cover.color = c.arena.look.cover;
       kit::buildCover(engine_, cover);
     }
     set.setActive(false);
@@ -603,7 +620,7 @@ void MissionSceneBuilder::buildPrison(LevelContext& c) {
   PrisonDoorHandler& handler = prison.addComponent<PrisonDoorHandler>();
   for (std::size_t i = 0; i < data.cell.size(); ++i) {
     solidBox(engine_, prison.transform(), "Cell" + std::to_string(i), data.cell[i], c.origin,
-             kWallColour);
+             c.arena.look.wall);
   }
   // Bars, not a wall: shots pass, and the walk out is on the mesh once it swings open.
   GameObject& door = engine_.createObject("Door", &prison.transform());
@@ -654,12 +671,12 @@ void MissionSceneBuilder::buildProps(LevelContext& c) {
     LevelBox slab;
     slab.size = {f.maxX - f.minX, 0.2f, z1 - f.minZ};
     slab.center = {(f.minX + f.maxX) * 0.5f, f.y - 0.1f, (f.minZ + z1) * 0.5f};
-    solidBox(engine_, props.transform(), "Floor", slab, c.origin, kFloorColour);
+    solidBox(engine_, props.transform(), "Floor", slab, c.origin, c.arena.look.floor);
   }
   for (std::size_t b = 0; b < c.arena.blocks.size(); ++b) {
     if (auto cropped = cropBox(c.arena.blocks[b], maxZ)) {
       solidBox(engine_, props.transform(), "Block" + std::to_string(b), *cropped, c.origin,
-               kWallColour);
+               c.arena.look.wall);
     }
   }
   if (c.prison) c.prison->transform().setParent(&props.transform());
@@ -672,6 +689,7 @@ void MissionSceneBuilder::buildProps(LevelContext& c) {
     cover.parent = &alliesRoot.transform();
     cover.position = c.origin + c.level.ally.cover.center;
     cover.size = c.level.ally.cover.size;
+    cover.color = c.arena.look.cover;
     kit::buildCover(engine_, cover);
   }
 }
@@ -679,17 +697,19 @@ void MissionSceneBuilder::buildProps(LevelContext& c) {
 // Every wave's enemies with their covers and the bars over their heads.
 void MissionSceneBuilder::buildEnemies(LevelContext& c) {
   const LevelFile& level = c.level;
-  const LevelFile::EnemyStats& stats = level.enemy;
   int enemyIndex = 0;
   for (std::size_t k = 0; k < level.waves.size(); ++k) {
     for (std::size_t j = 0; j < level.waves[k].size(); ++j, ++enemyIndex) {
       const LevelFile::Enemy& e = level.waves[k][j];
+      const LevelFile::EnemyStats& stats = level.stats(e.kind);
+      const bool sniper = e.kind == LevelFile::EnemyKind::sniper;
       if (e.hasCover) {
         kit::CoverParams cover;
         cover.name = "EnemyCover_" + std::to_string(k) + "_" + std::to_string(j);
         cover.parent = &c.props->transform();
         cover.position = c.origin + e.cover.center;
         cover.size = e.cover.size;
+        cover.color = c.arena.look.cover;
         kit::buildCover(engine_, cover);
       }
       kit::EnemyParams params;
@@ -699,12 +719,13 @@ void MissionSceneBuilder::buildEnemies(LevelContext& c) {
       params.character.position = c.origin + e.pose.position;
       params.character.yawDegrees = e.pose.yaw;
       params.character.health = params.character.maxHealth = stats.health;
-      params.character.bodyColor = kEnemyColour;
+      params.character.bodyColor = kEnemyColours[static_cast<int>(e.kind)];
       params.ai.damage = stats.damage;
       params.ai.fireRate = 1.f / stats.fireInterval;
       params.ai.accuracy = stats.accuracy;
-      params.ai.accuracyAtRange = stats.accuracy * 0.4f;
-      params.ai.range = stats.sight;
+      params.ai.accuracyAtRange = stats.accuracy * (sniper ? kSniperFalloff : kFalloff);
+      params.ai.range = stats.range;
+      if (sniper) params.ai.reactionTime = kSniperReaction;
       params.ai.seed = c.seed + static_cast<std::uint64_t>(enemyIndex);
       // Their sidearms crack lighter than the player's rifle: incoming fire reads as theirs.
       params.gun.shotClip = clips::kShotPistol.clip();
@@ -717,14 +738,28 @@ void MissionSceneBuilder::buildEnemies(LevelContext& c) {
       if (level.hasAlly) {
         // Filled in once the allies exist.
       } else if (level.hasPrison && level.prison.civiliansAtRisk && j % 3 == 1) {
+        // A prisoner he can see, else the player: walls keep the cell's far corners safe.
         params.ai.targets = c.civilians;
         params.ai.targets.insert(params.ai.targets.end(), c.playerFirst.begin(),
                                  c.playerFirst.end());
+        params.ai.requireLineOfSight = true;
       } else {
         params.ai.targets = c.playerFirst;
       }
       GameObject& enemy = kit::buildEnemy(engine_, params, c.types);
       roleOf(enemy).IsEnemy = true;
+      if (params.ai.requireLineOfSight) enemy.getComponent<kit::EnemyAI>()->chooseInSight = true;
+      if (sniper) {
+        // Of no size until he takes aim.
+        GameObject& laser = engine_.createObject("AimLaser", &enemy.transform());
+        laser.addComponent<Shape>(Shape::Kind::Box, glm::vec3{0.f}, kLaserColour);
+        enemy.addComponent<SniperAim>().laser = laser;
+      }
+      if (e.hasRushTo) {
+        GameObject& goal = marker(engine_, c.props->transform(), params.character.name + "_RushTo",
+                                  c.origin + e.rushTo, e.pose.yaw, true);
+        enemy.addComponent<RusherMovement>()._target = goal;
+      }
 
       // The bar over the enemy's head.
       GameObject& bar = engine_.createObject("HealthBillboard", &enemy.transform());
@@ -776,10 +811,17 @@ void MissionSceneBuilder::buildAllies(LevelContext& c) {
     activate.AllyManager.emplace_back(ally);
     allies.emplace_back(ally);
   }
+  // The soldiers go for the ally first, the snipers for the player on his rooftop; each turns
+  // to the other when the first is out of his sight, so the player who shows himself is shot
+  // at too.
   for (const Ref<GameObject>& e : c.enemies) {
     if (auto* ai = e->getComponent<kit::EnemyAI>()) {
-      ai->targets = allies;
-      ai->targets.insert(ai->targets.end(), c.playerFirst.begin(), c.playerFirst.end());
+      const bool sniper = e->getComponent<SniperAim>() != nullptr;
+      ai->targets = sniper ? c.playerFirst : allies;
+      const auto& then = sniper ? allies : c.playerFirst;
+      ai->targets.insert(ai->targets.end(), then.begin(), then.end());
+      ai->chooseInSight = true;
+      ai->requireLineOfSight = true;
     }
   }
 }

@@ -55,6 +55,9 @@ class MissionSceneBuilder {
   // worker if it is still building (after a step per level it rarely is).
   void attachNavMesh();
 
+  // The level's walkable geometry, placed at its origin.
+  static nav::NavGeometry navGeometry(const LevelFile& level, const Arena& arena, glm::vec3 origin);
+
   static glm::vec3 levelOrigin(int n) {
     return {kLevelSpacing * static_cast<float>(n - 1), 0.f, 0.f};
   }
@@ -90,8 +93,6 @@ class MissionSceneBuilder {
   void buildProps(LevelContext& c);
   void buildEnemies(LevelContext& c);
   void buildAllies(LevelContext& c);
-  // The level's walkable geometry, placed at its origin.
-  static nav::NavGeometry navGeometry(const LevelFile& level, const Arena& arena, glm::vec3 origin);
 
   Engine& engine_;
   Game& game_;

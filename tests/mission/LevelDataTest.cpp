@@ -62,12 +62,16 @@ TEST(LevelData, EveryLevelFileLoadsAndKeepsTheDesignRules) {
     }
     if (n > 1) {
       const LevelFile& before = catalogue->level(n - 1);
-      EXPECT_GE(level.enemy.health, before.enemy.health);
-      EXPECT_GE(level.enemy.accuracy, before.enemy.accuracy);
-      EXPECT_LE(level.enemy.fireInterval, before.enemy.fireInterval);
+      EXPECT_GE(level.stats(LevelFile::EnemyKind::rifleman).health,
+                before.stats(LevelFile::EnemyKind::rifleman).health);
+      EXPECT_GE(level.stats(LevelFile::EnemyKind::rifleman).accuracy,
+                before.stats(LevelFile::EnemyKind::rifleman).accuracy);
+      EXPECT_LE(level.stats(LevelFile::EnemyKind::rifleman).fireInterval,
+                before.stats(LevelFile::EnemyKind::rifleman).fireInterval);
     }
   }
-  EXPECT_GT(catalogue->level(30).enemy.health, catalogue->level(1).enemy.health);
+  EXPECT_GT(catalogue->level(30).stats(LevelFile::EnemyKind::rifleman).health,
+            catalogue->level(1).stats(LevelFile::EnemyKind::rifleman).health);
 }
 
 TEST(LevelData, TableRowsAndTexts) {
@@ -124,8 +128,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Fault{"EmptyWave", [](nlohmann::json& d) { d["waves"][2] = nlohmann::json::array(); },
               "waves[2]: a wave needs at least one enemy"},
-        Fault{"MissingField", [](nlohmann::json& d) { d["enemy"].erase("accuracy"); },
-              "enemy.accuracy: is missing"},
+        Fault{"MissingField", [](nlohmann::json& d) { d["enemies"]["rifleman"].erase("accuracy"); },
+              "enemies.rifleman.accuracy: is missing"},
         Fault{"StepWithoutMarker", [](nlohmann::json& d) { d["steps"][1].erase("marker"); },
               "steps[1]: a step needs a cover marker"},
         Fault{"BudgetOffTable", [](nlohmann::json& d) { d["timeBudget"] = 250; },
@@ -141,8 +145,9 @@ INSTANTIATE_TEST_SUITE_P(
                 d["start"]["position"] = {1, 2};
               },
               "start.position: must be a list of 3 numbers, got a list of 2 items"},
-        Fault{"AccuracyRange", [](nlohmann::json& d) { d["enemy"]["accuracy"] = 1.5; },
-              "enemy.accuracy: must be between 0 and 1, got 1.5"},
+        Fault{"AccuracyRange",
+              [](nlohmann::json& d) { d["enemies"]["rifleman"]["accuracy"] = 1.5; },
+              "enemies.rifleman.accuracy: must be between 0 and 1, got 1.5"},
         Fault{"MisspeltEnemyCover",
               [](nlohmann::json& d) {
                 d["waves"][1][0]["cuver"] = d["waves"][1][0]["cover"];
@@ -154,6 +159,31 @@ INSTANTIATE_TEST_SUITE_P(
         Fault{"UnknownKeyInAStepsCover",
               [](nlohmann::json& d) { d["steps"][0]["cover"][0]["colour"] = "red"; },
               "steps[0].cover[0].colour: is not a known field"},
+        Fault{"UnknownEnemyKind", [](nlohmann::json& d) { d["waves"][0][0]["kind"] = "ninja"; },
+              "waves[0][0].kind: 'ninja' is not an enemy kind (rifleman, sniper or rusher)"},
+        Fault{"KindWithoutStats",
+              [](nlohmann::json& d) {
+                d["enemies"].erase("sniper");
+                d["waves"][0][0]["kind"] = "sniper";
+              },
+              "waves[0][0].kind: enemies.sniper is not given"},
+        Fault{"RiflemanStatsRequired", [](nlohmann::json& d) { d["enemies"].erase("rifleman"); },
+              "enemies.rifleman: is missing"},
+        Fault{"RusherWithoutRun",
+              [](nlohmann::json& d) {
+                d["enemies"]["rusher"] = d["enemies"]["rifleman"];
+                d["waves"][0][0]["kind"] = "rusher";
+              },
+              "waves[0][0].rushTo: is missing"},
+        Fault{"RunForARifleman",
+              [](nlohmann::json& d) {
+                d["waves"][0][0]["rushTo"] = {0, 0, 5};
+              },
+              "waves[0][0].rushTo: only a rusher runs in"},
+        Fault{"UnknownEnemyStat", [](nlohmann::json& d) { d["enemies"]["rifleman"]["sight"] = 40; },
+              "enemies.rifleman.sight: is not a known field"},
+        Fault{"VariantZero", [](nlohmann::json& d) { d["variant"] = 0; },
+              "variant: must be between 1 and 99, got 0"},
         Fault{"FarOffCover",
               [](nlohmann::json& d) { d["steps"][0]["cover"][0]["size"][0] = 1e5; },
               "steps[0].cover[0].size[0]: must be between -500 and 500, got 100000.0"},
@@ -219,7 +249,7 @@ TEST(LevelData, MarkersOffTheArenaAndBrokenJsonAreRejected) {
   } catch (const DataError& e) {
     EXPECT_STREQ(e.what(),
                  "level04.json: steps[1].marker.position: not on a floor of arena "
-                 "'street'");
+                 "'yard' variant 1");
   }
   level = catalogue->level(3);
   level.waves[0][0].pose.position = {-10.f, 0.f, 20.f};  // under the sniper's rooftop
@@ -228,7 +258,8 @@ TEST(LevelData, MarkersOffTheArenaAndBrokenJsonAreRejected) {
     FAIL() << "accepted";
   } catch (const DataError& e) {
     EXPECT_STREQ(e.what(),
-                 "level03.json: waves[0][0].position: inside blocks[4] of arena 'overwatch'");
+                 "level03.json: waves[0][0].position: inside blocks[4] of arena 'overwatch' "
+                 "variant 1");
   }
   try {
     LevelFile::parse("{\"level\": 4,", "level04.json", table(), 4);
@@ -243,21 +274,21 @@ TEST(LevelData, MarkersOffTheArenaAndBrokenJsonAreRejected) {
 TEST(LevelData, ArenaAndTableRefuseUnknownKeys) {
   nlohmann::json arena =
       nlohmann::json::parse(DataDocument::readFile(contentDir() / "arenas" / "street.json"));
-  arena["floors"][0]["hieght"] = 1;
+  arena["variants"][0]["floors"][0]["hieght"] = 1;
   try {
     Arena::parse(arena.dump(), "street.json");
     FAIL() << "accepted";
   } catch (const DataError& e) {
-    EXPECT_EQ(e.path() + ": " + e.reason(), "floors[0].hieght: is not a known field");
+    EXPECT_EQ(e.path() + ": " + e.reason(), "variants[0].floors[0].hieght: is not a known field");
   }
   arena = nlohmann::json::parse(DataDocument::readFile(contentDir() / "arenas" / "street.json"));
-  arena["floors"][0]["max"][0] = 1e6;  // the navigation mesh would cover a million metres
+  arena["variants"][0]["floors"][0]["max"][0] = 1e6;  // the navigation mesh would cover a million metres
   try {
     Arena::parse(arena.dump(), "street.json");
     FAIL() << "accepted";
   } catch (const DataError& e) {
     EXPECT_EQ(e.path() + ": " + e.reason(),
-              "floors[0].max[0]: must be between -500 and 500, got 1000000.0");
+              "variants[0].floors[0].max[0]: must be between -500 and 500, got 1000000.0");
   }
   nlohmann::json doc =
       nlohmann::json::parse(DataDocument::readFile(contentDir() / LevelTable::kFile));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -13,7 +14,9 @@
 #include "mission/TargetObjective.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/Engine.h"
+#include "platform/kit/CharacterMotor.h"
 #include "platform/kit/Crosshair.h"
+#include "platform/kit/FollowCamera.h"
 #include "platform/kit/HealthBar.h"
 #include "platform/kit/PlayerController.h"
 #include "scenes/Scenes.h"
@@ -135,7 +138,21 @@ class Marksman {
     if (target) {
       Transform* head = target->transform().findChild("Head");
       const glm::vec3 point = head ? head->position() : target->transform().position();
-      const glm::vec3 screen = camera->worldToScreenPoint(point);
+      // A steady shot turns to face its mark, then lays the crosshair on it.
+      glm::vec3 screen = camera->worldToScreenPoint(point);
+      kit::FollowCamera* follow = gp.thirdPersonCamera.get();
+      kit::CharacterMotor* body = follow ? follow->target.get() : nullptr;
+      if (body) {
+        const glm::vec3 d = point - (body->transform().position() + follow->pivotOffset);
+        const float yaw = glm::degrees(std::atan2(d.x, d.z));
+        const float pitch = glm::degrees(std::atan2(-d.y, std::sqrt(d.x * d.x + d.z * d.z)));
+        if (std::abs(std::remainder(yaw - follow->yaw, 360.f)) > 0.5f ||
+            std::abs(pitch - follow->pitch) > 0.5f) {
+          follow->yaw = yaw;
+          follow->pitch = pitch;
+          screen.z = -1.f;  // aim once the camera has turned, next frame
+        }
+      }
       if (screen.z > 0.f) {
         crosshair->screenPosition = glm::vec2(screen.x, screen.y);
         aimed = true;

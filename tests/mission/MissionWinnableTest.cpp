@@ -6,13 +6,22 @@ namespace cp {
 namespace {
 
 // Every level, played through the real controls by a steady shot, is won inside its budget
-// with every secondary objective met.
+// with every secondary objective met, with the gun a campaign's cash has bought by then (the
+// starter gun is not meant to carry the last levels).
 class MissionWinnable : public ::testing::TestWithParam<int> {};
+
+int campaignGun(int level) {
+  if (level < 3) return 1;
+  if (level < 7) return 2;
+  if (level < 12) return 3;
+  if (level < 17) return 4;
+  return 5;
+}
 
 TEST_P(MissionWinnable, ClearedInTimeWithEveryObjectiveMet) {
   const int level = GetParam();
   test::MissionGame m;
-  m.settings().setInt("GunSelected", 1);
+  m.settings().setInt("GunSelected", campaignGun(level));
   m.settings().setInt("MedicsBox", 1);  // the first-run grant
   m.load(level);
   GamePlay& gp = m.gamePlay();

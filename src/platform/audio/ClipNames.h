@@ -23,6 +23,8 @@ inline constexpr ClipName kHit{"hit", 0.25f};
 inline constexpr ClipName kHeadShot{"head-shot", 0.7f};
 inline constexpr ClipName kExplosion{"explosion", 2.f};
 inline constexpr ClipName kMedic{"medic", 0.7f};
+// The slowed kill shot striking home.
+inline constexpr ClipName kKillShot{"kill-shot", 1.6f};
 inline constexpr ClipName kButtonClick{"button-click", 0.12f};
 inline constexpr ClipName kTimeWarning{"time-warning", 1.f};
 inline constexpr ClipName kMissionCleared{"mission-cleared", 2.f};

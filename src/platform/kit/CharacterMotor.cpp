@@ -182,6 +182,11 @@ void CharacterMotor::onDisable() {
   coverSearchRequested_ = false;
 }
 
+// A character's first cover search may come in the middle of a fight (a rusher arriving).
+constexpr std::size_t kCoverCandidates = 64;
+
+void CharacterMotor::awake() { scratch_.reserve(kCoverCandidates); }
+
 void CharacterMotor::lateUpdate() {
   if (!alive_) {
     stop();

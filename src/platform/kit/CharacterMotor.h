@@ -97,6 +97,7 @@ class CharacterMotor : public Behaviour {
   Gun* gun() const;
   void setGun(Gun* gun);
 
+  void awake() override;
   void lateUpdate() override;
   void onDisable() override;
 
@@ -135,7 +136,7 @@ class CharacterMotor : public Behaviour {
 
   std::vector<DeathListener> deathListeners_;
   std::vector<Ref<physics::Collider>> switchedOff_;
-  std::vector<physics::Collider*> scratch_;
+  std::vector<physics::Collider*> scratch_;  // reserved at awake: no cover search allocates
 };
 
 }  // namespace cp::kit

@@ -36,6 +36,7 @@ EnemyAI::EnemyAI(const EnemyAI& other)
       reactionTime(other.reactionTime),
       retargetInterval(other.retargetInterval),
       requireLineOfSight(other.requireLineOfSight),
+      chooseInSight(other.chooseInSight),
       projectileTemplate(other.projectileTemplate),
       seed(other.seed) {}
 
@@ -83,6 +84,7 @@ GameObject* EnemyAI::chooseTarget() {
     if (!candidate || !isTargetable(*candidate)) continue;
     const float d = glm::length(candidate->transform().position() - from);
     if (d > range) continue;
+    if (chooseInSight && !lineOfSight(*candidate)) continue;
     if (policy == TargetPolicy::InOrder) return candidate;
     if (d < bestDistance) {
       bestDistance = d;
@@ -90,6 +92,14 @@ GameObject* EnemyAI::chooseTarget() {
     }
   }
   return best;
+}
+
+bool EnemyAI::aimLine(glm::vec3& from, glm::vec3& to) const {
+  const GameObject* target = target_.get();
+  if (!target) return false;
+  from = eyePosition();
+  to = aimPointOf(*target);
+  return true;
 }
 
 bool EnemyAI::lineOfSight(const GameObject& target) const {

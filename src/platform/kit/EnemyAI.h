@@ -43,6 +43,7 @@ class EnemyAI : public Behaviour {
   float reactionTime = 0.8f;           // from acquiring a target (or the gate opening) to a shot
   float retargetInterval = 0.5f;       // seconds between target choices
   bool requireLineOfSight = false;     // hold fire while a solid collider stands between
+  bool chooseInSight = false;          // pass over candidates it cannot see when choosing
   Ref<GameObject> projectileTemplate;  // inactive; none: hits land at once
   std::uint64_t seed = 1;
 
@@ -55,6 +56,10 @@ class EnemyAI : public Behaviour {
 
   GameObject* currentTarget() const { return target_.get(); }
   int shotsFired() const { return shots_; }
+  // Engine time of the next shot at the current target (valid while there is one).
+  double nextShotTime() const { return nextShotTime_; }
+  // From the eye to the point aimed at on the current target; false without a target.
+  bool aimLine(glm::vec3& from, glm::vec3& to) const;
   int hitsLanded() const { return hits_; }
   float hitChance(float distance, bool targetInCover) const;
   // Whether a candidate can be fought now: present, active, with Health above 0 and, if it has

@@ -62,6 +62,7 @@ bool Gun::fire() {
       world && world->raycast(ray, range, lastHit_, physics::QueryFilter::ignoring(&self));
   GameObject* launched = nullptr;
   if (lastShotHit_) {
+    if (Health::of(*lastHit_.object)) ++onTarget_;
     const Hit hit = makeHit(lastHit_);
     if (const GameObject* templ = chooseProjectile(lastHit_)) {
       launched = &launch(*templ, lastHit_.point, lastHit_.object, hit);

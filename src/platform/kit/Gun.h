@@ -67,6 +67,8 @@ class Gun : public Behaviour {
   bool isReloading() const { return reloading_; }
   float reloadTimeLeft() const { return reloading_ ? reloadLeft_ : 0.f; }
   int shotsFired() const { return shots_; }
+  // Shots whose ray struck something that takes damage (a character, a lock).
+  int shotsOnTarget() const { return onTarget_; }
   // The report of a shot alone, for a shooter that aims without the gun's ray (the AI).
   void playShotSound() { AudioSource::playOneShotOn(sound, shotClip); }
 
@@ -114,6 +116,7 @@ class Gun : public Behaviour {
   std::uint64_t lastAskedFrame_ = 0;  // the frame fire() was last called in, shot or not
   bool asked_ = false;
   int shots_ = 0;
+  int onTarget_ = 0;
   bool lastShotHit_ = false;
   physics::RaycastHit lastHit_;
   KitRandom random_;

@@ -71,12 +71,21 @@ Mixer::Voice& Mixer::freeVoice() {
   return *pick;
 }
 
+void Mixer::silence(Voice& v) {
+  // A paused voice is already silent: free it now, it would never glide.
+  if (v.paused) {
+    v = Voice{};
+  } else {
+    v.stopping = true;
+  }
+}
+
 void Mixer::apply(const Command& c) {
   switch (c.op) {
     case Op::Play: {
       if (!c.oneShot) {
         for (Voice& v : voices_) {
-          if (v.source == c.source && !v.oneShot) v.stopping = true;
+          if (v.source == c.source && !v.oneShot) silence(v);
         }
       }
       Voice& v = freeVoice();
@@ -93,13 +102,7 @@ void Mixer::apply(const Command& c) {
     case Op::Stop:
     case Op::StopMain:
       for (Voice& v : voices_) {
-        if (v.source != c.source || (c.op == Op::StopMain && v.oneShot)) continue;
-        // A paused voice is already silent: free it now, it would never glide.
-        if (v.paused) {
-          v = Voice{};
-        } else {
-          v.stopping = true;
-        }
+        if (v.source == c.source && !(c.op == Op::StopMain && v.oneShot)) silence(v);
       }
       break;
     case Op::Pause:

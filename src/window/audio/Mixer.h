@@ -88,6 +88,8 @@ class Mixer {
   bool send(const Command& c);
   void apply(const Command& c);
   Voice& freeVoice();
+  // Glides the voice out and frees it.
+  void silence(Voice& v);
   void mixVoice(Voice& v, float* out, int frames);
 
   std::vector<std::vector<float>> clips_;

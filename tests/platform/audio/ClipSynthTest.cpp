@@ -81,11 +81,11 @@ TEST(ClipSynth, EnvelopeAndFilterShapeTheSound) {
 TEST(ClipSynth, EveryNamedClipHasARecipeOfItsLength) {
   const std::vector<ClipRecipe> table = ClipRecipe::table();
   const ClipName named[] = {
-      clips::kShotPistol,    clips::kShotRifle,     clips::kShotSniper,  clips::kReload,
-      clips::kEmptyClick,    clips::kHit,           clips::kHeadShot,    clips::kExplosion,
-      clips::kMedic,         clips::kButtonClick,   clips::kTimeWarning, clips::kMissionCleared,
-      clips::kMissionFailed, clips::kOkTakeCover,   clips::kMoveUp,      clips::kNextPosition,
-      clips::kGoGoGo,        clips::kAllyUnderFire, clips::kCoverMe};
+      clips::kShotPistol,     clips::kShotRifle,     clips::kShotSniper,    clips::kReload,
+      clips::kEmptyClick,     clips::kHit,           clips::kHeadShot,      clips::kExplosion,
+      clips::kMedic,          clips::kKillShot,      clips::kButtonClick,   clips::kTimeWarning,
+      clips::kMissionCleared, clips::kMissionFailed, clips::kOkTakeCover,   clips::kMoveUp,
+      clips::kNextPosition,   clips::kGoGoGo,        clips::kAllyUnderFire, clips::kCoverMe};
   for (const ClipName& n : named) {
     SCOPED_TRACE(n.name);
     const ClipRecipe* r = ClipRecipe::find(table, n.name);

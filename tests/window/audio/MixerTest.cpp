@@ -107,6 +107,14 @@ TEST(Mixer, StopGlidesOutAndAPlayReplacesTheSourcesMainVoice) {
   m.play(9, 2, {1.f, 1.f}, false, false);
   mix(m, 512);
   EXPECT_EQ(m.busyVoices(), 0) << "the first main voice made way for the second";
+
+  // Paused, then played again: the paused voice goes too.
+  m.play(9, 0, {1.f, 1.f}, true, false);
+  m.pause(9);
+  mix(m, 512);
+  m.play(9, 2, {1.f, 1.f}, false, false);
+  mix(m, 512);
+  EXPECT_EQ(m.busyVoices(), 0);
 }
 
 TEST(Mixer, StopMainLetsTheOneShotsRingOut) {

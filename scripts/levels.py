@@ -1,0 +1,660 @@
+#!/usr/bin/env python3
+"""Writes data/arenas/*.json and data/levels/levelNN.json from the design below.
+
+The JSON files are the game's data and are committed; this script is how they were made, so a
+designer changes a level here and runs it again:
+
+    python3 scripts/levels.py            # writes into data/
+    python3 scripts/levels.py --check    # fails if data/ differs from what it would write
+
+Each level is laid out from a few parameters (its arena and variant, how many covers, how long
+the runs are, which way the covers turn, the waves by enemy kind) and its own seeded random
+draw, so no two levels share a path. Every enemy is placed where the player can see it from the
+cover of its wave, and no marker, cover or enemy stands inside a building.
+"""
+
+import argparse
+import json
+import math
+import os
+import random
+import sys
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+DATA = os.path.join(ROOT, "data")
+
+KINDS = "abcdef"
+BUDGETS = [150, 200, 200, 250, 250, 250, 300, 300, 300, 350, 350, 350, 400, 400, 400, 450, 450,
+           450, 500, 500, 500, 500, 500, 500, 500, 550, 550, 550, 550, 550]
+
+EYE = 1.5        # the player's eye over the marker, near enough for the sight checks
+HEAD = 1.64      # an enemy's head over its feet
+COVER_H = 1.2    # the player's and the enemies' cover boxes
+ROOF = 6.0       # the sniper's rooftop and hill
+
+
+def box(cx, cy, cz, sx, sy, sz):
+    return {"center": [r(cx), r(cy), r(cz)], "size": [r(sx), r(sy), r(sz)]}
+
+
+def r(v):
+    v = round(float(v), 2)
+    return int(v) if v == int(v) else v
+
+
+def floor(x0, z0, x1, z1, y=0.0):
+    return {"min": [r(x0), r(z0)], "max": [r(x1), r(z1)], "y": r(y)}
+
+
+def walls(x0, z0, x1, z1, h=4.0):
+    """A wall round the rectangle, just outside it."""
+    w = 2.0
+    cx, cz = (x0 + x1) / 2, (z0 + z1) / 2
+    return [box(x0 - w / 2, h / 2, cz, w, h, z1 - z0 + 2 * w),
+            box(x1 + w / 2, h / 2, cz, w, h, z1 - z0 + 2 * w),
+            box(cx, h / 2, z0 - w / 2, x1 - x0 + 2 * w, h, w),
+            box(cx, h / 2, z1 + w / 2, x1 - x0 + 2 * w, h, w)]
+
+
+def tower(x, z, size, h):
+    """A solid platform an enemy stands on, and the floor on its top that says so."""
+    return box(x, h / 2, z, size, h, size), floor(x - size / 2, z - size / 2, x + size / 2,
+                                                  z + size / 2, h)
+
+
+# ---------------------------------------------------------------------------------- arenas
+#
+# Every arena fits within x -46..46 (levels stand 100 apart) and runs along +z from the start.
+# Each variant is a whole layout: floors, buildings and crates, platforms for the elevated
+# enemies, and the lanes where the player's covers may go (x ranges by z band).
+
+
+def street(variant):
+    if variant == 1:  # a straight boulevard between terraces, with balconies
+        floors = [floor(-14, -15, 14, 190)]
+        blocks = walls(-14, -15, 14, 190)
+        for z in range(10, 190, 34):
+            blocks.append(box(-12.5, 1.5, z, 3, 3, 5))   # kiosks and parked vans
+            blocks.append(box(12.5, 1.5, z + 17, 3, 3, 5))
+        towers = []
+        for i, z in enumerate(range(30, 190, 28)):
+            x = -11 if i % 2 else 11
+            b, f = tower(x, z, 5, 3.5)
+            blocks.append(b)
+            floors.append(f)
+            towers.append((x, 3.5, z))
+        lanes = [(-9, 9)]
+    else:  # a street that opens on a market crossing half-way and narrows again
+        floors = [floor(-12, -15, 12, 60), floor(-40, 60, 40, 110), floor(-12, 110, 12, 190)]
+        blocks = [box(-13, 2, 22.5, 2, 4, 79), box(13, 2, 22.5, 2, 4, 79),
+                  box(-26, 2, 59, 28, 4, 2), box(26, 2, 59, 28, 4, 2),
+                  box(-41, 2, 85, 2, 4, 52), box(41, 2, 85, 2, 4, 52),
+                  box(-26, 2, 111, 28, 4, 2), box(26, 2, 111, 28, 4, 2),
+                  box(-13, 2, 150.5, 2, 4, 79), box(13, 2, 150.5, 2, 4, 79),
+                  box(0, 2, -16, 28, 4, 2), box(0, 2, 191, 28, 4, 2),
+                  box(-24, 1.2, 78, 6, 2.4, 3), box(24, 1.2, 94, 6, 2.4, 3),  # market stalls
+                  box(0, 1.5, 85, 4, 3, 4)]  # the fountain
+        towers = []
+        for x, z, h in [(-33, 70, 4), (33, 100, 4), (-9, 130, 3), (9, 40, 3), (-9, 165, 3),
+                        (9, 150, 3)]:
+            b, f = tower(x, z, 5, h)
+            blocks.append(b)
+            floors.append(f)
+            towers.append((x, h, z))
+        lanes = [(-8, 8)]
+    return floors, blocks, towers, lanes
+
+
+def prison(variant):
+    if variant == 1:  # cells along the east wall, guard towers at the corners
+        floors = [floor(-44, -15, 44, 130)]
+        blocks = walls(-44, -15, 44, 130)
+        blocks += [box(-20, 1.5, 40, 10, 3, 6), box(-6, 1.5, 75, 12, 3, 5),
+                   box(-25, 1.5, 100, 8, 3, 8)]  # guard house, mess hall, laundry
+        cells = (36.0, 40.0)  # x, z of the cell block's middle
+        towers = []
+        for x, z in [(-38, 30), (-38, 90), (10, 120), (-15, 60)]:
+            b, f = tower(x, z, 4, 5)
+            blocks.append(b)
+            floors.append(f)
+            towers.append((x, 5, z))
+        lanes = [(-30, 20)]
+    else:  # cells in the west wing, a watch house in the middle of the yard
+        floors = [floor(-44, -15, 44, 140)]
+        blocks = walls(-44, -15, 44, 140)
+        blocks += [box(4, 2, 55, 8, 4, 8), box(25, 1.5, 90, 10, 3, 5), box(-8, 1.5, 110, 6, 3, 6)]
+        cells = (-36.0, 70.0)
+        towers = []
+        for x, z in [(38, 25), (38, 110), (4, 55), (-20, 130)]:
+            if (x, z) == (4, 55):
+                floors.append(floor(0, 51, 8, 59, 4))  # the watch house's flat roof
+                towers.append((4, 4, 56.5))
+                continue
+            b, f = tower(x, z, 4, 5)
+            blocks.append(b)
+            floors.append(f)
+            towers.append((x, 5, z))
+        lanes = [(-22, 30)]
+    return floors, blocks, towers, lanes, cells
+
+
+def overwatch(variant):
+    if variant == 1:  # a long roof on the west side of the street
+        roof = (-14, -8)
+        floors = [floor(-14, -15, 14, 170), floor(-14, -15, -8, 120, ROOF)]
+        blocks = walls(-14, -15, 14, 170) + [box(-11, ROOF / 2, 52.5, 6, ROOF, 135)]
+        xs = [9.5, 11]
+    else:  # the roof across the street, and the street turns under it
+        roof = (8, 14)
+        floors = [floor(-14, -15, 14, 170), floor(8, -15, 14, 110, ROOF)]
+        blocks = walls(-14, -15, 14, 170) + [box(11, ROOF / 2, 47.5, 6, ROOF, 125)]
+        xs = [-9.5, -11]
+    towers = []
+    for i, z in enumerate(range(40, 170, 26)):
+        x = xs[i % 2]
+        b, f = tower(x, z, 5, 4)
+        blocks.append(b)
+        floors.append(f)
+        towers.append((x, 4, z))
+    blocks += [box(0, 1, 70, 3, 2, 6), box(-3, 1, 120, 3, 2, 6)]  # burnt-out cars
+    return floors, blocks, towers, roof
+
+
+def yard(variant):
+    if variant == 1:  # a container yard, entered from the south gate
+        floors = [floor(-40, -15, 40, 150)]
+        blocks = walls(-40, -15, 40, 150)
+        for x, z, sx, sz in [(-25, 20, 12, 3), (22, 35, 3, 12), (-8, 55, 12, 3), (28, 75, 12, 3),
+                             (-28, 90, 3, 12), (5, 105, 12, 3), (-18, 125, 12, 3), (25, 130, 3, 12)]:
+            blocks.append(box(x, 1.3, z, sx, 2.6, sz))  # containers
+        towers = []
+        for x, z in [(34, 50), (-34, 60), (34, 110), (-34, 120), (0, 140)]:
+            b, f = tower(x, z, 4, 6)  # gantries and stacks
+            blocks.append(b)
+            floors.append(f)
+            towers.append((x, 6, z))
+        lanes = [(-30, 30)]
+    else:  # a warehouse hall with doorways on both long sides
+        floors = [floor(-40, -15, 40, 150)]
+        blocks = walls(-40, -15, 40, 150)
+        for z0, z1 in [(20, 60), (80, 125)]:  # the hall's two halves, split by a loading lane
+            blocks.append(box(-18, 2, (z0 + z1) / 2, 1, 4, z1 - z0))
+            blocks.append(box(18, 2, (z0 + z1) / 2, 1, 4, z1 - z0))
+        for x, z in [(-8, 40), (8, 100), (-6, 115)]:
+            blocks.append(box(x, 1, z, 4, 2, 2))  # pallets
+        towers = []
+        for x, z in [(-30, 45), (30, 70), (-30, 105), (30, 135), (0, 70)]:
+            b, f = tower(x, z, 4, 5)
+            blocks.append(b)
+            floors.append(f)
+            towers.append((x, 5, z))
+        lanes = [(-14, 14)]
+    return floors, blocks, towers, lanes
+
+
+def town(variant):
+    if variant == 1:  # a market square with houses round it
+        floors = [floor(-40, -15, 40, 150)]
+        blocks = walls(-40, -15, 40, 150)
+        houses = [(-30, 25, 12, 10), (30, 30, 12, 10), (-30, 70, 10, 12), (30, 95, 12, 10),
+                  (-28, 120, 12, 10), (8, 135, 10, 8)]
+        cells = (30.0, 60.0)
+        lanes = [(-20, 18)]
+    else:  # narrow lanes between blocks of houses
+        floors = [floor(-40, -15, 40, 150)]
+        blocks = walls(-40, -15, 40, 150)
+        houses = [(-26, 30, 16, 14), (24, 25, 18, 10), (-24, 80, 18, 16), (26, 75, 14, 16),
+                  (-22, 125, 18, 12), (26, 130, 14, 12)]
+        cells = (-30.0, 55.0)
+        lanes = [(-12, 12)]
+    towers = []
+    for x, z, sx, sz in houses:
+        blocks.append(box(x, 2.5, z, sx, 5, sz))
+        floors.append(floor(x - sx / 2, z - sz / 2, x + sx / 2, z + sz / 2, 5))  # flat roofs
+        towers.append((x + (sx / 2 - 1 if x < 0 else -(sx / 2 - 1)), 5, z - sz / 2 + 1))
+    return floors, blocks, towers, lanes, cells
+
+
+def valley(variant):
+    if variant == 1:  # a valley: the sniper on a hill, the far slopes held by the enemy
+        hill = (-40, -30)
+        floors = [floor(-40, -15, 40, 220), floor(-40, -15, -30, 140, ROOF)]
+        blocks = walls(-40, -15, 40, 220) + [box(-35, ROOF / 2, 62.5, 10, ROOF, 155)]
+        ridges = [(10, 90, 20, 3), (-5, 150, 16, 3), (25, 180, 14, 3)]
+    else:  # a port: a crane's deck over the quay, container stacks across the water's edge
+        hill = (30, 40)
+        floors = [floor(-40, -15, 40, 220), floor(30, -15, 40, 140, ROOF)]
+        blocks = walls(-40, -15, 40, 220) + [box(35, ROOF / 2, 62.5, 10, ROOF, 155)]
+        ridges = [(-10, 80, 18, 3), (5, 140, 20, 3), (-25, 185, 14, 3)]
+    towers = []
+    for x, z, sx, sz in ridges:
+        blocks.append(box(x, 1.5, z, sx, 3, sz))
+    for x, z in ([(15, 70), (-20, 110), (20, 130), (-10, 170), (10, 200)] if variant == 1 else
+                 [(-20, 60), (10, 100), (-15, 130), (20, 160), (-5, 205)]):
+        b, f = tower(x, z, 5, 5)
+        blocks.append(b)
+        floors.append(f)
+        towers.append((x, 5, z))
+    return floors, blocks, towers, hill
+
+
+LOOKS = {
+    "street": {"floor": [0.34, 0.34, 0.36], "wall": [0.62, 0.55, 0.48], "cover": [0.4, 0.42, 0.45]},
+    "prison": {"floor": [0.45, 0.42, 0.36], "wall": [0.5, 0.5, 0.52], "cover": [0.35, 0.35, 0.3]},
+    "overwatch": {"floor": [0.3, 0.3, 0.33], "wall": [0.55, 0.45, 0.4], "cover": [0.45, 0.38, 0.28]},
+    "yard": {"floor": [0.38, 0.36, 0.3], "wall": [0.6, 0.35, 0.2], "cover": [0.3, 0.4, 0.5]},
+    "town": {"floor": [0.5, 0.46, 0.38], "wall": [0.75, 0.68, 0.55], "cover": [0.5, 0.36, 0.25]},
+    "valley": {"floor": [0.35, 0.45, 0.28], "wall": [0.5, 0.47, 0.42], "cover": [0.42, 0.4, 0.3]},
+}
+
+ARENA_OF_KIND = {"a": "street", "b": "prison", "c": "overwatch", "d": "yard", "e": "town",
+                 "f": "valley"}
+
+
+def arena_layout(name, variant):
+    if name == "street":
+        floors, blocks, towers, lanes = street(variant)
+        return dict(floors=floors, blocks=blocks, towers=towers, lanes=lanes)
+    if name == "prison":
+        floors, blocks, towers, lanes, cells = prison(variant)
+        return dict(floors=floors, blocks=blocks, towers=towers, lanes=lanes, cells=cells)
+    if name == "overwatch":
+        floors, blocks, towers, roof = overwatch(variant)
+        return dict(floors=floors, blocks=blocks, towers=towers, lanes=[roof], roof=roof)
+    if name == "yard":
+        floors, blocks, towers, lanes = yard(variant)
+        return dict(floors=floors, blocks=blocks, towers=towers, lanes=lanes)
+    if name == "town":
+        floors, blocks, towers, lanes, cells = town(variant)
+        return dict(floors=floors, blocks=blocks, towers=towers, lanes=lanes, cells=cells)
+    floors, blocks, towers, hill = valley(variant)
+    return dict(floors=floors, blocks=blocks, towers=towers, lanes=[hill], roof=hill)
+
+
+def arena_json(name):
+    return {"name": name, "look": LOOKS[name],
+            "variants": [{"floors": arena_layout(name, v)["floors"],
+                          "blocks": arena_layout(name, v)["blocks"]} for v in (1, 2)]}
+
+
+# ---------------------------------------------------------------------------------- geometry
+
+
+def inside(b, p, pad=0.0):
+    c, s = b["center"], b["size"]
+    return all(abs(p[i] - c[i]) < s[i] / 2 + pad for i in range(3))
+
+
+def overlaps(a, b, pad=0.0):
+    return all(abs(a["center"][i] - b["center"][i]) < (a["size"][i] + b["size"][i]) / 2 + pad
+               for i in range(3))
+
+
+def seg_hits(b, p0, p1):
+    """Whether the segment p0-p1 passes through box b (slab test)."""
+    t0, t1 = 0.0, 1.0
+    for i in range(3):
+        lo = b["center"][i] - b["size"][i] / 2
+        hi = b["center"][i] + b["size"][i] / 2
+        d = p1[i] - p0[i]
+        if abs(d) < 1e-9:
+            if p0[i] < lo or p0[i] > hi:
+                return False
+            continue
+        a, c = (lo - p0[i]) / d, (hi - p0[i]) / d
+        if a > c:
+            a, c = c, a
+        t0, t1 = max(t0, a), min(t1, c)
+        if t0 > t1:
+            return False
+    return True
+
+
+def on_floor(floors, p):
+    return any(f["min"][0] <= p[0] <= f["max"][0] and f["min"][1] <= p[2] <= f["max"][1]
+               and abs(p[1] - f["y"]) <= 0.5 for f in floors)
+
+
+# ---------------------------------------------------------------------------------- the curve
+#
+# Steps and wave sizes rise with the level; so do the enemies' health, accuracy and rate, and
+# the share of snipers and rushers. Distances grow too: later fights are at longer range.
+
+STEPS = [2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 4, 4, 4, 4, 4, 4, 5, 5, 5, 5, 5, 5, 6, 6, 6, 6, 6, 6, 6, 6]
+
+
+def stats(n):
+    t = (n - 1) / 29.0
+    # Health rises steeply: late fights are long, sustained exchanges from cover, not a volley.
+    rifleman = {"health": 45 + 700 * t ** 2, "damage": 1.6 + 1.4 * t, "accuracy": 0.22 + 0.12 * t,
+                "fireInterval": 1.8 - 0.5 * t, "range": 45 + 15 * t}
+    sniper = {"health": 70 + 800 * t ** 2, "damage": 5 + 5 * t, "accuracy": 0.3 + 0.15 * t,
+              "fireInterval": 4.5 - 1.5 * t, "range": 130}
+    rusher = {"health": 40 + 500 * t ** 2, "damage": 1.2 + 1.5 * t, "accuracy": 0.3 + 0.15 * t,
+              "fireInterval": 1.0 - 0.25 * t, "range": 40}
+    return {k: {f: r(v) for f, v in s.items()} for k, s in
+            (("rifleman", rifleman), ("sniper", sniper), ("rusher", rusher))}
+
+
+def wave_plan(n, rng, steps):
+    """The kinds of each wave: more, and more varied, as the levels rise."""
+    kind = KINDS[(n - 1) % 6]
+    tier = (n - 1) // 6
+    waves = []
+    for k in range(steps):
+        size = min(6, 2 + (tier + k + (1 if kind in "df" else 0)) // 2 + rng.randint(0, 1))
+        size = max(2, size)
+        plan = []
+        for i in range(size):
+            roll = rng.random()
+            if kind in "cf" and roll < 0.25 + 0.1 * tier:
+                plan.append("sniper")
+            elif tier >= 1 and roll > 0.85 - 0.05 * tier and kind not in "cf":
+                plan.append("rusher")
+            elif tier >= 2 and roll < 0.12 + 0.03 * tier:
+                plan.append("sniper")
+            else:
+                plan.append("rifleman")
+        waves.append(plan)
+    return waves
+
+
+# ---------------------------------------------------------------------------------- one level
+
+
+class LayoutError(Exception):
+    pass
+
+
+class Layout:
+    def __init__(self, n, attempt=0):
+        self.n = n
+        self.kind = KINDS[(n - 1) % 6]
+        self.arena = ARENA_OF_KIND[self.kind]
+        # The first two levels of a kind take variant 1 and 2, then they alternate.
+        self.variant = 1 + ((n - 1) // 6) % 2
+        self.geo = arena_layout(self.arena, self.variant)
+        self.rng = random.Random(7919 * n + 17 + 104729 * attempt)
+        self.solids = list(self.geo["blocks"])
+        self.people = []  # everyone placed so far: no later cover may land on them
+
+    def free(self, p, pad=0.6):
+        return on_floor(self.geo["floors"], p) and not any(
+            inside(b, (p[0], p[1] + 0.9, p[2]), pad) for b in self.solids)
+
+    def visible(self, eye, target, ignore=()):
+        return not any(seg_hits(b, eye, target) for b in self.solids if b not in ignore)
+
+    def seen_from(self, marker, target):
+        """Whether the player at this cover sees the point: from his eye over his own cover, and
+        from the follow camera behind his shoulder turned towards it (its cover included)."""
+        mx, my, mz, cover = marker[0], marker[1], marker[2], marker[4]
+        if not self.visible((mx, my + EYE, mz), target, (cover,)):
+            return False
+        pivot = (mx, my + 1.6, mz)
+        d = [target[i] - pivot[i] for i in range(3)]
+        length = math.sqrt(sum(v * v for v in d)) or 1.0
+        v = [x / length for x in d]
+        flat = math.hypot(v[0], v[2]) or 1.0
+        right = (v[2] / flat, 0.0, -v[0] / flat)
+        for back in (2.6, 1.3):
+            cam = tuple(pivot[i] - v[i] * back + right[i] * 0.55 for i in range(3))
+            if not self.visible(cam, target):
+                return False
+        return True
+
+    def build(self):
+        n, kind, rng = self.n, self.kind, self.rng
+        steps = STEPS[n - 1]
+        elevated = kind in "cf"
+        lane = self.geo["lanes"][0]
+        y = ROOF if elevated else 0.0
+        tier = (n - 1) // 6
+
+        start_x = rng.uniform(lane[0] + 1, lane[1] - 1)
+        start = [start_x, y, -10.0 + rng.uniform(-3, 3)]
+        if not self.free(start):
+            start = [sum(lane) / 2, y, -10.0]
+        # Runs get longer with the levels; some legs are short dashes, some long sprints.
+        markers = []
+        x, z = start[0], start[2]
+        # The far end must keep room for the last wave ahead of the last cover.
+        zmax = max(f["max"][1] for f in self.geo["floors"] if f["y"] == y) - 45
+        for k in range(steps):
+            for attempt in range(201):
+                if attempt == 200:
+                    raise LayoutError(f"level {n}: no place for cover {k}")
+                run = rng.uniform(10, 18) if elevated else rng.uniform(14 + 2 * tier, 24 + 4 * tier)
+                if not elevated and rng.random() < 0.25:
+                    run *= 0.55
+                run = max(7, min(run, (zmax - z) / (steps - k)))
+                nz = z + run
+                nx = rng.uniform(lane[0] + 1.5, lane[1] - 1.5)
+                if elevated:
+                    # At the roof's edge over the street, so the street below is in sight.
+                    west = abs(lane[0]) > abs(lane[1])
+                    nx = (lane[1] - 1.3 if west else lane[0] + 1.3) + rng.uniform(-0.2, 0.2)
+                facing = 0
+                if kind in "de" and k > 0 and rng.random() < 0.45:
+                    facing = 90 if nx < 0 else -90  # turn to a flank
+                cover = self.cover_for(nx, y, nz, facing)
+                if self.free([nx, y, nz]) and not any(overlaps(cover, b, -0.05) for b in self.solids):
+                    break
+            markers.append((nx, y, nz, facing, cover))
+            self.people.append((nx, y, nz))
+            self.solids.append(cover)
+            x, z = nx, nz
+
+        # The cells and the partner's spot first: the enemies keep clear of them.
+        extra = {}
+        if kind in "be":
+            extra["prison"] = self.prison(markers)
+        if kind in "cf":
+            extra["ally"] = self.ally(markers)
+        plan = wave_plan(n, rng, steps)
+        waves = [self.place_wave(k, markers[k], plan[k], tier) for k in range(steps)]
+        doc = {"level": n, "kind": kind, "timeBudget": BUDGETS[n - 1], "arena": self.arena,
+               "variant": self.variant, "enemies": self.used_stats(waves),
+               "start": {"position": [r(v) for v in start], "yaw": 0},
+               "steps": [{"marker": {"position": [r(m[0]), r(m[1]), r(m[2])], "yaw": m[3]},
+                          "cover": [m[4]]} for m in markers],
+               "waves": waves}
+        doc.update(extra)
+        return doc
+
+    def used_stats(self, waves):
+        used = {e["kind"] for w in waves for e in w}
+        return {k: v for k, v in stats(self.n).items() if k in used}
+
+    @staticmethod
+    def cover_for(x, y, z, facing):
+        if facing == 0:
+            return box(x, y + COVER_H / 2, z + 1.1, 2.4, COVER_H, 0.6)
+        dx = 1.1 if facing == 90 else -1.1
+        return box(x + dx, y + COVER_H / 2, z, 0.6, COVER_H, 2.4)
+
+    def place_wave(self, k, marker, kinds, tier):
+        mx, my, mz, facing, _ = marker
+        eye = (mx, my + EYE, mz)
+        forward = (0.0, 1.0) if facing == 0 else ((1.0, 0.0) if facing == 90 else (-1.0, 0.0))
+        side = (forward[1], -forward[0])
+        wave = []
+        towers = list(self.geo["towers"])
+        self.rng.shuffle(towers)
+        for kind in kinds:
+            placed = None
+            for attempt in range(400):
+                loose = attempt > 200
+                if kind == "sniper" and not loose and towers:
+                    tx, ty, tz = towers.pop()
+                    p = [tx, ty, tz]
+                    if not (10 < (tz - mz) * forward[1] + (tx - mx) * forward[0] < 140):
+                        continue
+                    cover = None
+                else:
+                    if kind == "sniper":
+                        ahead = self.rng.uniform(35, 55 + 8 * tier)
+                    elif kind == "rusher":
+                        ahead = self.rng.uniform(26, 36)
+                    else:
+                        ahead = self.rng.uniform(13 + 2 * tier, 24 + 4 * tier)
+                    across = self.rng.uniform(-14, 14)
+                    if my > 0:  # from the roof: the street below, not the roof itself
+                        across = self.rng.uniform(4, 30) * (1 if mx < 0 else -1)
+                    if kind == "rifleman" and self.rng.random() < 0.3:
+                        # A flanker: out to the side and not far ahead.
+                        ahead = self.rng.uniform(7, 12)
+                        across = self.rng.choice((-1, 1)) * self.rng.uniform(9, 16)
+                    p = [mx + forward[0] * ahead + side[0] * across, 0.0,
+                         mz + forward[1] * ahead + side[1] * across]
+                    cover = None
+                    if kind != "rusher" or self.rng.random() < 0.5:
+                        cover = box(p[0] - forward[0] * 1.1, COVER_H / 2, p[2] - forward[1] * 1.1,
+                                    1.8 if facing == 0 else 0.5, COVER_H,
+                                    0.5 if facing == 0 else 1.8)
+                if not self.free(p, 1.0):
+                    continue
+                if cover is not None and (
+                        any(overlaps(cover, b, 0.8) for b in self.solids) or
+                        any(inside(cover, (q[0], cover["center"][1], q[2]), 1.0)
+                            for q in self.people)):
+                    continue
+                if any(math.dist(p, e["position"]) < 2.5 for e in wave):
+                    continue
+                head = (p[0], p[1] + HEAD, p[2])
+                if not self.seen_from(marker, head) or not self.seen_from(
+                        marker, (p[0], p[1] + 1.2, p[2])):
+                    continue
+                placed = (p, cover)
+                break
+            if placed is None:
+                raise LayoutError(f"level {self.n}: no place for a {kind} of wave {k}")
+            p, cover = placed
+            yaw = r(math.degrees(math.atan2(mx - p[0], mz - p[2])))
+            e = {"kind": kind, "position": [r(v) for v in p], "yaw": yaw}
+            self.people.append(p)
+            if cover is not None:
+                e["cover"] = cover
+                self.solids.append(cover)
+            if kind == "rusher":
+                e["rushTo"] = self.rush_point(marker, p)
+            wave.append(e)
+        return wave
+
+    def rush_point(self, marker, p):
+        mx, my, mz = marker[0], 0.0, marker[2]
+        for _ in range(200):
+            t = self.rng.uniform(0.45, 0.65)
+            q = [p[0] + (mx - p[0]) * t + self.rng.uniform(-3, 3), my,
+                 p[2] + (mz - p[2]) * t + self.rng.uniform(-3, 3)]
+            if self.free(q, 0.6) and self.seen_from(marker, (q[0], q[1] + HEAD, q[2])):
+                return [r(v) for v in q]
+        return [r(v) for v in p]
+
+    def prison(self, markers):
+        cx, cz = self.geo["cells"]
+        east = cx > 0
+        # A cell of three walls open towards the yard, bars across the open side, the lock on
+        # the bars' yard face.
+        d = -1 if east else 1  # the yard side is towards the middle of the arena
+        width = 9.4
+        back_x = cx - d * 4.5
+        cell = [box(back_x, 1.5, cz, 0.4, 3, width),
+                box(cx, 1.5, cz - width / 2, 9.4, 3, 0.4),
+                box(cx, 1.5, cz + width / 2, 9.4, 3, 0.4)]
+        door_x = cx + d * 4.5
+        door = box(door_x, 1.5, cz, 0.2, 3, width - 0.8)
+        lock = None
+        for dz in (-3.5, 3.5, -2.5, 2.5, -1.5, 1.5):
+            spot = [r(door_x + d * 0.3), 1.2, r(cz + dz)]
+            if self.seen_from(markers[-1], spot):
+                lock = spot
+                break
+        count = 2 + (self.n // 7) % 3
+        civilians = []
+        # The lock is shot from the last cover, once the last wave is in.
+        if lock is None:
+            raise LayoutError(f"level {self.n}: the prison lock is not seen from the last cover")
+        # The prisoners keep to the part of the cell furthest from the line of the shots that
+        # break the lock (those that miss fly on through the bars).
+        def off_line(p):
+            far = 1e9
+            for m in markers:  # the lock may be shot from any cover that sees it
+                sx, sz = lock[0] - m[0], lock[2] - m[2]
+                far = min(far, abs((p[0] - m[0]) * sz - (p[1] - m[2]) * sx) / math.hypot(sx, sz))
+            return far
+
+        spots = sorted(((cx + dx, cz + dz) for dx in (-3, -1.8, -0.6, 0.6, 1.8, 3)
+                        for dz in (-3.6, -2.4, -1.2, 0, 1.2, 2.4, 3.6)), key=off_line, reverse=True)
+        chosen = []
+        for p in spots:
+            if all(math.dist(p, q) >= 1.3 for q in chosen):
+                chosen.append(p)
+            if len(chosen) == count:
+                break
+        for i, p in enumerate(chosen):
+            pos = [r(p[0]), 0, r(p[1])]
+            # Out past the end of the cell block and away from the fight.
+            away = 1 if markers[-1][2] < cz else -1
+            dest = [r(cx + (2.5 if east else -2.5) - (1.2 * i if east else -1.2 * i)), 0,
+                    r(cz + away * (8.0 + 1.5 * i))]
+            civilians.append({"position": pos, "destination": dest})
+        self.solids += cell
+        return {"cell": cell, "door": door, "lock": {"position": lock, "health": 30},
+                "civiliansAtRisk": self.kind == "e", "civilians": civilians}
+
+    def ally(self, markers):
+        # The partner holds a spot in the street below, ahead of the sniper's first cover.
+        roof = self.geo["roof"]
+        mid = -roof[0] if abs(roof[0]) > abs(roof[1]) else -roof[1]
+        street_x = 0.45 * mid
+        z = markers[0][2] + self.rng.uniform(15, 30)
+        ally = {"position": [r(street_x), 0, r(z)], "yaw": 0,
+                "health": r(500 + 25 * self.n),
+                # The partner holds his own, but the enemies' health outgrows his rifle: later
+                # the player's shots must do most of the work.
+                "damage": 12, "accuracy": 0.55, "accuracyAtRange": 0.25, "fireInterval": 1.25,
+                "sight": 90,
+                "cover": box(street_x, COVER_H / 2, z + 1.1, 2.4, COVER_H, 0.6)}
+        self.solids.append(ally["cover"])
+        self.people.append(ally["position"])
+        return ally
+
+
+def layout(n):
+    """The level's own draw; a draw that cannot be laid out is drawn again."""
+    for attempt in range(20):
+        try:
+            return Layout(n, attempt).build()
+        except LayoutError as e:
+            last = e
+    raise SystemExit(str(last))
+
+
+def write(path, doc, check):
+    text = json.dumps(doc, indent=2) + "\n"
+    if check:
+        with open(path) as f:
+            if f.read() != text:
+                print(f"{path} differs from what scripts/levels.py writes", file=sys.stderr)
+                return False
+        return True
+    with open(path, "w") as f:
+        f.write(text)
+    return True
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--check", action="store_true", help="compare instead of writing")
+    args = parser.parse_args()
+    ok = True
+    for name in LOOKS:
+        ok &= write(os.path.join(DATA, "arenas", name + ".json"), arena_json(name), args.check)
+    for n in range(1, 31):
+        ok &= write(os.path.join(DATA, "levels", f"level{n:02d}.json"), layout(n), args.check)
+    return 0 if ok else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())

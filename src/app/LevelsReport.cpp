@@ -1,0 +1,172 @@
+#include "app/LevelsReport.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "app/Bot.h"
+#include "app/BotMission.h"
+#include "app/Runner.h"
+#include "menus/Catalogue.h"
+#include "menus/MenuPilot.h"
+#include "mission/LevelCatalogue.h"
+#include "mission/LevelRoute.h"
+#include "platform/nav/NavMesh.h"
+#include "results/GameOver.h"
+#include "scenes/MissionSceneBuilder.h"
+#include "scenes/Scenes.h"
+#include "state/Game.h"
+#include "state/PrefKeys.h"
+
+namespace cp::app {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A save folder of its own for one series of missions, gone when the report is done: the
+// report never reads or writes the player's save.
+class ThrowawaySave {
+ public:
+  ThrowawaySave() {
+    std::string pattern = (fs::temp_directory_path() / "coverpoint-report-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a folder for a save");
+    dir_ = pattern;
+  }
+  ~ThrowawaySave() {
+    std::error_code ignored;
+    fs::remove_all(dir_, ignored);
+  }
+  ThrowawaySave(const ThrowawaySave&) = delete;
+  ThrowawaySave& operator=(const ThrowawaySave&) = delete;
+  const fs::path& dir() const { return dir_; }
+
+ private:
+  fs::path dir_;
+};
+
+std::unique_ptr<Game> freshGame(const ThrowawaySave& save, const RunOptions& options) {
+  GameOptions go;
+  go.dataDir = save.dir();
+  go.contentDir = contentDirectory();
+  go.seed = options.seed;
+  go.headless = true;
+  auto game = std::make_unique<Game>(go);
+  game->log().setSink([](std::string_view) {});
+  registerScenes(*game);
+  LevelCatalogue::of(*game);
+  loadCatalogue(*game);
+  game->engine().loadScene(0);
+  game->engine().step(options.step);
+  return game;
+}
+
+struct Played {
+  BotMission::Result result;
+  int stars = 0;
+};
+
+Played finish(Game& game, const BotMission::Result& result) {
+  Played p{result, 0};
+  if (result.gameState == GameConstantLocal::GameState::LevelCleared) {
+    p.stars = GameOver::starsFor(game.constants());
+  }
+  return p;
+}
+
+nlohmann::ordered_json sideJson(const Played& p, int budget) {
+  const BotMission::Result& r = p.result;
+  const double used = std::round((budget - r.timeLeft) * 10.0) / 10.0;
+  const double hitRate =
+      r.shots > 0 ? std::round(1000.0 * r.shotsOnTarget / r.shots) / 1000.0 : 0.0;
+  return {{"gameState", toString(r.gameState)},
+          {"timeUsed", used},
+          {"life", r.lifeAtEnd},
+          {"allyLife", r.allyLifeAtEnd},
+          {"shots", r.shots},
+          {"hitRate", hitRate},
+          {"stars", p.stars}};
+}
+
+}  // namespace
+
+int levelsReport(const RunOptions& options, std::ostream& out) {
+  try {
+    const ThrowawaySave campaignSave;
+    const ThrowawaySave starterSave;
+    std::unique_ptr<Game> campaign = freshGame(campaignSave, options);
+    const LevelCatalogue& levels = LevelCatalogue::of(*campaign);
+    const int maxLevels = levels.levelCount();
+    const int first = options.levels ? options.levels->first : 1;
+    const int last = options.levels ? options.levels->second : maxLevels;
+    if (first < 1 || last > maxLevels || first > last) {
+      std::cerr << "coverpoint: --levels must lie within 1-" << maxLevels << '\n';
+      return 2;
+    }
+
+    // The campaign a player would have had: every level from the first, through the menus,
+    // buying the best gun the cash allows; the levels asked for are the ones reported.
+    std::vector<Played> withCampaignGun;
+    Engine& engine = campaign->engine();
+    MenuPilot pilot(*campaign, [&](int frames) {
+      for (int i = 0; i < frames; ++i) engine.step(options.step);
+    });
+    for (int level = 1; level <= last; ++level) {
+      BotMission::Result result;
+      if (level <= campaign->settings().get(keys::kUnlockLevel) + 1 && pilot.toMission(level)) {
+        Bot bot(*campaign);
+        result = BotMission::playCurrent(*campaign, bot, options.step);
+      } else {
+        result = BotMission::play(*campaign, level, options.step);
+      }
+      if (level >= first) withCampaignGun.push_back(finish(*campaign, result));
+    }
+
+    // The same levels with the gun a new player starts with.
+    std::unique_ptr<Game> starter = freshGame(starterSave, options);
+    std::vector<Played> withStarterGun;
+    for (int level = first; level <= last; ++level) {
+      withStarterGun.push_back(finish(*starter, BotMission::play(*starter, level, options.step)));
+    }
+
+    for (int level = first; level <= last; ++level) {
+      const LevelFile& lf = levels.level(level);
+      const Arena& arena = levels.arenaOf(lf);
+      nlohmann::ordered_json covers = nlohmann::ordered_json::array();
+      for (const LevelFile::Step& s : lf.steps) {
+        const glm::vec3 p = s.marker.position;
+        covers.push_back({p.x, p.y, p.z});
+      }
+      int enemies = 0;
+      for (const auto& w : lf.waves) enemies += static_cast<int>(w.size());
+      float pathLength = 0.f;
+      const nav::NavMeshBuildResult mesh =
+          nav::NavMesh::build(MissionSceneBuilder::navGeometry(lf, arena, glm::vec3(0.f)));
+      if (mesh) pathLength = LevelRoute::walk(lf, *mesh.mesh, glm::vec3(0.f)).length;
+      const std::size_t i = static_cast<std::size_t>(level - first);
+      nlohmann::ordered_json line = {{"level", level},
+                                     {"kind", std::string(1, lf.kind)},
+                                     {"arena", lf.arenaName},
+                                     {"variant", lf.variant},
+                                     {"enemies", enemies},
+                                     {"waves", lf.waves.size()},
+                                     {"covers", covers},
+                                     {"pathLength", std::round(pathLength * 10.f) / 10.f},
+                                     {"budget", lf.timeBudget},
+                                     {"bot", sideJson(withCampaignGun[i], lf.timeBudget)},
+                                     {"starterGun", sideJson(withStarterGun[i], lf.timeBudget)}};
+      out << line.dump() << std::endl;
+    }
+    return 0;
+  } catch (const std::exception& e) {
+    std::cerr << "coverpoint: " << e.what() << '\n';
+    return 1;
+  }
+}
+
+}  // namespace cp::app

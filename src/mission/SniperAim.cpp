@@ -1,0 +1,35 @@
+#include "mission/SniperAim.h"
+
+#include <glm/geometric.hpp>
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/Shape.h"
+#include "platform/kit/CharacterMotor.h"
+#include "platform/kit/EnemyAI.h"
+
+namespace cp {
+
+void SniperAim::update() {
+  GameObject* line = laser.get();
+  if (!line) return;
+  auto* ai = gameObject().getComponent<kit::EnemyAI>();
+  const auto* motor = gameObject().getComponent<kit::CharacterMotor>();
+  glm::vec3 from{0.f}, to{0.f};
+  bool show = ai && (!motor || motor->isAlive()) && ai->mayFire() && ai->aimLine(from, to) &&
+              ai->nextShotTime() - engine().time() <= kWarnSeconds;
+  const float length = glm::length(to - from);
+  show = show && length > 0.1f;
+  // Shown and hidden by its length: switching the object on and off costs the engine's
+  // bookkeeping in the middle of a fight.
+  auto* shape = line->getComponent<Shape>();
+  if (!shape) return;
+  if (show) {
+    line->transform().setPosition((from + to) * 0.5f);
+    line->transform().lookAt(to);
+    shape->size = {kThickness, kThickness, length};
+  } else {
+    shape->size = glm::vec3(0.f);
+  }
+}
+
+}  // namespace cp

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "platform/engine/Behaviour.h"
+#include "platform/engine/Ref.h"
+
+namespace cp {
+
+class Shape;
+
+// The sniper's warning: in the last moments before each shot a thin bright line runs from his
+// eye to the point he aims at, so a player who looks can duck the shot or take him first. The
+// line is an ordinary shape in the scene, of no size while hidden; it carries no collider.
+class SniperAim : public Behaviour {
+ public:
+  static constexpr float kWarnSeconds = 1.2f;
+  static constexpr float kThickness = 0.03f;
+
+  Ref<GameObject> laser;  // child of the sniper, with a box Shape
+
+  void update() override;
+};
+
+}  // namespace cp

@@ -516,7 +516,14 @@ Recorder::Recorder(Game& game, const std::string& path, float step)
   if (!out_) throw std::runtime_error("--record: cannot write '" + path + "'");
 }
 
-Recorder::~Recorder() { finish(); }
+// A run that ends on an error still gets its end line, as far as it got.
+Recorder::~Recorder() {
+  try {
+    finish();
+  } catch (const std::exception&) {
+    // Unwinding already: the error that ended the run is the one to report.
+  }
+}
 
 Recorder* Recorder::of(Game& game) {
   return dynamic_cast<Recorder*>(game.engine().input().recorder());
@@ -524,6 +531,16 @@ Recorder* Recorder::of(Game& game) {
 
 void Recorder::start() {
   if (started_) return;
+  // The viewer's close and reward reach the ads network, not a control: it tells us of them.
+  // First, as making the network reads the build settings, which may be at fault.
+  sdk::AdsNetwork& ads = game_.service<Platform>().ads();
+  ads.setViewerListener([this](sdk::AdsNetwork::ViewerAction a) {
+    InputQueue::Feed feed(game_.engine().input());
+    if (feed.recorder() == this) {
+      write("ad", a == sdk::AdsNetwork::ViewerAction::close ? "close" : "reward");
+    }
+  });
+  ads_ = &ads;
   started_ = true;
   json save = json::object();
   for (const auto& e : game_.settings().entries()) {
@@ -536,25 +553,19 @@ void Recorder::start() {
                        {"save", save}};
   out_ << json{{"replay", header}}.dump() << '\n';
   game_.engine().input().setRecorder(this);
-  // The viewer's close and reward reach the ads network, not a control: it tells us of them.
-  game_.service<Platform>().ads().setViewerListener([this](sdk::AdsNetwork::ViewerAction a) {
-    InputQueue::Feed feed(game_.engine().input());
-    if (feed.recorder() == this) {
-      write("ad", a == sdk::AdsNetwork::ViewerAction::close ? "close" : "reward");
-    }
-  });
 }
 
 void Recorder::direct(const std::string& kind, json value) { write(kind, std::move(value)); }
 
-void Recorder::finish() {
-  if (!started_ || finished_) return;
+bool Recorder::finish() {
+  if (!started_ || finished_) return static_cast<bool>(out_);
   finished_ = true;
   if (game_.engine().input().recorder() == this) game_.engine().input().setRecorder(nullptr);
-  game_.service<Platform>().ads().setViewerListener(nullptr);
+  if (ads_) ads_->setViewerListener(nullptr);
   const json end = {{"frame", game_.engine().frameCount()}, {"state", stateJson(game_)["state"]}};
   out_ << json{{"end", end}}.dump() << '\n';
   out_.flush();
+  return static_cast<bool>(out_);
 }
 
 void Recorder::write(const std::string& kind, json value) {
@@ -654,8 +665,8 @@ int runReplay(const ReplayRun& run, std::ostream& out, std::ostream& err) {
     go.contentDir = contentDirectory();
     go.seed = rec.seed;
     go.headless = true;
+    go.logSink = [&err](std::string_view line) { err << line << '\n'; };
     Game game(go);
-    game.log().setSink([&err](std::string_view line) { err << line << '\n'; });
     game.service<Platform>().ads();  // made before the first frame in the recorded run too
     prepareGame(game);
     std::unique_ptr<ReplayView> view;

@@ -13,6 +13,9 @@
 namespace cp {
 class Game;
 }
+namespace cp::sdk {
+class AdsNetwork;
+}
 
 namespace cp::app {
 
@@ -45,8 +48,9 @@ class Recorder : public InputRecorder {
   // Something the run did to the game without a control (a script's `kill`, the bot entering a
   // mission directly): {"frame":N, kind: value}. Only between frames.
   void direct(const std::string& kind, nlohmann::json value);
-  // Stops hearing input and writes the end line. Idempotent.
-  void finish();
+  // Stops hearing input and writes the end line. Idempotent. False when the file could not be
+  // written in full (a full disk).
+  bool finish();
 
   void pressed(Button& button, Button::Event event) override;
   void slid(Slider& slider, float value) override;
@@ -63,6 +67,7 @@ class Recorder : public InputRecorder {
   std::string path_;
   float step_;
   std::ofstream out_;
+  sdk::AdsNetwork* ads_ = nullptr;
   bool started_ = false;
   bool finished_ = false;
 };

@@ -70,7 +70,10 @@ int runGame(const RunOptions& options) {
     }
     prepareGame(game);
     const int code = play(game, options, window);
-    if (recorder) recorder->finish();
+    if (recorder && !recorder->finish()) {
+      std::cerr << "coverpoint: --record: writing '" << options.record << "' failed\n";
+      if (code == 0) return 1;
+    }
     // The store says, as it closes, which values stayed in memory; the exit status says so too.
     if (!game.settings().flush() && code == 0) return kExitNotSaved;
     return code;

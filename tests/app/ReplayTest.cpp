@@ -142,6 +142,46 @@ TEST_F(Replays, ABotRunReplaysOnTheSaveItStartedFrom) {
   expectSameState(json::parse(replayed.out[0]), {{"state", end["state"]}});
 }
 
+// A level the save has not opened: the bot enters it directly rather than through the menus,
+// and the recording keeps that too.
+TEST_F(Replays, ABotRunIntoALevelNotYetOpenReplays) {
+  const Outcome recorded = record("locked.rec", {"--autoplay", "--levels", "3"});
+  ASSERT_EQ(recorded.code, 0) << recorded.err;
+  const auto rec = lines(file("locked.rec"));
+  EXPECT_TRUE(holds(rec, "enter"));
+  const Outcome replayed = run({"--replay", file("locked.rec")});
+  ASSERT_EQ(replayed.code, 0) << replayed.err;
+  ASSERT_EQ(replayed.out.size(), 1u);
+  expectSameState(json::parse(replayed.out[0]),
+                  {{"state", json::parse(rec.back())["end"]["state"]}});
+}
+
+// The viewer's closing and watching of ads are inputs too: a revival paid by a watched video
+// replays, and without the recorded watching the replay ends elsewhere.
+TEST_F(Replays, WatchingAndClosingAdsAreRecorded) {
+  const char* script =
+      "wait 3.5\nto-mission 1\nclick OnClickObjectivePanelOk\nframes 2\nad-close\nframes 3\n"
+      "kill Player0\nframes 1\nclick OnClickWatchVideo\nframes 2\nad-reward\nframes 3\n"
+      "ad-close\nframes 3\nwait 3\nprint state\n";
+  const Outcome recorded = record("ads.rec", {"--script", file("ads.script", script)});
+  ASSERT_EQ(recorded.code, 0) << recorded.err;
+  const json printed = json::parse(recorded.out.back());
+  EXPECT_EQ(printed["state"]["_playerKilled"], false) << "the watched video revived the player";
+  const Outcome replayed = run({"--replay", file("ads.rec")});
+  ASSERT_EQ(replayed.code, 0) << replayed.err;
+  ASSERT_EQ(replayed.out.size(), 1u);
+  expectSameState(json::parse(replayed.out[0]), printed);
+
+  auto all = lines(file("ads.rec"));
+  std::erase_if(
+      all, [](const std::string& l) { return l.find(R"("ad":"reward")") != std::string::npos; });
+  write(file("ads.rec"), all);
+  const Outcome unwatched = run({"--replay", file("ads.rec")});
+  EXPECT_EQ(unwatched.code, 1);
+  ASSERT_EQ(unwatched.out.size(), 1u);
+  EXPECT_EQ(json::parse(unwatched.out[0])["state"]["_playerKilled"], true);
+}
+
 TEST_F(Replays, AReplayNeverTouchesThePlayersSave) {
   ASSERT_EQ(record("short.rec", {"--seconds", "1"}).code, 0);
   const fs::path home = dir.path() / "home";
@@ -260,6 +300,13 @@ TEST_F(Replays, AReplayTakesNoOptionThatTheRecordingHolds) {
     args.insert(args.end(), extra.begin(), extra.end());
     EXPECT_EQ(run(args).code, 2) << extra.front();
   }
+}
+
+TEST_F(Replays, ARecordingThatCannotBeWrittenStopsTheRun) {
+  const Outcome r = run({"--headless", "--seconds", "0.1", "--data-dir", save(), "--record",
+                         (dir.path() / "no-such-folder" / "x.rec").string()});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("--record: cannot write"), std::string::npos) << r.err;
 }
 
 // Every float a recording holds must read back to the same bits, or a replay drifts.

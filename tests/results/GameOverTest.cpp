@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,13 +27,15 @@ class ResultsScreen : public ::testing::Test {
  protected:
   test::MenuGame g;
 
-  void finish(const Mission& m) {
+  // `required` sets the mission's objectives, as its set-up would have.
+  void finish(const Mission& m, const std::function<void(GameConstantLocal&)>& required = {}) {
     GameConstantLocal& k = g.k();
     k.resetForMissionStart();
     k.gameState = m.state;
     k.LevelNo = m.level;
     k.killsCount = m.kills;
     k.headshotCount = m.headshots;
+    if (required) required(k);
     g.open("GameOver");
   }
   int cash() { return g.settings().getInt("CurrentCash", 0); }
@@ -297,13 +300,7 @@ TEST_F(ResultsScreen, RatingPromptComesAtItsClearsAndHoldsTheStars) {
 // leaving from it keeps the clear's stars.
 TEST_F(ResultsScreen, LeavingFromTheRatingPromptKeepsTheStars) {
   g.settings().setInt("RateUs", 1);
-  GameConstantLocal& k = g.k();
-  k.resetForMissionStart();
-  k.gameState = GameState::LevelCleared;
-  k.LevelNo = 5;
-  k.HeadShotsRequired = 2;
-  k.headshotCount = 3;
-  g.open("GameOver");
+  finish({GameState::LevelCleared, 5, 3, 3}, [](GameConstantLocal& k) { k.HeadShotsRequired = 2; });
   ASSERT_TRUE(g.active("RateUsScreen"));
   EXPECT_EQ(g.settings().getInt("Stars5", 0), 2);
   EXPECT_EQ(starsShown(), 0);

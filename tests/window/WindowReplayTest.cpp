@@ -148,7 +148,7 @@ TEST(WindowReplay, AMissionAimedAndFiredWithTheMouseReplaysHeadlessToTheSameStat
     run.frames(1);
   }
   const json recorded = app::stateJson(game);
-  run.recorder->finish();
+  EXPECT_TRUE(run.recorder->finish());
 
   std::ifstream file(run.recording());
   std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());

@@ -55,7 +55,7 @@ ClipRecipe shot(const ClipName& name, float blastCutoff, float blastDecay, float
       noise(Filter::LowPass, blastCutoff * 0.2f, 0.01f, len - 0.01f, tailGain, tailDecay, seed + 2);
   tail.attack = 0.01f;
   tail.release = len * 0.3f;
-  return recipe(name, 0.85f, {crack, blast, thump, tail});
+  return recipe(name, 0.7f, {crack, blast, thump, tail});
 }
 
 // A short metallic tick: band-passed noise ringing at `hz`.
@@ -242,7 +242,7 @@ std::vector<ClipRecipe> ClipRecipe::table() {
     SynthLayer rumble = noise(Filter::LowPass, 250.f, 0.1f, 1.9f, 0.6f, 0.6f, 83);
     rumble.attack = 0.1f;
     rumble.release = 0.5f;
-    t.push_back(recipe(clips::kExplosion, 0.95f, {crack, blast, sub, rumble}));
+    t.push_back(recipe(clips::kExplosion, 0.85f, {crack, blast, sub, rumble}));
   }
   {
     // Time comes back with a deep blow and a ring that hangs in the air.
@@ -258,7 +258,7 @@ std::vector<ClipRecipe> ClipRecipe::table() {
     ring.release = 0.3f;
     SynthLayer ringHigh = tone(Source::Sine, 0.02f, 1.2f, 1046.f, 0.12f, 0.3f);
     ringHigh.attack = 0.01f;
-    t.push_back(recipe(clips::kKillShot, 0.9f, {blow, burst, ring, ringHigh}));
+    t.push_back(recipe(clips::kKillShot, 0.8f, {blow, burst, ring, ringHigh}));
   }
   {
     // Rising E5, A5, E6: relief.

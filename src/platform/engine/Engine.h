@@ -29,9 +29,9 @@ class Camera;
 // routines, delayed destruction and the scene list. Single-threaded, except post().
 //
 // A frame (step), in order: the input phase (InputQueue::beginFrame); run tasks posted from
-// other threads; apply a scene switch that is
-// due; start pending behaviours; update; delayed calls and routines that are due; lateUpdate; end
-// the input phase; destroy objects whose time has come.
+// other threads; apply a scene switch that is due; start pending behaviours; update; delayed
+// calls and routines that are due; lateUpdate; end the input phase; destroy objects whose time
+// has come.
 class Engine {
  public:
   explicit Engine(Log& log);

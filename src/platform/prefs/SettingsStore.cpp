@@ -1030,24 +1030,20 @@ float SettingsStore::getFloat(std::string_view key, float def) const {
   return value ? value->f : def;
 }
 
-int SettingsStore::get(const IntKey& key) const {
-  const Value* value = find(key.name, Type::Int, "int");
-  if (!value) return key.def;
-  if (key.allows(value->i)) return value->i;
-  if (!value->rangeLogged) {
-    logOutOfRange(*value, key.name, std::to_string(value->i),
+int SettingsStore::rejected(const IntKey& key, const Value& value) const {
+  if (!find(key.name, Type::Int, "int")) return key.def;  // says a type mismatch once
+  if (!value.rangeLogged) {
+    logOutOfRange(value, key.name, std::to_string(value.i),
                   std::to_string(key.min) + ".." + std::to_string(key.max),
                   std::to_string(key.def));
   }
   return key.def;
 }
 
-float SettingsStore::get(const FloatKey& key) const {
-  const Value* value = find(key.name, Type::Float, "float");
-  if (!value) return key.def;
-  if (key.allows(value->f)) return value->f;
-  if (!value->rangeLogged) {
-    logOutOfRange(*value, key.name, formatFloat(value->f),
+float SettingsStore::rejected(const FloatKey& key, const Value& value) const {
+  if (!find(key.name, Type::Float, "float")) return key.def;
+  if (!value.rangeLogged) {
+    logOutOfRange(value, key.name, formatFloat(value.f),
                   formatFloat(key.min) + ".." + formatFloat(key.max), formatFloat(key.def));
   }
   return key.def;
@@ -1067,16 +1063,19 @@ void SettingsStore::logOutOfRange(const Value& value, std::string_view key,
 bool SettingsStore::has(std::string_view key) const { return values_.find(key) != values_.end(); }
 
 std::vector<SettingsStore::Entry> SettingsStore::entries() const {
-  std::vector<Entry> out;
   try {
-    out.reserve(values_.size());
-    for (const auto& [key, value] : values_)
-      out.push_back(Entry{key, value.type, value.i, value.f});
-    std::sort(out.begin(), out.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
+    return listed(values_);
   } catch (...) {
-    out.clear();
     say("out of memory while listing the keys");
+    return {};
   }
+}
+
+std::vector<SettingsStore::Entry> SettingsStore::listed(const Values& values) {
+  std::vector<Entry> out;
+  out.reserve(values.size());
+  for (const auto& [key, value] : values) out.push_back(Entry{key, value.type, value.i, value.f});
+  std::sort(out.begin(), out.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
   return out;
 }
 
@@ -1087,16 +1086,13 @@ std::string SettingsStore::saveProblem() const {
 }
 
 std::vector<SettingsStore::Entry> SettingsStore::unsaved() const {
-  std::vector<Entry> out;
   try {
     std::lock_guard lock(saveMutex_);
-    for (const auto& [key, value] : pending_)
-      out.push_back(Entry{key, value.type, value.i, value.f});
-    std::sort(out.begin(), out.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
+    return listed(pending_);
   } catch (...) {
-    out.clear();
+    say("out of memory while listing the unsaved keys");
+    return {};
   }
-  return out;
 }
 
 bool SettingsStore::flush() {

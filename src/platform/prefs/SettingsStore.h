@@ -80,8 +80,19 @@ class SettingsStore {
 
   // The game's reads: the stored value when it lies within the key's range, else the key's
   // default, saying so in the log once per stored value.
-  int get(const IntKey& key) const;
-  float get(const FloatKey& key) const;
+  // Inline: the game reads some of these every frame; the rare cases go out of line.
+  int get(const IntKey& key) const {
+    const auto it = values_.find(key.name);
+    if (it == values_.end()) return key.def;
+    const Value& v = it->second;
+    return v.type == Entry::Type::Int && key.allows(v.i) ? v.i : rejected(key, v);
+  }
+  float get(const FloatKey& key) const {
+    const auto it = values_.find(key.name);
+    if (it == values_.end()) return key.def;
+    const Value& v = it->second;
+    return v.type == Entry::Type::Float && key.allows(v.f) ? v.f : rejected(key, v);
+  }
   bool set(const IntKey& key, int value) { return setInt(key.name, value); }
   bool set(const FloatKey& key, float value) { return setFloat(key.name, value); }
 
@@ -129,6 +140,9 @@ class SettingsStore {
   void closeFile();
   void goMemoryOnly(const std::string& why, std::string shortWhy);
   const Value* find(std::string_view key, Entry::Type wanted, const char* wantedName) const;
+  // A stored value of the other type or outside the key's range: the default, said once.
+  int rejected(const IntKey& key, const Value& value) const;
+  float rejected(const FloatKey& key, const Value& value) const;
   void logOutOfRange(const Value& value, std::string_view key, const std::string& shown,
                      const std::string& range, const std::string& def) const;
   bool store(std::string_view key, Entry::Type type, int i, float f);
@@ -138,6 +152,7 @@ class SettingsStore {
   void retryFrom(sqlite3* db, sqlite3_stmt* upsert);
   int readRows(sqlite3* db, Values& out, std::vector<Damaged>* damaged) const;
   void moveDamaged(std::vector<Damaged>& damaged);
+  static std::vector<Entry> listed(const Values& values);  // sorted by key; may throw
   // Log writes can throw (out of memory); nothing here may.
   template <class Line>
   void say(Line&& line) const noexcept;

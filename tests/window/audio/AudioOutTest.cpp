@@ -93,7 +93,8 @@ TEST_F(DiskAudio, AFiredShotPutsSoundInTheOutput) {
   run(50ms);
   EXPECT_EQ(out_.mixer()->busyVoices(), 0) << "nothing sounds before the shot";
   ASSERT_TRUE(gun->fire());
-  run(100ms);
+  // The callback picks the shot up within a block or two; a loaded machine may take longer.
+  for (int i = 0; i < 100 && out_.mixer()->busyVoices() == 0; ++i) run(10ms);
   EXPECT_EQ(out_.mixer()->busyVoices(), 1);
   run(300ms);
   const std::vector<float> s = played();

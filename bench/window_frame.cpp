@@ -1,6 +1,7 @@
 // One displayed frame in the window at 1280x720, vsync off: the main menu and the level-30
 // fight. Counters: fps (displayed frames a second), cpu_ms (the game thread building and
-// submitting the frame, the swap excluded), step_ms (the game's fixed step), draws (OpenGL
+// submitting the frame, the swap excluded; build_ms the part of it that walks the scene and
+// builds the draw lists, before OpenGL), step_ms (the game's fixed step), draws (OpenGL
 // draw calls a frame). Needs a display, or SDL_VIDEODRIVER=offscreen; skips without one.
 #include <benchmark/benchmark.h>
 
@@ -45,7 +46,7 @@ struct Windowed {
 
 void measure(benchmark::State& state, Windowed& w) {
   using Clock = std::chrono::steady_clock;
-  double cpu = 0.0, step = 0.0;
+  double cpu = 0.0, build = 0.0, step = 0.0;
   long draws = 0, frames = 0;
   const auto start = Clock::now();
   for (auto _ : state) {
@@ -55,6 +56,7 @@ void measure(benchmark::State& state, Windowed& w) {
     step += std::chrono::duration<double, std::milli>(Clock::now() - s).count();
     w.frontend->present();
     cpu += w.frontend->stats().cpuMs;
+    build += w.frontend->stats().buildMs;
     draws += w.frontend->stats().draws;
     ++frames;
   }
@@ -62,6 +64,7 @@ void measure(benchmark::State& state, Windowed& w) {
   if (frames == 0) return;
   state.counters["fps"] = static_cast<double>(frames) / seconds;
   state.counters["cpu_ms"] = cpu / static_cast<double>(frames);
+  state.counters["build_ms"] = build / static_cast<double>(frames);
   state.counters["step_ms"] = step / static_cast<double>(frames);
   state.counters["draws"] = static_cast<double>(draws) / static_cast<double>(frames);
 }

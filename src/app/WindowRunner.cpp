@@ -20,6 +20,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int kDefaultFrameRate = 60;
+constexpr auto kMaxLag = std::chrono::milliseconds(250);
 
 bool quitRequested(Game& game) {
   return game.hasService<Platform>() && game.service<Platform>().device().quitRequested();
@@ -97,12 +98,23 @@ int runWindow(Game& game, const RunOptions& options) {
       ctx.windowHeight = frontend->size().y;
     };
     size();
-    // Every scripted frame is shown, and the mouse and keys work during its waits.
+    // Every scripted frame is shown at the game's own pace, so a wait lasts as long as it says
+    // and a person (or xdotool) can click and type during it, as in play.
+    const auto step =
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(options.step));
+    auto due = Clock::now();
     ctx.afterFrame = [&] {
       if (!frontend->handleEvents()) ctx.quit = true;
       sound.update(game.engine());
       frontend->present();
       size();
+      due += step;
+      const auto now = Clock::now();
+      if (due > now) {
+        std::this_thread::sleep_until(due);
+      } else if (now - due > kMaxLag) {
+        due = now;  // a slow stretch (a scene build) is not made up by rushing
+      }
     };
     ctx.screenshot = [&](const std::string& path) {
       std::string why;

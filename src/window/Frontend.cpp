@@ -173,7 +173,9 @@ void Frontend::updateCapture() {
 void Frontend::draw() {
   const double start = now();
   applySettings();
+  double t = now();
   input_.refresh();
+  double build = now() - t;
   updateCapture();
   const glm::ivec2 size = window_->size();
   const glm::vec2 window(size);
@@ -198,7 +200,9 @@ void Frontend::draw() {
         input_.inMission() || engine_.activeSceneName() == "GamePlay" ? kSky : kStudio;
     glClearColor(back.r, back.g, back.b, 1.f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    t = now();
     shapes_->collect(engine_);
+    build += now() - t;
     draws += shapes_->draw(*camera, box.size.y > 0.f ? box.size.x / box.size.y : 1.f);
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, size.x, size.y);
@@ -211,7 +215,9 @@ void Frontend::draw() {
                                  {box.origin.x + box.size.x, box.origin.y + box.size.y}, kMenuTop,
                                  kMenuTop, kMenuBottom, kMenuBottom);
   }
+  t = now();
   stats_.widgets = canvas_.draw(engine_, list, window, input_.states());
+  build += now() - t;
   overlay_.draw(engine_);
   ImGui::Render();
   const ImDrawData* data = ImGui::GetDrawData();
@@ -219,6 +225,7 @@ void Frontend::draw() {
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
   stats_.draws = draws;
   stats_.cpuMs = (now() - start) * 1000.0;
+  stats_.buildMs = build * 1000.0;
 }
 
 void Frontend::present() {

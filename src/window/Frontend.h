@@ -28,8 +28,9 @@ struct FrontendOptions {
 
 // What the last frame cost the game's thread.
 struct FrameStats {
-  double cpuMs = 0.0;  // building and submitting the frame, the swap excluded
-  int draws = 0;       // OpenGL draw calls
+  double cpuMs = 0.0;    // building and submitting the frame, the swap excluded
+  double buildMs = 0.0;  // of which walking the scene and building the draw lists
+  int draws = 0;         // OpenGL draw calls
   int widgets = 0;
 };
 

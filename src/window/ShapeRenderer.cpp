@@ -21,7 +21,9 @@ uniform mat4 uViewProjection;
 out vec3 vNormal;
 out vec4 vColour;
 void main() {
-  vNormal = transpose(inverse(mat3(aModel))) * aNormal;
+  // Exact for these meshes: their normals lie along the axes the instance scales (or the
+  // scale is uniform), so scaling only lengthens them and the fragment shader normalises.
+  vNormal = mat3(aModel) * aNormal;
   vColour = aColour;
   gl_Position = uViewProjection * aModel * vec4(aPosition, 1.0);
 }
@@ -268,10 +270,10 @@ int ShapeRenderer::draw(const Camera& camera, float aspect) const {
     glBindVertexArray(m.vao);
     glBindBuffer(GL_ARRAY_BUFFER, m.instances);
     const std::size_t bytes = list.size() * sizeof(Instance);
-    if (bytes > m.capacity) {
-      m.capacity = bytes * 2;
-      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.capacity), nullptr, GL_STREAM_DRAW);
-    }
+    if (bytes > m.capacity) m.capacity = bytes * 2;
+    // A fresh store each frame: the driver need not wait for the last frame's draws to finish
+    // reading the old one.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.capacity), nullptr, GL_STREAM_DRAW);
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), list.data());
     glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr,
                             static_cast<GLsizei>(list.size()));

@@ -8,6 +8,7 @@
 #include <ostream>
 #include <sstream>
 #include <stdexcept>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -17,7 +18,7 @@
 #include "flow/Platform.h"
 #include "flow/SceneNames.h"
 #include "platform/engine/Engine.h"
-#include "platform/engine/TreeWalk.h"
+#include "platform/engine/Transform.h"
 #include "platform/kit/PlayerInput.h"
 #include "platform/sdk/AdsNetwork.h"
 #include "platform/ui/Slider.h"
@@ -59,45 +60,60 @@ const char* phaseWord(sdk::TouchPhase phase) {
   return "moved";
 }
 
-// A control is named by its path (for a reader, and to notice a replay going astray) and by its
-// place among the controls of its kind in scene order, which tells apart two of the same path.
-template <class T>
-int indexOf(const Engine& engine, const T& control) {
-  int n = 0;
-  int found = -1;
-  forEachObject(engine, [&](GameObject& go) {
-    for (const auto& c : go.components()) {
-      if (c.get() == &control) {
-        found = n;
-        return true;
-      }
-      if (dynamic_cast<const T*>(c.get())) ++n;
-    }
-    return false;
-  });
-  return found;
+// A control is named by its path, and by its place among the controls of its kind at that path
+// in scene order, which tells apart two of the same path (a hidden copy of a panel, two buttons
+// on one object). Only the objects along the path are visited, so a mission's thousands of
+// objects cost nothing per input.
+template <class Visit>
+bool walkPath(GameObject& object, std::string_view rest, Visit& visit) {
+  const auto slash = rest.find('/');
+  const std::string_view name = rest.substr(0, slash);
+  if (object.name() != name) return false;
+  if (slash == std::string_view::npos) return visit(object);
+  const std::string_view below = rest.substr(slash + 1);
+  const Transform& t = object.transform();
+  for (int i = 0; i < t.childCount(); ++i) {
+    if (walkPath(t.child(i).gameObject(), below, visit)) return true;
+  }
+  return false;
 }
 
-template <class T>
-T* nthOf(const Engine& engine, int index) {
-  int n = 0;
-  T* found = nullptr;
-  forEachObject(engine, [&](GameObject& go) {
+// Each control of kind T on the objects at `path`, in scene order, until `visit` says stop.
+template <class T, class Visit>
+void forEachAtPath(const Engine& engine, std::string_view path, Visit visit) {
+  auto onObject = [&](GameObject& go) {
     for (const auto& c : go.components()) {
-      auto* t = dynamic_cast<T*>(c.get());
-      if (t && n++ == index) {
-        found = t;
-        return true;
-      }
+      if (auto* t = dynamic_cast<T*>(c.get()); t && visit(*t)) return true;
     }
     return false;
-  });
-  return found;
+  };
+  for (GameObject* root : engine.roots()) {
+    if (walkPath(*root, path, onObject)) return;
+  }
 }
 
 template <class T>
 json controlJson(const Engine& engine, const T& control) {
-  return {{"path", control.gameObject().path()}, {"n", indexOf(engine, control)}};
+  const std::string path = control.gameObject().path();
+  int n = 0;
+  forEachAtPath<T>(engine, path, [&](T& c) {
+    if (&c == &control) return true;
+    ++n;
+    return false;
+  });
+  return {{"path", path}, {"n", n}};
+}
+
+template <class T>
+T* controlAt(const Engine& engine, const std::string& path, int index) {
+  T* found = nullptr;
+  int n = 0;
+  forEachAtPath<T>(engine, path, [&](T& c) {
+    if (n++ != index) return false;
+    found = &c;
+    return true;
+  });
+  return found;
 }
 
 json floatJson(float value) {
@@ -481,8 +497,7 @@ class Player {
  private:
   template <class T>
   T* control(const Input& in) const {
-    T* c = nthOf<T>(game_.engine(), in.n);
-    return c && c->gameObject().path() == in.path ? c : nullptr;
+    return controlAt<T>(game_.engine(), in.path, in.n);
   }
   static std::string missing(const std::string& what, const Input& in) {
     return "no " + what + " '" + in.path + "' where it was recorded";

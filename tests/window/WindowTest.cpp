@@ -7,11 +7,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "menus/GunRotator.h"
 #include "menus/MenuTestSupport.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/Shape.h"
@@ -19,11 +21,13 @@
 #include "platform/kit/CharacterMotor.h"
 #include "platform/kit/Gun.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/prefs/SettingsStore.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "state/PrefKeys.h"
 #include "window/Frontend.h"
+#include "window/WindowSettings.h"
 
 namespace cp::window {
 namespace {
@@ -238,11 +242,13 @@ TEST_F(WindowTest, SettingsPanelSlidersDragAndWindowTogglesFlipTheStoredSettings
   EXPECT_FALSE(g().active("SettingPanel"));
 }
 
-TEST_F(WindowTest, InAMissionTheMouseFiresAndZoomsAndEscapePauses) {
+TEST_F(WindowTest, InAMissionTheMouseFiresAndZoomsAndTheKeysPressTheHud) {
   g().open("MainMenu");
   MenuPilot pilot(g().game(), [](int n) { frames(n); });
   ASSERT_TRUE(pilot.toMission(1)) << "no mission";
-  if (g().pressable("OnClickObjectivePanelOk")) g().click("OnClickObjectivePanelOk");
+  ASSERT_TRUE(g().pressable("OnClickObjectivePanelOk"));
+  key(SDLK_SPACE);  // confirms the objective
+  EXPECT_FALSE(g().pressable("OnClickObjectivePanelOk"));
   frames(90);  // the player reaches its first cover
   // The player's gun: the one the HUD's ammo counts.
   kit::AmmoDisplay* ammo = nullptr;
@@ -303,6 +309,71 @@ TEST_F(WindowTest, InAMissionTheMouseFiresAndZoomsAndEscapePauses) {
   EXPECT_EQ(g().engine().timeScale(), 0.f);
   key(SDLK_ESCAPE);  // resumes
   EXPECT_GT(g().engine().timeScale(), 0.f);
+
+  // R reloads the part-used clip.
+  ASSERT_LT(gun->ammoInClip, gun->clipSize);
+  key(SDLK_r);
+  frames(static_cast<int>(gun->reloadTime * 60.f) + 10);
+  EXPECT_EQ(gun->ammoInClip, gun->clipSize);
+
+  // Leaving the window pauses the mission.
+  SDL_Event lost{};
+  lost.type = SDL_WINDOWEVENT;
+  lost.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  lost.window.windowID = SDL_GetWindowID(f().window().sdl());
+  SDL_PushEvent(&lost);
+  frames(2);
+  EXPECT_EQ(g().engine().timeScale(), 0.f);
+  key(SDLK_ESCAPE);
+}
+
+TEST_F(WindowTest, ADragOverNoControlTurnsTheGunOnItsTurntable) {
+  g().open("ObjectSelection");
+  frames(3);
+  GunRotator& rotator = g().controller<GunRotator>();
+  const glm::vec2 empty(1100.f, 420.f);  // right of the next arrow, over the 3D view
+  ASSERT_EQ(f().input().controlAt(empty), nullptr);
+  pushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, empty);
+  frames(1);
+  SDL_Event move{};
+  move.type = SDL_MOUSEMOTION;
+  move.motion.x = static_cast<int>(empty.x) + 120;
+  move.motion.y = static_cast<int>(empty.y);
+  move.motion.xrel = 120;
+  SDL_PushEvent(&move);
+  pushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, empty + glm::vec2(120.f, 0.f));
+  frames(3);
+  // Dragged by hand, it stops its own slow spin.
+  EXPECT_FALSE(rotator.isRotation);
+}
+
+TEST_F(WindowTest, F12SavesAScreenshotInThePicturesFolder) {
+  cp::test::TempDir pictures;
+  setenv("XDG_PICTURES_DIR", pictures.path().c_str(), 1);
+  toMainMenu();
+  key(SDLK_F12);
+  unsetenv("XDG_PICTURES_DIR");
+  int pngs = 0;
+  for (const auto& e : std::filesystem::directory_iterator(pictures.path() / "coverpoint")) {
+    if (e.path().extension() == ".png" && e.file_size() > 1000) ++pngs;
+  }
+  EXPECT_EQ(pngs, 1);
+}
+
+TEST(WindowSettings, StoredSizesOutsideWhatAWindowCanUseFallBack) {
+  cp::test::TempDir dir;
+  Log log;
+  SettingsStore store(dir.path(), log);
+  EXPECT_EQ(WindowSettings::load(store).width, 1280);
+  WindowSettings::saveSize(store, {1600, 900});
+  WindowSettings::saveFullscreen(store, true);
+  EXPECT_EQ(WindowSettings::load(store).width, 1600);
+  EXPECT_EQ(WindowSettings::load(store).height, 900);
+  EXPECT_TRUE(WindowSettings::load(store).fullscreen);
+  WindowSettings::saveSize(store, {10, 10});  // not a window: not remembered
+  EXPECT_EQ(WindowSettings::load(store).width, 1600);
+  store.set(keys::kWindowWidth, 5);  // a damaged save
+  EXPECT_EQ(WindowSettings::load(store).width, 1280);
 }
 
 // Runs the program; returns its exit code and what it printed.

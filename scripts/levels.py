@@ -325,13 +325,31 @@ STEPS = [2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 4, 4, 4, 4, 4, 4, 5, 5, 5, 5, 5, 5, 6, 6,
 
 def stats(n):
     t = (n - 1) / 29.0
-    # Health rises steeply: late fights are long, sustained exchanges from cover, not a volley.
-    rifleman = {"health": 45 + 700 * t ** 2, "damage": 1.6 + 1.4 * t, "accuracy": 0.22 + 0.12 * t,
-                "fireInterval": 1.8 - 0.5 * t, "range": 45 + 15 * t}
-    sniper = {"health": 70 + 800 * t ** 2, "damage": 5 + 5 * t, "accuracy": 0.3 + 0.15 * t,
-              "fireInterval": 4.5 - 1.5 * t, "range": 130}
-    rusher = {"health": 40 + 500 * t ** 2, "damage": 1.2 + 1.5 * t, "accuracy": 0.3 + 0.15 * t,
-              "fireInterval": 1.0 - 0.25 * t, "range": 40}
+    kind = KINDS[(n - 1) % 6]
+    # Health rises steeply and damage slowly: late fights are long, sustained exchanges from
+    # cover, where the clock and the wear on the player's health tell, not a single volley.
+    # From the rooftop the street is far: there the soldiers reach further.
+    reach = 1.6 if kind in "cf" else 1.0
+    # Measured with the bot (coverpoint levels report): how much tougher and how much harder
+    # hitting each kind's enemies are than the rifleman's line, so every kind's late levels
+    # take most of their clock and leave the player worn. The sniper's scope and the partner's
+    # rifle make short work of the street, so there they are toughest; the cramped yards and
+    # town lanes put the player close to many guns, so there they hit softer.
+    tough = {"a": 1.0, "b": 1.0, "c": 1.6, "d": 1.0, "e": 1.0, "f": 1.3}[kind]
+    hard = {"a": 1.0, "b": 1.0, "c": 1.0, "d": 0.55, "e": 0.7, "f": 1.0}[kind]
+    rifleman = {"health": (45 + 6400 * t ** 2.7) * tough, "damage": (1.6 + 0.5 * t) * hard,
+                "accuracy": 0.22 + 0.06 * t, "fireInterval": 1.8 - 0.4 * t,
+                "range": (45 + 15 * t) * reach}
+    sniper = {"health": (70 + 5000 * t ** 2.7) * tough, "damage": (5 + 4 * t) * hard,
+              "accuracy": 0.3 + 0.15 * t, "fireInterval": 4.5 - 1.5 * t, "range": 130}
+    rusher = {"health": (40 + 4000 * t ** 2.7) * tough, "damage": (1.2 + 0.6 * t) * hard,
+              "accuracy": 0.3 + 0.1 * t, "fireInterval": 1.0 - 0.2 * t, "range": 40 * reach}
+    if n > 1:
+        # The rifleman is the measure of a level's enemies: never weaker than the level before.
+        before = stats(n - 1)["rifleman"]
+        rifleman["health"] = max(rifleman["health"], before["health"])
+        rifleman["accuracy"] = max(rifleman["accuracy"], before["accuracy"])
+        rifleman["fireInterval"] = min(rifleman["fireInterval"], before["fireInterval"])
     return {k: {f: r(v) for f, v in s.items()} for k, s in
             (("rifleman", rifleman), ("sniper", sniper), ("rusher", rusher))}
 

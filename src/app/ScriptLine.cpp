@@ -13,8 +13,9 @@ float parseFloat(const std::string& text, const char* what) {
   char* end = nullptr;
   const float v = std::strtof(text.c_str(), &end);
   // strtof would skip leading blanks; a value with blanks around it is a typing slip, not a number.
-  if (text.empty() || std::isspace(static_cast<unsigned char>(text.front())) || *end != '\0' ||
-      errno == ERANGE || !std::isfinite(v)) {
+  // It also stops at a NUL byte, which a script line may hold: the whole text must be the number.
+  if (text.empty() || std::isspace(static_cast<unsigned char>(text.front())) ||
+      end != text.c_str() + text.size() || errno == ERANGE || !std::isfinite(v)) {
     throw ScriptError(std::string(what) + " must be a number, got '" + text + "'");
   }
   return v;
@@ -24,8 +25,8 @@ long parseInt(const std::string& text, const char* what) {
   errno = 0;
   char* end = nullptr;
   const long v = std::strtol(text.c_str(), &end, 10);
-  if (text.empty() || std::isspace(static_cast<unsigned char>(text.front())) || *end != '\0' ||
-      errno == ERANGE || v < INT32_MIN || v > INT32_MAX) {
+  if (text.empty() || std::isspace(static_cast<unsigned char>(text.front())) ||
+      end != text.c_str() + text.size() || errno == ERANGE || v < INT32_MIN || v > INT32_MAX) {
     throw ScriptError(std::string(what) + " must be a whole number, got '" + text + "'");
   }
   return v;

@@ -153,7 +153,7 @@ LevelFile LevelFile::read(const DataField& top, const LevelTable& table, int exp
     const std::optional<DataField> e = kinds.find(kEnemyKindNames[static_cast<std::size_t>(k)]);
     if (!e) continue;
     EnemyStats& stats = lf.enemies[static_cast<std::size_t>(k)];
-    stats.health = (*e)["health"].asFloatIn(1.f, 10000.f);
+    stats.health = (*e)["health"].asFloatIn(1.f, 100000.f);
     stats.damage = (*e)["damage"].asFloatIn(0.f, 1000.f);
     stats.accuracy = (*e)["accuracy"].asFloatIn(0.f, 1.f);
     stats.fireInterval = (*e)["fireInterval"].asFloatIn(0.05f, 60.f);

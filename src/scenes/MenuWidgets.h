@@ -36,7 +36,7 @@ class MenuWidgets {
                           glm::vec2 at = {0.f, 0.f}, glm::vec2 size = {100.f, 30.f});
   static GameObject& panel(Engine& engine, Transform& parent, const std::string& name, glm::vec2 at,
                            glm::vec2 size, bool active = true,
-                           glm::vec4 colour = {0.08f, 0.09f, 0.11f, 0.95f});
+                           glm::vec4 colour = {0.08f, 0.09f, 0.11f, 0.98f});
   static Text& text(Engine& engine, Transform& parent, const std::string& name,
                     const std::string& value, glm::vec2 at, int fontSize = 24,
                     glm::vec2 size = {400.f, 40.f});

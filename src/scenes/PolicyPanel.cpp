@@ -30,7 +30,7 @@ Button& button(Engine& engine, Transform& parent, const char* name, const char* 
 
 GameObject& panel(Engine& engine, Transform& parent, const char* name, const char* message) {
   GameObject& object = widget(engine, parent, name, {0.f, 0.f}, {900.f, 560.f});
-  object.addComponent<Image>(glm::vec4{0.08f, 0.08f, 0.1f, 0.95f});
+  object.addComponent<Image>(glm::vec4{0.08f, 0.08f, 0.1f, 0.98f});
   widget(engine, object.transform(), "Message", {0.f, 150.f}, {820.f, 200.f})
       .addComponent<Text>(message);
   return object;
@@ -39,13 +39,22 @@ GameObject& panel(Engine& engine, Transform& parent, const char* name, const cha
 }  // namespace
 
 Policy& PolicyPanel::create(Engine& engine, Transform& canvas) {
+  // First, so the dialogs draw over it; small enough to stay clear of them.
+  Button& reviewButton = button(engine, canvas, "ReviewPolicy", "Privacy", {-540.f, 250.f});
+  reviewButton.gameObject().getComponent<RectTransform>()->sizeDelta = {180.f, 56.f};
+  reviewButton.transform().child(0).gameObject().getComponent<RectTransform>()->sizeDelta = {170.f,
+                                                                                             50.f};
+
   GameObject& root = widget(engine, canvas, "PolicyPanel", {0.f, 0.f}, {900.f, 560.f});
   Policy& policy = root.addComponent<Policy>();
 
   GameObject& dialog = panel(engine, root.transform(), "ConsentDialog",
                              "We use your data to show ads and improve the game. Please read "
                              "and accept our privacy policy.");
-  GameObject& toggle = widget(engine, dialog.transform(), "Agree", {-200.f, 10.f}, {48.f, 48.f});
+  GameObject& toggle = widget(engine, dialog.transform(), "Agree", {-230.f, 10.f}, {48.f, 48.f});
+  widget(engine, dialog.transform(), "AgreeLabel", {30.f, 10.f}, {440.f, 48.f})
+      .addComponent<Text>("I have read and accept the privacy policy")
+      .fontSize = 22;
   Toggle& agree = toggle.addComponent<Toggle>();
   agree.addListener("OnClickToggle", [ref = Ref<Policy>(policy)](bool) {
     if (Policy* p = ref.get()) p->OnClickToggle();
@@ -66,8 +75,7 @@ Policy& PolicyPanel::create(Engine& engine, Transform& canvas) {
   button(engine, review.transform(), "ReviewPrivacyPolicy", "Privacy policy", {0.f, -90.f})
       .onClick("onPrivacyPolicy", policy, &Policy::onPrivacyPolicy);
 
-  button(engine, canvas, "ReviewPolicy", "Privacy", {-500.f, 250.f})
-      .onClick("ReviewPolicy", policy, &Policy::ReviewPolicy);
+  reviewButton.onClick("ReviewPolicy", policy, &Policy::ReviewPolicy);
 
   policy.toggleButton = agree;
   policy.acceptButton = accept;

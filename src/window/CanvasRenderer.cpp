@@ -75,7 +75,7 @@ void CanvasRenderer::drawObject(GameObject& go, ImDrawList& list, glm::vec2 wind
     float rounding = 0.f;
     if (button) {
       rounding = std::min(10.f * scale, r.h * 0.5f);
-      if (!button->interactable) {
+      if (!button->pressable()) {
         c = greyed(c);
       } else if (&go == states.pressed) {
         c = shade(c, 0.75f);
@@ -206,7 +206,7 @@ void CanvasRenderer::drawText(ImDrawList& list, const GameObject& go, ImVec2 min
     pixels *= 0.9f;
   }
   glm::vec4 c = text.color;
-  if (parentButton && !parentButton->interactable) c.a *= 0.55f;
+  if (parentButton && !parentButton->pressable()) c.a *= 0.55f;
   const ImU32 colour = colourOf(c);
   const ImU32 shadow = colourOf({0.f, 0.f, 0.f, 0.55f * c.a});
   const float fontScale = pixels / font->FontSize;

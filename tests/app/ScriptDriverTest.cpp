@@ -102,6 +102,16 @@ TEST_F(DriverFixture, ErrorsNameTheFileAndLineAndStopTheRun) {
   }
 }
 
+// A number stops at a NUL byte for the C library; for the driver the whole word is the number.
+TEST_F(DriverFixture, ANulByteInANumberIsNoNumber) {
+  using namespace std::string_literals;
+  EXPECT_EQ(run("frames 2\0junk\n"s), 1);
+  EXPECT_NE(err.str().find(":1: N must be a whole number"), std::string::npos) << err.str();
+  err.str("");
+  EXPECT_EQ(run("wait 0\0.5\n"s), 1);
+  EXPECT_NE(err.str().find(":1: SECONDS must be a number"), std::string::npos) << err.str();
+}
+
 TEST_F(DriverFixture, PrintsStateAsJsonLines) {
   ASSERT_EQ(run("slide SenstivitySlider 0.25\npref-int CurrentCash 250\nwait 1\n"
                 "print scene\nprint time\nprint state\nprint prefs\nprint texts\n"

@@ -34,13 +34,16 @@ void readLine(const std::string& line) {
   }
   if (line.find_first_of("\"#") == std::string::npos && words != blankSeparated(line)) abort();
   for (const std::string& word : words) {
+    // A number is the whole word: nothing the C library stops at (a NUL, a blank) may follow.
+    const bool plain = word.find_first_of(std::string(" \t\r\0", 4)) == std::string::npos;
     try {
       (void)cp::app::parseFloat(word, "VALUE");
+      if (!plain) abort();
     } catch (const cp::app::ScriptError&) {
     }
     try {
       const long v = cp::app::parseInt(word, "VALUE");
-      if (v < INT32_MIN || v > INT32_MAX) abort();
+      if (v < INT32_MIN || v > INT32_MAX || !plain) abort();
     } catch (const cp::app::ScriptError&) {
     }
   }

@@ -15,7 +15,9 @@ int campaignGun(int level) {
   if (level < 7) return 2;
   if (level < 12) return 3;
   if (level < 17) return 4;
-  return 5;
+  if (level < 23) return 5;
+  if (level < 28) return 6;
+  return 7;
 }
 
 TEST_P(MissionWinnable, ClearedInTimeWithEveryObjectiveMet) {

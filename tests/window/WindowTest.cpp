@@ -7,11 +7,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "menus/GunRotator.h"
 #include "menus/MenuTestSupport.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/Shape.h"
@@ -19,11 +21,14 @@
 #include "platform/kit/CharacterMotor.h"
 #include "platform/kit/Gun.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/prefs/SettingsStore.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Slider.h"
 #include "state/PrefKeys.h"
 #include "window/Frontend.h"
+#include "window/WindowSettings.h"
 
 namespace cp::window {
 namespace {
@@ -170,7 +175,20 @@ TEST_F(WindowTest, AClickOnALockedLevelDoesWhatTheScriptClickDoes) {
   click(screenRect(*lock->getComponent<RectTransform>(), glm::vec2(f().size())).centre());
   EXPECT_TRUE(g().active("LockPopup"));
   // The popup's panel now lies over the levels: a click on one beneath it is taken by the panel.
-  click(rectOf("LockPopup/Ok").centre());
+  const ScreenRect popup = rectOf("LockPopup");
+  const ScreenRect ok = rectOf("LockPopup/Ok");
+  int covered = 0;
+  for (int level = 1; level <= 30; ++level) {
+    GameObject* l = g().find("Level" + std::to_string(level) + "/Lock");
+    if (!l || !l->activeInHierarchy()) continue;
+    const glm::vec2 c =
+        screenRect(*l->getComponent<RectTransform>(), glm::vec2(f().size())).centre();
+    if (!popup.contains(c) || ok.contains(c)) continue;
+    ++covered;
+    EXPECT_EQ(f().input().controlAt(c), nullptr) << "level " << level;
+  }
+  EXPECT_GT(covered, 0);
+  click(ok.centre());
   EXPECT_FALSE(g().active("LockPopup"));
 }
 
@@ -238,11 +256,13 @@ TEST_F(WindowTest, SettingsPanelSlidersDragAndWindowTogglesFlipTheStoredSettings
   EXPECT_FALSE(g().active("SettingPanel"));
 }
 
-TEST_F(WindowTest, InAMissionTheMouseFiresAndZoomsAndEscapePauses) {
+TEST_F(WindowTest, InAMissionTheMouseFiresAndZoomsAndTheKeysPressTheHud) {
   g().open("MainMenu");
   MenuPilot pilot(g().game(), [](int n) { frames(n); });
   ASSERT_TRUE(pilot.toMission(1)) << "no mission";
-  if (g().pressable("OnClickObjectivePanelOk")) g().click("OnClickObjectivePanelOk");
+  ASSERT_TRUE(g().pressable("OnClickObjectivePanelOk"));
+  key(SDLK_SPACE);  // confirms the objective
+  EXPECT_FALSE(g().pressable("OnClickObjectivePanelOk"));
   frames(90);  // the player reaches its first cover
   // The player's gun: the one the HUD's ammo counts.
   kit::AmmoDisplay* ammo = nullptr;
@@ -303,6 +323,95 @@ TEST_F(WindowTest, InAMissionTheMouseFiresAndZoomsAndEscapePauses) {
   EXPECT_EQ(g().engine().timeScale(), 0.f);
   key(SDLK_ESCAPE);  // resumes
   EXPECT_GT(g().engine().timeScale(), 0.f);
+
+  // R reloads the part-used clip.
+  ASSERT_LT(gun->ammoInClip, gun->clipSize);
+  key(SDLK_r);
+  frames(static_cast<int>(gun->reloadTime * 60.f) + 10);
+  EXPECT_EQ(gun->ammoInClip, gun->clipSize);
+
+  // Leaving the window pauses the mission.
+  SDL_Event lost{};
+  lost.type = SDL_WINDOWEVENT;
+  lost.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  lost.window.windowID = SDL_GetWindowID(f().window().sdl());
+  SDL_PushEvent(&lost);
+  frames(2);
+  EXPECT_EQ(g().engine().timeScale(), 0.f);
+  key(SDLK_ESCAPE);
+}
+
+TEST_F(WindowTest, ADragOverNoControlTurnsTheGunOnItsTurntable) {
+  g().open("ObjectSelection");
+  frames(3);
+  GunRotator& rotator = g().controller<GunRotator>();
+  const glm::vec2 empty(1100.f, 420.f);  // right of the next arrow, over the 3D view
+  ASSERT_EQ(f().input().controlAt(empty), nullptr);
+  pushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, empty);
+  frames(1);
+  SDL_Event move{};
+  move.type = SDL_MOUSEMOTION;
+  move.motion.x = static_cast<int>(empty.x) + 120;
+  move.motion.y = static_cast<int>(empty.y);
+  move.motion.xrel = 120;
+  SDL_PushEvent(&move);
+  pushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, empty + glm::vec2(120.f, 0.f));
+  frames(3);
+  // Dragged by hand, it stops its own slow spin.
+  EXPECT_FALSE(rotator.isRotation);
+}
+
+TEST_F(WindowTest, TheWheelScrollsTheListsBarAndAnUnknownSpriteIsLoggedOnce) {
+  g().open("ObjectSelection");
+  frames(3);
+  auto* bar = g().object("ScrollHorizontal").getComponent<Scrollbar>();
+  bar->setValue(0.5f);
+  SDL_Event wheel{};
+  wheel.type = SDL_MOUSEWHEEL;
+  wheel.wheel.y = -2;  // towards the end of the list
+  wheel.wheel.windowID = SDL_GetWindowID(f().window().sdl());
+  SDL_PushEvent(&wheel);
+  frames(2);
+  EXPECT_NEAR(bar->value(), 0.5f + 2.f * CanvasInput::kWheelStep, 1e-5f);
+
+  g().object("LockImage").getComponent<Image>()->sprite = "no-such-sprite";
+  g().object("LockImage").setActive(true);
+  g().log().takeNew();
+  frames(3);
+  int lines = 0;
+  for (const std::string& line : g().log().takeNew()) {
+    if (line.find("no-such-sprite") != std::string::npos) ++lines;
+  }
+  EXPECT_EQ(lines, 1);
+}
+
+TEST_F(WindowTest, F12SavesAScreenshotInThePicturesFolder) {
+  cp::test::TempDir pictures;
+  setenv("XDG_PICTURES_DIR", pictures.path().c_str(), 1);
+  toMainMenu();
+  key(SDLK_F12);
+  unsetenv("XDG_PICTURES_DIR");
+  int pngs = 0;
+  for (const auto& e : std::filesystem::directory_iterator(pictures.path() / "coverpoint")) {
+    if (e.path().extension() == ".png" && e.file_size() > 1000) ++pngs;
+  }
+  EXPECT_EQ(pngs, 1);
+}
+
+TEST(WindowSettings, StoredSizesOutsideWhatAWindowCanUseFallBack) {
+  cp::test::TempDir dir;
+  Log log;
+  SettingsStore store(dir.path(), log);
+  EXPECT_EQ(WindowSettings::load(store).width, 1280);
+  WindowSettings::saveSize(store, {1600, 900});
+  WindowSettings::saveFullscreen(store, true);
+  EXPECT_EQ(WindowSettings::load(store).width, 1600);
+  EXPECT_EQ(WindowSettings::load(store).height, 900);
+  EXPECT_TRUE(WindowSettings::load(store).fullscreen);
+  WindowSettings::saveSize(store, {10, 10});  // not a window: not remembered
+  EXPECT_EQ(WindowSettings::load(store).width, 1600);
+  store.set(keys::kWindowWidth, 5);  // a damaged save
+  EXPECT_EQ(WindowSettings::load(store).width, 1280);
 }
 
 // Runs the program; returns its exit code and what it printed.

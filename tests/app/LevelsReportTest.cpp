@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <numeric>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/LevelsReport.h"
+#include "app/Runner.h"
+#include "support/TempDir.h"
+
+namespace cp {
+namespace {
+
+// The whole report is one campaign and one starter-gun series: played once for every case.
+const std::vector<nlohmann::json>& report() {
+  static const std::vector<nlohmann::json> lines = [] {
+    app::RunOptions options;
+    std::ostringstream out;
+    EXPECT_EQ(app::levelsReport(options, out), 0);
+    std::vector<nlohmann::json> parsed;
+    std::istringstream in(out.str());
+    for (std::string line; std::getline(in, line);) parsed.push_back(nlohmann::json::parse(line));
+    return parsed;
+  }();
+  return lines;
+}
+
+double fractionUsed(const nlohmann::json& level, const char* side) {
+  return level[side]["timeUsed"].get<double>() / level["budget"].get<double>();
+}
+
+TEST(LevelsReport, OneLinePerLevelWithItsLayoutAndBothRuns) {
+  ASSERT_EQ(report().size(), 30u);
+  for (std::size_t i = 0; i < report().size(); ++i) {
+    const nlohmann::json& l = report()[i];
+    SCOPED_TRACE(l.dump());
+    EXPECT_EQ(l["level"], static_cast<int>(i) + 1);
+    EXPECT_EQ(l["kind"], std::string(1, "abcdef"[i % 6]));
+    EXPECT_EQ(l["covers"].size(), l["waves"].get<std::size_t>());
+    EXPECT_GT(l["pathLength"].get<double>(), 0.0);
+    for (const char* side : {"bot", "starterGun"}) {
+      const nlohmann::json& run = l[side];
+      EXPECT_GE(run["hitRate"].get<double>(), 0.0);
+      EXPECT_LE(run["hitRate"].get<double>(), 1.0);
+      EXPECT_GT(run["shots"].get<int>(), 0);
+      EXPECT_LE(run["timeUsed"].get<double>(), l["budget"].get<double>() + 0.1);
+      if (run["gameState"] == "LevelCleared") {
+        EXPECT_GE(run["stars"].get<int>(), 1);
+      } else {
+        EXPECT_EQ(run["stars"], 0);
+      }
+    }
+  }
+  // Covers in the order the player reaches them: the first is where level 1's run ends first.
+  EXPECT_EQ(report()[0]["covers"][0].size(), 3u);
+}
+
+TEST(LevelsReport, PlaysOnThrowawaySavesAndLimitsItselfToTheLevelsAsked) {
+  test::TempDir dir;
+  app::RunOptions options;
+  options.dataDir = dir.path().string();
+  options.levels = std::make_pair(2, 3);
+  std::ostringstream out;
+  ASSERT_EQ(app::levelsReport(options, out), 0);
+  std::istringstream in(out.str());
+  std::vector<int> levels;
+  for (std::string line; std::getline(in, line);)
+    levels.push_back(nlohmann::json::parse(line)["level"]);
+  EXPECT_EQ(levels, (std::vector<int>{2, 3}));
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << "the save in --data-dir is left alone";
+  options.levels = std::make_pair(29, 31);
+  EXPECT_EQ(app::levelsReport(options, out), 2);
+}
+
+// The difficulty curve the levels are tuned to, as the bot measures it.
+TEST(LevelsReport, TheCurveRisesAsTheLevelsDo) {
+  ASSERT_EQ(report().size(), 30u);
+  for (const nlohmann::json& l : report()) {
+    EXPECT_EQ(l["bot"]["gameState"], "LevelCleared") << "level " << l["level"];
+  }
+  double lateFraction = 0.0, lateLife = 0.0;
+  for (int n = 1; n <= 5; ++n) {
+    const nlohmann::json& l = report()[static_cast<std::size_t>(n - 1)];
+    EXPECT_LE(fractionUsed(l, "bot"), 0.30) << "level " << n << " is quick";
+    EXPECT_GE(l["bot"]["life"].get<int>(), 90) << "level " << n << " is gentle";
+  }
+  for (int n = 25; n <= 30; ++n) {
+    const nlohmann::json& l = report()[static_cast<std::size_t>(n - 1)];
+    lateFraction += fractionUsed(l, "bot") / 6.0;
+    lateLife += l["bot"]["life"].get<double>() / 6.0;
+    EXPECT_GE(fractionUsed(l, "bot"), 0.2) << "level " << n << " takes time";
+  }
+  EXPECT_GE(lateFraction, 0.33) << "the last levels take a good part of their clock";
+  EXPECT_LE(lateLife, 75.0) << "and wear the player down";
+
+  int starterFails = 0;
+  bool timeMissed = false;
+  for (int n = 20; n <= 30; ++n) {
+    const nlohmann::json& l = report()[static_cast<std::size_t>(n - 1)];
+    if (l["starterGun"]["gameState"] != "LevelCleared") ++starterFails;
+    const std::string kind = l["kind"];
+    if ((kind == "b" || kind == "e") && l["bot"]["gameState"] == "LevelCleared") {
+      // As the results screen judges it: the time left against the level's time figure.
+      const double left = l["budget"].get<double>() - l["bot"]["timeUsed"].get<double>();
+      if (std::floor(left) < l["budget"].get<double>() - 75.0) timeMissed = true;
+    }
+  }
+  EXPECT_GE(starterFails, 3) << "the starter gun does not carry the last levels";
+  EXPECT_TRUE(timeMissed) << "the clock of a prison or rescue level is missed at least once";
+}
+
+}  // namespace
+}  // namespace cp

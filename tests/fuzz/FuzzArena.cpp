@@ -1,15 +1,16 @@
-// An arena file, and the queries the level checks make of what it holds.
+// An arena file, and the queries the level checks make of each variant it holds.
 #include "FuzzData.h"
 #include "mission/LevelFile.h"
 #include "platform/data/DataError.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t size) {
   try {
-    const cp::Arena arena = cp::Arena::parse(cp::fuzz::textOf(data, size), "arena.json");
-    for (const cp::Arena::Floor& f : arena.floors) {
-      const glm::vec3 middle{(f.minX + f.maxX) * 0.5f, f.y, (f.minZ + f.maxZ) * 0.5f};
-      (void)arena.onFloor(middle);
-      (void)arena.blockAt(middle);
+    for (const cp::Arena& arena : cp::Arena::parse(cp::fuzz::textOf(data, size), "arena.json")) {
+      for (const cp::Arena::Floor& f : arena.floors) {
+        const glm::vec3 middle{(f.minX + f.maxX) * 0.5f, f.y, (f.minZ + f.maxZ) * 0.5f};
+        (void)arena.onFloor(middle);
+        (void)arena.blockAt(middle);
+      }
     }
   } catch (const cp::DataError&) {
   }

@@ -1,7 +1,9 @@
 // A level file: parsed against the shipped level table, then checked against its arena. Only
 // DataError may come out; anything else (another exception, a crash) is a fault.
+#include <filesystem>
 #include <map>
 #include <optional>
+#include <vector>
 
 #include "FuzzData.h"
 #include "mission/LevelFile.h"
@@ -12,7 +14,7 @@ namespace {
 
 struct Shipped {
   cp::LevelTable table;
-  std::map<std::string, cp::Arena> arenas;
+  std::map<std::string, std::vector<cp::Arena>> arenas;  // every variant of each file
 };
 
 const Shipped& shipped() {
@@ -20,9 +22,11 @@ const Shipped& shipped() {
     Shipped out;
     const auto dir = cp::fuzz::contentDir();
     out.table = cp::LevelTable::load((dir / cp::LevelTable::kFile).string());
-    for (const char* name : {"street", "prison", "overwatch"}) {
-      const auto file = dir / "arenas" / (std::string(name) + ".json");
-      out.arenas.emplace(name, cp::Arena::parse(cp::DataDocument::readFile(file), file.string()));
+    for (const auto& entry : std::filesystem::directory_iterator(dir / "arenas")) {
+      if (entry.path().extension() != ".json") continue;
+      const auto& file = entry.path();
+      out.arenas.emplace(file.stem().string(),
+                         cp::Arena::parse(cp::DataDocument::readFile(file), file.string()));
     }
     return out;
   }();
@@ -49,8 +53,10 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
   try {
     const cp::LevelFile level =
         cp::LevelFile::parse(text, "level.json", s.table, claimedLevel(text));
-    if (const auto it = s.arenas.find(level.arenaName); it != s.arenas.end()) {
-      level.checkAgainst(it->second, "level.json");
+    const auto it = s.arenas.find(level.arenaName);
+    if (it != s.arenas.end() && level.variant >= 1 &&
+        level.variant <= static_cast<int>(it->second.size())) {
+      level.checkAgainst(it->second[static_cast<std::size_t>(level.variant - 1)], "level.json");
     }
   } catch (const cp::DataError&) {
   }

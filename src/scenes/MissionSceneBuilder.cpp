@@ -20,13 +20,13 @@
 #include "mission/GamePlay.h"
 #include "mission/LevelCatalogue.h"
 #include "mission/LevelNavigation.h"
+#include "mission/LevelRoute.h"
 #include "mission/MissionEnemyAI.h"
 #include "mission/PlayerAutoMovement.h"
-#include "mission/LevelRoute.h"
 #include "mission/PrisonDoorHandler.h"
+#include "mission/Rotator.h"
 #include "mission/RusherMovement.h"
 #include "mission/SniperAim.h"
-#include "mission/Rotator.h"
 #include "mission/TargetObjective.h"
 #include "monetisation/RewardedVideoButton.h"
 #include "platform/audio/AudioSource.h"
@@ -60,10 +60,12 @@ namespace {
 
 using W = MenuWidgets;
 
-// By enemy kind: the rifleman in red-brown, the sniper in a dark hunter's green, the rusher in
-// a loud orange, so a player tells them apart at a glance.
+// By enemy kind, all in hostile reds with a black mask: the rifleman in red-brown, the sniper
+// in a dark maroon, the rusher in a loud orange, so a player tells them apart at a glance (and
+// none of them from the player's greens, the ally's blue or the civilians' yellow).
 const glm::vec4 kEnemyColours[LevelFile::kEnemyKinds]{
-    {0.55f, 0.2f, 0.18f, 1.f}, {0.2f, 0.3f, 0.2f, 1.f}, {0.85f, 0.45f, 0.1f, 1.f}};
+    {0.6f, 0.16f, 0.14f, 1.f}, {0.38f, 0.1f, 0.22f, 1.f}, {0.9f, 0.42f, 0.08f, 1.f}};
+const glm::vec4 kEnemyMask{0.08f, 0.08f, 0.09f, 1.f};
 const glm::vec4 kLaserColour{1.f, 0.15f, 0.1f, 0.85f};
 // A sniper holds his accuracy far out; the others' falls off towards their range.
 constexpr float kSniperFalloff = 0.85f;
@@ -530,8 +532,8 @@ void MissionSceneBuilder::attachNavMesh() {
   level->getComponent<LevelNavigation>()->navMesh = mesh;
   const LevelFile& data = levels_.level(played_);
   if (const LevelRoute route = LevelRoute::walk(data, *mesh, levelOrigin(played_)); !route) {
-    engine_.log().write("Level " + std::to_string(played_) + ": " +
-                        LevelFile::fileName(played_) + ": " + route.field + ": " + route.reason);
+    engine_.log().write("Level " + std::to_string(played_) + ": " + LevelFile::fileName(played_) +
+                        ": " + route.field + ": " + route.reason);
   }
   // Everyone of the level walks it: civilians, enemies, allies and their walks.
   forEachObject(*level, [mesh](GameObject& o) {
@@ -720,6 +722,7 @@ void MissionSceneBuilder::buildEnemies(LevelContext& c) {
       params.character.yawDegrees = e.pose.yaw;
       params.character.health = params.character.maxHealth = stats.health;
       params.character.bodyColor = kEnemyColours[static_cast<int>(e.kind)];
+      params.character.headColor = kEnemyMask;
       params.ai.damage = stats.damage;
       params.ai.fireRate = 1.f / stats.fireInterval;
       params.ai.accuracy = stats.accuracy;

@@ -213,29 +213,30 @@ void ShapeRenderer::collect(Engine& engine) {
   forEachActive(engine, [this](GameObject& go) {
     const Shape* shape = go.getComponent<Shape>();
     if (!shape || !shape->enabled()) return;
-    const glm::mat4 world = go.transform().localToWorldMatrix();
+    const glm::mat4 world = go.transform().localToWorldMatrix() * shape->pose;
     const glm::vec3 s = shape->size;
+    const glm::vec4 colour =
+        glm::vec4(glm::mix(glm::vec3(shape->color), glm::vec3(1.f), shape->flash), shape->color.a);
     switch (shape->kind) {
       case Shape::Kind::Box:
-        instances_[kBox].push_back({glm::scale(world, s), shape->color});
+        instances_[kBox].push_back({glm::scale(world, s), colour});
         break;
       case Shape::Kind::Sphere:
-        instances_[kSphere].push_back({glm::scale(world, glm::vec3(s.x)), shape->color});
+        instances_[kSphere].push_back({glm::scale(world, glm::vec3(s.x)), colour});
         break;
       case Shape::Kind::Plane:
         instances_[kPlane].push_back(
-            {glm::scale(world, glm::vec3(s.x, 1.f, s.z > 0.f ? s.z : s.x)), shape->color});
+            {glm::scale(world, glm::vec3(s.x, 1.f, s.z > 0.f ? s.z : s.x)), colour});
         break;
       case Shape::Kind::Capsule: {
         // Stands on its origin, as characters do: a cylinder between two half-sphere caps.
         const float r = s.x * 0.5f;
         const float body = std::max(0.f, s.y - 2.f * r);
         instances_[kCylinder].push_back(
-            {glm::scale(glm::translate(world, {0.f, r, 0.f}), glm::vec3(s.x, body, s.x)),
-             shape->color});
+            {glm::scale(glm::translate(world, {0.f, r, 0.f}), glm::vec3(s.x, body, s.x)), colour});
         for (const float y : {r, r + body}) {
           instances_[kSphere].push_back(
-              {glm::scale(glm::translate(world, {0.f, y, 0.f}), glm::vec3(s.x)), shape->color});
+              {glm::scale(glm::translate(world, {0.f, y, 0.f}), glm::vec3(s.x)), colour});
         }
         break;
       }

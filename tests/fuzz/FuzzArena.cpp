@@ -1,4 +1,4 @@
-// An arena file, and the queries the level checks make of each variant it holds.
+// An arena file (every variant in it), and the queries the level checks make of what it holds.
 #include "FuzzData.h"
 #include "mission/LevelFile.h"
 #include "platform/data/DataError.h"

@@ -14,7 +14,7 @@ namespace {
 
 struct Shipped {
   cp::LevelTable table;
-  std::map<std::string, std::vector<cp::Arena>> arenas;  // every variant of each file
+  std::map<std::string, std::vector<cp::Arena>> arenas;  // every variant, by the file's name
 };
 
 const Shipped& shipped() {
@@ -23,7 +23,6 @@ const Shipped& shipped() {
     const auto dir = cp::fuzz::contentDir();
     out.table = cp::LevelTable::load((dir / cp::LevelTable::kFile).string());
     for (const auto& entry : std::filesystem::directory_iterator(dir / "arenas")) {
-      if (entry.path().extension() != ".json") continue;
       const auto& file = entry.path();
       out.arenas.emplace(file.stem().string(),
                          cp::Arena::parse(cp::DataDocument::readFile(file), file.string()));

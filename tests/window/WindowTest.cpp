@@ -25,6 +25,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Slider.h"
 #include "state/PrefKeys.h"
 #include "window/Frontend.h"
 #include "window/WindowSettings.h"
@@ -174,7 +175,20 @@ TEST_F(WindowTest, AClickOnALockedLevelDoesWhatTheScriptClickDoes) {
   click(screenRect(*lock->getComponent<RectTransform>(), glm::vec2(f().size())).centre());
   EXPECT_TRUE(g().active("LockPopup"));
   // The popup's panel now lies over the levels: a click on one beneath it is taken by the panel.
-  click(rectOf("LockPopup/Ok").centre());
+  const ScreenRect popup = rectOf("LockPopup");
+  const ScreenRect ok = rectOf("LockPopup/Ok");
+  int covered = 0;
+  for (int level = 1; level <= 30; ++level) {
+    GameObject* l = g().find("Level" + std::to_string(level) + "/Lock");
+    if (!l || !l->activeInHierarchy()) continue;
+    const glm::vec2 c =
+        screenRect(*l->getComponent<RectTransform>(), glm::vec2(f().size())).centre();
+    if (!popup.contains(c) || ok.contains(c)) continue;
+    ++covered;
+    EXPECT_EQ(f().input().controlAt(c), nullptr) << "level " << level;
+  }
+  EXPECT_GT(covered, 0);
+  click(ok.centre());
   EXPECT_FALSE(g().active("LockPopup"));
 }
 
@@ -345,6 +359,30 @@ TEST_F(WindowTest, ADragOverNoControlTurnsTheGunOnItsTurntable) {
   frames(3);
   // Dragged by hand, it stops its own slow spin.
   EXPECT_FALSE(rotator.isRotation);
+}
+
+TEST_F(WindowTest, TheWheelScrollsTheListsBarAndAnUnknownSpriteIsLoggedOnce) {
+  g().open("ObjectSelection");
+  frames(3);
+  auto* bar = g().object("ScrollHorizontal").getComponent<Scrollbar>();
+  bar->setValue(0.5f);
+  SDL_Event wheel{};
+  wheel.type = SDL_MOUSEWHEEL;
+  wheel.wheel.y = -2;  // towards the end of the list
+  wheel.wheel.windowID = SDL_GetWindowID(f().window().sdl());
+  SDL_PushEvent(&wheel);
+  frames(2);
+  EXPECT_NEAR(bar->value(), 0.5f + 2.f * CanvasInput::kWheelStep, 1e-5f);
+
+  g().object("LockImage").getComponent<Image>()->sprite = "no-such-sprite";
+  g().object("LockImage").setActive(true);
+  g().log().takeNew();
+  frames(3);
+  int lines = 0;
+  for (const std::string& line : g().log().takeNew()) {
+    if (line.find("no-such-sprite") != std::string::npos) ++lines;
+  }
+  EXPECT_EQ(lines, 1);
 }
 
 TEST_F(WindowTest, F12SavesAScreenshotInThePicturesFolder) {

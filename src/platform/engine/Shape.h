@@ -15,6 +15,10 @@ class Shape : public Component {
   Kind kind = Kind::Box;
   glm::vec3 size{1.f};  // box extents; sphere diameter in x; capsule diameter x, height y
   glm::vec4 color{0.7f, 0.7f, 0.7f, 1.f};
+  // Placed in the object's local space before the size: a look's crouch or fall moves what is
+  // drawn and leaves the colliders where the rules keep them.
+  glm::mat4 pose{1.f};
+  float flash = 0.f;  // 0..1: how far the colour is lifted towards white (a hit)
 };
 
 }  // namespace cp

@@ -6,6 +6,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Shape.h"
 #include "platform/kit/AmmoDisplay.h"
+#include "platform/kit/CharacterLook.h"
 #include "platform/kit/Cover.h"
 #include "platform/kit/Crosshair.h"
 #include "platform/kit/EnemyHealthDisplay.h"
@@ -65,13 +66,28 @@ CharacterMotor& buildBody(GameObject& root, const CharacterParams& p, const KitT
   motor.headHeight = headCentre;
   root.addComponent<physics::CapsuleCollider>(p.radius, bodyHeight,
                                               glm::vec3(0, bodyHeight * 0.5f, 0));
-  root.addComponent<Shape>(Shape::Kind::Capsule, glm::vec3(p.radius * 2.f, bodyHeight, 0),
+  // Drawn slimmer than the collider: a person's shoulders, not the room a body keeps.
+  const float drawnRadius = p.radius * 0.75f;
+  root.addComponent<Shape>(Shape::Kind::Capsule, glm::vec3(drawnRadius * 2.f, bodyHeight, 0),
                            p.bodyColor);
   GameObject& head = root.engine().createObject("Head", &root.transform());
   head.transform().setLocalPosition({0, headCentre, 0});
   head.addComponent<physics::SphereCollider>(p.headRadius);
   head.addComponent<HitZone>(HitZone::Part::Head, p.headDamageMultiplier);
   head.addComponent<Shape>(Shape::Kind::Sphere, glm::vec3(p.headRadius * 2.f), p.headColor);
+  // Arms from the shoulders reaching forward to where a gun is held, in the body's colour a
+  // shade darker: with them a capsule reads as a person holding a gun.
+  const glm::vec4 sleeve(glm::vec3(p.bodyColor) * 0.75f, p.bodyColor.a);
+  const float shoulder = bodyHeight * 0.86f;
+  for (const float side : {1.f, -1.f}) {
+    GameObject& arm = root.engine().createObject(side > 0.f ? "ArmR" : "ArmL", &root.transform());
+    arm.transform().setLocalPosition({side * (drawnRadius + 0.02f), shoulder - 0.12f, 0.2f});
+    arm.transform().setLocalRotation(
+        glm::angleAxis(glm::radians(-side * 18.f), glm::vec3(0, 1, 0)) *
+        glm::angleAxis(glm::radians(15.f), glm::vec3(1, 0, 0)));
+    arm.addComponent<Shape>(Shape::Kind::Box, glm::vec3(0.11f, 0.11f, 0.5f), sleeve);
+  }
+  root.addComponent<CharacterLook>().radius = drawnRadius;
   return motor;
 }
 

@@ -1,0 +1,62 @@
+#include "platform/kit/CharacterLook.h"
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Shape.h"
+#include "platform/kit/CharacterMotor.h"
+#include "platform/kit/CharacterPose.h"
+#include "platform/kit/Gun.h"
+#include "platform/kit/Health.h"
+
+namespace cp::kit {
+
+float CharacterLook::fallDegrees() const {
+  return diedAt_ < 0.0 ? 0.f
+                       : CharacterPose::fallDegrees(static_cast<float>(engine().time() - diedAt_));
+}
+
+void CharacterLook::lateUpdate() {
+  if (!resolved_) {
+    motor_ = gameObject().getComponent<CharacterMotor>();
+    health_ = gameObject().getComponent<Health>();
+    resolved_ = true;
+  }
+  CharacterMotor* motor = motor_.get();
+  if (!motor) return;
+  const double now = engine().time();
+  if (const Health* health = health_.get()) {
+    if (lastHealth_ >= 0.f && health->health < lastHealth_) hitAt_ = now;
+    lastHealth_ = health->health;
+  }
+  if (const Gun* gun = motor->gun()) {
+    if (lastShots_ >= 0 && gun->shotsFired() != lastShots_) lastShotAt_ = now;
+    lastShots_ = gun->shotsFired();
+  }
+  if (!motor->isAlive() && diedAt_ < 0.0) diedAt_ = now;
+  if (motor->isAlive()) diedAt_ = -1.0;  // revived
+
+  const bool shooting = now - lastShotAt_ < riseSeconds;
+  const float goal = motor->isAlive() && motor->inCover() && !shooting ? 1.f : 0.f;
+  crouch_ = CharacterPose::ease(crouch_, goal, CharacterPose::kCrouchRate, deltaTime());
+  apply(fallDegrees(), CharacterPose::flash(static_cast<float>(now - hitAt_)));
+}
+
+void CharacterLook::apply(float fall, float flash) {
+  const float headHeight = motor_->headHeight;
+  if (Shape* body = gameObject().getComponent<Shape>()) {
+    body->pose = CharacterPose::body(crouch_, headHeight, fall, radius);
+    body->flash = flash;
+  }
+  Transform& root = transform();
+  for (int i = 0; i < root.childCount(); ++i) {
+    Transform& child = root.child(i);
+    Shape* shape = child.gameObject().getComponent<Shape>();
+    if (!shape) continue;
+    const glm::mat4 local = glm::translate(glm::mat4(1.f), child.localPosition()) *
+                            glm::mat4_cast(child.localRotation());
+    shape->pose = CharacterPose::part(local, crouch_, headHeight, fall, radius);
+    shape->flash = flash;
+  }
+}
+
+}  // namespace cp::kit

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "platform/engine/Behaviour.h"
+#include "platform/engine/Ref.h"
+
+namespace cp::kit {
+
+class CharacterMotor;
+class Health;
+
+// How a character is drawn from moment to moment, on the character's root beside its motor: it
+// crouches behind the cover it holds and rises while it shoots, flashes when hit, and falls
+// over when it dies (the game takes the body out later). It only sets the poses and flashes of
+// the shapes on the root and its direct children (body, head, arms, guns); colliders, aim and
+// every rule stay where they are.
+class CharacterLook : public Behaviour {
+ public:
+  float riseSeconds = 0.7f;  // how long it stays up after a shot
+  float radius = 0.35f;      // the body's, for where a fallen body rests
+
+  CharacterLook() = default;
+  // A copy starts standing and finds its own motor.
+  CharacterLook(const CharacterLook& other)
+      : Behaviour(other), riseSeconds(other.riseSeconds), radius(other.radius) {}
+  ~CharacterLook() override = default;
+
+  float crouch() const { return crouch_; }
+  float fallDegrees() const;
+
+  void lateUpdate() override;
+
+ private:
+  void apply(float fall, float flash);
+
+  Ref<CharacterMotor> motor_;
+  Ref<Health> health_;
+  bool resolved_ = false;
+  float crouch_ = 0.f;
+  float lastHealth_ = -1.f;
+  int lastShots_ = -1;
+  double lastShotAt_ = -1e9;
+  double hitAt_ = -1e9;
+  double diedAt_ = -1.0;
+};
+
+}  // namespace cp::kit

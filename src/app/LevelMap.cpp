@@ -146,6 +146,10 @@ bool writeLevelMap(const LevelCatalogue& levels, int n, const std::filesystem::p
   for (const auto& w : level.waves) {
     for (const auto& e : w) far = std::max(far, e.pose.position.z);
   }
+  if (level.hasPrison) {
+    for (const LevelBox& b : level.prison.cell) far = std::max(far, b.center.z + b.size.z * 0.5f);
+  }
+  if (level.hasAlly) far = std::max(far, level.ally.pose.position.z);
   far += MissionSceneBuilder::kGroundMargin;
   for (const Arena::Floor& f : arena.floors) {
     lo = glm::min(lo, glm::vec2(f.minX, f.minZ));

@@ -395,10 +395,11 @@ class Layout:
         self.rng = random.Random(7919 * n + 17 + 104729 * attempt)
         self.solids = list(self.geo["blocks"])
         self.people = []  # everyone placed so far: no later cover may land on them
+        self.keepout = []  # ground no enemy stands on or runs to: the prison cell
 
     def free(self, p, pad=0.6):
         return on_floor(self.geo["floors"], p) and not any(
-            inside(b, (p[0], p[1] + 0.9, p[2]), pad) for b in self.solids)
+            inside(b, (p[0], p[1] + 0.9, p[2]), pad) for b in self.solids + self.keepout)
 
     def visible(self, eye, target, ignore=()):
         return not any(seg_hits(b, eye, target) for b in self.solids if b not in ignore)
@@ -618,6 +619,7 @@ class Layout:
                     r(cz + away * (8.0 + 1.5 * i))]
             civilians.append({"position": pos, "destination": dest})
         self.solids += cell
+        self.keepout.append(box(cx, 1.5, cz, 9.4, 3, width))
         return {"cell": cell, "door": door, "lock": {"position": lock, "health": 30},
                 "civiliansAtRisk": self.kind == "e", "civilians": civilians}
 

@@ -12,9 +12,11 @@
 #include <string>
 
 #include "app/JsonOut.h"
+#include "app/LevelMap.h"
 #include "app/LevelsReport.h"
 #include "app/Runner.h"
 #include "app/ScriptDriver.h"
+#include "mission/LevelCatalogue.h"
 #include "platform/prefs/SettingsStore.h"
 #include "state/Game.h"
 #include "state/PrefKeys.h"
@@ -152,6 +154,32 @@ std::optional<std::pair<int, int>> parseSize(const std::string& text) {
 
 }  // namespace
 
+// `levels map N FILE.png`.
+int levelsMap(const std::vector<std::string>& args) {
+  if (args.size() != 2) {
+    std::cerr << "coverpoint: levels map: expected N FILE.png\n";
+    return 2;
+  }
+  try {
+    const auto levels = LevelCatalogue::load(contentDirectory());
+    const auto n = parseLevels(args[0], levels->levelCount());
+    if (!n || n->first != n->second) {
+      std::cerr << "coverpoint: levels map: expected a level from 1 to " << levels->levelCount()
+                << ", got '" << args[0] << "'\n";
+      return 2;
+    }
+    std::string error;
+    if (!writeLevelMap(*levels, n->first, args[1], error)) {
+      std::cerr << "coverpoint: levels map: " << error << '\n';
+      return 1;
+    }
+    return 0;
+  } catch (const std::exception& e) {
+    std::cerr << "coverpoint: " << e.what() << '\n';
+    return 1;
+  }
+}
+
 int run(int argc, char** argv) {
   CLI::App cli{"Coverpoint: a mission-based third-person cover shooter.", "coverpoint"};
   cli.set_version_flag("--version", std::string("coverpoint ") + COVERPOINT_VERSION);
@@ -196,8 +224,11 @@ int run(int argc, char** argv) {
   prefs->fallthrough();  // "prefs list --data-dir DIR" reads as naturally as the other order
 
   std::string levelsAction;
-  CLI::App* levelsCmd = cli.add_subcommand("levels", "Measure the levels: report [--levels A-B]");
-  levelsCmd->add_option("action", levelsAction, "report")->required();
+  std::vector<std::string> levelsArgs;
+  CLI::App* levelsCmd = cli.add_subcommand(
+      "levels", "Measure and draw the levels: report [--levels A-B] | map N FILE.png");
+  levelsCmd->add_option("action", levelsAction, "report or map")->required();
+  levelsCmd->add_option("args", levelsArgs, "N FILE.png (map)");
   levelsCmd->fallthrough();
 
   try {
@@ -257,8 +288,9 @@ int run(int argc, char** argv) {
   }
   opts.dataDir = dataDir;
   if (*levelsCmd) {
+    if (levelsAction == "map") return levelsMap(levelsArgs);
     if (levelsAction != "report") {
-      std::cerr << "coverpoint: levels: expected 'report', got '" << levelsAction << "'\n";
+      std::cerr << "coverpoint: levels: expected 'report' or 'map', got '" << levelsAction << "'\n";
       return 2;
     }
     // The report plays on saves of its own; the one in --data-dir is left as it is.

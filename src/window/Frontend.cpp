@@ -12,6 +12,7 @@
 #include "platform/prefs/SettingsStore.h"
 #include "platform/ui/Canvas.h"
 #include "window/Gl.h"
+#include "window/ScopeOverlay.h"
 #include "window/Screenshot.h"
 #include "window/WindowSettings.h"
 
@@ -214,6 +215,9 @@ void Frontend::draw() {
     list.AddRectFilledMultiColor({box.origin.x, box.origin.y},
                                  {box.origin.x + box.size.x, box.origin.y + box.size.y}, kMenuTop,
                                  kMenuTop, kMenuBottom, kMenuBottom);
+  }
+  if (camera && camera->isActiveAndEnabled()) {
+    ScopeOverlay::draw(list, box.origin, box.size, ScopeOverlay::of(*camera));
   }
   t = now();
   stats_.widgets = canvas_.draw(engine_, list, window, input_.states());

@@ -1,15 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <numeric>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "app/LevelMap.h"
 #include "app/LevelsReport.h"
 #include "app/Runner.h"
+#include "mission/LevelCatalogue.h"
+#include "state/Game.h"
 #include "support/TempDir.h"
 
 namespace cp {
@@ -74,6 +79,28 @@ TEST(LevelsReport, PlaysOnThrowawaySavesAndLimitsItselfToTheLevelsAsked) {
   EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << "the save in --data-dir is left alone";
   options.levels = std::make_pair(29, 31);
   EXPECT_EQ(app::levelsReport(options, out), 2);
+}
+
+// The map is a PNG as wide as the arena at its scale and as long as the ground the level uses.
+TEST(LevelsMap, WritesTheLevelFromAboveAsAPng) {
+  test::TempDir dir;
+  const auto levels = LevelCatalogue::load(GameOptions::defaultContentDir());
+  std::string error;
+  const std::filesystem::path file = dir.path() / "level08.png";
+  ASSERT_TRUE(app::writeLevelMap(*levels, 8, file, error)) << error;
+  std::ifstream in(file, std::ios::binary);
+  std::array<unsigned char, 24> head{};
+  in.read(reinterpret_cast<char*>(head.data()), head.size());
+  ASSERT_TRUE(in);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(head.data()) + 1, 3), "PNG");
+  const auto be32 = [&](int at) {
+    return (head[at] << 24) | (head[at + 1] << 16) | (head[at + 2] << 8) | head[at + 3];
+  };
+  EXPECT_GT(be32(16), 400) << "the prison yard is some 88 m wide";
+  EXPECT_GT(be32(20), be32(16)) << "and longer than wide";
+  // Under a file, where no folder can be made.
+  EXPECT_FALSE(app::writeLevelMap(*levels, 8, file / "map.png", error));
+  EXPECT_FALSE(error.empty());
 }
 
 // The difficulty curve the levels are tuned to, as the bot measures it.

@@ -191,12 +191,15 @@ TEST(WindowReplay, AWatchOnlyWindowKeepsTheMouseFromTheGame) {
   EXPECT_EQ(engine.activeSceneName(), "LevelSelection") << "the same click, heard";
 }
 
-// The command line's window replay: a recording played in the window ends as it did.
-TEST(WindowReplay, ReplayWithWindowShowsTheRecordingAndEndsInItsState) {
+// The command line both ways: a `--window --script` run recorded replays headless, and a
+// recording replayed in the window ends as it did.
+TEST(WindowReplay, AWindowScriptRecordsAndEitherReplayEndsInItsState) {
   cp::test::TempDir dir;
-  const std::string rec = (dir.path() / "short.rec").string();
+  const std::string rec = (dir.path() / "window.rec").string();
   const std::string script = (dir.path() / "s.script").string();
-  std::ofstream(script) << "to-mission 1\nclick OnClickObjectivePanelOk\nwait 1\nprint state\n";
+  std::ofstream(script) << "to-mission 1\nclick OnClickObjectivePanelOk\nwait 2\n"
+                           "aim Enemy_01_0_0 head\npress OnFireDown\nwait 1\nrelease OnFireUp\n"
+                           "print state\n";
   const std::string save = (dir.path() / "save").string();
   const auto run = [&](const std::string& args, std::string& out) {
     FILE* pipe = popen((std::string(COVERPOINT_BINARY) + " " + args + " 2>/dev/null").c_str(), "r");
@@ -206,14 +209,18 @@ TEST(WindowReplay, ReplayWithWindowShowsTheRecordingAndEndsInItsState) {
     const int status = pclose(pipe);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   };
-  std::string recorded, replayed;
+  std::string recorded, headless, windowed;
   ASSERT_EQ(
-      run("--headless --data-dir " + save + " --script " + script + " --record " + rec, recorded),
+      run("--window --size 640x360 --data-dir " + save + " --script " + script + " --record " + rec,
+          recorded),
       0);
-  ASSERT_EQ(run("--replay " + rec + " --window --size 640x360", replayed), 0);
   ASSERT_FALSE(recorded.empty());
   const std::string lastRecorded = recorded.substr(recorded.rfind('\n', recorded.size() - 2) + 1);
-  EXPECT_EQ(replayed, lastRecorded);
+  EXPECT_GE(json::parse(lastRecorded)["state"]["killsCount"], 1) << "the aimed shots told";
+  ASSERT_EQ(run("--replay " + rec, headless), 0);
+  EXPECT_EQ(headless, lastRecorded);
+  ASSERT_EQ(run("--replay " + rec + " --window --size 640x360", windowed), 0);
+  EXPECT_EQ(windowed, lastRecorded);
 }
 
 }  // namespace

@@ -318,6 +318,17 @@ TEST_F(WindowTest, InAMissionTheMouseFiresAndZoomsAndTheKeysPressTheHud) {
   click({640.f, 300.f}, SDL_BUTTON_RIGHT);
   frames(30);
   EXPECT_LT(camera->fieldOfView, fov);
+  // Zoomed in, the scope's mask blacks out the view's corners and leaves the lens open (the
+  // same corners were sky and floor, far from black, before).
+  const Pixels zoomed = capture();
+  const glm::vec2 lo = box.origin + glm::vec2(6.f), hi = box.origin + box.size - glm::vec2(6.f);
+  for (const glm::vec2 corner : {lo, hi, glm::vec2(lo.x, hi.y), glm::vec2(hi.x, lo.y)}) {
+    EXPECT_LT(glm::length(zoomed.at(corner)), 0.1f) << corner.x << "," << corner.y;
+    EXPECT_GT(glm::length(p.at(corner)), 0.2f) << corner.x << "," << corner.y;
+  }
+  const glm::vec2 centre = box.origin + box.size * 0.5f;
+  const glm::vec2 inLens = centre + glm::vec2(0.15f, 0.12f) * box.size.y;
+  EXPECT_GT(glm::length(zoomed.at(inLens)), 0.2f);
 
   key(SDLK_ESCAPE);
   EXPECT_EQ(g().engine().timeScale(), 0.f);

@@ -101,8 +101,9 @@ GameObject& Engine::cloneTree(const GameObject& original, Transform* parent,
   for (const auto& c : original.components_) {
     if (c->destroyed_) continue;
     if (!c->cloneFn_) {
-      throw std::logic_error(std::string("instantiate: component ") + typeid(*c).name() + " on '" +
-                             original.name() + "' cannot be copied");
+      const Component& uncopyable = *c;
+      throw std::logic_error(std::string("instantiate: component ") + typeid(uncopyable).name() +
+                             " on '" + original.name() + "' cannot be copied");
     }
     std::unique_ptr<Component> cc = c->cloneFn_(*c);
     Component& ref = *cc;

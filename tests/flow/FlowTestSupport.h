@@ -12,7 +12,7 @@
 #include "flow/BuildSettings.h"
 #include "flow/Platform.h"
 #include "monetisation/AdManager.h"
-#include "platform/ui/Button.h"
+#include "platform/ui/Pressable.h"
 #include "state/Game.h"
 #include "support/TempDir.h"
 
@@ -57,29 +57,9 @@ class FlowGame {
   std::unique_ptr<Game> game_;
 };
 
-// The first active, interactable button bound to `handler`, in scene order; null when none.
-inline Button* findButton(GameObject& go, std::string_view handler) {
-  if (!go.activeInHierarchy()) return nullptr;
-  if (Button* b = go.getComponent<Button>();
-      b && b->pressable() && b->boundTo(Button::Event::Click, handler, std::nullopt)) {
-    return b;
-  }
-  for (int i = 0; i < go.transform().childCount(); ++i) {
-    if (Button* b = findButton(go.transform().child(i).gameObject(), handler)) return b;
-  }
-  return nullptr;
-}
-
-inline Button* findButton(Engine& engine, std::string_view handler) {
-  for (GameObject* root : engine.roots()) {
-    if (Button* b = findButton(*root, handler)) return b;
-  }
-  return nullptr;
-}
-
 // Presses the button a player would press for `handler`; false when there is none to press.
 inline bool click(Engine& engine, std::string_view handler) {
-  Button* b = findButton(engine, handler);
+  Button* b = findPressable(engine, handler);
   return b && b->click();
 }
 

@@ -11,6 +11,7 @@
 #include "flow/Platform.h"
 #include "menus/MenuPilot.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/TreeWalk.h"
 #include "platform/ui/Pressable.h"
 #include "platform/ui/Text.h"
 #include "scenes/Scenes.h"
@@ -66,10 +67,15 @@ class MenuGame {
   // The object whose path ends with `suffix`, active or not; null when none.
   GameObject* find(std::string_view suffix) {
     GameObject* found = nullptr;
-    for (GameObject* root : engine().roots()) {
-      visit(*root, suffix, found);
-      if (found) break;
-    }
+    forEachObject(engine(), [&](GameObject& o) {
+      const std::string path = o.path();
+      if (path.size() >= suffix.size() &&
+          path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0 &&
+          (path.size() == suffix.size() || path[path.size() - suffix.size() - 1] == '/')) {
+        found = &o;
+      }
+      return found != nullptr;
+    });
     return found;
   }
   GameObject& object(std::string_view suffix) {
@@ -103,20 +109,6 @@ class MenuGame {
     s.adLoadSeconds = 0.1;
     game_->service<Platform>().useSettings(std::move(s));
     registerScenes(*game_);
-  }
-
-  static void visit(GameObject& o, std::string_view suffix, GameObject*& found) {
-    if (found) return;
-    const std::string path = o.path();
-    if (path.size() >= suffix.size() &&
-        path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0 &&
-        (path.size() == suffix.size() || path[path.size() - suffix.size() - 1] == '/')) {
-      found = &o;
-      return;
-    }
-    for (int i = 0; i < o.transform().childCount(); ++i) {
-      visit(o.transform().child(i).gameObject(), suffix, found);
-    }
   }
 
   std::unique_ptr<TempDir> own_;

@@ -66,6 +66,9 @@ std::unique_ptr<Game> freshGame(const ThrowawaySave& save, const RunOptions& opt
   return game;
 }
 
+// Data figures as the files give them, not as a float widens to a double.
+double centimetres(float v) { return std::round(static_cast<double>(v) * 100.0) / 100.0; }
+
 struct Played {
   BotMission::Result result;
   int stars = 0;
@@ -140,11 +143,11 @@ int levelsReport(const RunOptions& options, std::ostream& out) {
       nlohmann::ordered_json covers = nlohmann::ordered_json::array();
       for (const LevelFile::Step& s : lf.steps) {
         const glm::vec3 p = s.marker.position;
-        covers.push_back({p.x, p.y, p.z});
+        covers.push_back({centimetres(p.x), centimetres(p.y), centimetres(p.z)});
       }
       int enemies = 0;
       for (const auto& w : lf.waves) enemies += static_cast<int>(w.size());
-      float pathLength = 0.f;
+      double pathLength = 0.0;
       const nav::NavMeshBuildResult mesh =
           nav::NavMesh::build(MissionSceneBuilder::navGeometry(lf, arena, glm::vec3(0.f)));
       if (mesh) pathLength = LevelRoute::walk(lf, *mesh.mesh, glm::vec3(0.f)).length;
@@ -156,7 +159,7 @@ int levelsReport(const RunOptions& options, std::ostream& out) {
                                      {"enemies", enemies},
                                      {"waves", lf.waves.size()},
                                      {"covers", covers},
-                                     {"pathLength", std::round(pathLength * 10.f) / 10.f},
+                                     {"pathLength", std::round(pathLength * 10.0) / 10.0},
                                      {"budget", lf.timeBudget},
                                      {"bot", sideJson(withCampaignGun[i], lf.timeBudget)},
                                      {"starterGun", sideJson(withStarterGun[i], lf.timeBudget)}};

@@ -101,8 +101,9 @@ void buildMainMenuScene(SceneBuild& build) {
   sensitivity.addListener("onSensetivitySliderChange", [ref](float) {
     if (MainMenuLocal* m = ref.get()) m->onSensetivitySliderChange();
   });
-  windowToggle(engine, s, "Fullscreen", "Fullscreen", {-160.f, -85.f}, keys::kFullscreen);
-  windowToggle(engine, s, "Vsync", "Vsync", {160.f, -85.f}, keys::kVsync);
+  windowToggle(engine, s, "Fullscreen", "Fullscreen", {-240.f, -85.f}, keys::kFullscreen);
+  windowToggle(engine, s, "Vsync", "Vsync", {0.f, -85.f}, keys::kVsync);
+  windowToggle(engine, s, "Shadows", "Shadows", {240.f, -85.f}, keys::kShadows);
   W::button(engine, s, "Back", "Back", {0.f, -160.f})
       .onClick("onClickBack", menu, &MainMenuLocal::onClickBack);
   settings.setActive(false);

@@ -43,6 +43,8 @@ inline constexpr IntKey kWindowWidth{"WindowWidth", 1280, 320, 16384};
 inline constexpr IntKey kWindowHeight{"WindowHeight", 720, 240, 16384};
 inline constexpr IntKey kFullscreen{"Fullscreen", 0, 0, 1};
 inline constexpr IntKey kVsync{"Vsync", 1, 0, 1};
+// The 3D view's shadows; off for slow machines.
+inline constexpr IntKey kShadows{"Shadows", 1, 0, 1};
 
 // Keys whose names are made at run time. A level's best stars: one for the clear and one for
 // each of the five optional goals.
@@ -58,9 +60,9 @@ inline std::string starsName(int level) {
 }
 
 inline constexpr std::array kFixedIntKeys = {
-    kCash,        kCurrentCash,    kCurrentDiamonds, kGrenade,      kMedicsBox,
-    kGunSelected, kSelectedPlayed, kUnlockLevel,     kPolicyStatus, kPowerUps,
-    kRateUs,      kWindowWidth,    kWindowHeight,    kFullscreen,   kVsync};
+    kCash,           kCurrentCash, kCurrentDiamonds, kGrenade,  kMedicsBox, kGunSelected,
+    kSelectedPlayed, kUnlockLevel, kPolicyStatus,    kPowerUps, kRateUs,    kWindowWidth,
+    kWindowHeight,   kFullscreen,  kVsync,           kShadows};
 inline constexpr std::array kFixedFloatKeys = {kSenstivitySlider, kVolumeSlider};
 
 // True for a name the game already stores something under: a fixed key, or "Stars" followed by

@@ -197,8 +197,10 @@ void Frontend::draw() {
     glScissor(vx, vy, vw, vh);
     glViewport(vx, vy, vw, vh);
     // A mission's sky; the menus' model showcases stand in a dark studio.
-    const glm::vec4 back =
-        input_.inMission() || engine_.activeSceneName() == "GamePlay" ? kSky : kStudio;
+    const bool mission = input_.inMission() || engine_.activeSceneName() == "GamePlay";
+    const glm::vec4 back = mission ? kSky : kStudio;
+    shapes_->atmosphere.open = mission;
+    shapes_->shadows = WindowSettings::shadows(settings_);
     glClearColor(back.r, back.g, back.b, 1.f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     t = now();

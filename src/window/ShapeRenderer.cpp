@@ -7,6 +7,7 @@
 #include "platform/engine/Camera.h"
 #include "platform/engine/Shape.h"
 #include "platform/engine/TreeWalk.h"
+#include "window/GlProgram.h"
 
 namespace cp::window {
 
@@ -20,45 +21,59 @@ layout(location = 6) in vec4 aColour;
 uniform mat4 uViewProjection;
 out vec3 vNormal;
 out vec4 vColour;
+out vec3 vWorld;
 void main() {
   // Exact for these meshes: their normals lie along the axes the instance scales (or the
   // scale is uniform), so scaling only lengthens them and the fragment shader normalises.
   vNormal = mat3(aModel) * aNormal;
   vColour = aColour;
-  gl_Position = uViewProjection * aModel * vec4(aPosition, 1.0);
+  vec4 world = aModel * vec4(aPosition, 1.0);
+  vWorld = world.xyz;
+  gl_Position = uViewProjection * world;
 }
 )";
 
 constexpr const char* kFragmentShader = R"(#version 330 core
 in vec3 vNormal;
 in vec4 vColour;
+in vec3 vWorld;
 uniform vec3 uLightDirection;
 uniform vec3 uLightColour;
 uniform vec3 uAmbient;
+uniform mat4 uLightMatrix;
+uniform int uShadowOn;
+uniform sampler2DShadow uShadowMap;
+uniform vec3 uEye;
+uniform vec4 uFog;  // start, end, most, on
+uniform vec3 uFogColour;
 out vec4 fragColour;
+float sunlit(vec3 n, float facing) {
+  if (uShadowOn == 0) return 1.0;
+  // Sampled a little off the surface towards the light, so a face does not shade itself.
+  vec4 l = uLightMatrix * vec4(vWorld + n * sign(facing) * 0.04, 1.0);
+  vec3 p = l.xyz / l.w * 0.5 + 0.5;
+  if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+  vec2 texel = vec2(1.0 / textureSize(uShadowMap, 0).x);
+  float sum = 0.0;
+  for (int i = 0; i < 4; ++i) {
+    vec2 o = vec2(float(i & 1) - 0.5, float(i >> 1) - 0.5) * texel * 1.5;
+    sum += texture(uShadowMap, vec3(p.xy + o, p.z));
+  }
+  return sum * 0.25;
+}
 void main() {
   vec3 n = normalize(vNormal);
   // Both faces lit alike: planes and thin boxes are seen from either side.
-  float diffuse = abs(dot(n, -uLightDirection));
-  fragColour = vec4(vColour.rgb * (uAmbient + uLightColour * diffuse), vColour.a);
+  float facing = dot(n, -uLightDirection);
+  float diffuse = abs(facing) * sunlit(n, facing);
+  vec3 colour = vColour.rgb * (uAmbient + uLightColour * diffuse);
+  if (uFog.w > 0.5) {
+    float t = clamp((length(vWorld - uEye) - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
+    colour = mix(colour, uFogColour, uFog.z * t * t);
+  }
+  fragColour = vec4(colour, vColour.a);
 }
 )";
-
-GLuint compile(GLenum kind, const char* source, std::string& error) {
-  const GLuint shader = glCreateShader(kind);
-  glShaderSource(shader, 1, &source, nullptr);
-  glCompileShader(shader);
-  GLint ok = 0;
-  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[1024] = {};
-    glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-    error = std::string("shader: ") + log;
-    glDeleteShader(shader);
-    return 0;
-  }
-  return shader;
-}
 
 void addVertex(std::vector<float>& v, glm::vec3 p, glm::vec3 n) {
   v.insert(v.end(), {p.x, p.y, p.z, n.x, n.y, n.z});
@@ -128,19 +143,10 @@ void planeMesh(std::vector<float>& v, std::vector<unsigned>& idx) {
 }  // namespace
 
 ShapeRenderer::ShapeRenderer() {
-  const GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader, error_);
-  const GLuint fs = vs ? compile(GL_FRAGMENT_SHADER, kFragmentShader, error_) : 0;
-  if (!vs || !fs) return;
-  program_ = glCreateProgram();
-  glAttachShader(program_, vs);
-  glAttachShader(program_, fs);
-  glLinkProgram(program_);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
-  GLint linked = 0;
-  glGetProgramiv(program_, GL_LINK_STATUS, &linked);
-  if (!linked) {
-    error_ = "shader program did not link";
+  program_ = linkProgram(kVertexShader, kFragmentShader, error_);
+  if (!program_) return;
+  if (!shadowMap_.ok() || !sky_.ok()) {
+    error_ = shadowMap_.ok() ? sky_.error() : shadowMap_.error();
     glDeleteProgram(program_);
     program_ = 0;
     return;
@@ -149,6 +155,12 @@ ShapeRenderer::ShapeRenderer() {
   lightDirection_ = glGetUniformLocation(program_, "uLightDirection");
   lightColour_ = glGetUniformLocation(program_, "uLightColour");
   ambient_ = glGetUniformLocation(program_, "uAmbient");
+  lightMatrix_ = glGetUniformLocation(program_, "uLightMatrix");
+  shadowOn_ = glGetUniformLocation(program_, "uShadowOn");
+  shadowSampler_ = glGetUniformLocation(program_, "uShadowMap");
+  eye_ = glGetUniformLocation(program_, "uEye");
+  fog_ = glGetUniformLocation(program_, "uFog");
+  fogColour_ = glGetUniformLocation(program_, "uFogColour");
 
   std::vector<float> v;
   std::vector<unsigned> idx;
@@ -253,6 +265,38 @@ int ShapeRenderer::draw(const Camera& camera, float aspect) const {
   const glm::mat4 projection = glm::perspectiveLH_NO(glm::radians(camera.fieldOfView), aspect,
                                                      camera.nearClip, camera.farClip);
   const glm::mat4 viewProjection = projection * glm::inverse(pose);
+  int draws = 0;
+  // Every instance list goes up once; the shadow pass and the colour pass both draw from it.
+  for (int k = 0; k < kMeshCount; ++k) {
+    const auto& list = instances_[k];
+    if (list.empty()) continue;
+    const MeshBuffers& m = meshes_[k];
+    glBindBuffer(GL_ARRAY_BUFFER, m.instances);
+    const std::size_t bytes = list.size() * sizeof(Instance);
+    if (bytes > m.capacity) m.capacity = bytes * 2;
+    // A fresh store each frame: the driver need not wait for the last frame's draws to finish
+    // reading the old one.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.capacity), nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), list.data());
+  }
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+
+  const glm::mat4 lightMatrix =
+      ShadowMap::lightMatrix(light.direction, t.position(), t.rotation() * glm::vec3(0, 0, 1));
+  if (shadows) {
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    const bool scissor = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
+    shadowMap_.begin(lightMatrix);
+    draws += drawMeshes();
+    shadowMap_.end(viewport[0], viewport[1], viewport[2], viewport[3]);
+    if (scissor) glEnable(GL_SCISSOR_TEST);
+  }
+  if (atmosphere.open) {
+    sky_.draw(glm::inverse(viewProjection), atmosphere.horizon, atmosphere.zenith);
+    ++draws;
+  }
+
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   glDisable(GL_CULL_FACE);
@@ -263,26 +307,35 @@ int ShapeRenderer::draw(const Camera& camera, float aspect) const {
   glUniform3fv(lightDirection_, 1, glm::value_ptr(light.direction));
   glUniform3fv(lightColour_, 1, glm::value_ptr(light.colour));
   glUniform3fv(ambient_, 1, glm::value_ptr(light.ambient));
+  glUniformMatrix4fv(lightMatrix_, 1, GL_FALSE, glm::value_ptr(lightMatrix));
+  glUniform1i(shadowOn_, shadows ? 1 : 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, shadowMap_.texture());
+  glUniform1i(shadowSampler_, 0);
+  glUniform3fv(eye_, 1, glm::value_ptr(t.position()));
+  const Atmosphere& a = atmosphere;
+  glUniform4f(fog_, a.fogStart, a.fogEnd, a.fogMost, a.open ? 1.f : 0.f);
+  glUniform3fv(fogColour_, 1, glm::value_ptr(a.horizon));
+  draws += drawMeshes();
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glBindVertexArray(0);
+  glUseProgram(0);
+  glDisable(GL_DEPTH_TEST);
+  return draws;
+}
+
+int ShapeRenderer::drawMeshes() const {
   int draws = 0;
   for (int k = 0; k < kMeshCount; ++k) {
     const auto& list = instances_[k];
     if (list.empty()) continue;
     const MeshBuffers& m = meshes_[k];
     glBindVertexArray(m.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, m.instances);
-    const std::size_t bytes = list.size() * sizeof(Instance);
-    if (bytes > m.capacity) m.capacity = bytes * 2;
-    // A fresh store each frame: the driver need not wait for the last frame's draws to finish
-    // reading the old one.
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.capacity), nullptr, GL_STREAM_DRAW);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), list.data());
     glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr,
                             static_cast<GLsizei>(list.size()));
     ++draws;
   }
   glBindVertexArray(0);
-  glUseProgram(0);
-  glDisable(GL_DEPTH_TEST);
   return draws;
 }
 

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "window/Gl.h"
+#include "window/ShadowMap.h"
+#include "window/SkyGradient.h"
 
 namespace cp {
 class Camera;
@@ -31,6 +33,17 @@ class ShapeRenderer {
     glm::vec3 ambient{0.38f, 0.4f, 0.45f};
   };
 
+  // A mission's open air: a sky behind everything and a haze that thickens with distance
+  // (between fogStart and fogEnd metres, up to fogMost) towards the sky's horizon colour.
+  struct Atmosphere {
+    bool open = false;  // off: a plain background, no haze (the menus' studio)
+    glm::vec3 horizon{0.74f, 0.81f, 0.88f};
+    glm::vec3 zenith{0.32f, 0.5f, 0.78f};
+    float fogStart = 40.f;
+    float fogEnd = 240.f;
+    float fogMost = 0.8f;
+  };
+
   ShapeRenderer();
   ~ShapeRenderer();
   ShapeRenderer(const ShapeRenderer&) = delete;
@@ -46,6 +59,8 @@ class ShapeRenderer {
   std::size_t instanceCount(Mesh mesh) const { return instances_[mesh].size(); }
 
   Light light;
+  Atmosphere atmosphere;
+  bool shadows = true;  // the light's shadow map; off for slow machines
 
  private:
   struct MeshBuffers {
@@ -53,10 +68,15 @@ class ShapeRenderer {
     GLsizei indexCount = 0;
     mutable std::size_t capacity = 0;
   };
+  int drawMeshes() const;
   void upload(Mesh mesh, const std::vector<float>& vertices, const std::vector<unsigned>& indices);
 
   GLuint program_ = 0;
   GLint viewProjection_ = -1, lightDirection_ = -1, lightColour_ = -1, ambient_ = -1;
+  GLint lightMatrix_ = -1, shadowOn_ = -1, shadowSampler_ = -1, eye_ = -1, fog_ = -1,
+        fogColour_ = -1;
+  ShadowMap shadowMap_;
+  SkyGradient sky_;
   std::array<MeshBuffers, kMeshCount> meshes_{};
   std::array<std::vector<Instance>, kMeshCount> instances_;
   std::string error_;

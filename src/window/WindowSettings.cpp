@@ -29,6 +29,8 @@ bool WindowSettings::fullscreen(const SettingsStore& store) {
 
 bool WindowSettings::vsync(const SettingsStore& store) { return store.get(keys::kVsync) != 0; }
 
+bool WindowSettings::shadows(const SettingsStore& store) { return store.get(keys::kShadows) != 0; }
+
 void WindowSettings::saveSize(SettingsStore& store, glm::ivec2 size) {
   if (!keys::kWindowWidth.allows(size.x) || !keys::kWindowHeight.allows(size.y)) return;
   put(store, keys::kWindowWidth, size.x);

@@ -9,7 +9,8 @@ class SettingsStore;
 namespace cp::window {
 
 // The window's remembered state in the settings store (keys::kWindowWidth, kWindowHeight,
-// kFullscreen, kVsync): a stored value outside what a window can use reads as the default.
+// kFullscreen, kVsync, kShadows): a stored value outside what a window can use reads as the
+// default.
 class WindowSettings {
  public:
   static WindowConfig load(const SettingsStore& store);
@@ -18,6 +19,7 @@ class WindowSettings {
   static void saveVsync(SettingsStore& store, bool on);
   static bool fullscreen(const SettingsStore& store);
   static bool vsync(const SettingsStore& store);
+  static bool shadows(const SettingsStore& store);
 };
 
 }  // namespace cp::window

@@ -307,6 +307,32 @@ TEST_F(WindowTest, InAMissionTheMouseFiresAndZoomsAndTheKeysPressTheHud) {
   EXPECT_GT(wall, 0);
   EXPECT_GT(character, 0);
 
+  // The light's shadows: with them on, some of the floor in view (beside the covers and the
+  // characters) is darker than the same floor with them off; the setting turns them off.
+  ASSERT_EQ(g().settings().get(keys::kShadows), 1);
+  g().settings().set(keys::kShadows, 0);
+  const Pixels flat = capture();
+  g().settings().set(keys::kShadows, 1);
+  const Pixels again = capture();
+  int floorSeen = 0, shaded = 0, shadedAgain = 0;
+  for (float vy = 0.02f; vy < 0.5f; vy += 0.01f) {
+    for (float vx = 0.02f; vx < 0.98f; vx += 0.01f) {
+      physics::RaycastHit hit;
+      if (!physics.raycast(camera->viewportPointToRay({vx, vy}), 500.f, hit)) continue;
+      if (hit.object->name() != "Floor") continue;
+      const glm::vec2 at(box.origin.x + vx * box.size.x, box.origin.y + (1.f - vy) * box.size.y);
+      if (f().input().controlAt(at)) continue;
+      ++floorSeen;
+      const float off = glm::length(flat.at(at));
+      if (glm::length(p.at(at)) < off * 0.8f) ++shaded;
+      if (glm::length(again.at(at)) < off * 0.8f) ++shadedAgain;
+      EXPECT_LE(glm::length(p.at(at)), off + 0.02f);  // a shadow only ever darkens
+    }
+  }
+  ASSERT_GT(floorSeen, 200);
+  EXPECT_GT(shaded, 10);
+  EXPECT_GT(shadedAgain, 10);
+
   const int before = gun->ammoInClip;
   pushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, {640.f, 300.f});
   frames(20);

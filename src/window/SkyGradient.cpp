@@ -1,0 +1,66 @@
+#include "window/SkyGradient.h"
+
+#include <glm/gtc/type_ptr.hpp>
+
+#include "window/GlProgram.h"
+
+namespace cp::window {
+
+namespace {
+
+constexpr const char* kSkyVertex = R"(#version 330 core
+out vec2 vClip;
+void main() {
+  vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2) * 2.0 - 1.0;
+  vClip = p;
+  gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+constexpr const char* kSkyFragment = R"(#version 330 core
+in vec2 vClip;
+uniform mat4 uInverse;
+uniform vec3 uHorizon;
+uniform vec3 uZenith;
+out vec4 fragColour;
+void main() {
+  vec4 near = uInverse * vec4(vClip, -1.0, 1.0);
+  vec4 far = uInverse * vec4(vClip, 1.0, 1.0);
+  vec3 dir = normalize(far.xyz / far.w - near.xyz / near.w);
+  float up = clamp(dir.y, 0.0, 1.0);
+  fragColour = vec4(mix(uHorizon, uZenith, pow(up, 0.6)), 1.0);
+}
+)";
+
+}  // namespace
+
+SkyGradient::SkyGradient() {
+  program_ = linkProgram(kSkyVertex, kSkyFragment, error_);
+  if (!program_) return;
+  inverse_ = glGetUniformLocation(program_, "uInverse");
+  horizon_ = glGetUniformLocation(program_, "uHorizon");
+  zenith_ = glGetUniformLocation(program_, "uZenith");
+  glGenVertexArrays(1, &vao_);
+}
+
+SkyGradient::~SkyGradient() {
+  if (vao_) glDeleteVertexArrays(1, &vao_);
+  if (program_) glDeleteProgram(program_);
+}
+
+void SkyGradient::draw(const glm::mat4& inverseViewProjection, glm::vec3 horizon,
+                       glm::vec3 zenith) const {
+  if (!program_) return;
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glUseProgram(program_);
+  glUniformMatrix4fv(inverse_, 1, GL_FALSE, glm::value_ptr(inverseViewProjection));
+  glUniform3fv(horizon_, 1, glm::value_ptr(horizon));
+  glUniform3fv(zenith_, 1, glm::value_ptr(zenith));
+  glBindVertexArray(vao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glBindVertexArray(0);
+  glDepthMask(GL_TRUE);
+}
+
+}  // namespace cp::window

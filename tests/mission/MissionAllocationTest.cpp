@@ -16,6 +16,22 @@
 namespace cp {
 namespace {
 
+// Every character, the player included, takes whatever the measured stretch deals.
+void nobodyFalls(test::MissionGame& m) {
+  for (GameObject* root : m.engine().roots()) {
+    std::vector<kit::Health*> all;
+    root->getComponentsInChildren(all, true);
+    for (kit::Health* h : all) h->maxHealth = h->health = 1e7f;
+  }
+}
+
+void shootFor(test::MissionGame& m, test::Marksman& marksman, int frames) {
+  for (int i = 0; i < frames; ++i) {
+    marksman.aim();
+    m.frames(1);
+  }
+}
+
 // Frames of a fight in cover: the wave fires at the player and hits, the player's bar and the
 // HUD texts are rewritten, the timer runs, the progression checks its wave, the billboards
 // turn. None of it may allocate.
@@ -50,11 +66,7 @@ TEST(MissionAllocation, AFightFrameWhileThePlayerFiresAllocatesNothing) {
   m.start(28);
   GamePlay& gp = m.gamePlay();
   // Nobody falls in the measured stretch: the wave stays, the player keeps shooting at it.
-  for (GameObject* root : m.engine().roots()) {
-    std::vector<kit::Health*> all;
-    root->getComponentsInChildren(all, true);
-    for (kit::Health* h : all) h->maxHealth = h->health = 1e7f;
-  }
+  nobodyFalls(m);
   m.seconds(8.f);
   ASSERT_FALSE(gp.motor()->isMoving()) << "in cover, the fight on";
   kit::Gun* gun = gp.controller()->gun();
@@ -63,10 +75,7 @@ TEST(MissionAllocation, AFightFrameWhileThePlayerFiresAllocatesNothing) {
   test::Marksman marksman(m);
   // Long enough for the first shots to land and their copies to come back. The player also
   // wounds the wave, so the enemy bars log their changing health in these frames.
-  for (int i = 0; i < 120; ++i) {
-    marksman.aim();
-    m.frames(1);
-  }
+  shootFor(m, marksman, 120);
   const int shotsBefore = gun->shotsFired();
   kit::Health& enemy = *m.wave(0).front()->getComponent<kit::Health>();
   const float enemyBefore = enemy.health;
@@ -100,21 +109,14 @@ TEST(MissionAllocation, PressingFireAndThrowingGrenadesAllocatesNothing) {
   m.settings().set(keys::kGrenade, 5);
   m.start(28);
   GamePlay& gp = m.gamePlay();
-  for (GameObject* root : m.engine().roots()) {
-    std::vector<kit::Health*> all;
-    root->getComponentsInChildren(all, true);
-    for (kit::Health* h : all) h->maxHealth = h->health = 1e7f;
-  }
+  nobodyFalls(m);
   m.seconds(8.f);
   ASSERT_FALSE(gp.motor()->isMoving()) << "in cover, the fight on";
   kit::Gun* gun = gp.controller()->gun();
   ASSERT_NE(gun, nullptr);
   gun->unlimitedReserve = true;
   test::Marksman marksman(m);
-  for (int i = 0; i < 120; ++i) {
-    marksman.aim();
-    m.frames(1);
-  }
+  shootFor(m, marksman, 120);
   Button* fire = m.object("Canvas/Controls/Fire").getComponent<Button>();
   Button* grenade = m.object("Canvas/Controls/Grenade").getComponent<Button>();
   ASSERT_TRUE(fire && grenade);
@@ -162,10 +164,7 @@ TEST(MissionAllocation, TheKillShotsFlightAllocatesNothing) {
   player.maxHealth = player.health = 1e7f;
   test::Marksman marksman(m);
   // The gun's normal shots have flown before the kill shot, as in a real fight.
-  for (int i = 0; i < 240; ++i) {
-    marksman.aim();
-    m.frames(1);
-  }
+  shootFor(m, marksman, 240);
   gp.controller()->gun()->unlimitedReserve = true;
   TargetObjective& objective = m.objective();
   for (int guard = 0; objective.childCount() < objective.stepCount(); ++guard) {

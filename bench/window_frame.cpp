@@ -85,13 +85,14 @@ void BM_WindowMenuFrame(benchmark::State& state) {
 BENCHMARK(BM_WindowMenuFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // Level 30 mid-fight, as the mission frame benchmark sets it up: nobody falls, the clock does
-// not run out, the player holds the trigger.
+// not run out, the player holds the trigger. The argument is the Shadows setting.
 void BM_WindowMissionFrameLevel30(benchmark::State& state) {
   Windowed w;
   if (!w.frontend) {
     state.SkipWithError(("no window: " + w.error).c_str());
     return;
   }
+  w.game->settings().set(cp::keys::kShadows, static_cast<int>(state.range(0)));
   w.engine().createObject("SceneManagerLocal").addComponent<cp::SceneManagerLocal>();
   w.game->constants().LevelNo = 30;
   w.engine().loadScene("GamePlay");
@@ -110,7 +111,12 @@ void BM_WindowMissionFrameLevel30(benchmark::State& state) {
   for (int i = 0; i < 10; ++i) w.frontend->present();
   measure(state, w);
 }
-BENCHMARK(BM_WindowMissionFrameLevel30)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_WindowMissionFrameLevel30)
+    ->ArgName("shadows")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
 
 }  // namespace
 

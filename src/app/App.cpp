@@ -180,26 +180,41 @@ int levelsMap(const std::vector<std::string>& args) {
   }
 }
 
-int run(int argc, char** argv) {
-  CLI::App cli{"Coverpoint: a mission-based third-person cover shooter.", "coverpoint"};
-  cli.set_version_flag("--version", std::string("coverpoint ") + COVERPOINT_VERSION);
+namespace {
+
+// Everything the command line sets. CLI11 writes into these fields while it parses, so one of
+// these lives through the whole run.
+struct CommandLine {
   RunOptions opts;
   std::string dataDir;
   std::string levels;
+  std::string seed;
+  std::string size;
+
+  CLI::App* prefs = nullptr;
+  std::string prefsAction;
+  std::vector<std::string> prefsArgs;
+  bool prefsFloat = false;
+
+  CLI::App* levelsCmd = nullptr;
+  std::string levelsAction;
+  std::vector<std::string> levelsArgs;
+};
+
+void addRunOptions(CLI::App& cli, CommandLine& c) {
+  RunOptions& opts = c.opts;
   cli.add_flag("--headless", opts.headless, "Run without a window, stepping at a fixed frame time");
-  cli.add_option("--data-dir", dataDir, "Folder of the save file (settings.db)");
+  cli.add_option("--data-dir", c.dataDir, "Folder of the save file (settings.db)");
   cli.add_option("--step", opts.step, "Fixed frame step in seconds (default 1/60)")
       ->check(finiteNumber())
       ->check(CLI::Range(0.0001f, 1.0f));
-  std::string seed;
-  cli.add_option("--seed", seed, "Seed of every random choice of the run (0 to 2^64-1)");
+  cli.add_option("--seed", c.seed, "Seed of every random choice of the run (0 to 2^64-1)");
   cli.add_option("--script", opts.script, "Run the commands of FILE headless")
       ->check(CLI::ExistingFile);
-  std::string size;
   cli.add_flag("--window", opts.window, "Run the --script in the window");
-  cli.add_option("--size", size, "Window size for this run, WxH (e.g. 1920x1080)");
+  cli.add_option("--size", c.size, "Window size for this run, WxH (e.g. 1920x1080)");
   cli.add_flag("--autoplay", opts.autoplay, "Let the bot play missions (headless)");
-  cli.add_option("--levels", levels, "Levels for --autoplay, A-B or N");
+  cli.add_option("--levels", c.levels, "Levels for --autoplay, A-B or N");
   CLI::Option* seconds =
       cli.add_option("--seconds", opts.seconds, "Headless run length without a script (default 10)")
           ->check(finiteNumber())
@@ -212,40 +227,28 @@ int run(int argc, char** argv) {
       ->excludes(record, seconds, cli.get_option("--script"), cli.get_option("--autoplay"),
                  cli.get_option("--seed"), cli.get_option("--step"), cli.get_option("--data-dir"),
                  cli.get_option("--levels"));
+}
 
-  std::string prefsAction;
-  std::vector<std::string> prefsArgs;
-  bool prefsFloat = false;
-  CLI::App* prefs = cli.add_subcommand(
+void addSubcommands(CLI::App& cli, CommandLine& c) {
+  c.prefs = cli.add_subcommand(
       "prefs", "Read and write the save file: list | get KEY | set KEY VALUE [--float]");
-  prefs->add_option("action", prefsAction, "list, get or set")->required();
-  prefs->add_option("args", prefsArgs, "KEY [VALUE]");
-  prefs->add_flag("--float", prefsFloat, "Store VALUE as a float");
-  prefs->fallthrough();  // "prefs list --data-dir DIR" reads as naturally as the other order
+  c.prefs->add_option("action", c.prefsAction, "list, get or set")->required();
+  c.prefs->add_option("args", c.prefsArgs, "KEY [VALUE]");
+  c.prefs->add_flag("--float", c.prefsFloat, "Store VALUE as a float");
+  c.prefs->fallthrough();  // "prefs list --data-dir DIR" reads as naturally as the other order
 
-  std::string levelsAction;
-  std::vector<std::string> levelsArgs;
-  CLI::App* levelsCmd = cli.add_subcommand(
+  c.levelsCmd = cli.add_subcommand(
       "levels", "Measure and draw the levels: report [--levels A-B] | map N FILE.png");
-  levelsCmd->add_option("action", levelsAction, "report or map")->required();
-  levelsCmd->add_option("args", levelsArgs, "N FILE.png (map)");
-  levelsCmd->fallthrough();
+  c.levelsCmd->add_option("action", c.levelsAction, "report or map")->required();
+  c.levelsCmd->add_option("args", c.levelsArgs, "N FILE.png (map)");
+  c.levelsCmd->fallthrough();
+}
 
-  try {
-    cli.parse(argc, argv);
-  } catch (const CLI::CallForHelp& e) {
-    return cli.exit(e);
-  } catch (const CLI::CallForAllHelp& e) {
-    return cli.exit(e);
-  } catch (const CLI::CallForVersion& e) {
-    return cli.exit(e);
-  } catch (const CLI::ParseError& e) {
-    std::cerr << "coverpoint: " << e.what() << " (see --help)\n";
-    return 2;
-  }
-
-  if (*prefs) return prefsCommand(dataDir, prefsAction, prefsArgs, prefsFloat);
-
+// Reads the options CLI11 leaves as text into c.opts and checks how they combine; the exit
+// code of a bad command line, none when the run may go ahead.
+std::optional<int> settleRunOptions(CommandLine& c) {
+  RunOptions& opts = c.opts;
+  const std::string& seed = c.seed;
   if (!seed.empty()) {
     const auto [end, ec] = std::from_chars(seed.data(), seed.data() + seed.size(), opts.seed);
     if (ec != std::errc() || end != seed.data() + seed.size()) {
@@ -254,26 +257,26 @@ int run(int argc, char** argv) {
       return 2;
     }
   }
-  if (!levels.empty()) {
+  if (!c.levels.empty()) {
     const int maxLevels = GameConstantLocal().MaxLevels;
-    const auto range = parseLevels(levels, maxLevels);
+    const auto range = parseLevels(c.levels, maxLevels);
     if (!range) {
       std::cerr << "coverpoint: --levels: expected N or A-B with 1 <= A <= B <= " << maxLevels
-                << ", got '" << levels << "'\n";
+                << ", got '" << c.levels << "'\n";
       return 2;
     }
-    if (!opts.autoplay && !*levelsCmd) {
+    if (!opts.autoplay && !*c.levelsCmd) {
       std::cerr << "coverpoint: --levels needs --autoplay\n";
       return 2;
     }
     opts.levels = *range;
   }
-  if (!size.empty()) {
-    const auto wh = parseSize(size);
+  if (!c.size.empty()) {
+    const auto wh = parseSize(c.size);
     if (!wh) {
       std::cerr << "coverpoint: --size: expected WxH, from " << keys::kWindowWidth.min << "x"
                 << keys::kWindowHeight.min << " to " << keys::kWindowWidth.max << "x"
-                << keys::kWindowHeight.max << ", got '" << size << "'\n";
+                << keys::kWindowHeight.max << ", got '" << c.size << "'\n";
       return 2;
     }
     opts.size = *wh;
@@ -286,17 +289,49 @@ int run(int argc, char** argv) {
     std::cerr << "coverpoint: --autoplay runs headless; in the window use a script's autoplay\n";
     return 2;
   }
-  opts.dataDir = dataDir;
-  if (*levelsCmd) {
-    if (levelsAction == "map") return levelsMap(levelsArgs);
-    if (levelsAction != "report") {
-      std::cerr << "coverpoint: levels: expected 'report' or 'map', got '" << levelsAction << "'\n";
+  opts.dataDir = c.dataDir;
+  return std::nullopt;
+}
+
+// The levels sub-command, or the game itself.
+int dispatch(const CommandLine& c) {
+  if (*c.levelsCmd) {
+    if (c.levelsAction == "map") return levelsMap(c.levelsArgs);
+    if (c.levelsAction != "report") {
+      std::cerr << "coverpoint: levels: expected 'report' or 'map', got '" << c.levelsAction
+                << "'\n";
       return 2;
     }
     // The report plays on saves of its own; the one in --data-dir is left as it is.
-    return levelsReport(opts, std::cout);
+    return levelsReport(c.opts, std::cout);
   }
-  return runGame(opts);
+  return runGame(c.opts);
+}
+
+}  // namespace
+
+int run(int argc, char** argv) {
+  CLI::App cli{"Coverpoint: a mission-based third-person cover shooter.", "coverpoint"};
+  cli.set_version_flag("--version", std::string("coverpoint ") + COVERPOINT_VERSION);
+  CommandLine c;
+  addRunOptions(cli, c);
+  addSubcommands(cli, c);
+  try {
+    cli.parse(argc, argv);
+  } catch (const CLI::CallForHelp& e) {
+    return cli.exit(e);
+  } catch (const CLI::CallForAllHelp& e) {
+    return cli.exit(e);
+  } catch (const CLI::CallForVersion& e) {
+    return cli.exit(e);
+  } catch (const CLI::ParseError& e) {
+    std::cerr << "coverpoint: " << e.what() << " (see --help)\n";
+    return 2;
+  }
+  // The save-file sub-command needs none of the run's options settled.
+  if (*c.prefs) return prefsCommand(c.dataDir, c.prefsAction, c.prefsArgs, c.prefsFloat);
+  if (const auto bad = settleRunOptions(c)) return *bad;
+  return dispatch(c);
 }
 
 }  // namespace cp::app

@@ -141,16 +141,7 @@ bool writeLevelMap(const LevelCatalogue& levels, int n, const std::filesystem::p
   const Arena& arena = levels.arenaOf(level);
   // The ground the level uses, as the mission cuts it.
   glm::vec2 lo(1e9f), hi(-1e9f);
-  float far = level.start.position.z;
-  for (const auto& s : level.steps) far = std::max(far, s.marker.position.z);
-  for (const auto& w : level.waves) {
-    for (const auto& e : w) far = std::max(far, e.pose.position.z);
-  }
-  if (level.hasPrison) {
-    for (const LevelBox& b : level.prison.cell) far = std::max(far, b.center.z + b.size.z * 0.5f);
-  }
-  if (level.hasAlly) far = std::max(far, level.ally.pose.position.z);
-  far += MissionSceneBuilder::kGroundMargin;
+  const float far = MissionSceneBuilder::levelExtentZ(level);
   for (const Arena::Floor& f : arena.floors) {
     lo = glm::min(lo, glm::vec2(f.minX, f.minZ));
     hi = glm::max(hi, glm::vec2(f.maxX, std::min(f.maxZ, far)));

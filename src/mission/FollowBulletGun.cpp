@@ -18,6 +18,12 @@ bool isLivingEnemy(const GameObject& struck) {
 
 }  // namespace
 
+void FollowBulletGun::start() {
+  if (const GameObject* follow = BulletFollow.get(); follow && shootOnceCheck) {
+    prepareProjectile(*follow);
+  }
+}
+
 GameObject* FollowBulletGun::chooseProjectile(const physics::RaycastHit& hit) {
   GameObject* normal = projectileTemplate.get();
   GameObject* follow = BulletFollow.get();

@@ -22,6 +22,9 @@ class FollowBulletGun : public kit::Gun {
   static void freezeCharacter(GameObject& struck);
   static void unfreezeCharacter(GameObject& struck);
 
+  // Copies the follow bullet before the fight: the kill shot's frame may not allocate.
+  void start() override;
+
  protected:
   GameObject* chooseProjectile(const physics::RaycastHit& hit) override;
 };

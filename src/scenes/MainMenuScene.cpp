@@ -4,6 +4,7 @@
 #include "menus/InGameStore.h"
 #include "menus/MainMenuLocal.h"
 #include "menus/SdkPump.h"
+#include "menus/SettingToggle.h"
 #include "monetisation/AdTester.h"
 #include "monetisation/Policy.h"
 #include "platform/ui/Image.h"
@@ -39,6 +40,9 @@ void windowToggle(Engine& engine, Transform& parent, const std::string& name,
   toggle.setIsOnWithoutNotify(store.get(key) != 0);
   toggle.addListener("On" + name + "Toggle",
                      [&store, key](bool on) { store.set(key, on ? 1 : 0); });
+  SettingToggle& follow = row.addComponent<SettingToggle>();
+  follow.toggle = toggle;
+  follow.key = key;
 }
 
 // The developers' panel that drives every ad operation: one button per operation, named after

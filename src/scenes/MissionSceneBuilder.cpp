@@ -106,9 +106,11 @@ GameObject& solidBox(Engine& engine, Transform& parent, const std::string& name,
   return o;
 }
 
+}  // namespace
+
 // The ground ends a margin beyond the level's furthest point, so a short level builds a small
 // mesh.
-float levelExtentZ(const LevelFile& level) {
+float MissionSceneBuilder::levelExtentZ(const LevelFile& level) {
   float z = level.start.position.z;
   for (const auto& s : level.steps) z = std::max(z, s.marker.position.z);
   for (const auto& w : level.waves) {
@@ -118,8 +120,10 @@ float levelExtentZ(const LevelFile& level) {
     for (const auto& b : level.prison.cell) z = std::max(z, b.center.z + b.size.z * 0.5f);
   }
   if (level.hasAlly) z = std::max(z, level.ally.pose.position.z);
-  return z + MissionSceneBuilder::kGroundMargin;
+  return z + kGroundMargin;
 }
+
+namespace {
 
 // Cuts a box at the level's far end; none when it lies wholly beyond.
 std::optional<LevelBox> cropBox(LevelBox box, float maxZ) {

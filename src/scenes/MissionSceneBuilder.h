@@ -41,6 +41,8 @@ class MissionSceneBuilder {
   static constexpr float kLevelSpacing = 100.f;
   // A level's ground ends this far beyond its furthest character or marker.
   static constexpr float kGroundMargin = 14.f;
+  // Where the level's ground ends along z: kGroundMargin beyond its furthest point.
+  static float levelExtentZ(const LevelFile& level);
 
   // Starts the build of the played level's navigation mesh (unless an earlier scene built it).
   MissionSceneBuilder(Engine& engine, const LevelCatalogue& levels, const Catalogue& shop);

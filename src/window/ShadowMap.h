@@ -12,7 +12,7 @@ namespace cp::window {
 // lies behind something as seen from the light.
 class ShadowMap {
  public:
-  static constexpr int kSize = 2048;
+  static constexpr int kSize = 1024;
   static constexpr float kReach = 32.f;  // half the side of the square it covers, in metres
 
   ShadowMap();

@@ -7,6 +7,7 @@
 #include "menus/MenuTestSupport.h"
 #include "menus/SdkPump.h"
 #include "platform/ui/Slider.h"
+#include "state/PrefKeys.h"
 
 namespace cp {
 namespace {
@@ -61,6 +62,26 @@ TEST(MainMenu, SlidersComeBackAfterARestart) {
   EXPECT_FLOAT_EQ(sliderValue(g, "SenstivitySlider"), 0.8f);
   EXPECT_FLOAT_EQ(g.engine().audioListenerVolume(), 0.3f);
   EXPECT_FLOAT_EQ(g.settings().getFloat("SenstivitySlider", 0.f), 0.8f);
+}
+
+// F11 in the window writes the fullscreen setting while the panel is open; the window can also
+// change what is stored. The toggles show the stored value, so the next press flips from it.
+TEST(MainMenu, WindowTogglesFollowTheStoredSettingWhileThePanelIsOpen) {
+  test::MenuGame g;
+  g.open("MainMenu");
+  ASSERT_TRUE(g.click("onClickSettings"));
+  for (const auto& [name, key] :
+       {std::pair{"Fullscreen", keys::kFullscreen}, std::pair{"Vsync", keys::kVsync}}) {
+    Toggle& toggle = *g.object(std::string("SettingPanel/") + name).getComponent<Toggle>();
+    const bool was = toggle.isOn();
+    g.settings().set(key, was ? 0 : 1);  // as F11 saves it
+    g.frames(1);
+    EXPECT_EQ(toggle.isOn(), !was) << name;
+    toggle.setIsOn(!toggle.isOn());  // the player's press
+    EXPECT_EQ(g.settings().get(key), was ? 1 : 0) << name;
+    g.frames(1);
+    EXPECT_EQ(toggle.isOn(), was) << name;
+  }
 }
 
 TEST(MainMenu, ExitAsksFirst) {

@@ -5,13 +5,32 @@
 #include "MissionTestFixture.h"
 #include "platform/kit/CharacterMotor.h"
 #include "platform/kit/EnemyAI.h"
+#include "platform/kit/Grenade.h"
 #include "platform/kit/Gun.h"
 #include "platform/kit/Health.h"
 #include "platform/kit/PlayerController.h"
+#include "platform/ui/Button.h"
+#include "state/PrefKeys.h"
 #include "support/CountingAllocator.h"
 
 namespace cp {
 namespace {
+
+// Every character, the player included, takes whatever the measured stretch deals.
+void nobodyFalls(test::MissionGame& m) {
+  for (GameObject* root : m.engine().roots()) {
+    std::vector<kit::Health*> all;
+    root->getComponentsInChildren(all, true);
+    for (kit::Health* h : all) h->maxHealth = h->health = 1e7f;
+  }
+}
+
+void shootFor(test::MissionGame& m, test::Marksman& marksman, int frames) {
+  for (int i = 0; i < frames; ++i) {
+    marksman.aim();
+    m.frames(1);
+  }
+}
 
 // Frames of a fight in cover: the wave fires at the player and hits, the player's bar and the
 // HUD texts are rewritten, the timer runs, the progression checks its wave, the billboards
@@ -47,11 +66,7 @@ TEST(MissionAllocation, AFightFrameWhileThePlayerFiresAllocatesNothing) {
   m.start(28);
   GamePlay& gp = m.gamePlay();
   // Nobody falls in the measured stretch: the wave stays, the player keeps shooting at it.
-  for (GameObject* root : m.engine().roots()) {
-    std::vector<kit::Health*> all;
-    root->getComponentsInChildren(all, true);
-    for (kit::Health* h : all) h->maxHealth = h->health = 1e7f;
-  }
+  nobodyFalls(m);
   m.seconds(8.f);
   ASSERT_FALSE(gp.motor()->isMoving()) << "in cover, the fight on";
   kit::Gun* gun = gp.controller()->gun();
@@ -60,10 +75,7 @@ TEST(MissionAllocation, AFightFrameWhileThePlayerFiresAllocatesNothing) {
   test::Marksman marksman(m);
   // Long enough for the first shots to land and their copies to come back. The player also
   // wounds the wave, so the enemy bars log their changing health in these frames.
-  for (int i = 0; i < 120; ++i) {
-    marksman.aim();
-    m.frames(1);
-  }
+  shootFor(m, marksman, 120);
   const int shotsBefore = gun->shotsFired();
   kit::Health& enemy = *m.wave(0).front()->getComponent<kit::Health>();
   const float enemyBefore = enemy.health;
@@ -76,6 +88,113 @@ TEST(MissionAllocation, AFightFrameWhileThePlayerFiresAllocatesNothing) {
   }
   EXPECT_GT(gun->shotsFired() - shotsBefore, 20) << "the player fired through the stretch";
   EXPECT_LT(enemy.health, enemyBefore) << "and hit";
+  EXPECT_EQ(worst, 0u);
+}
+
+int activeGrenades(Engine& engine) {
+  int n = 0;
+  for (GameObject* root : engine.roots()) {
+    std::vector<kit::Grenade*> all;
+    root->getComponentsInChildren(all, false);
+    n += static_cast<int>(all.size());
+  }
+  return n;
+}
+
+// The player's own presses in the fight: Fire down and up through the button, a grenade taken
+// and thrown, its flight and blast, then a second throw. The thrown grenades come back to the
+// player for the next throw instead of being copied afresh.
+TEST(MissionAllocation, PressingFireAndThrowingGrenadesAllocatesNothing) {
+  test::MissionGame m;
+  m.settings().set(keys::kGrenade, 5);
+  m.start(28);
+  GamePlay& gp = m.gamePlay();
+  nobodyFalls(m);
+  m.seconds(8.f);
+  ASSERT_FALSE(gp.motor()->isMoving()) << "in cover, the fight on";
+  kit::Gun* gun = gp.controller()->gun();
+  ASSERT_NE(gun, nullptr);
+  gun->unlimitedReserve = true;
+  test::Marksman marksman(m);
+  shootFor(m, marksman, 120);
+  Button* fire = m.object("Canvas/Controls/Fire").getComponent<Button>();
+  Button* grenade = m.object("Canvas/Controls/Grenade").getComponent<Button>();
+  ASSERT_TRUE(fire && grenade);
+  std::size_t worst = 0;
+  // A press, then the frame it is acted on, counted together.
+  auto frame = [&](Button* pressed, Button::Event event) {
+    ASSERT_TRUE(marksman.aim());
+    test::ThreadAllocationCounter counter;
+    if (pressed) {
+      ASSERT_TRUE(pressed->fire(event));
+    }
+    m.frames(1);
+    worst = std::max(worst, counter.count());
+  };
+  auto held = [&](int frames) {
+    for (int i = 0; i < frames; ++i) frame(nullptr, Button::Event::Click);
+  };
+  for (int shot = 0; shot < 2; ++shot) {
+    const int shotsBefore = gun->shotsFired();
+    frame(fire, Button::Event::PressDown);
+    held(20);
+    frame(fire, Button::Event::Release);
+    EXPECT_GT(gun->shotsFired(), shotsBefore) << "the Fire press fired, round " << shot;
+    const int grenadesBefore = m.settings().get(keys::kGrenade);
+    frame(grenade, Button::Event::Click);
+    ASSERT_TRUE(gp.motor()->holdsGrenade()) << "round " << shot;
+    frame(fire, Button::Event::PressDown);
+    frame(fire, Button::Event::Release);
+    EXPECT_EQ(m.settings().get(keys::kGrenade), grenadesBefore - 1) << "round " << shot;
+    EXPECT_EQ(activeGrenades(m.engine()), 1) << "thrown, round " << shot;
+    held(static_cast<int>(kit::Grenade::kDefaultFuse / test::kMissionFrame) + 30);
+    EXPECT_EQ(activeGrenades(m.engine()), 0) << "blown up, round " << shot;
+  }
+  EXPECT_EQ(worst, 0u);
+}
+
+// The slow-motion kill shot: from the frame the last enemy is aimed at, through the follow
+// bullet's launch and its slow flight, up to the killing hit. The bullet is a copy the gun made
+// before the fight.
+TEST(MissionAllocation, TheKillShotsFlightAllocatesNothing) {
+  test::MissionGame m;
+  m.start(28);
+  GamePlay& gp = m.gamePlay();
+  kit::Health& player = *gp.playerHealth();
+  player.maxHealth = player.health = 1e7f;
+  test::Marksman marksman(m);
+  // The gun's normal shots have flown before the kill shot, as in a real fight.
+  shootFor(m, marksman, 240);
+  gp.controller()->gun()->unlimitedReserve = true;
+  TargetObjective& objective = m.objective();
+  for (int guard = 0; objective.childCount() < objective.stepCount(); ++guard) {
+    ASSERT_LT(guard, 100) << "the waves keep coming";
+    m.killWave(objective.childCount() - 1);
+    m.seconds(3.f);
+  }
+  std::vector<GameObject*> last = m.wave(objective.childCount() - 1);
+  ASSERT_FALSE(last.empty());
+  for (std::size_t i = 1; i < last.size(); ++i) m.kill(*last[i]);
+  m.seconds(3.f);
+  ASSERT_EQ(m.state().lastEnemyCount, 1);
+  CharacterHealth& target = m.health(*last[0]);
+  ASSERT_GT(target.health, 0.f);
+  std::size_t worst = 0;
+  int measured = 0;
+  for (int i = 0; i < 60 * 30 && target.health > 0.f; ++i) {
+    marksman.aim();
+    test::ThreadAllocationCounter counter;
+    m.frames(1);
+    const std::size_t count = counter.count();
+    // The killing hit ends the mission: what follows is no longer a fight frame.
+    if (target.health > 0.f) {
+      worst = std::max(worst, count);
+      ++measured;
+    }
+  }
+  EXPECT_LE(target.health, 0.f) << "the last enemy fell";
+  EXPECT_EQ(m.log().count("Follow Camera"), 1u) << "to the slow-motion bullet";
+  EXPECT_GT(measured, 30) << "the bullet's slow flight was measured";
   EXPECT_EQ(worst, 0u);
 }
 

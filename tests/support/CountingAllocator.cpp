@@ -6,9 +6,11 @@
 
 namespace {
 std::atomic<std::size_t> gAllocations{0};
+thread_local std::size_t tAllocations = 0;
 
 void* allocate(std::size_t size) {
   gAllocations.fetch_add(1, std::memory_order_relaxed);
+  ++tAllocations;
   if (size == 0) size = 1;
   if (void* p = std::malloc(size)) return p;
   throw std::bad_alloc();
@@ -16,6 +18,7 @@ void* allocate(std::size_t size) {
 
 void* allocateAligned(std::size_t size, std::align_val_t align) {
   gAllocations.fetch_add(1, std::memory_order_relaxed);
+  ++tAllocations;
   const auto a = static_cast<std::size_t>(align);
   std::size_t rounded = (size + a - 1) / a * a;
   if (rounded == 0) rounded = a;
@@ -26,6 +29,7 @@ void* allocateAligned(std::size_t size, std::align_val_t align) {
 
 namespace cp::test {
 std::size_t allocationCount() { return gAllocations.load(std::memory_order_relaxed); }
+std::size_t threadAllocationCount() { return tAllocations; }
 }  // namespace cp::test
 
 void* operator new(std::size_t size) { return allocate(size); }

@@ -188,6 +188,8 @@ ClipRecipe menuMusic() {
 
 }  // namespace
 
+// Long on purpose: every clip's recipe in one list, so the game's sounds are tuned side by side.
+// Each braced block builds the layers of one clip.
 std::vector<ClipRecipe> ClipRecipe::table() {
   std::vector<ClipRecipe> t;
   t.push_back(shot(clips::kShotPistol, 6000.f, 0.04f, 170.f, 0.04f, 0.2f, 0.08f, 11));

@@ -43,6 +43,11 @@ void Engine::registerObject(Object& object) {
   } else {
     slot = static_cast<std::uint32_t>(slotGens_.size());
     slotGens_.push_back(1);
+    // Room for every slot to come free: freeing happens in fight frames (a body goes), creating
+    // allocates anyway.
+    if (freeSlots_.capacity() < slotGens_.size()) {
+      freeSlots_.reserve(std::max(freeSlots_.capacity() * 2, slotGens_.size()));
+    }
   }
   object.slotGen_ = &slotGens_[slot];
   object.gen_ = slotGens_[slot];
@@ -355,7 +360,11 @@ void Engine::collectTree(GameObject& object, std::vector<GameObject*>& out) {
 
 void Engine::destroyNow(GameObject& object) {
   if (object.destroyed_) return;
+  // The list keeps its room between destroys (a body goes in the fight); a destroy started from
+  // inside this one's onDestroy finds the room taken and makes its own.
   std::vector<GameObject*> tree;
+  tree.swap(treeScratch_);
+  tree.clear();
   collectTree(object, tree);
   for (GameObject* go : tree) go->destroyed_ = true;
   for (GameObject* go : tree) {
@@ -399,6 +408,8 @@ void Engine::destroyNow(GameObject& object) {
     owned_.pop_back();
     doomed.reset();
   }
+  tree.clear();
+  if (tree.capacity() > treeScratch_.capacity()) treeScratch_.swap(tree);
 }
 
 void Engine::destroyNow(Component& c) {
@@ -713,6 +724,8 @@ void Engine::runStarts() {
 void Engine::runDestroys() {
   if (destroys_.empty()) return;
   std::vector<PendingDestroy> due;
+  due.swap(dueScratch_);  // keeps its room from frame to frame; see destroyNow
+  due.clear();
   for (std::size_t i = 0; i < destroys_.size();) {
     if (destroys_[i].due <= time_ + kTimeSlack) {
       due.push_back(destroys_[i]);
@@ -731,6 +744,8 @@ void Engine::runDestroys() {
       destroyNow(*c);
     }
   }
+  due.clear();
+  if (due.capacity() > dueScratch_.capacity()) dueScratch_.swap(due);
 }
 
 void Engine::compactLists() {

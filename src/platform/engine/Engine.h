@@ -221,6 +221,8 @@ class Engine {
   std::vector<RoutineEntry> routines_;
   std::uint64_t routineSeq_ = 0;
   std::vector<PendingDestroy> destroys_;
+  std::vector<PendingDestroy> dueScratch_;  // runDestroys' list, kept for its room
+  std::vector<GameObject*> treeScratch_;    // destroyNow's list, kept for its room
   std::vector<Camera*> cameras_;
   std::vector<AudioSource*> audioSources_;
 

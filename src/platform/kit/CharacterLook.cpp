@@ -5,6 +5,7 @@
 #include "platform/engine/Shape.h"
 #include "platform/kit/CharacterMotor.h"
 #include "platform/kit/CharacterPose.h"
+#include "platform/kit/EnemyAI.h"
 #include "platform/kit/Gun.h"
 #include "platform/kit/Health.h"
 
@@ -19,6 +20,7 @@ void CharacterLook::lateUpdate() {
   if (!resolved_) {
     motor_ = gameObject().getComponent<CharacterMotor>();
     health_ = gameObject().getComponent<Health>();
+    ai_ = gameObject().getComponent<EnemyAI>();
     resolved_ = true;
   }
   CharacterMotor* motor = motor_.get();
@@ -29,9 +31,21 @@ void CharacterLook::lateUpdate() {
     lastHealth_ = health->health;
   }
   if (const Gun* gun = motor->gun()) {
-    if (lastShots_ >= 0 && gun->shotsFired() != lastShots_) lastShotAt_ = now;
-    lastShots_ = gun->shotsFired();
+    // The AI's shots are its own (it aims by chance), the player's go through the gun.
+    const int shots = gun->shotsFired() + (ai_.get() ? ai_->shotsFired() : 0);
+    if (lastShots_ >= 0 && shots != lastShots_) {
+      lastShotAt_ = now;
+      showMuzzleFlash(false);
+      if (const GameObject* muzzle = gun->muzzle.get()) {
+        if (const Transform* f = muzzle->transform().findChild("MuzzleFlash")) {
+          muzzleFlash_ = f->gameObject().getComponent<Shape>();
+        }
+      }
+      showMuzzleFlash(true);
+    }
+    lastShots_ = shots;
   }
+  if (now - lastShotAt_ >= flashSeconds) showMuzzleFlash(false);
   if (!motor->isAlive() && diedAt_ < 0.0) diedAt_ = now;
   if (motor->isAlive()) diedAt_ = -1.0;  // revived
 
@@ -39,6 +53,12 @@ void CharacterLook::lateUpdate() {
   const float goal = motor->isAlive() && motor->inCover() && !shooting ? 1.f : 0.f;
   crouch_ = CharacterPose::ease(crouch_, goal, CharacterPose::kCrouchRate, deltaTime());
   apply(fallDegrees(), CharacterPose::flash(static_cast<float>(now - hitAt_)));
+}
+
+void CharacterLook::showMuzzleFlash(bool on) {
+  if (Shape* flash = muzzleFlash_.get()) {
+    if (flash->enabled() != on) flash->setEnabled(on);
+  }
 }
 
 void CharacterLook::apply(float fall, float flash) {

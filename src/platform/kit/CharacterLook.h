@@ -3,9 +3,14 @@
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Ref.h"
 
+namespace cp {
+class Shape;
+}
+
 namespace cp::kit {
 
 class CharacterMotor;
+class EnemyAI;
 class Health;
 
 // How a character is drawn from moment to moment, on the character's root beside its motor: it
@@ -15,13 +20,17 @@ class Health;
 // every rule stay where they are.
 class CharacterLook : public Behaviour {
  public:
-  float riseSeconds = 0.7f;  // how long it stays up after a shot
-  float radius = 0.35f;      // the body's, for where a fallen body rests
+  float riseSeconds = 0.7f;    // how long it stays up after a shot
+  float flashSeconds = 0.05f;  // how long the muzzle flash shows
+  float radius = 0.35f;        // the body's, for where a fallen body rests
 
   CharacterLook() = default;
   // A copy starts standing and finds its own motor.
   CharacterLook(const CharacterLook& other)
-      : Behaviour(other), riseSeconds(other.riseSeconds), radius(other.radius) {}
+      : Behaviour(other),
+        riseSeconds(other.riseSeconds),
+        flashSeconds(other.flashSeconds),
+        radius(other.radius) {}
   ~CharacterLook() override = default;
 
   float crouch() const { return crouch_; }
@@ -31,9 +40,12 @@ class CharacterLook : public Behaviour {
 
  private:
   void apply(float fall, float flash);
+  void showMuzzleFlash(bool on);
 
   Ref<CharacterMotor> motor_;
   Ref<Health> health_;
+  Ref<EnemyAI> ai_;
+  Ref<Shape> muzzleFlash_;  // the one lit now
   bool resolved_ = false;
   float crouch_ = 0.f;
   float lastHealth_ = -1.f;

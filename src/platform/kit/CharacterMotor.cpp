@@ -69,9 +69,9 @@ void CharacterMotor::revive() {
 
 void CharacterMotor::setCollidersEnabled(bool enabled) {
   if (!enabled) {
-    std::vector<physics::Collider*> mine;
-    gameObject().getComponentsInChildren(mine, true);
-    for (physics::Collider* c : mine) {
+    bodyColliders_.clear();
+    gameObject().getComponentsInChildren(bodyColliders_, true);
+    for (physics::Collider* c : bodyColliders_) {
       if (!c->enabled()) continue;
       c->setEnabled(false);
       switchedOff_.emplace_back(c);
@@ -185,7 +185,12 @@ void CharacterMotor::onDisable() {
 // A character's first cover search may come in the middle of a fight (a rusher arriving).
 constexpr std::size_t kCoverCandidates = 64;
 
-void CharacterMotor::awake() { scratch_.reserve(kCoverCandidates); }
+void CharacterMotor::awake() {
+  scratch_.reserve(kCoverCandidates);
+  // Room for switching the body's colliders off, so a death in the fight allocates nothing.
+  gameObject().getComponentsInChildren(bodyColliders_, true);
+  switchedOff_.reserve(bodyColliders_.size());
+}
 
 void CharacterMotor::lateUpdate() {
   if (!alive_) {

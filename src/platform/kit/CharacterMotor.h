@@ -136,7 +136,8 @@ class CharacterMotor : public Behaviour {
 
   std::vector<DeathListener> deathListeners_;
   std::vector<Ref<physics::Collider>> switchedOff_;
-  std::vector<physics::Collider*> scratch_;  // reserved at awake: no cover search allocates
+  std::vector<physics::Collider*> bodyColliders_;  // sized at awake
+  std::vector<physics::Collider*> scratch_;        // reserved at awake: no cover search allocates
 };
 
 }  // namespace cp::kit

@@ -22,7 +22,7 @@ float CharacterPose::fallDegrees(float t) {
 
 float CharacterPose::flash(float t) {
   if (t < 0.f || t >= kFlashSeconds) return 0.f;
-  return 1.f - t / kFlashSeconds;
+  return kFlashMost * (1.f - t / kFlashSeconds);
 }
 
 glm::mat4 CharacterPose::fallMatrix(float fallDegrees, float radius) {

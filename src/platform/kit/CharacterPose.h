@@ -12,6 +12,7 @@ struct CharacterPose {
   static constexpr float kCrouchRate = 7.f;      // crouch amount per second, either way
   static constexpr float kFallSeconds = 0.5f;
   static constexpr float kFlashSeconds = 0.12f;
+  static constexpr float kFlashMost = 0.6f;  // a hit pales the colours, keeping them readable
 
   // Moves `value` towards `goal` by at most rate × dt.
   static float ease(float value, float goal, float rate, float dt);
@@ -21,7 +22,7 @@ struct CharacterPose {
   // Degrees a body has turned towards the ground `t` seconds after death: slow at first, as a
   // body topples, and resting at 90.
   static float fallDegrees(float t);
-  // 1 at the hit, fading to 0 after kFlashSeconds; 0 before any hit (t < 0).
+  // kFlashMost at the hit, fading to 0 after kFlashSeconds; 0 before any hit (t < 0).
   static float flash(float t);
   // The pose in the character's own space: tipped backwards about its feet by `fall` degrees,
   // onto a back `radius` thick.

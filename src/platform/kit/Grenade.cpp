@@ -21,7 +21,15 @@ Grenade::Grenade(const Grenade& other)
       blockedByWalls(other.blockedByWalls),
       thrower(other.thrower),
       sound(other.sound),
-      explosionClip(other.explosionClip) {}
+      explosionClip(other.explosionClip) {
+  reserveRoom();
+}
+
+// The blast's lists get their room up front: a grenade blows up in the fight.
+void Grenade::reserveRoom() {
+  found_.reserve(kExpectedColliders);
+  victims_.reserve(kExpectedColliders);
+}
 
 void Grenade::onEnable() {
   fuseLeft_ = fuse;
@@ -119,7 +127,11 @@ void Grenade::explode() {
     blast->playOneShot(explosionClip);
   }
   onExploded(hits);
-  engine().destroy(gameObject());
+  if (GameObject* root = poolRoot.get()) {
+    root->setActive(false);
+  } else {
+    engine().destroy(gameObject());
+  }
 }
 
 }  // namespace cp::kit

@@ -40,8 +40,11 @@ class Grenade : public Behaviour {
   // (the grenade goes with its blast); none: silent.
   Ref<AudioSource> sound;
   AudioClip explosionClip = clips::kExplosion.clip();
+  // Set when the grenade belongs to a thrower's pool: the blast puts this object back (inactive)
+  // instead of destroying it. Not copied.
+  Ref<GameObject> poolRoot;
 
-  Grenade() = default;
+  Grenade() { reserveRoom(); }
   Grenade(const Grenade& other);
   ~Grenade() override = default;
 
@@ -51,7 +54,7 @@ class Grenade : public Behaviour {
 
   void onEnable() override;
   void update() override;
-  // Blasts now (once) and destroys the grenade's object.
+  // Blasts now (once) and destroys the grenade's object (or puts it back in its pool).
   void explode();
 
  protected:
@@ -59,7 +62,10 @@ class Grenade : public Behaviour {
   virtual void onExploded(int victims) { (void)victims; }
 
  private:
+  static constexpr std::size_t kExpectedColliders = 64;
+
   void fly(float dt);
+  void reserveRoom();
 
   float fuseLeft_ = kDefaultFuse;
   bool landed_ = false;

@@ -168,6 +168,8 @@ GameObject& Gun::launch(const GameObject& templ, glm::vec3 to, GameObject* targe
   return copy;
 }
 
+void Gun::prepareProjectile(const GameObject& templ) { (void)projectiles_.take(engine(), templ); }
+
 void Gun::deliver(GameObject& target, const Hit& hit) {
   if (Health* health = Health::of(target)) health->OnHit(hit);
 }

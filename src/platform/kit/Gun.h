@@ -104,6 +104,8 @@ class Gun : public Behaviour {
   // Copies `templ`, places it at the muzzle facing `to`, gives its Projectile the flight and
   // the hit, and activates it.
   GameObject& launch(const GameObject& templ, glm::vec3 to, GameObject* target, const Hit& hit);
+  // Makes a resting copy of `templ` now, for a shot that must not copy it in its own frame.
+  void prepareProjectile(const GameObject& templ);
   // Hands the hit to the Health of `target` (or its ancestors) now.
   static void deliver(GameObject& target, const Hit& hit);
 

@@ -183,6 +183,11 @@ Gun& buildGun(Engine& engine, Transform& holder, const GunParams& p, const KitTy
   GameObject& muzzle = engine.createObject("Muzzle", &object.transform());
   muzzle.transform().setLocalPosition(p.muzzleOffset);
   gun.muzzle = muzzle;
+  // The flash a shot shows at the muzzle, lit for a moment by the holder's CharacterLook.
+  GameObject& flash = engine.createObject("MuzzleFlash", &muzzle.transform());
+  flash
+      .addComponent<Shape>(Shape::Kind::Sphere, glm::vec3(0.14f), glm::vec4(1.f, 0.85f, 0.35f, 1.f))
+      .setEnabled(false);
   if (p.useProjectile) {
     GameObject& templ = makeInactive(engine, "Projectile", &object.transform());
     templ.addComponent<Shape>(Shape::Kind::Capsule, glm::vec3(0.03f, 0.12f, 0.f),

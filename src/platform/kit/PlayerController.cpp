@@ -66,6 +66,35 @@ void PlayerController::start() {
   if (Gun* g = gun()) {
     if (!g->crosshair) g->crosshair = crosshair;
   }
+  // The first throw's grenade, made now rather than in the frame of the throw.
+  if (grenades_.made.empty()) takeGrenade();
+}
+
+void PlayerController::onDestroy() {
+  for (const Ref<GameObject>& g : grenades_.made) {
+    if (GameObject* object = g.get(); object && !object->activeSelf()) engine().destroy(*object);
+  }
+  grenades_.made.clear();
+}
+
+GameObject& PlayerController::takeGrenade() {
+  for (std::size_t i = 0; i < grenades_.made.size();) {
+    GameObject* object = grenades_.made[i].get();
+    if (!object) {
+      // Gone by other means (its scene went).
+      grenades_.made[i] = grenades_.made.back();
+      grenades_.made.pop_back();
+      continue;
+    }
+    if (!object->activeSelf()) return *object;
+    ++i;
+  }
+  GameObject& object = makeGrenade();
+  if (Grenade* grenade = object.getComponentInChildren<Grenade>(true)) grenade->poolRoot = object;
+  // Room for the grenades a player has in the air at once.
+  if (grenades_.made.capacity() < 4) grenades_.made.reserve(4);
+  grenades_.made.emplace_back(object);
+  return object;
 }
 
 void PlayerController::update() {
@@ -123,7 +152,7 @@ void PlayerController::throwGrenade(CharacterMotor& m) {
   const glm::vec3 reach = to - hand;
   const float len = glm::length(reach);
   if (len > maxThrowDistance) to = hand + reach * (maxThrowDistance / len);
-  GameObject& object = makeGrenade();
+  GameObject& object = takeGrenade();
   object.transform().setPosition(hand);
   Grenade* grenade = object.getComponentInChildren<Grenade>(true);
   if (grenade) {

@@ -51,6 +51,7 @@ class PlayerController : public Behaviour {
 
   void start() override;
   void update() override;
+  void onDestroy() override;
 
  protected:
   // After a throw, with the grenade launched.
@@ -62,12 +63,24 @@ class PlayerController : public Behaviour {
  private:
   void aim(CharacterMotor& motor);
   void throwGrenade(CharacterMotor& motor);
+  // A grenade object ready to throw: one that came back from its blast, else a new one.
+  GameObject& takeGrenade();
 
   bool reloadRequested_ = false;
   bool takeGrenadeRequested_ = false;
   bool throwGrenadeRequested_ = false;
   bool fireSpent_ = false;
   glm::vec3 aimPoint_{0.f};
+  // The grenades made so far; each goes back here (inactive) when it blows up, so throws in the
+  // fight copy nothing once one is made before it.
+  struct Grenades {
+    std::vector<Ref<GameObject>> made;
+    Grenades() = default;
+    // A copied controller throws grenades of its own.
+    Grenades(const Grenades&) {}
+    Grenades& operator=(const Grenades&) = delete;
+  };
+  Grenades grenades_;
 };
 
 }  // namespace cp::kit

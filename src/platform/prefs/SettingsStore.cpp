@@ -1225,12 +1225,13 @@ void SettingsStore::retryFrom(sqlite3* db, sqlite3_stmt* upsert) {
   }
   const std::size_t count = pending_.size();
   pending_.clear();
-  failing_.store(false, std::memory_order_relaxed);
-  lock.unlock();
+  // Said before the flag clears (and under the lock, so no failing write can slip between): a
+  // caller that sees saving work again also finds the line that says so.
   say([&] {
     return "saved the " + std::to_string(count) + (count == 1 ? " value" : " values") +
            " that had failed to save to " + quote(file_) + "; saving works again";
   });
+  failing_.store(false, std::memory_order_release);
 }
 
 }  // namespace cp

@@ -102,7 +102,7 @@ class SettingsStore {
   // Why saving fails, short enough for a player to read ("the disk is full"); empty while every
   // write reaches the file.
   std::string saveProblem() const;
-  bool saveFailing() const { return failing_.load(std::memory_order_relaxed); }
+  bool saveFailing() const { return failing_.load(std::memory_order_acquire); }
   // Values written in this run that are only in memory, ordered by key.
   std::vector<Entry> unsaved() const;
   // Tries at once to save what is unsaved; true when nothing is left only in memory.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,10 +21,18 @@ class Button : public Component {
     Event event = Event::Click;
     std::string handler;
     std::optional<int> arg;
-    std::function<void()> call;
+    // Shared so that a press can hold on to the handler it runs without copying it: the
+    // handler may rebind or destroy this button while it runs.
+    std::shared_ptr<const std::function<void()>> call;
   };
 
   bool interactable = true;
+
+  Button() = default;
+  // A copy gets handlers of its own: copying them lets the engine point handles captured
+  // inside the copied tree at the copy.
+  Button(const Button& other);
+  Button& operator=(const Button&) = delete;
 
   void bind(Event event, std::string handler, std::optional<int> arg, std::function<void()> call);
   void onClick(std::string handler, std::function<void()> call) {

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <string>
+
 #include "EngineTestSupport.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Camera.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Slider.h"
+#include "support/CountingAllocator.h"
 
 namespace cp {
 namespace {
@@ -42,6 +46,56 @@ TEST(Button, HandlerOfADestroyedTargetIsSkipped) {
   engine.destroy(h.gameObject());
   engine.step(0.016f);
   EXPECT_TRUE(button.click());  // pressed, but nothing to call
+}
+
+// Fire is pressed in fight frames: a press may not touch the heap, whatever the handlers hold.
+TEST(Button, APressAllocatesNothing) {
+  Engine engine;
+  Button& button = engine.createObject("Fire").addComponent<Button>();
+  std::array<int, 32> big{};  // too large for a handler to be stored in place
+  int presses = 0;
+  button.bind(Button::Event::PressDown, "OnFireDownWithAVeryLongHandlerName", std::nullopt,
+              [big, &presses] { presses += 1 + big[0]; });
+  button.bind(Button::Event::Release, "OnFireUp", std::nullopt, [] {});
+  test::AllocationCounter counter;
+  EXPECT_TRUE(button.pressDown());
+  EXPECT_TRUE(button.release());
+  EXPECT_EQ(counter.count(), 0u);
+  EXPECT_EQ(presses, 1);
+}
+
+// A handler that rebinds its own button, many times over, runs to its end on what it captured;
+// the new handlers wait for the next press, and the ones bound before keep running this press.
+TEST(Button, AHandlerMayRebindItsButtonWhileItRuns) {
+  Engine engine;
+  Button& button = engine.createObject("Play").addComponent<Button>();
+  std::vector<std::string> calls;
+  const std::string name(64, 'x');  // on the heap, in the handler's own closure
+  button.onClick("rebind", [&button, &calls, name] {
+    for (int i = 0; i < 100; ++i) button.onClick("added", [&calls] { calls.push_back("added"); });
+    calls.push_back(name);
+  });
+  button.onClick("second", [&calls] { calls.push_back("second"); });
+  EXPECT_TRUE(button.click());
+  EXPECT_EQ(calls, (std::vector<std::string>{name, "second"}));
+  calls.clear();
+  EXPECT_TRUE(button.click());
+  EXPECT_EQ(calls.size(), 2u + 100u);
+}
+
+// A copied button runs handlers of its own: one that captured a handle inside the copied tree
+// acts on the copy.
+TEST(Button, ACopiedButtonsHandlerPointsIntoTheCopy) {
+  Engine engine;
+  GameObject& panel = engine.createObject("Panel");
+  GameObject& button = engine.createObject("Close", &panel.transform());
+  button.addComponent<Button>().onClick("close", [ref = Ref<GameObject>(panel)] {
+    if (GameObject* p = ref.get()) p->setActive(false);
+  });
+  GameObject& copy = engine.instantiate(panel);
+  ASSERT_TRUE(copy.transform().findChild("Close")->gameObject().getComponent<Button>()->click());
+  EXPECT_FALSE(copy.activeSelf());
+  EXPECT_TRUE(panel.activeSelf());
 }
 
 TEST(Slider, ClampsAndNotifiesOnlyOnChange) {

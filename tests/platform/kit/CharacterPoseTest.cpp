@@ -50,7 +50,7 @@ TEST(CharacterPoseTest, EaseAndFlashStayInTheirRanges) {
   EXPECT_FLOAT_EQ(CharacterPose::ease(0.9f, 1.f, 7.f, 0.1f), 1.f);
   EXPECT_FLOAT_EQ(CharacterPose::ease(1.f, 0.f, 7.f, 0.1f), 0.3f);
   EXPECT_FLOAT_EQ(CharacterPose::ease(0.5f, 1.f, 7.f, 0.f), 0.5f);  // paused
-  EXPECT_FLOAT_EQ(CharacterPose::flash(0.f), 1.f);
+  EXPECT_FLOAT_EQ(CharacterPose::flash(0.f), CharacterPose::kFlashMost);
   EXPECT_GT(CharacterPose::flash(CharacterPose::kFlashSeconds * 0.5f), 0.f);
   EXPECT_FLOAT_EQ(CharacterPose::flash(CharacterPose::kFlashSeconds), 0.f);
   EXPECT_FLOAT_EQ(CharacterPose::flash(-1e9f), 0.f);  // never hit

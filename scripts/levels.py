@@ -326,24 +326,25 @@ STEPS = [2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 4, 4, 4, 4, 4, 4, 5, 5, 5, 5, 5, 5, 6, 6,
 def stats(n):
     t = (n - 1) / 29.0
     kind = KINDS[(n - 1) % 6]
-    # Health rises steeply and damage slowly: late fights are long, sustained exchanges from
-    # cover, where the clock and the wear on the player's health tell, not a single volley.
+    # Health stays where a person's aim can keep up: a level-1 soldier drops to one or two body
+    # hits of the starter gun, a level-30 one to about six of the gun a campaign has bought by
+    # then. The difficulty comes from what a player feels under fire instead: enemies that hit
+    # harder, more often and more surely, in bigger waves with more snipers and rushers.
     # From the rooftop the street is far: there the soldiers reach further.
     reach = 1.6 if kind in "cf" else 1.0
-    # Measured with the bot (coverpoint levels report): how much tougher and how much harder
-    # hitting each kind's enemies are than the rifleman's line, so every kind's late levels
-    # take most of their clock and leave the player worn. The sniper's scope and the partner's
-    # rifle make short work of the street, so there they are toughest; the cramped yards and
-    # town lanes put the player close to many guns, so there they hit softer.
-    tough = {"a": 1.0, "b": 1.0, "c": 1.6, "d": 1.0, "e": 1.0, "f": 1.3}[kind]
-    hard = {"a": 1.0, "b": 1.0, "c": 1.0, "d": 0.55, "e": 0.7, "f": 1.0}[kind]
-    rifleman = {"health": (45 + 6400 * t ** 2.7) * tough, "damage": (1.6 + 0.5 * t) * hard,
-                "accuracy": 0.22 + 0.06 * t, "fireInterval": 1.8 - 0.4 * t,
+    # Measured with the bot (coverpoint levels report): the sniper's scope and the partner's
+    # rifle make short work of the street, so there the soldiers are a little tougher; the
+    # cramped yards and town lanes put the player close to many guns, so there they hit softer.
+    tough = {"a": 1.0, "b": 1.0, "c": 1.1, "d": 1.0, "e": 1.0, "f": 1.05}[kind]
+    hard = {"a": 1.0, "b": 1.0, "c": 1.0, "d": 0.8, "e": 0.9, "f": 1.0}[kind]
+    grow = t ** 1.6
+    rifleman = {"health": (40 + 300 * grow) * tough, "damage": (1.6 + 5.4 * t) * hard,
+                "accuracy": 0.22 + 0.33 * t, "fireInterval": 1.8 - 1.1 * t,
                 "range": (45 + 15 * t) * reach}
-    sniper = {"health": (70 + 5000 * t ** 2.7) * tough, "damage": (5 + 4 * t) * hard,
-              "accuracy": 0.3 + 0.15 * t, "fireInterval": 4.5 - 1.5 * t, "range": 130}
-    rusher = {"health": (40 + 4000 * t ** 2.7) * tough, "damage": (1.2 + 0.6 * t) * hard,
-              "accuracy": 0.3 + 0.1 * t, "fireInterval": 1.0 - 0.2 * t, "range": 40 * reach}
+    sniper = {"health": (60 + 220 * grow) * tough, "damage": (5 + 17 * t) * hard,
+              "accuracy": 0.3 + 0.3 * t, "fireInterval": 4.5 - 2.0 * t, "range": 130}
+    rusher = {"health": (35 + 190 * grow) * tough, "damage": (1.2 + 4.6 * t) * hard,
+              "accuracy": 0.3 + 0.3 * t, "fireInterval": 1.0 - 0.45 * t, "range": 40 * reach}
     if n > 1:
         # The rifleman is the measure of a level's enemies: never weaker than the level before.
         before = stats(n - 1)["rifleman"]
@@ -360,7 +361,7 @@ def wave_plan(n, rng, steps):
     tier = (n - 1) // 6
     waves = []
     for k in range(steps):
-        size = min(6, 2 + (tier + k + (1 if kind in "df" else 0)) // 2 + rng.randint(0, 1))
+        size = min(6, 2 + (2 * tier + k + (1 if kind in "df" else 0)) // 2 + rng.randint(0, 1))
         size = max(2, size)
         plan = []
         for i in range(size):
@@ -630,9 +631,9 @@ class Layout:
         street_x = 0.45 * mid
         z = markers[0][2] + self.rng.uniform(15, 30)
         ally = {"position": [r(street_x), 0, r(z)], "yaw": 0,
-                "health": r(500 + 25 * self.n),
-                # The partner holds his own, but the enemies' health outgrows his rifle: later
-                # the player's shots must do most of the work.
+                "health": r(220 + 6 * self.n),
+                # A soldier like the ones he fights, not a wall of health: he holds while the
+                # player keeps the street thinned, and falls to a slow one.
                 "damage": 12, "accuracy": 0.55, "accuracyAtRange": 0.25, "fireInterval": 1.25,
                 "sight": 90,
                 "cover": box(street_x, COVER_H / 2, z + 1.1, 2.4, COVER_H, 0.6)}
@@ -641,9 +642,14 @@ class Layout:
         return ally
 
 
+# Draws the bot could not finish (an enemy it never got a clean shot at), found with `coverpoint
+# levels report`: these levels start from a later draw.
+REDRAWN = {17: 1}
+
+
 def layout(n):
     """The level's own draw; a draw that cannot be laid out is drawn again."""
-    for attempt in range(20):
+    for attempt in range(REDRAWN.get(n, 0), 20):
         try:
             return Layout(n, attempt).build()
         except LayoutError as e:

@@ -153,7 +153,8 @@ LevelFile LevelFile::read(const DataField& top, const LevelTable& table, int exp
     const std::optional<DataField> e = kinds.find(kEnemyKindNames[static_cast<std::size_t>(k)]);
     if (!e) continue;
     EnemyStats& stats = lf.enemies[static_cast<std::size_t>(k)];
-    stats.health = (*e)["health"].asFloatIn(1.f, 100000.f);
+    // A person has to shoot them down: a few hundred points at most, never a bullet sponge.
+    stats.health = (*e)["health"].asFloatIn(1.f, 1000.f);
     stats.damage = (*e)["damage"].asFloatIn(0.f, 1000.f);
     stats.accuracy = (*e)["accuracy"].asFloatIn(0.f, 1.f);
     stats.fireInterval = (*e)["fireInterval"].asFloatIn(0.05f, 60.f);
@@ -255,7 +256,7 @@ LevelFile LevelFile::read(const DataField& top, const LevelTable& table, int exp
     const DataField a = top["ally"];
     lf.hasAlly = true;
     lf.ally.pose = readPose(a);
-    lf.ally.health = a["health"].asFloatIn(1.f, 100000.f);
+    lf.ally.health = a["health"].asFloatIn(1.f, 2000.f);
     lf.ally.damage = a["damage"].asFloatIn(0.f, 1000.f);
     lf.ally.accuracy = a["accuracy"].asFloatIn(0.f, 1.f);
     lf.ally.accuracyAtRange = a["accuracyAtRange"].asFloatIn(0.f, 1.f);

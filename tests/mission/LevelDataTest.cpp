@@ -180,12 +180,14 @@ INSTANTIATE_TEST_SUITE_P(
                 d["waves"][0][0]["rushTo"] = {0, 0, 5};
               },
               "waves[0][0].rushTo: only a rusher runs in"},
+        Fault{"BulletSpongeEnemy",
+              [](nlohmann::json& d) { d["enemies"]["rifleman"]["health"] = 6400; },
+              "enemies.rifleman.health: must be between 1 and 1000, got 6400"},
         Fault{"UnknownEnemyStat", [](nlohmann::json& d) { d["enemies"]["rifleman"]["sight"] = 40; },
               "enemies.rifleman.sight: is not a known field"},
         Fault{"VariantZero", [](nlohmann::json& d) { d["variant"] = 0; },
               "variant: must be between 1 and 99, got 0"},
-        Fault{"FarOffCover",
-              [](nlohmann::json& d) { d["steps"][0]["cover"][0]["size"][0] = 1e5; },
+        Fault{"FarOffCover", [](nlohmann::json& d) { d["steps"][0]["cover"][0]["size"][0] = 1e5; },
               "steps[0].cover[0].size[0]: must be between -500 and 500, got 100000.0"},
         Fault{"PrisonOnWrongKind",
               [](nlohmann::json& d) { d["prison"] = nlohmann::json::object(); },
@@ -282,7 +284,8 @@ TEST(LevelData, ArenaAndTableRefuseUnknownKeys) {
     EXPECT_EQ(e.path() + ": " + e.reason(), "variants[0].floors[0].hieght: is not a known field");
   }
   arena = nlohmann::json::parse(DataDocument::readFile(contentDir() / "arenas" / "street.json"));
-  arena["variants"][0]["floors"][0]["max"][0] = 1e6;  // the navigation mesh would cover a million metres
+  arena["variants"][0]["floors"][0]["max"][0] =
+      1e6;  // the navigation mesh would cover a million metres
   try {
     Arena::parse(arena.dump(), "street.json");
     FAIL() << "accepted";

@@ -5,8 +5,10 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "platform/engine/Camera.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/Shape.h"
 #include "platform/engine/TreeWalk.h"
+#include "platform/kit/Grenade.h"
 #include "platform/kit/Projectile.h"
 #include "window/GlProgram.h"
 
@@ -147,6 +149,14 @@ constexpr float kTracerLength = 3.f;
 constexpr float kTracerWidth = 0.035f;
 constexpr glm::vec4 kTracerColour{4.f, 3.2f, 1.2f, 1.f};
 
+// A blast's fireball grows to the blast's radius and fades out; the view shakes a little less
+// long.
+constexpr float kBlastSeconds = 0.6f;
+constexpr float kShakeSeconds = 0.4f;
+constexpr float kShakeMetres = 0.12f;
+// How little fuse a vanished grenade had left for it to count as blown up.
+constexpr float kFuseSlack = 0.25f;
+
 // A unit box stretched from `from` to `to`, `width` thick.
 glm::mat4 streak(glm::vec3 from, glm::vec3 to, float width) {
   const glm::vec3 along = to - from;
@@ -193,6 +203,7 @@ ShapeRenderer::ShapeRenderer() {
   build(kSphere, sphereMesh);
   build(kCylinder, cylinderMesh);
   build(kPlane, planeMesh);
+  build(kGlow, sphereMesh);
 }
 
 ShapeRenderer::~ShapeRenderer() {
@@ -241,7 +252,13 @@ void ShapeRenderer::upload(Mesh mesh, const std::vector<float>& vertices,
 
 void ShapeRenderer::collect(Engine& engine) {
   for (auto& list : instances_) list.clear();
+  seenCount_ = 0;
   forEachActive(engine, [this](GameObject& go) {
+    if (const kit::Grenade* grenade = go.getComponent<kit::Grenade>();
+        grenade && grenade->enabled() && !grenade->exploded() && seenCount_ < kTrackedGrenades) {
+      seen_[seenCount_++] = {grenade, go.transform().position(), grenade->radius,
+                             grenade->fuseLeft()};
+    }
     if (const kit::Projectile* shot = go.getComponent<kit::Projectile>(); shot && shot->enabled()) {
       const float behind = std::min(shot->travelled, kTracerLength);
       const glm::vec3 head = go.transform().position();
@@ -281,13 +298,47 @@ void ShapeRenderer::collect(Engine& engine) {
       }
     }
   });
+  collectBlasts(engine.time());
+}
+
+void ShapeRenderer::collectBlasts(double now) {
+  for (int i = 0; i < grenadeCount_; ++i) {
+    const Grenade& g = grenades_[i];
+    bool still = false;
+    for (int j = 0; j < seenCount_ && !still; ++j) still = seen_[j].id == g.id;
+    if (still || g.fuseLeft > kFuseSlack) continue;
+    blasts_[nextBlast_] = {g.at, g.radius, now};
+    nextBlast_ = (nextBlast_ + 1) % kTrackedGrenades;
+  }
+  grenades_ = seen_;
+  grenadeCount_ = seenCount_;
+
+  shake_ = glm::vec3(0.f);
+  for (Blast& b : blasts_) {
+    if (b.start < 0.0) continue;
+    const auto age = static_cast<float>(now - b.start);
+    if (age < 0.f || age >= kBlastSeconds) {
+      b.start = -1.0;  // done, or left behind by a new scene's clock
+      continue;
+    }
+    const float t = age / kBlastSeconds;
+    const float diameter = 2.f * b.radius * (0.2f + 0.8f * std::sqrt(t));
+    const float fade = (1.f - t) * (1.f - t);
+    instances_[kGlow].push_back(
+        {glm::scale(glm::translate(glm::mat4(1.f), b.at), glm::vec3(diameter)),
+         glm::vec4(3.f, 1.7f, 0.5f, 0.85f * fade)});
+    if (age < kShakeSeconds) {
+      const float amount = kShakeMetres * (1.f - age / kShakeSeconds);
+      shake_ += amount * glm::vec3(std::sin(age * 71.f), std::sin(age * 53.f + 1.f), 0.f);
+    }
+  }
 }
 
 int ShapeRenderer::draw(const Camera& camera, float aspect) const {
   if (!program_) return 0;
   const Transform& t = camera.transform();
-  const glm::mat4 pose =
-      glm::translate(glm::mat4(1.f), t.position()) * glm::mat4_cast(t.rotation());
+  const glm::mat4 pose = glm::translate(glm::mat4(1.f), t.position() + t.rotation() * shake_) *
+                         glm::mat4_cast(t.rotation());
   // The camera looks along +z with y up, as the engine's screen maths assume.
   const glm::mat4 projection = glm::perspectiveLH_NO(glm::radians(camera.fieldOfView), aspect,
                                                      camera.nearClip, camera.farClip);
@@ -315,7 +366,7 @@ int ShapeRenderer::draw(const Camera& camera, float aspect) const {
     glGetIntegerv(GL_VIEWPORT, viewport);
     const bool scissor = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
     shadowMap_.begin(lightMatrix);
-    draws += drawMeshes();
+    draws += drawMeshes(false);
     shadowMap_.end(viewport[0], viewport[1], viewport[2], viewport[3]);
     if (scissor) glEnable(GL_SCISSOR_TEST);
   }
@@ -343,7 +394,11 @@ int ShapeRenderer::draw(const Camera& camera, float aspect) const {
   const Atmosphere& a = atmosphere;
   glUniform4f(fog_, a.fogStart, a.fogEnd, a.fogMost, a.open ? 1.f : 0.f);
   glUniform3fv(fogColour_, 1, glm::value_ptr(a.horizon));
-  draws += drawMeshes();
+  draws += drawMeshes(false);
+  // See-through, so what lies behind a fireball is drawn first and the fireball keeps no depth.
+  glDepthMask(GL_FALSE);
+  draws += drawMeshes(true);
+  glDepthMask(GL_TRUE);
   glBindTexture(GL_TEXTURE_2D, 0);
   glBindVertexArray(0);
   glUseProgram(0);
@@ -351,9 +406,9 @@ int ShapeRenderer::draw(const Camera& camera, float aspect) const {
   return draws;
 }
 
-int ShapeRenderer::drawMeshes() const {
+int ShapeRenderer::drawMeshes(bool glow) const {
   int draws = 0;
-  for (int k = 0; k < kMeshCount; ++k) {
+  for (int k = glow ? kGlow : 0; k < (glow ? kGlow + 1 : kGlow); ++k) {
     const auto& list = instances_[k];
     if (list.empty()) continue;
     const MeshBuffers& m = meshes_[k];

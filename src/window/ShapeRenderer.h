@@ -22,7 +22,8 @@ namespace cp::window {
 // nothing once they have grown to the scene's size.
 class ShapeRenderer {
  public:
-  enum Mesh { kBox, kSphere, kCylinder, kPlane, kMeshCount };
+  // kGlow: see-through spheres that light themselves (blasts), drawn last and casting no shadow.
+  enum Mesh { kBox, kSphere, kCylinder, kPlane, kGlow, kMeshCount };
   struct Instance {
     glm::mat4 model;
     glm::vec4 colour;
@@ -52,7 +53,8 @@ class ShapeRenderer {
   bool ok() const { return program_ != 0; }
   const std::string& error() const { return error_; }
 
-  // Gathers the shapes of every active object (this frame's instance lists).
+  // Gathers the shapes of every active object (this frame's instance lists), the tracers of the
+  // shots in flight and the fireballs of recent blasts.
   void collect(Engine& engine);
   // Draws what collect gathered into the current viewport; returns the draw calls made.
   int draw(const Camera& camera, float aspect) const;
@@ -68,7 +70,22 @@ class ShapeRenderer {
     GLsizei indexCount = 0;
     mutable std::size_t capacity = 0;
   };
-  int drawMeshes() const;
+  // A grenade seen in flight; one that goes missing with its fuse (nearly) out has blown up.
+  struct Grenade {
+    const void* id = nullptr;
+    glm::vec3 at{0.f};
+    float radius = 0.f;
+    float fuseLeft = 0.f;
+  };
+  struct Blast {
+    glm::vec3 at{0.f};
+    float radius = 0.f;
+    double start = -1.0;  // game time; below 0: unused
+  };
+  static constexpr int kTrackedGrenades = 8;
+
+  int drawMeshes(bool glow) const;
+  void collectBlasts(double now);
   void upload(Mesh mesh, const std::vector<float>& vertices, const std::vector<unsigned>& indices);
 
   GLuint program_ = 0;
@@ -79,6 +96,11 @@ class ShapeRenderer {
   SkyGradient sky_;
   std::array<MeshBuffers, kMeshCount> meshes_{};
   std::array<std::vector<Instance>, kMeshCount> instances_;
+  std::array<Grenade, kTrackedGrenades> grenades_{}, seen_{};
+  int grenadeCount_ = 0, seenCount_ = 0;
+  std::array<Blast, kTrackedGrenades> blasts_{};
+  int nextBlast_ = 0;
+  glm::vec3 shake_{0.f};  // the view's own jolt, camera-local; the game's camera stays put
   std::string error_;
 };
 

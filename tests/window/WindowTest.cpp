@@ -19,6 +19,7 @@
 #include "platform/engine/Shape.h"
 #include "platform/kit/AmmoDisplay.h"
 #include "platform/kit/CharacterMotor.h"
+#include "platform/kit/Grenade.h"
 #include "platform/kit/Gun.h"
 #include "platform/kit/Projectile.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -368,6 +369,30 @@ TEST_F(WindowTest, InAMissionTheMouseFiresAndZoomsAndTheKeysPressTheHud) {
     EXPECT_GT(lit.r, 0.97f);
     EXPECT_GT(lit.g, 0.9f);
     EXPECT_GT(lit.r + lit.g, unlit.r + unlit.g + 0.2f);
+  }
+
+  // A grenade's blast lights a fireball where it went off (this one hurts nobody).
+  {
+    const glm::vec2 view(0.62f, 0.56f);
+    const glm::vec2 at(box.origin.x + view.x * box.size.x,
+                       box.origin.y + (1.f - view.y) * box.size.y);
+    const Ray ray = camera->viewportPointToRay(view);
+    GameObject& thrown = g().engine().createObject("TestGrenade");
+    thrown.transform().setPosition(ray.origin + ray.direction * 6.f);
+    auto& grenade = thrown.addComponent<kit::Grenade>();
+    grenade.gravity = 0.f;
+    grenade.damage = 0.f;
+    grenade.radius = 1.5f;
+    grenade.fuse = 0.05f;
+    grenade.onEnable();
+    frames(1);
+    const Pixels before = capture();
+    frames(5);
+    const Pixels blast = capture();
+    frames(60);
+    const Pixels after = capture();
+    EXPECT_GT(blast.at(at).r, before.at(at).r + 0.2f);
+    EXPECT_LT(glm::length(after.at(at) - before.at(at)), 0.15f);  // it fades away
   }
 
   const int before = gun->ammoInClip;

@@ -40,6 +40,21 @@ DataField list(const DataField& top, const char* field, std::size_t minRows) {
   return rows;
 }
 
+// Each row of `rows`, through `read`, in order.
+template <class Read>
+auto readRows(const DataField& rows, Read read) {
+  std::vector<decltype(read(rows.at(0)))> out;
+  out.reserve(rows.size());
+  for (std::size_t i = 0; i < rows.size(); ++i) out.push_back(read(rows.at(i)));
+  return out;
+}
+
+// The row the game starts with on a fresh save has to be unlocked, or the player is stuck.
+template <class Details>
+void requireFirstUnlocked(const std::vector<Details>& out, const DataField& rows) {
+  if (!out.front().unlocked) rows.at(0)["unlocked"].fail("must be true");
+}
+
 std::string rowPath(const char* listName, std::size_t i) {
   return std::string(listName) + "[" + std::to_string(i) + "]";
 }
@@ -51,9 +66,7 @@ bool Catalogue::isReservedKey(std::string_view key) { return keys::isReserved(ke
 std::vector<GunDetails> Catalogue::parseGuns(std::string_view text, const std::string& origin) {
   return DataDocument::read(text, origin, [](const DataField& top) {
     const DataField rows = list(top, "guns", kMinGuns);
-    std::vector<GunDetails> out;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-      const DataField r = rows.at(i);
+    std::vector<GunDetails> out = readRows(rows, [](const DataField& r) {
       GunDetails g;
       g.gunName = readName(r["gunName"]);
       g.unlocked = r["unlocked"].asBool();
@@ -63,10 +76,10 @@ std::vector<GunDetails> Catalogue::parseGuns(std::string_view text, const std::s
       g.accuracyVar = readFraction(r["accuracyVar"]);
       g.stabilityVar = readFraction(r["stabilityVar"]);
       g.clipSizeVar = readFraction(r["clipSizeVar"]);
-      out.push_back(std::move(g));
-    }
+      return g;
+    });
     // A fresh save holds 100 cash: the first gun has to be free or no mission can be entered.
-    if (!out.front().unlocked) rows.at(0)["unlocked"].fail("must be true");
+    requireFirstUnlocked(out, rows);
     return out;
   });
 }
@@ -75,9 +88,7 @@ std::vector<CharacterDetails> Catalogue::parseCharacters(std::string_view text,
                                                          const std::string& origin) {
   return DataDocument::read(text, origin, [](const DataField& top) {
     const DataField rows = list(top, "characters", kMinCharacters);
-    std::vector<CharacterDetails> out;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-      const DataField r = rows.at(i);
+    std::vector<CharacterDetails> out = readRows(rows, [](const DataField& r) {
       CharacterDetails c;
       c.characterName = readName(r["characterName"]);
       c.unlocked = r["unlocked"].asBool();
@@ -85,10 +96,10 @@ std::vector<CharacterDetails> Catalogue::parseCharacters(std::string_view text,
       c.hpVar = readFraction(r["hpVar"]);
       c.ultimateVar = readFraction(r["ultimateVar"]);
       c.speedVar = readFraction(r["speedVar"]);
-      out.push_back(std::move(c));
-    }
+      return c;
+    });
     // "SelectedPlayed" reads 0 on a fresh save: that character must be playable at once.
-    if (!out.front().unlocked) rows.at(0)["unlocked"].fail("must be true");
+    requireFirstUnlocked(out, rows);
     return out;
   });
 }
@@ -101,30 +112,27 @@ void Catalogue::parsePacks(std::string_view text, const std::string& origin, Cat
     into.cashPacks.clear();
     into.medicPacks.clear();
     into.grenadePacks.clear();
-    for (std::size_t i = 0; i < cash.size(); ++i) {
-      const DataField r = cash.at(i);
+    into.cashPacks = readRows(cash, [](const DataField& r) {
       CashDetails p;
       p.cashPackName = readName(r["cashPackName"]);
       p.cashPackPrice = readCount(r["cashPackPrice"], 1);
       p.cashPackReward = readCount(r["cashPackReward"], 1);
-      into.cashPacks.push_back(std::move(p));
-    }
-    for (std::size_t i = 0; i < medic.size(); ++i) {
-      const DataField r = medic.at(i);
+      return p;
+    });
+    into.medicPacks = readRows(medic, [](const DataField& r) {
       MedicxDetails p;
       p.medicxName = readName(r["medicxName"]);
       p.medicxPrice = readCount(r["medicxPrice"], 1);
       p.medicxReward = readCount(r["medicxReward"], 1);
-      into.medicPacks.push_back(std::move(p));
-    }
-    for (std::size_t i = 0; i < grenade.size(); ++i) {
-      const DataField r = grenade.at(i);
+      return p;
+    });
+    into.grenadePacks = readRows(grenade, [](const DataField& r) {
       GrenadeDetails p;
       p.grenadeName = readName(r["grenadeName"]);
       p.grenadePrice = readCount(r["grenadePrice"], 1);
       p.grenadeReward = readCount(r["grenadeReward"], 1);
-      into.grenadePacks.push_back(std::move(p));
-    }
+      return p;
+    });
   });
 }
 

@@ -25,6 +25,18 @@ void nobodyFalls(test::MissionGame& m) {
   }
 }
 
+// Plays on until the player is in cover with the fight on, nobody able to fall; `gun` is the
+// player's, with ammunition for the whole stretch.
+void fightInCover(test::MissionGame& m, kit::Gun*& gun) {
+  nobodyFalls(m);
+  m.seconds(8.f);
+  GamePlay& gp = m.gamePlay();
+  ASSERT_FALSE(gp.motor()->isMoving()) << "in cover, the fight on";
+  gun = gp.controller()->gun();
+  ASSERT_NE(gun, nullptr);
+  gun->unlimitedReserve = true;
+}
+
 void shootFor(test::MissionGame& m, test::Marksman& marksman, int frames) {
   for (int i = 0; i < frames; ++i) {
     marksman.aim();
@@ -64,14 +76,9 @@ TEST(MissionAllocation, AFightFrameInCoverAllocatesNothing) {
 TEST(MissionAllocation, AFightFrameWhileThePlayerFiresAllocatesNothing) {
   test::MissionGame m;
   m.start(28);
-  GamePlay& gp = m.gamePlay();
   // Nobody falls in the measured stretch: the wave stays, the player keeps shooting at it.
-  nobodyFalls(m);
-  m.seconds(8.f);
-  ASSERT_FALSE(gp.motor()->isMoving()) << "in cover, the fight on";
-  kit::Gun* gun = gp.controller()->gun();
-  ASSERT_NE(gun, nullptr);
-  gun->unlimitedReserve = true;
+  kit::Gun* gun = nullptr;
+  ASSERT_NO_FATAL_FAILURE(fightInCover(m, gun));
   test::Marksman marksman(m);
   // Long enough for the first shots to land and their copies to come back. The player also
   // wounds the wave, so the enemy bars log their changing health in these frames.
@@ -109,12 +116,8 @@ TEST(MissionAllocation, PressingFireAndThrowingGrenadesAllocatesNothing) {
   m.settings().set(keys::kGrenade, 5);
   m.start(28);
   GamePlay& gp = m.gamePlay();
-  nobodyFalls(m);
-  m.seconds(8.f);
-  ASSERT_FALSE(gp.motor()->isMoving()) << "in cover, the fight on";
-  kit::Gun* gun = gp.controller()->gun();
-  ASSERT_NE(gun, nullptr);
-  gun->unlimitedReserve = true;
+  kit::Gun* gun = nullptr;
+  ASSERT_NO_FATAL_FAILURE(fightInCover(m, gun));
   test::Marksman marksman(m);
   shootFor(m, marksman, 120);
   Button* fire = m.object("Canvas/Controls/Fire").getComponent<Button>();

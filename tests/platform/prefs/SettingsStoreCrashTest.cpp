@@ -18,6 +18,56 @@
 namespace cp {
 namespace {
 
+// A child process that writes to the save and, after each write has returned, tells the parent
+// its number through a pipe; the parent reads those and kills the child with SIGKILL.
+class AckingChild {
+ public:
+  // Runs `body(*this)` in the child, which ends there.
+  template <class Body>
+  explicit AckingChild(Body body) {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    pid_ = fork();
+    if (pid_ < 0) {
+      close(fds[0]);
+      close(fds[1]);
+      return;
+    }
+    if (pid_ == 0) {
+      close(fds[0]);
+      fd_ = fds[1];
+      body(*this);
+      _exit(0);
+    }
+    close(fds[1]);
+    fd_ = fds[0];
+  }
+  AckingChild(const AckingChild&) = delete;
+  AckingChild& operator=(const AckingChild&) = delete;
+  ~AckingChild() {
+    if (fd_ >= 0) close(fd_);
+  }
+
+  bool started() const { return pid_ > 0; }
+  // In the child: write `i` returned.
+  void ack(int i) {
+    if (write(fd_, &i, sizeof i) != static_cast<ssize_t>(sizeof i)) _exit(4);
+  }
+  // In the parent: the next acknowledgement; false once the pipe has no more.
+  bool next(int& value) { return read(fd_, &value, sizeof value) == sizeof value; }
+  // Kills and reaps the child; its wait status.
+  int killNow() {
+    kill(pid_, SIGKILL);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    return status;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int fd_ = -1;
+};
+
 // A child writes a stream of values and tells the parent through a pipe after each write has
 // returned; the parent kills it with SIGKILL partway. Whatever the child was told was written
 // must be there on reopening, whether the kill hit a write or a checkpoint.
@@ -26,12 +76,7 @@ class KilledWriter : public ::testing::TestWithParam<int> {};
 TEST_P(KilledWriter, ReopeningShowsEveryAcknowledgedWrite) {
   const int killAfter = GetParam();
   test::TempDir dir;
-  int fds[2];
-  ASSERT_EQ(pipe(fds), 0);
-  const pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    close(fds[0]);
+  AckingChild child([&dir](AckingChild& c) {
     alarm(120);  // never outlive a parent that failed to kill us
     Log log;
     SettingsStore store(dir.path(), log);
@@ -39,24 +84,20 @@ TEST_P(KilledWriter, ReopeningShowsEveryAcknowledgedWrite) {
     for (int i = 0; i < 10'000'000; ++i) {
       store.setInt("Seq" + std::to_string(i), i);
       store.setFloat("Latest", static_cast<float>(i));
-      if (write(fds[1], &i, sizeof i) != static_cast<ssize_t>(sizeof i)) _exit(4);
+      c.ack(i);
     }
-    _exit(0);
-  }
-  close(fds[1]);
+  });
+  ASSERT_TRUE(child.started());
   int last = -1;
   int acked = 0;
   int value = 0;
-  while (acked < killAfter && read(fds[0], &value, sizeof value) == sizeof value) {
+  while (acked < killAfter && child.next(value)) {
     last = value;
     ++acked;
   }
-  kill(pid, SIGKILL);
-  int status = 0;
-  waitpid(pid, &status, 0);
+  const int status = child.killNow();
   // Acknowledgements still in the pipe were sent after their write returned: they count too.
-  while (read(fds[0], &value, sizeof value) == sizeof value) last = value;
-  close(fds[0]);
+  while (child.next(value)) last = value;
   ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "wait status " << status;
   ASSERT_GE(last, killAfter - 1);
 
@@ -97,40 +138,32 @@ TEST(KillCampaign, NoAcknowledgedWriteIsLostAcrossVariedKills) {
                           : pick == 1 ? 1500 + static_cast<int>(random() % 3000)
                                       : 1 + static_cast<int>(random() % 300);
     const auto delay = std::chrono::microseconds(random() % 4000);
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      close(fds[0]);
+    AckingChild child([&dir, next](AckingChild& c) {
       alarm(60);
       Log log;
       SettingsStore store(dir.path(), log);
       if (!store.persistent()) _exit(3);
       for (int i = next;; ++i) {
         if (!store.setInt("Seq" + std::to_string(i % kKeys), i)) _exit(5);
-        if (write(fds[1], &i, sizeof i) != static_cast<ssize_t>(sizeof i)) _exit(4);
+        c.ack(i);
       }
-    }
-    close(fds[1]);
+    });
+    ASSERT_TRUE(child.started());
     int value = 0;
     int got = 0;
     if (killAfter == 0) {
       std::this_thread::sleep_for(delay);
     } else {
-      while (got < killAfter && read(fds[0], &value, sizeof value) == sizeof value) {
+      while (got < killAfter && child.next(value)) {
         acked[static_cast<std::size_t>(value % kKeys)] = value;
         ++got;
       }
     }
-    kill(pid, SIGKILL);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    while (read(fds[0], &value, sizeof value) == sizeof value) {
+    const int status = child.killNow();
+    while (child.next(value)) {
       acked[static_cast<std::size_t>(value % kKeys)] = value;
       ++got;
     }
-    close(fds[0]);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
         << "kill " << k << ": wait status " << status;
     killedWhileOpening += got == 0;

@@ -7,6 +7,7 @@
 #include "platform/engine/Camera.h"
 #include "platform/engine/Shape.h"
 #include "platform/engine/TreeWalk.h"
+#include "platform/kit/Projectile.h"
 #include "window/GlProgram.h"
 
 namespace cp::window {
@@ -140,6 +141,24 @@ void planeMesh(std::vector<float>& v, std::vector<unsigned>& idx) {
   idx.insert(idx.end(), {0, 1, 2, 0, 2, 3});
 }
 
+// A shot's streak: the last few metres of its path, drawn in a colour past white so the light
+// and shade of the scene cannot dim it (the fragment's colour saturates).
+constexpr float kTracerLength = 3.f;
+constexpr float kTracerWidth = 0.035f;
+constexpr glm::vec4 kTracerColour{4.f, 3.2f, 1.2f, 1.f};
+
+// A unit box stretched from `from` to `to`, `width` thick.
+glm::mat4 streak(glm::vec3 from, glm::vec3 to, float width) {
+  const glm::vec3 along = to - from;
+  const float length = glm::length(along);
+  const glm::vec3 z = along / length;
+  const glm::vec3 up = std::abs(z.y) > 0.9f ? glm::vec3(1, 0, 0) : glm::vec3(0, 1, 0);
+  const glm::vec3 x = glm::normalize(glm::cross(up, z));
+  const glm::vec3 y = glm::cross(z, x);
+  return glm::mat4(glm::vec4(x * width, 0.f), glm::vec4(y * width, 0.f), glm::vec4(z * length, 0.f),
+                   glm::vec4((from + to) * 0.5f, 1.f));
+}
+
 }  // namespace
 
 ShapeRenderer::ShapeRenderer() {
@@ -223,6 +242,14 @@ void ShapeRenderer::upload(Mesh mesh, const std::vector<float>& vertices,
 void ShapeRenderer::collect(Engine& engine) {
   for (auto& list : instances_) list.clear();
   forEachActive(engine, [this](GameObject& go) {
+    if (const kit::Projectile* shot = go.getComponent<kit::Projectile>(); shot && shot->enabled()) {
+      const float behind = std::min(shot->travelled, kTracerLength);
+      const glm::vec3 head = go.transform().position();
+      if (behind > 0.01f && glm::length(shot->direction) > 0.5f) {
+        const glm::vec3 tail = head - glm::normalize(shot->direction) * behind;
+        instances_[kBox].push_back({streak(tail, head, kTracerWidth), kTracerColour});
+      }
+    }
     const Shape* shape = go.getComponent<Shape>();
     if (!shape || !shape->enabled()) return;
     const glm::mat4 world = go.transform().localToWorldMatrix() * shape->pose;

@@ -20,6 +20,7 @@
 #include "platform/kit/AmmoDisplay.h"
 #include "platform/kit/CharacterMotor.h"
 #include "platform/kit/Gun.h"
+#include "platform/kit/Projectile.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/prefs/SettingsStore.h"
 #include "platform/ui/Canvas.h"
@@ -332,6 +333,42 @@ TEST_F(WindowTest, InAMissionTheMouseFiresAndZoomsAndTheKeysPressTheHud) {
   ASSERT_GT(floorSeen, 200);
   EXPECT_GT(shaded, 10);
   EXPECT_GT(shadedAgain, 10);
+
+  // A shot in flight leaves a bright streak along the last metres of its path: one crossing
+  // the view a few metres out lights the pixels it passes that were darker without it.
+  {
+    const glm::vec2 view(0.62f, 0.56f);
+    const glm::vec2 at(box.origin.x + view.x * box.size.x,
+                       box.origin.y + (1.f - view.y) * box.size.y);
+    ASSERT_EQ(f().input().controlAt(at), nullptr);
+    const Ray ray = camera->viewportPointToRay(view);
+    const glm::vec3 across = camera->transform().rotation() * glm::vec3(1, 0, 0);
+    physics::RaycastHit hit;
+    const float out = physics.raycast(ray, 500.f, hit) ? std::min(hit.distance * 0.5f, 5.f) : 5.f;
+    GameObject& shot = g().engine().createObject("TestShot");
+    shot.transform().setPosition(ray.origin + ray.direction * out - across * 1.5f);
+    auto& projectile = shot.addComponent<kit::Projectile>();
+    projectile.direction = across;
+    projectile.speed = 60.f;
+    projectile.distance = 100.f;
+    const Pixels without = capture();
+    frames(3);
+    const Pixels with = capture();
+    g().engine().destroy(shot);
+    frames(1);
+    const auto brightest = [&](const Pixels& pixels) {
+      glm::vec3 best(0.f);
+      for (int dy = -12; dy <= 12; ++dy) {
+        const glm::vec3 c = pixels.at(at + glm::vec2(0.f, dy));
+        if (c.r + c.g > best.r + best.g) best = c;
+      }
+      return best;
+    };
+    const glm::vec3 lit = brightest(with), unlit = brightest(without);
+    EXPECT_GT(lit.r, 0.97f);
+    EXPECT_GT(lit.g, 0.9f);
+    EXPECT_GT(lit.r + lit.g, unlit.r + unlit.g + 0.2f);
+  }
 
   const int before = gun->ammoInClip;
   pushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, {640.f, 300.f});

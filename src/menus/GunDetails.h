@@ -19,6 +19,9 @@ struct GunDetails {
   float accuracyVar = 0.f;
   float stabilityVar = 0.f;
   float clipSizeVar = 0.f;
+
+  // What one body hit of it takes off (a head hit counts three times).
+  float hitDamage() const { return 22.f + 50.f * damageVar; }
 };
 
 }  // namespace cp

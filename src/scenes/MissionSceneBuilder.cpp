@@ -147,7 +147,7 @@ kit::GunParams gunParams(const GunDetails& gun, std::size_t index, bool marksman
                          std::uint64_t seed) {
   kit::GunParams p;
   p.name = "Gun" + std::to_string(index + 1);
-  p.damage = 22.f + 50.f * gun.damageVar;
+  p.damage = gun.hitDamage();
   p.fireRate = 2.f + 8.f * gun.fireRateVar;
   p.clipSize = 8 + static_cast<int>(40.f * gun.clipSizeVar);
   p.reserveAmmo = 50 * p.clipSize;

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "menus/Catalogue.h"
 #include "mission/LevelCatalogue.h"
 #include "mission/LevelFile.h"
 #include "mission/LevelTable.h"
@@ -72,6 +74,30 @@ TEST(LevelData, EveryLevelFileLoadsAndKeepsTheDesignRules) {
   }
   EXPECT_GT(catalogue->level(30).stats(LevelFile::EnemyKind::rifleman).health,
             catalogue->level(1).stats(LevelFile::EnemyKind::rifleman).health);
+}
+
+// Enemies are shot down by a person, not worn down by a bot's perfect aim: the first level's
+// fall to two body hits of the starter gun, no level's take more than six of the shop's
+// hardest-hitting gun.
+TEST(LevelData, EnemiesFallToAFewBodyHits) {
+  const auto catalogue = LevelCatalogue::load(contentDir());
+  const Catalogue shop = Catalogue::load(contentDir());
+  ASSERT_FALSE(shop.guns.empty());
+  float best = 0.f;
+  for (const GunDetails& gun : shop.guns) best = std::max(best, gun.hitDamage());
+  for (int n = 1; n <= 30; ++n) {
+    const LevelFile& level = catalogue->level(n);
+    for (int k = 0; k < LevelFile::kEnemyKinds; ++k) {
+      if (!level.hasEnemyKind[static_cast<std::size_t>(k)]) continue;
+      const float health = level.enemies[static_cast<std::size_t>(k)].health;
+      SCOPED_TRACE("level " + std::to_string(n) + " " +
+                   LevelFile::kEnemyKindNames[static_cast<std::size_t>(k)]);
+      EXPECT_LE(health, 6.f * best);
+      if (n == 1) {
+        EXPECT_LE(health, 2.f * shop.guns.front().hitDamage());
+      }
+    }
+  }
 }
 
 TEST(LevelData, TableRowsAndTexts) {

@@ -66,10 +66,10 @@ void buildPlayerSelectionScene(SceneBuild& build) {
   Button& select = W::button(engine, c, "SelectButton", "Play", {0.f, -120.f});
   select.onClick("OnClickSelect", controller, &PlayerSelection::OnClickSelect);
   controller.selectButton = select.gameObject();
-  Button& next = W::button(engine, c, "Next", ">", {300.f, 0.f}, {80.f, 80.f});
+  Button& next = W::button(engine, c, "Next", ">", {300.f, -120.f}, {80.f, 80.f});
   next.onClick("OnClickNext", controller, &PlayerSelection::OnClickNext);
   controller.nextButton = next.gameObject();
-  Button& previous = W::button(engine, c, "Previous", "<", {-300.f, 0.f}, {80.f, 80.f});
+  Button& previous = W::button(engine, c, "Previous", "<", {-300.f, -120.f}, {80.f, 80.f});
   previous.onClick("OnClickPrevious", controller, &PlayerSelection::OnClickPrevious);
   controller.previousButton = previous.gameObject();
   W::button(engine, c, "Back", "Back", {-520.f, 320.f})

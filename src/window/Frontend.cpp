@@ -11,6 +11,7 @@
 #include "platform/engine/Log.h"
 #include "platform/prefs/SettingsStore.h"
 #include "platform/ui/Canvas.h"
+#include "window/EdgeArrows.h"
 #include "window/Gl.h"
 #include "window/ScopeOverlay.h"
 #include "window/Screenshot.h"
@@ -220,6 +221,7 @@ void Frontend::draw() {
   }
   if (camera && camera->isActiveAndEnabled()) {
     ScopeOverlay::draw(list, box.origin, box.size, ScopeOverlay::of(*camera));
+    EdgeArrows::draw(list, engine_, *camera, box.origin, box.size);
   }
   t = now();
   stats_.widgets = canvas_.draw(engine_, list, window, input_.states());

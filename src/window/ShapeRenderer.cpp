@@ -203,6 +203,7 @@ ShapeRenderer::ShapeRenderer() {
   build(kSphere, sphereMesh);
   build(kCylinder, cylinderMesh);
   build(kPlane, planeMesh);
+  build(kTracer, boxMesh);
   build(kGlow, sphereMesh);
 }
 
@@ -264,7 +265,7 @@ void ShapeRenderer::collect(Engine& engine) {
       const glm::vec3 head = go.transform().position();
       if (behind > 0.01f && glm::length(shot->direction) > 0.5f) {
         const glm::vec3 tail = head - glm::normalize(shot->direction) * behind;
-        instances_[kBox].push_back({streak(tail, head, kTracerWidth), kTracerColour});
+        instances_[kTracer].push_back({streak(tail, head, kTracerWidth), kTracerColour});
       }
     }
     const Shape* shape = go.getComponent<Shape>();
@@ -366,7 +367,7 @@ int ShapeRenderer::draw(const Camera& camera, float aspect) const {
     glGetIntegerv(GL_VIEWPORT, viewport);
     const bool scissor = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
     shadowMap_.begin(lightMatrix);
-    draws += drawMeshes(false);
+    draws += drawMeshes(0, kTracer);
     shadowMap_.end(viewport[0], viewport[1], viewport[2], viewport[3]);
     if (scissor) glEnable(GL_SCISSOR_TEST);
   }
@@ -394,10 +395,10 @@ int ShapeRenderer::draw(const Camera& camera, float aspect) const {
   const Atmosphere& a = atmosphere;
   glUniform4f(fog_, a.fogStart, a.fogEnd, a.fogMost, a.open ? 1.f : 0.f);
   glUniform3fv(fogColour_, 1, glm::value_ptr(a.horizon));
-  draws += drawMeshes(false);
+  draws += drawMeshes(0, kGlow);
   // See-through, so what lies behind a fireball is drawn first and the fireball keeps no depth.
   glDepthMask(GL_FALSE);
-  draws += drawMeshes(true);
+  draws += drawMeshes(kGlow, kMeshCount);
   glDepthMask(GL_TRUE);
   glBindTexture(GL_TEXTURE_2D, 0);
   glBindVertexArray(0);
@@ -406,9 +407,9 @@ int ShapeRenderer::draw(const Camera& camera, float aspect) const {
   return draws;
 }
 
-int ShapeRenderer::drawMeshes(bool glow) const {
+int ShapeRenderer::drawMeshes(int first, int end) const {
   int draws = 0;
-  for (int k = glow ? kGlow : 0; k < (glow ? kGlow + 1 : kGlow); ++k) {
+  for (int k = first; k < end; ++k) {
     const auto& list = instances_[k];
     if (list.empty()) continue;
     const MeshBuffers& m = meshes_[k];

@@ -22,8 +22,9 @@ namespace cp::window {
 // nothing once they have grown to the scene's size.
 class ShapeRenderer {
  public:
-  // kGlow: see-through spheres that light themselves (blasts), drawn last and casting no shadow.
-  enum Mesh { kBox, kSphere, kCylinder, kPlane, kGlow, kMeshCount };
+  // kTracer: shots' streaks (boxes) and kGlow: see-through spheres (blasts) light themselves
+  // and cast no shadow; the glow is drawn last.
+  enum Mesh { kBox, kSphere, kCylinder, kPlane, kTracer, kGlow, kMeshCount };
   struct Instance {
     glm::mat4 model;
     glm::vec4 colour;
@@ -84,7 +85,8 @@ class ShapeRenderer {
   };
   static constexpr int kTrackedGrenades = 8;
 
-  int drawMeshes(bool glow) const;
+  // Draws the lists from `first` up to (not including) `end`.
+  int drawMeshes(int first, int end) const;
   void collectBlasts(double now);
   void upload(Mesh mesh, const std::vector<float>& vertices, const std::vector<unsigned>& indices);
 

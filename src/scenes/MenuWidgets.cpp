@@ -91,7 +91,7 @@ MenuWidgets::Loading MenuWidgets::loadingScreen(Engine& engine, Transform& paren
 MenuWidgets::ConfirmationParts MenuWidgets::confirmationParts(Engine& engine, Transform& parent,
                                                               BuyConfirmation& fields) {
   GameObject& p = panel(engine, parent, "ConfirmationScreen", {0.f, 0.f}, {760.f, 380.f}, true,
-                        {0.05f, 0.05f, 0.07f, 0.97f});
+                        {0.12f, 0.13f, 0.16f, 0.98f});
   Transform& t = p.transform();
   fields.confirmationScreen = p;
   fields.heading = text(engine, t, "Heading", "", {0.f, 130.f}, 34, {700.f, 50.f});

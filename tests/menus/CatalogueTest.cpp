@@ -53,13 +53,30 @@ std::string freeGun(const std::string& field, const std::string& value) {
   return row.substr(0, colon + 1) + " " + value + row.substr(end);
 }
 
+// A guns file and what its error must say.
+struct BadGuns {
+  std::string text;
+  std::string expected;
+};
+
+template <std::size_t N>
+void expectRefused(const BadGuns (&rows)[N]) {
+  for (const BadGuns& row : rows) {
+    SCOPED_TRACE(row.expected);
+    try {
+      Catalogue::parseGuns(row.text, "data/catalogue/guns.json");
+      ADD_FAILURE() << "accepted: " << row.text;
+    } catch (const DataError& e) {
+      const std::string what = e.what();
+      EXPECT_NE(what.find("data/catalogue/guns.json"), std::string::npos) << what;
+      EXPECT_NE(what.find(row.expected), std::string::npos) << what;
+    }
+  }
+}
+
 // Each bad file names the file, the row and field, and what is wrong.
 TEST(Catalogue, BadGunFilesSayWhereAndWhat) {
-  struct Row {
-    std::string text;
-    std::string expected;
-  };
-  const Row rows[] = {
+  const BadGuns rows[] = {
       {"{\"guns\": [\n  {\"gunName\": }\n]}", "guns.json: not valid JSON: "},
       {R"({"weapons": []})", "guns.json: guns: is missing"},
       {R"({"guns": {}})", "guns.json: guns: must be a list"},
@@ -75,17 +92,7 @@ TEST(Catalogue, BadGunFilesSayWhereAndWhat) {
       {guns(gunRow("G1", R"(, "colour": "red")").replace(gunRow("G1").find("false"), 5, "true")),
        "guns[0].colour: is not a known field"},
   };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.expected);
-    try {
-      Catalogue::parseGuns(row.text, "data/catalogue/guns.json");
-      ADD_FAILURE() << "accepted: " << row.text;
-    } catch (const DataError& e) {
-      const std::string what = e.what();
-      EXPECT_NE(what.find("data/catalogue/guns.json"), std::string::npos) << what;
-      EXPECT_NE(what.find(row.expected), std::string::npos) << what;
-    }
-  }
+  expectRefused(rows);
 }
 
 // Every shipped gun has a model a player tells from the others: its own length, parts or
@@ -132,11 +139,7 @@ TEST(Catalogue, BadGunModelsSayWhereAndWhat) {
   const auto piece = [](const std::string& body) {
     return R"({"at": [0, 0, 0], "colour": [0.2, 0.2, 0.2], )" + body + "}";
   };
-  struct Row {
-    std::string text;
-    std::string expected;
-  };
-  const Row rows[] = {
+  const BadGuns rows[] = {
       {withModel(""), "guns[0].model: needs 1 to 24 pieces, has 0"},
       {withModel(receiver), "guns[0].model: needs a barrel"},
       {withModel(barrel), "guns[0].model: needs a receiver"},
@@ -163,17 +166,7 @@ TEST(Catalogue, BadGunModelsSayWhereAndWhat) {
                                                           "pitch": 120)")),
        "guns[0].model[2].pitch: must be between -90 and 90"},
   };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.expected);
-    try {
-      Catalogue::parseGuns(row.text, "data/catalogue/guns.json");
-      ADD_FAILURE() << "accepted: " << row.text;
-    } catch (const DataError& e) {
-      const std::string what = e.what();
-      EXPECT_NE(what.find("data/catalogue/guns.json"), std::string::npos) << what;
-      EXPECT_NE(what.find(row.expected), std::string::npos) << what;
-    }
-  }
+  expectRefused(rows);
   // The same pieces, well formed, read back as written; a gun without a model is a plain box.
   const auto good = Catalogue::parseGuns(withModel(receiver + "," + barrel), "guns.json");
   ASSERT_EQ(good[0].model.pieces.size(), 2u);

@@ -266,6 +266,22 @@ LevelFile LevelFile::read(const DataField& top, const LevelTable& table, int exp
       lf.ally.cover = readBox(a["cover"]);
       lf.ally.hasCover = true;
     }
+    if (const auto route = a.find("route")) {
+      if (route->size() != lf.waves.size()) {
+        route->fail("one spot per wave: " + std::to_string(lf.waves.size()) + " waves, got " +
+                    std::to_string(route->size()) + " spots");
+      }
+      for (std::size_t k = 0; k < route->size(); ++k) {
+        const DataField spotField = route->at(k);
+        AllySpot spot;
+        spot.pose = readPose(spotField);
+        if (spotField.has("cover")) {
+          spot.cover = readBox(spotField["cover"]);
+          spot.hasCover = true;
+        }
+        lf.ally.route.push_back(spot);
+      }
+    }
   } else if (top.has("ally")) {
     top["ally"].fail("only levels with the ally-health objective have an ally");
   }
@@ -298,7 +314,12 @@ void LevelFile::checkAgainst(const Arena& arena, const std::string& origin) cons
       check(prison.civilians[i].destination, at + ".destination");
     }
   }
-  if (hasAlly) check(ally.pose.position, "ally.position");
+  if (hasAlly) {
+    check(ally.pose.position, "ally.position");
+    for (std::size_t k = 0; k < ally.route.size(); ++k) {
+      check(ally.route[k].pose.position, "ally.route[" + std::to_string(k) + "].position");
+    }
+  }
 }
 
 }  // namespace cp

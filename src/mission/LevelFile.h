@@ -107,7 +107,15 @@ struct LevelFile {
     bool civiliansAtRisk = false;
     std::vector<Civilian> civilians;
   };
+  // Where the ally fights one wave from: a spot in the street with its cover.
+  struct AllySpot {
+    LevelPose pose;
+    LevelBox cover;
+    bool hasCover = false;
+  };
   // The ally below the sniper, fighting from its own cover; how it fights is the level's too.
+  // With a route he moves up as the waves fall: route[k] is his spot for wave k, run to along
+  // the mesh when the step starts. Without one he holds `pose` all mission.
   struct Ally {
     LevelPose pose;
     float health = 300.f;
@@ -118,6 +126,7 @@ struct LevelFile {
     float sight = 90.f;             // how far it sees and shoots
     LevelBox cover;
     bool hasCover = false;
+    std::vector<AllySpot> route;
   };
 
   int level = 0;

@@ -8,6 +8,7 @@
 #include "menus/Catalogue.h"
 #include "menus/InGameStore.h"
 #include "mission/ActivateAllySoldier.h"
+#include "mission/AllyAutoMovement.h"
 #include "mission/AllyHealthSetting.h"
 #include "mission/AutoMovement.h"
 #include "mission/CameraFacingBillboard.h"
@@ -119,7 +120,10 @@ float MissionSceneBuilder::levelExtentZ(const LevelFile& level) {
   if (level.hasPrison) {
     for (const auto& b : level.prison.cell) z = std::max(z, b.center.z + b.size.z * 0.5f);
   }
-  if (level.hasAlly) z = std::max(z, level.ally.pose.position.z);
+  if (level.hasAlly) {
+    z = std::max(z, level.ally.pose.position.z);
+    for (const auto& spot : level.ally.route) z = std::max(z, spot.pose.position.z);
+  }
   return z + kGroundMargin;
 }
 
@@ -532,6 +536,11 @@ nav::NavGeometry MissionSceneBuilder::navGeometry(const LevelFile& level, const 
     for (const LevelBox& b : level.prison.cell) solid(b, false);
   }
   if (level.hasAlly && level.ally.hasCover) solid(level.ally.cover, false);
+  if (level.hasAlly) {
+    for (const auto& spot : level.ally.route) {
+      if (spot.hasCover) solid(spot.cover, false);
+    }
+  }
   return geometry;
 }
 
@@ -701,14 +710,19 @@ void MissionSceneBuilder::buildProps(LevelContext& c) {
   if (!c.level.hasAlly) return;
   GameObject& alliesRoot = engine_.createObject("Allies", &props.transform());
   c.allies = &alliesRoot;
-  if (c.level.ally.hasCover) {
+  const auto allyCover = [&](const LevelBox& box, const std::string& name) {
     kit::CoverParams cover;
-    cover.name = "AllyCover";
+    cover.name = name;
     cover.parent = &alliesRoot.transform();
-    cover.position = c.origin + c.level.ally.cover.center;
-    cover.size = c.level.ally.cover.size;
+    cover.position = c.origin + box.center;
+    cover.size = box.size;
     cover.color = c.arena.look.cover;
     kit::buildCover(engine_, cover);
+  };
+  if (c.level.ally.hasCover) allyCover(c.level.ally.cover, "AllyCover");
+  const auto& route = c.level.ally.route;
+  for (std::size_t k = 0; k < route.size(); ++k) {
+    if (route[k].hasCover) allyCover(route[k].cover, "AllyCover_" + std::to_string(k));
   }
 }
 
@@ -805,6 +819,13 @@ void MissionSceneBuilder::buildEnemies(LevelContext& c) {
 void MissionSceneBuilder::buildAllies(LevelContext& c) {
   const LevelFile::Ally& data = c.level.ally;
   ActivateAllySoldier& activate = c.allies->addComponent<ActivateAllySoldier>();
+  // His spots up the street, one per wave, shared by every ally (only one comes in).
+  std::vector<Ref<GameObject>> route;
+  for (std::size_t k = 0; k < data.route.size(); ++k) {
+    const LevelPose& spot = data.route[k].pose;
+    route.emplace_back(marker(engine_, c.allies->transform(), "AllySpot" + std::to_string(k),
+                              c.origin + spot.position, spot.yaw, true));
+  }
   std::vector<Ref<GameObject>> allies;
   for (std::size_t i = 0; i < shop_.characters.size(); ++i) {
     kit::AllyParams params;
@@ -827,6 +848,11 @@ void MissionSceneBuilder::buildAllies(LevelContext& c) {
     GameObject& ally = kit::buildAllySoldier(engine_, params, c.types);
     roleOf(ally).IsAlly = true;
     ally.addComponent<AllyHealthSetting>().allyHealthBar = allyBar_;
+    if (!route.empty()) {
+      AllyAutoMovement& walk = ally.addComponent<AllyAutoMovement>();
+      walk._targetObjective = objective_;
+      walk.route = route;
+    }
     activate.AllyManager.emplace_back(ally);
     allies.emplace_back(ally);
   }

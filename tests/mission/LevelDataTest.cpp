@@ -267,6 +267,50 @@ TEST(LevelData, TheAllysFightingFiguresComeFromItsLevel) {
   EXPECT_THROW(LevelFile::parse(missing.dump(), "level03.json", table(), 3), DataError);
 }
 
+// The overwatch partner's route: a spot per wave, each read like any other place of the level
+// and held to the arena.
+TEST(LevelData, TheAllysRouteHasASpotPerWaveOnTheArena) {
+  const auto catalogue = LevelCatalogue::load(contentDir());
+  for (int n = 3; n <= 30; n += 6) {
+    const LevelFile& level = catalogue->level(n);
+    EXPECT_EQ(level.ally.route.size(), level.waves.size()) << "level " << n;
+  }
+  EXPECT_TRUE(catalogue->level(6).ally.route.empty()) << "the sniper test's ally holds his spot";
+
+  const std::pair<void (*)(nlohmann::json&), const char*> faults[] = {
+      {[](nlohmann::json& d) { d["ally"]["route"].erase(1); },
+       "ally.route: one spot per wave: 3 waves, got 2 spots"},
+      {[](nlohmann::json& d) { d["ally"]["route"][2].erase("position"); },
+       "ally.route[2].position: is missing"},
+      {[](nlohmann::json& d) { d["ally"]["route"][1]["cover"]["size"][1] = 0; },
+       "ally.route[1].cover.size: every side must be above 0"},
+      {[](nlohmann::json& d) { d["ally"]["route"][0]["run"] = true; },
+       "ally.route[0].run: is not a known field"},
+  };
+  for (const auto& [mutate, expected] : faults) {
+    nlohmann::json doc = levelJson(9);
+    ASSERT_EQ(doc["waves"].size(), 3u);
+    mutate(doc);
+    try {
+      LevelFile::parse(doc.dump(), "level09.json", table(), 9);
+      ADD_FAILURE() << expected << ": accepted";
+    } catch (const DataError& e) {
+      EXPECT_EQ(e.path() + ": " + e.reason(), expected);
+    }
+  }
+
+  LevelFile level = catalogue->level(9);
+  level.ally.route[1].pose.position = {11.f, 0.f, 30.f};  // inside the sniper's building
+  try {
+    level.checkAgainst(catalogue->arenaOf(level), "level09.json");
+    FAIL() << "accepted";
+  } catch (const DataError& e) {
+    EXPECT_STREQ(e.what(),
+                 "level09.json: ally.route[1].position: inside blocks[4] of arena 'overwatch' "
+                 "variant 2");
+  }
+}
+
 TEST(LevelData, MarkersOffTheArenaAndBrokenJsonAreRejected) {
   const auto catalogue = LevelCatalogue::load(contentDir());
   LevelFile level = catalogue->level(4);

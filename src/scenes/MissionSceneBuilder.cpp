@@ -202,10 +202,14 @@ void addFollowBullet(Engine& engine, FollowBulletGun& gun) {
   GameObject& follow = engine.instantiate(*templ, &gun.transform());
   follow.setName("BulletFollow");
   follow.setActive(false);
+  // Its own round (below) is the one seen, and hidden when it strikes; the copied one would stay.
+  if (auto* copied = follow.getComponent<Shape>()) copied->setEnabled(false);
   if (auto* projectile = follow.getComponent<FollowBulletProjectile>()) {
     projectile->FollowBullet = true;
     projectile->speed = kFollowBulletSpeed;
     GameObject& round = engine.createObject("Bullet", &follow.transform());
+    // A capsule stands along its y axis; the round lies along its flight.
+    round.transform().setLocalRotation(glm::angleAxis(glm::half_pi<float>(), glm::vec3(1, 0, 0)));
     round.addComponent<Shape>(Shape::Kind::Capsule, glm::vec3{0.03f, 0.08f, 0.03f},
                               glm::vec4{0.9f, 0.75f, 0.2f, 1.f});
     projectile->bullet = round;
@@ -361,6 +365,7 @@ void MissionSceneBuilder::buildHud() {
     p.getComponent<Image>()->sprite = "character";
   }
   gp.PlayerImages = portraits;
+  gp.enableDisableObjects.emplace_back(portraits);
 
   GameObject& banner = W::node(engine_, c, "HeadshotAnim", {0.f, 120.f}, {400.f, 60.f});
   banner.addComponent<Text>("HEADSHOT!").fontSize = 48;
@@ -411,7 +416,14 @@ void MissionSceneBuilder::buildControls(Transform& c, CharacterHealthBar& player
   });
   gp.senstivitySlider = s;
 
-  gp.enableDisableObjects = {controls, gp.enemyHealth->gameObject()};
+  // The kill shot is watched with nothing over it but the clock, whose slowed seconds show the
+  // slowed time.
+  gp.enableDisableObjects = {controls,
+                             gp.enemyHealth->gameObject(),
+                             gp.currentCash->gameObject(),
+                             gp.enemyCount->gameObject(),
+                             gp.gunAmmo->gameObject(),
+                             playerBar.playerHealthPercentage->gameObject()};
   gp.enableDisableImages.clear();
   std::vector<Image*> images;
   playerBar.gameObject().getComponentsInChildren(images, true);

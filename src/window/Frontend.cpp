@@ -220,9 +220,12 @@ void Frontend::draw() {
                                  {box.origin.x + box.size.x, box.origin.y + box.size.y}, kMenuTop,
                                  kMenuTop, kMenuBottom, kMenuBottom);
   }
-  if (camera && camera->isActiveAndEnabled()) {
-    ScopeOverlay::draw(list, box.origin, box.size, ScopeOverlay::of(*camera));
-    EdgeArrows::draw(list, engine_, *camera, box.origin, box.size);
+  // The kill shot's ride is a picture of its own: no scope, no arrows over it. Through the scope
+  // the arrows fade out with the scope's rim: its mask is all there is of the world around.
+  if (camera && camera->isActiveAndEnabled() && !shapes_->riding()) {
+    const float scope = ScopeOverlay::of(*camera);
+    ScopeOverlay::draw(list, box.origin, box.size, scope);
+    EdgeArrows::draw(list, engine_, *camera, box.origin, box.size, 1.f - scope);
   }
   t = now();
   stats_.widgets = canvas_.draw(engine_, list, window, input_.states());

@@ -1,5 +1,6 @@
 #include "platform/kit/KitFactory.h"
 
+#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 
 #include "platform/audio/AudioSource.h"
@@ -206,8 +207,11 @@ Gun& buildGun(Engine& engine, Transform& holder, const GunParams& p, const KitTy
       .setEnabled(false);
   if (p.useProjectile) {
     GameObject& templ = makeInactive(engine, "Projectile", &object.transform());
-    templ.addComponent<Shape>(Shape::Kind::Capsule, glm::vec3(0.03f, 0.12f, 0.f),
-                              glm::vec4(1.f, 0.85f, 0.3f, 1.f));
+    // A capsule stands along its y axis; the round lies along its flight.
+    templ
+        .addComponent<Shape>(Shape::Kind::Capsule, glm::vec3(0.03f, 0.12f, 0.f),
+                             glm::vec4(1.f, 0.85f, 0.3f, 1.f))
+        .pose = glm::rotate(glm::mat4(1.f), glm::half_pi<float>(), glm::vec3(1, 0, 0));
     types.projectile(templ).speed = p.projectileSpeed;
     gun.projectileTemplate = templ;
   }

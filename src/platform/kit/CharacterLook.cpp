@@ -1,5 +1,7 @@
 #include "platform/kit/CharacterLook.h"
 
+#include <algorithm>
+
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Shape.h"
@@ -8,6 +10,7 @@
 #include "platform/kit/EnemyAI.h"
 #include "platform/kit/Gun.h"
 #include "platform/kit/Health.h"
+#include "platform/kit/HitZone.h"
 
 namespace cp::kit {
 
@@ -61,12 +64,20 @@ void CharacterLook::showMuzzleFlash(bool on) {
   }
 }
 
+float CharacterLook::crouch() const {
+  const CharacterMotor* motor = motor_.get();
+  return std::max(crouch_, motor ? motor->duckAmount() : 0.f);
+}
+
 void CharacterLook::apply(float fall, float flash) {
   const float headHeight = motor_->headHeight;
+  const float drawn = crouch();
   if (Shape* body = gameObject().getComponent<Shape>()) {
-    body->pose = CharacterPose::body(crouch_, headHeight, fall, radius);
+    body->pose = CharacterPose::body(drawn, headHeight, fall, radius);
     body->flash = flash;
   }
+  // A ducking motor has moved the head itself; the picture sinks it only the rest of the way.
+  const float ducked = motor_->duckDrop();
   Transform& root = transform();
   for (int i = 0; i < root.childCount(); ++i) {
     Transform& child = root.child(i);
@@ -74,7 +85,9 @@ void CharacterLook::apply(float fall, float flash) {
     if (!shape) continue;
     const glm::mat4 local = glm::translate(glm::mat4(1.f), child.localPosition()) *
                             glm::mat4_cast(child.localRotation());
-    shape->pose = CharacterPose::part(local, crouch_, headHeight, fall, radius);
+    const HitZone* zone = child.gameObject().getComponent<HitZone>();
+    const float sunk = zone && zone->isHead() ? ducked : 0.f;
+    shape->pose = CharacterPose::part(local, drawn, headHeight, fall, radius, sunk);
     shape->flash = flash;
   }
 }

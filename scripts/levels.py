@@ -29,6 +29,7 @@ BUDGETS = [150, 200, 200, 250, 250, 250, 300, 300, 300, 350, 350, 350, 400, 400,
 
 EYE = 1.5        # the player's eye over the marker, near enough for the sight checks
 HEAD = 1.64      # an enemy's head over its feet
+ALLY_CHEST = 1.15  # where the soldiers aim at the partner
 COVER_H = 1.2    # the player's cover boxes, and the rushers'
 # A soldier who fights from cover ducks behind it: his head's centre comes down to DUCKED over
 # his feet (the kit keeps 62 % of its height), so his cover stands taller than the player's and
@@ -245,13 +246,21 @@ def valley(variant):
     return floors, blocks, towers, hill
 
 
+# Each place has its colours and its own sky (overhead, and at the horizon where the distance's
+# haze fades to), so the six read as different places at a glance.
 LOOKS = {
-    "street": {"floor": [0.34, 0.34, 0.36], "wall": [0.62, 0.55, 0.48], "cover": [0.4, 0.42, 0.45]},
-    "prison": {"floor": [0.45, 0.42, 0.36], "wall": [0.5, 0.5, 0.52], "cover": [0.35, 0.35, 0.3]},
-    "overwatch": {"floor": [0.3, 0.3, 0.33], "wall": [0.55, 0.45, 0.4], "cover": [0.45, 0.38, 0.28]},
-    "yard": {"floor": [0.38, 0.36, 0.3], "wall": [0.6, 0.35, 0.2], "cover": [0.3, 0.4, 0.5]},
-    "town": {"floor": [0.5, 0.46, 0.38], "wall": [0.75, 0.68, 0.55], "cover": [0.5, 0.36, 0.25]},
-    "valley": {"floor": [0.35, 0.45, 0.28], "wall": [0.5, 0.47, 0.42], "cover": [0.42, 0.4, 0.3]},
+    "street": {"floor": [0.34, 0.34, 0.36], "wall": [0.62, 0.55, 0.48], "cover": [0.4, 0.42, 0.45],
+               "skyTop": [0.3, 0.5, 0.8], "skyHorizon": [0.76, 0.83, 0.9]},  # a clear morning
+    "prison": {"floor": [0.45, 0.42, 0.36], "wall": [0.5, 0.5, 0.52], "cover": [0.35, 0.35, 0.3],
+               "skyTop": [0.42, 0.44, 0.48], "skyHorizon": [0.68, 0.69, 0.7]},  # overcast grey
+    "overwatch": {"floor": [0.3, 0.3, 0.33], "wall": [0.55, 0.45, 0.4], "cover": [0.45, 0.38, 0.28],
+                  "skyTop": [0.3, 0.25, 0.3], "skyHorizon": [0.74, 0.52, 0.42]},  # smoke at evening
+    "yard": {"floor": [0.38, 0.36, 0.3], "wall": [0.6, 0.35, 0.2], "cover": [0.3, 0.4, 0.5],
+             "skyTop": [0.22, 0.28, 0.5], "skyHorizon": [0.95, 0.64, 0.36]},  # dusk over the docks
+    "town": {"floor": [0.5, 0.46, 0.38], "wall": [0.75, 0.68, 0.55], "cover": [0.5, 0.36, 0.25],
+             "skyTop": [0.4, 0.58, 0.8], "skyHorizon": [0.92, 0.86, 0.72]},  # a warm afternoon
+    "valley": {"floor": [0.35, 0.45, 0.28], "wall": [0.5, 0.47, 0.42], "cover": [0.42, 0.4, 0.3],
+               "skyTop": [0.14, 0.44, 0.9], "skyHorizon": [0.8, 0.9, 0.98]},  # bright and high
 }
 
 ARENA_OF_KIND = {"a": "street", "b": "prison", "c": "overwatch", "d": "yard", "e": "town",
@@ -360,9 +369,6 @@ def stats(n):
         rifleman["health"] = max(rifleman["health"], before["health"])
         rifleman["accuracy"] = max(rifleman["accuracy"], before["accuracy"])
         rifleman["fireInterval"] = min(rifleman["fireInterval"], before["fireInterval"])
-    # Behind cover they come up to fire for a short window and duck again; later soldiers aim
-    # faster once up and stay down longer, so a fight is a run of short duels, not a shooting
-    # gallery. A sniper rises rarely, aims long (his laser shows it) and hits hard.
     if not DUCKING:
         return {k: {f: r(v) for f, v in s.items()} for k, s in
                 (("rifleman", rifleman), ("sniper", sniper), ("rusher", rusher))}
@@ -535,14 +541,18 @@ class Layout:
             self.solids.append(cover)
             x, z = nx, nz
 
-        # The cells and the partner's spot first: the enemies keep clear of them.
+        # The cells and the partner's spots first: the enemies keep clear of them.
         extra = {}
+        spots = [None] * steps
         if kind in "be":
             extra["prison"] = self.prison(markers)
-        if kind in "cf":
+        if kind == "c":
+            extra["ally"] = self.ally_route(markers)
+            spots = [s["position"] for s in extra["ally"]["route"]]
+        elif kind == "f":
             extra["ally"] = self.ally(markers)
         plan = wave_plan(n, rng, steps)
-        waves = [self.place_wave(k, markers[k], plan[k], tier) for k in range(steps)]
+        waves = [self.place_wave(k, markers[k], plan[k], tier, spots[k]) for k in range(steps)]
         doc = {"level": n, "kind": kind, "timeBudget": BUDGETS[n - 1], "arena": self.arena,
                "variant": self.variant, "enemies": self.used_stats(waves),
                **({"squad": squad(n)} if DUCKING else {}),
@@ -564,7 +574,14 @@ class Layout:
         dx = 1.1 if facing == 90 else -1.1
         return box(x + dx, y + COVER_H / 2, z, 0.6, COVER_H, 2.4)
 
-    def place_wave(self, k, marker, kinds, tier):
+    def threatens(self, p, ally):
+        """Whether a soldier at p has the partner's chest in his sight, over the partner's cover."""
+        return self.visible((p[0], p[1] + EYE, p[2]), (ally[0], ally[1] + ALLY_CHEST, ally[2]))
+
+    def place_wave(self, k, marker, kinds, tier, ally=None):
+        """The wave of a step, in the player's sight from its cover. With the partner's spot
+        given, the soldiers come down the street at him rather than at the roof, most of them
+        where his cover does not shield him: the player's shots are what keeps him standing."""
         mx, my, mz, facing, _ = marker
         eye = (mx, my + EYE, mz)
         forward = (0.0, 1.0) if facing == 0 else ((1.0, 0.0) if facing == 90 else (-1.0, 0.0))
@@ -592,7 +609,16 @@ class Layout:
                     across = self.rng.uniform(-14, 14)
                     if my > 0:  # from the roof: the street below, not the roof itself
                         across = self.rng.uniform(4, 30) * (1 if mx < 0 else -1)
-                    if kind == "rifleman" and self.rng.random() < 0.3:
+                    if ally is not None and kind != "sniper":
+                        # Up the street from the partner, or round his flank.
+                        ahead = ally[2] - mz + self.rng.uniform(9 + tier, 20 + 3 * tier)
+                        off = self.rng.uniform(-9, 9)
+                        if self.rng.random() < 0.35:
+                            ahead = ally[2] - mz + self.rng.uniform(3, 8)
+                            off = self.rng.choice((-1, 1)) * self.rng.uniform(5, 9)
+                        # side is (forward.z, -forward.x): +z forward puts side along +x.
+                        across = ally[0] + off - mx
+                    elif kind == "rifleman" and self.rng.random() < 0.3:
                         # A flanker: out to the side and not far ahead.
                         ahead = self.rng.uniform(7, 12)
                         across = self.rng.choice((-1, 1)) * self.rng.uniform(9, 16)
@@ -601,6 +627,10 @@ class Layout:
                 if not self.free(p, 1.0):
                     continue
                 if any(math.dist(p, e["position"]) < 2.5 for e in wave):
+                    continue
+                if ally is not None and kind == "rifleman" and not loose and (
+                        sum(1 for e in wave if e.get("threat")) < (len(wave) + 2) * 2 // 3
+                        and not self.threatens(p, ally)):
                     continue
                 cover = None
                 if kind == "rusher":
@@ -639,6 +669,8 @@ class Layout:
             p, cover = placed
             yaw = r(math.degrees(math.atan2(mx - p[0], mz - p[2])))
             e = {"kind": kind, "position": [r(v) for v in p], "yaw": yaw}
+            if ally is not None and self.threatens(p, ally):
+                e["threat"] = True  # a working mark, not written out
             self.people.append(p)
             if cover is not None:
                 e["cover"] = cover
@@ -646,6 +678,8 @@ class Layout:
             if kind == "rusher":
                 e["rushTo"] = self.rush_point(marker, p)
             wave.append(e)
+        for e in wave:
+            e.pop("threat", None)
         return wave
 
     def rush_point(self, marker, p):
@@ -711,18 +745,55 @@ class Layout:
         return {"cell": cell, "door": door, "lock": {"position": lock, "health": 30},
                 "civiliansAtRisk": self.kind == "e", "civilians": civilians}
 
+    def ally_route(self, markers):
+        """The partner moves up the street below the roof as the waves fall: one spot per wave a
+        little ahead of the sniper's cover for it, from one side of the street to the other, each
+        behind a low wall of its own facing up the street."""
+        roof = self.geo["roof"]
+        west = abs(roof[0]) > abs(roof[1])
+        tower_x = min(abs(t[0]) for t in self.geo["towers"]) - 2.5
+        band = (roof[1] + 1.5, tower_x - 1.5) if west else (-(tower_x - 1.5), roof[0] - 1.5)
+        mid = (band[0] + band[1]) / 2
+        half = (band[1] - band[0]) / 2
+        side = self.rng.choice((-1, 1))
+        route = []
+        last_z = markers[0][2] + 4
+        for k, m in enumerate(markers):
+            for attempt in range(300):
+                if attempt == 299:
+                    raise LayoutError(f"level {self.n}: no spot for the partner in wave {k}")
+                z = max(m[2] + self.rng.uniform(10, 20), last_z + self.rng.uniform(7, 12))
+                x = mid + side * self.rng.uniform(0.25, 1.0) * half
+                if attempt > 150:
+                    x = self.rng.uniform(*band)
+                cover = box(x, COVER_H / 2, z + 1.1, 2.4, COVER_H, 0.6)
+                if not self.free([x, 0.0, z], 1.0) or any(
+                        overlaps(cover, b, 0.6) for b in self.solids):
+                    continue
+                if not self.seen_from(m, (x, HEAD, z)):
+                    continue
+                break
+            side = -side
+            last_z = z
+            route.append({"position": [r(x), 0, r(z)], "yaw": 0, "cover": cover})
+            self.solids.append(cover)
+            self.people.append((x, 0.0, z))
+        first = route[0]["position"]
+        return {"position": first, "yaw": 0, **self.ally_fight(), "route": route}
+
+    def ally_fight(self):
+        # A soldier like the ones he fights, not a wall of health: he holds while the player
+        # keeps the street thinned, and falls to a slow one.
+        return {"health": r(220 + 6 * self.n), "damage": 12, "accuracy": 0.55,
+                "accuracyAtRange": 0.25, "fireInterval": 1.25, "sight": 90}
+
     def ally(self, markers):
         # The partner holds a spot in the street below, ahead of the sniper's first cover.
         roof = self.geo["roof"]
         mid = -roof[0] if abs(roof[0]) > abs(roof[1]) else -roof[1]
         street_x = 0.45 * mid
         z = markers[0][2] + self.rng.uniform(15, 30)
-        ally = {"position": [r(street_x), 0, r(z)], "yaw": 0,
-                "health": r(220 + 6 * self.n),
-                # A soldier like the ones he fights, not a wall of health: he holds while the
-                # player keeps the street thinned, and falls to a slow one.
-                "damage": 12, "accuracy": 0.55, "accuracyAtRange": 0.25, "fireInterval": 1.25,
-                "sight": 90,
+        ally = {"position": [r(street_x), 0, r(z)], "yaw": 0, **self.ally_fight(),
                 "cover": box(street_x, COVER_H / 2, z + 1.1, 2.4, COVER_H, 0.6)}
         self.solids.append(ally["cover"])
         self.people.append(ally["position"])

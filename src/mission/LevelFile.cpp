@@ -77,6 +77,10 @@ std::vector<Arena> Arena::read(const DataField& top) {
     base.look.floor = colour((*look)["floor"]);
     base.look.wall = colour((*look)["wall"]);
     base.look.cover = colour((*look)["cover"]);
+    if (const auto top = look->find("skyTop")) base.look.skyTop = top->asVec3In(0.f, 1.f);
+    if (const auto horizon = look->find("skyHorizon")) {
+      base.look.skyHorizon = horizon->asVec3In(0.f, 1.f);
+    }
   }
   const DataField variants = top["variants"];
   if (variants.size() == 0) variants.fail("an arena needs at least one layout variant");
@@ -300,6 +304,22 @@ LevelFile LevelFile::read(const DataField& top, const LevelTable& table, int exp
       lf.ally.cover = readBox(a["cover"]);
       lf.ally.hasCover = true;
     }
+    if (const auto route = a.find("route")) {
+      if (route->size() != lf.waves.size()) {
+        route->fail("one spot per wave: " + std::to_string(lf.waves.size()) + " waves, got " +
+                    std::to_string(route->size()) + " spots");
+      }
+      for (std::size_t k = 0; k < route->size(); ++k) {
+        const DataField spotField = route->at(k);
+        AllySpot spot;
+        spot.pose = readPose(spotField);
+        if (spotField.has("cover")) {
+          spot.cover = readBox(spotField["cover"]);
+          spot.hasCover = true;
+        }
+        lf.ally.route.push_back(spot);
+      }
+    }
   } else if (top.has("ally")) {
     top["ally"].fail("only levels with the ally-health objective have an ally");
   }
@@ -332,7 +352,12 @@ void LevelFile::checkAgainst(const Arena& arena, const std::string& origin) cons
       check(prison.civilians[i].destination, at + ".destination");
     }
   }
-  if (hasAlly) check(ally.pose.position, "ally.position");
+  if (hasAlly) {
+    check(ally.pose.position, "ally.position");
+    for (std::size_t k = 0; k < ally.route.size(); ++k) {
+      check(ally.route[k].pose.position, "ally.route[" + std::to_string(k) + "].position");
+    }
+  }
 
   // A soldier who ducks behind his cover comes up where the player can answer him: his head,
   // when he is up, in plain view from the eye over the cover of his wave.
@@ -348,6 +373,9 @@ void LevelFile::checkAgainst(const Arena& arena, const std::string& origin) cons
     solids.push_back(&prison.door);
   }
   if (hasAlly && ally.hasCover) solids.push_back(&ally.cover);
+  for (const AllySpot& spot : ally.route) {
+    if (spot.hasCover) solids.push_back(&spot.cover);
+  }
   const std::size_t shared = solids.size();
   for (std::size_t i = 0; i < waves.size() && i < steps.size(); ++i) {
     solids.resize(shared);

@@ -41,6 +41,10 @@ struct Arena {
     glm::vec4 floor{0.36f, 0.37f, 0.33f, 1.f};
     glm::vec4 wall{0.55f, 0.52f, 0.47f, 1.f};
     glm::vec4 cover{0.45f, 0.38f, 0.28f, 1.f};
+    // The sky over the place: its colour overhead and at the horizon, where the distance's haze
+    // fades to, so each arena has its own time of day and weather.
+    glm::vec3 skyTop{0.32f, 0.5f, 0.78f};
+    glm::vec3 skyHorizon{0.74f, 0.81f, 0.88f};
   };
   std::string name;
   int variant = 1;  // 1-based, as levels name it
@@ -125,7 +129,15 @@ struct LevelFile {
     bool civiliansAtRisk = false;
     std::vector<Civilian> civilians;
   };
+  // Where the ally fights one wave from: a spot in the street with its cover.
+  struct AllySpot {
+    LevelPose pose;
+    LevelBox cover;
+    bool hasCover = false;
+  };
   // The ally below the sniper, fighting from its own cover; how it fights is the level's too.
+  // With a route he moves up as the waves fall: route[k] is his spot for wave k, run to along
+  // the mesh when the step starts. Without one he holds `pose` all mission.
   struct Ally {
     LevelPose pose;
     float health = 300.f;
@@ -136,6 +148,7 @@ struct LevelFile {
     float sight = 90.f;             // how far it sees and shoots
     LevelBox cover;
     bool hasCover = false;
+    std::vector<AllySpot> route;
   };
 
   int level = 0;

@@ -8,6 +8,7 @@
 #include "menus/Catalogue.h"
 #include "menus/InGameStore.h"
 #include "mission/ActivateAllySoldier.h"
+#include "mission/AllyAutoMovement.h"
 #include "mission/AllyHealthSetting.h"
 #include "mission/AutoMovement.h"
 #include "mission/CameraFacingBillboard.h"
@@ -53,6 +54,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "scenes/MenuShowcase.h"
 #include "scenes/MenuWidgets.h"
 #include "state/Game.h"
 
@@ -121,7 +123,10 @@ float MissionSceneBuilder::levelExtentZ(const LevelFile& level) {
   if (level.hasPrison) {
     for (const auto& b : level.prison.cell) z = std::max(z, b.center.z + b.size.z * 0.5f);
   }
-  if (level.hasAlly) z = std::max(z, level.ally.pose.position.z);
+  if (level.hasAlly) {
+    z = std::max(z, level.ally.pose.position.z);
+    for (const auto& spot : level.ally.route) z = std::max(z, spot.pose.position.z);
+  }
   return z + kGroundMargin;
 }
 
@@ -162,8 +167,18 @@ kit::GunParams gunParams(const GunDetails& gun, std::size_t index, bool marksman
     p.damage *= 1.5f;
     p.spread *= 0.25f;
   }
+  // The marksman's guns all carry a scope, and show it.
+  p.model = marksman ? gun.model.scoped() : gun.model;
   p.seed = seed + index;
   return p;
+}
+
+// What the others carry, drawn from the shop's guns so the player knows them: the soldiers the
+// rifle of the early guns, the snipers the heaviest, the rushers the lightest, the ally the one
+// between.
+const kit::GunModel& carriedModel(const Catalogue& shop, std::size_t fromFront, bool last) {
+  const std::size_t n = shop.guns.size();
+  return shop.guns[last ? n - 1 : std::min(fromFront, n - 1)].model;
 }
 
 kit::KitTypes missionTypes() {
@@ -189,10 +204,14 @@ void addFollowBullet(Engine& engine, FollowBulletGun& gun) {
   GameObject& follow = engine.instantiate(*templ, &gun.transform());
   follow.setName("BulletFollow");
   follow.setActive(false);
+  // Its own round (below) is the one seen, and hidden when it strikes; the copied one would stay.
+  if (auto* copied = follow.getComponent<Shape>()) copied->setEnabled(false);
   if (auto* projectile = follow.getComponent<FollowBulletProjectile>()) {
     projectile->FollowBullet = true;
     projectile->speed = kFollowBulletSpeed;
     GameObject& round = engine.createObject("Bullet", &follow.transform());
+    // A capsule stands along its y axis; the round lies along its flight.
+    round.transform().setLocalRotation(glm::angleAxis(glm::half_pi<float>(), glm::vec3(1, 0, 0)));
     round.addComponent<Shape>(Shape::Kind::Capsule, glm::vec3{0.03f, 0.08f, 0.03f},
                               glm::vec4{0.9f, 0.75f, 0.2f, 1.f});
     projectile->bullet = round;
@@ -247,6 +266,13 @@ void MissionSceneBuilder::buildFrame() {
 
   kit::CameraParams camera;
   gp.thirdPersonCamera = kit::buildFollowCamera(engine_, camera, nullptr, missionTypes());
+  // The sky of the place the mission is fought in.
+  if (played_ > 0) {
+    const Arena::Look& look = levels_.arenaOf(levels_.level(played_)).look;
+    Camera* view = gp.thirdPersonCamera->gameObject().getComponent<Camera>();
+    view->skyTop = look.skyTop;
+    view->skyHorizon = look.skyHorizon;
+  }
 
   GameObject& positions = engine_.createObject("PositionManager");
   GameObject& levelsRoot = engine_.createObject("LevelManager");
@@ -341,6 +367,7 @@ void MissionSceneBuilder::buildHud() {
     p.getComponent<Image>()->sprite = "character";
   }
   gp.PlayerImages = portraits;
+  gp.enableDisableObjects.emplace_back(portraits);
 
   GameObject& banner = W::node(engine_, c, "HeadshotAnim", {0.f, 120.f}, {400.f, 60.f});
   banner.addComponent<Text>("HEADSHOT!").fontSize = 48;
@@ -391,7 +418,14 @@ void MissionSceneBuilder::buildControls(Transform& c, CharacterHealthBar& player
   });
   gp.senstivitySlider = s;
 
-  gp.enableDisableObjects = {controls, gp.enemyHealth->gameObject()};
+  // The kill shot is watched with nothing over it but the clock, whose slowed seconds show the
+  // slowed time.
+  gp.enableDisableObjects = {controls,
+                             gp.enemyHealth->gameObject(),
+                             gp.currentCash->gameObject(),
+                             gp.enemyCount->gameObject(),
+                             gp.gunAmmo->gameObject(),
+                             playerBar.playerHealthPercentage->gameObject()};
   gp.enableDisableImages.clear();
   std::vector<Image*> images;
   playerBar.gameObject().getComponentsInChildren(images, true);
@@ -469,7 +503,7 @@ void MissionSceneBuilder::buildPlayers() {
     params.character.health = params.character.maxHealth;
     params.character.runSpeed = 3.f + 1.5f * details.speedVar;
     params.character.sprintSpeed = 5.f + 3.f * details.speedVar;
-    params.character.bodyColor = {0.3f, 0.45f + 0.1f * static_cast<float>(i), 0.3f, 1.f};
+    params.character.bodyColor = MenuShowcase::playerColour(i);
     params.guns.clear();
     for (std::size_t g = 0; g < shop_.guns.size(); ++g) {
       params.guns.push_back(gunParams(shop_.guns[g], g, marksman, seed * 131 + i * 17));
@@ -522,6 +556,11 @@ nav::NavGeometry MissionSceneBuilder::navGeometry(const LevelFile& level, const 
     for (const LevelBox& b : level.prison.cell) solid(b, false);
   }
   if (level.hasAlly && level.ally.hasCover) solid(level.ally.cover, false);
+  if (level.hasAlly) {
+    for (const auto& spot : level.ally.route) {
+      if (spot.hasCover) solid(spot.cover, false);
+    }
+  }
   return geometry;
 }
 
@@ -691,14 +730,19 @@ void MissionSceneBuilder::buildProps(LevelContext& c) {
   if (!c.level.hasAlly) return;
   GameObject& alliesRoot = engine_.createObject("Allies", &props.transform());
   c.allies = &alliesRoot;
-  if (c.level.ally.hasCover) {
+  const auto allyCover = [&](const LevelBox& box, const std::string& name) {
     kit::CoverParams cover;
-    cover.name = "AllyCover";
+    cover.name = name;
     cover.parent = &alliesRoot.transform();
-    cover.position = c.origin + c.level.ally.cover.center;
-    cover.size = c.level.ally.cover.size;
+    cover.position = c.origin + box.center;
+    cover.size = box.size;
     cover.color = c.arena.look.cover;
     kit::buildCover(engine_, cover);
+  };
+  if (c.level.ally.hasCover) allyCover(c.level.ally.cover, "AllyCover");
+  const auto& route = c.level.ally.route;
+  for (std::size_t k = 0; k < route.size(); ++k) {
+    if (route[k].hasCover) allyCover(route[k].cover, "AllyCover_" + std::to_string(k));
   }
 }
 
@@ -739,6 +783,8 @@ void MissionSceneBuilder::buildEnemies(LevelContext& c) {
       params.ai.seed = c.seed + static_cast<std::uint64_t>(enemyIndex);
       // Their sidearms crack lighter than the player's rifle: incoming fire reads as theirs.
       params.gun.shotClip = clips::kShotPistol.clip();
+      params.gun.model = e.kind == LevelFile::EnemyKind::rusher ? carriedModel(shop_, 0, false)
+                                                                : carriedModel(shop_, 2, sniper);
       // A copied projectile per shot would cost allocations every few frames of a fight; the
       // soldiers' hits land at once.
       params.ai.projectileVisual = false;
@@ -813,6 +859,13 @@ void MissionSceneBuilder::buildEnemies(LevelContext& c) {
 void MissionSceneBuilder::buildAllies(LevelContext& c) {
   const LevelFile::Ally& data = c.level.ally;
   ActivateAllySoldier& activate = c.allies->addComponent<ActivateAllySoldier>();
+  // His spots up the street, one per wave, shared by every ally (only one comes in).
+  std::vector<Ref<GameObject>> route;
+  for (std::size_t k = 0; k < data.route.size(); ++k) {
+    const LevelPose& spot = data.route[k].pose;
+    route.emplace_back(marker(engine_, c.allies->transform(), "AllySpot" + std::to_string(k),
+                              c.origin + spot.position, spot.yaw, true));
+  }
   std::vector<Ref<GameObject>> allies;
   for (std::size_t i = 0; i < shop_.characters.size(); ++i) {
     kit::AllyParams params;
@@ -832,9 +885,15 @@ void MissionSceneBuilder::buildAllies(LevelContext& c) {
     params.ai.range = data.sight;
     params.ai.seed = c.seed + 5000 + i;
     params.ai.projectileVisual = false;
+    params.gun.model = carriedModel(shop_, 4, false);
     GameObject& ally = kit::buildAllySoldier(engine_, params, c.types);
     roleOf(ally).IsAlly = true;
     ally.addComponent<AllyHealthSetting>().allyHealthBar = allyBar_;
+    if (!route.empty()) {
+      AllyAutoMovement& walk = ally.addComponent<AllyAutoMovement>();
+      walk._targetObjective = objective_;
+      walk.route = route;
+    }
     activate.AllyManager.emplace_back(ally);
     allies.emplace_back(ally);
   }

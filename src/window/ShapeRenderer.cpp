@@ -10,7 +10,9 @@
 #include "platform/engine/TreeWalk.h"
 #include "platform/kit/Grenade.h"
 #include "platform/kit/Projectile.h"
+#include "window/BulletView.h"
 #include "window/GlProgram.h"
+#include "window/ImpactSparks.h"
 
 namespace cp::window {
 
@@ -148,6 +150,7 @@ void planeMesh(std::vector<float>& v, std::vector<unsigned>& idx) {
 constexpr float kTracerLength = 3.f;
 constexpr float kTracerWidth = 0.035f;
 constexpr glm::vec4 kTracerColour{4.f, 3.2f, 1.2f, 1.f};
+constexpr float kReferenceLines = 720.f;
 
 // A blast's fireball grows to the blast's radius and fades out; the view shakes a little less
 // long.
@@ -157,8 +160,13 @@ constexpr float kShakeMetres = 0.12f;
 // How little fuse a vanished grenade had left for it to count as blown up.
 constexpr float kFuseSlack = 0.25f;
 
-// A unit box stretched from `from` to `to`, `width` thick.
-glm::mat4 streak(glm::vec3 from, glm::vec3 to, float width) {
+// A cylinder shape's mesh turned from +y onto +z, and moved to stand about its middle.
+const glm::mat4 kLayAlongZ = glm::rotate(glm::mat4(1.f), glm::radians(90.f), glm::vec3(1, 0, 0));
+const glm::mat4 kCentreOnY = glm::translate(glm::mat4(1.f), glm::vec3(0.f, -0.5f, 0.f));
+
+}  // namespace
+
+glm::mat4 ShapeRenderer::streak(glm::vec3 from, glm::vec3 to, float width) {
   const glm::vec3 along = to - from;
   const float length = glm::length(along);
   const glm::vec3 z = along / length;
@@ -169,9 +177,7 @@ glm::mat4 streak(glm::vec3 from, glm::vec3 to, float width) {
                    glm::vec4((from + to) * 0.5f, 1.f));
 }
 
-}  // namespace
-
-ShapeRenderer::ShapeRenderer() {
+ShapeRenderer::ShapeRenderer() : bulletView_(std::make_unique<BulletView>()) {
   program_ = linkProgram(kVertexShader, kFragmentShader, error_);
   if (!program_) return;
   if (!shadowMap_.ok() || !sky_.ok()) {
@@ -254,6 +260,7 @@ void ShapeRenderer::upload(Mesh mesh, const std::vector<float>& vertices,
 void ShapeRenderer::collect(Engine& engine) {
   for (auto& list : instances_) list.clear();
   seenCount_ = 0;
+  ridden_ = nullptr;
   forEachActive(engine, [this](GameObject& go) {
     if (const kit::Grenade* grenade = go.getComponent<kit::Grenade>();
         grenade && grenade->enabled() && !grenade->exploded() && seenCount_ < kTrackedGrenades) {
@@ -261,9 +268,12 @@ void ShapeRenderer::collect(Engine& engine) {
                              grenade->fuseLeft()};
     }
     if (const kit::Projectile* shot = go.getComponent<kit::Projectile>(); shot && shot->enabled()) {
+      if (!ridden_ && shot->viewRides()) ridden_ = shot;
+      // A landed shot left lying a while leaves no streak; a ridden one gets the view's own.
+      const bool streaked = !shot->delivered() && !shot->viewRides();
       const float behind = std::min(shot->travelled, kTracerLength);
       const glm::vec3 head = go.transform().position();
-      if (behind > 0.01f && glm::length(shot->direction) > 0.5f) {
+      if (streaked && behind > 0.01f && glm::length(shot->direction) > 0.5f) {
         const glm::vec3 tail = head - glm::normalize(shot->direction) * behind;
         instances_[kTracer].push_back({streak(tail, head, kTracerWidth), kTracerColour});
       }
@@ -297,10 +307,30 @@ void ShapeRenderer::collect(Engine& engine) {
         }
         break;
       }
+      case Shape::Kind::Cylinder:
+        // The mesh stands from y 0 to 1: centred and laid along z.
+        instances_[kCylinder].push_back(
+            {glm::scale(world * kLayAlongZ, glm::vec3(s.x, s.z, s.x)) * kCentreOnY, colour});
+        break;
     }
   });
   collectBlasts(engine.time());
+  view.reset();
+  if (const Camera* camera = engine.mainCamera()) {
+    const View own{camera->transform().position(), camera->transform().rotation(),
+                   camera->fieldOfView};
+    view = bulletView_->follow(ridden_, own, engine.time());
+    bulletView_->addWake(instances_[kTracer]);
+    // The game's cameras are laid out for 720 lines, whatever the window's size.
+    const View& seen = view ? *view : own;
+    const float pixelAngle =
+        2.f * std::tan(glm::radians(seen.fieldOfView) * 0.5f) / kReferenceLines;
+    ImpactSparks::collect(engine, seen.position, pixelAngle, instances_[kTracer],
+                          instances_[kGlow]);
+  }
 }
+
+bool ShapeRenderer::riding() const { return bulletView_->riding(); }
 
 void ShapeRenderer::collectBlasts(double now) {
   for (int i = 0; i < grenadeCount_; ++i) {
@@ -338,11 +368,13 @@ void ShapeRenderer::collectBlasts(double now) {
 int ShapeRenderer::draw(const Camera& camera, float aspect) const {
   if (!program_) return 0;
   const Transform& t = camera.transform();
-  const glm::mat4 pose = glm::translate(glm::mat4(1.f), t.position() + t.rotation() * shake_) *
-                         glm::mat4_cast(t.rotation());
+  const glm::vec3 eye = view ? view->position : t.position();
+  const glm::quat turn = view ? view->rotation : t.rotation();
+  const float fieldOfView = view ? view->fieldOfView : camera.fieldOfView;
+  const glm::mat4 pose = glm::translate(glm::mat4(1.f), eye + turn * shake_) * glm::mat4_cast(turn);
   // The camera looks along +z with y up, as the engine's screen maths assume.
-  const glm::mat4 projection = glm::perspectiveLH_NO(glm::radians(camera.fieldOfView), aspect,
-                                                     camera.nearClip, camera.farClip);
+  const glm::mat4 projection =
+      glm::perspectiveLH_NO(glm::radians(fieldOfView), aspect, camera.nearClip, camera.farClip);
   const glm::mat4 viewProjection = projection * glm::inverse(pose);
   int draws = 0;
   // Every instance list goes up once; the shadow pass and the colour pass both draw from it.
@@ -361,7 +393,7 @@ int ShapeRenderer::draw(const Camera& camera, float aspect) const {
   glBindBuffer(GL_ARRAY_BUFFER, 0);
 
   const glm::mat4 lightMatrix =
-      ShadowMap::lightMatrix(light.direction, t.position(), t.rotation() * glm::vec3(0, 0, 1));
+      ShadowMap::lightMatrix(light.direction, eye, turn * glm::vec3(0, 0, 1));
   if (shadows) {
     GLint viewport[4];
     glGetIntegerv(GL_VIEWPORT, viewport);
@@ -391,7 +423,7 @@ int ShapeRenderer::draw(const Camera& camera, float aspect) const {
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, shadowMap_.texture());
   glUniform1i(shadowSampler_, 0);
-  glUniform3fv(eye_, 1, glm::value_ptr(t.position()));
+  glUniform3fv(eye_, 1, glm::value_ptr(eye));
   const Atmosphere& a = atmosphere;
   glUniform4f(fog_, a.fogStart, a.fogEnd, a.fogMost, a.open ? 1.f : 0.f);
   glUniform3fv(fogColour_, 1, glm::value_ptr(a.horizon));

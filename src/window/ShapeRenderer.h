@@ -2,6 +2,9 @@
 
 #include <array>
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,7 +17,13 @@ class Camera;
 class Engine;
 }  // namespace cp
 
+namespace cp::kit {
+class Projectile;
+}
+
 namespace cp::window {
+
+class BulletView;
 
 // Draws every active Shape of the scene from a camera: one instanced draw per mesh kind (box,
 // sphere, cylinder, plane; a capsule is a cylinder and two spheres), one directional light,
@@ -46,6 +55,13 @@ class ShapeRenderer {
     float fogMost = 0.8f;
   };
 
+  // A pose to draw from in place of the camera's (its clip distances still hold).
+  struct View {
+    glm::vec3 position{0.f};
+    glm::quat rotation{1.f, 0.f, 0.f, 0.f};
+    float fieldOfView = 60.f;
+  };
+
   ShapeRenderer();
   ~ShapeRenderer();
   ShapeRenderer(const ShapeRenderer&) = delete;
@@ -60,10 +76,17 @@ class ShapeRenderer {
   // Draws what collect gathered into the current viewport; returns the draw calls made.
   int draw(const Camera& camera, float aspect) const;
   std::size_t instanceCount(Mesh mesh) const { return instances_[mesh].size(); }
+  // Whether the view rides the kill shot this frame (see view).
+  bool riding() const;
+  // A unit box stretched from `from` to `to`, `width` thick: a streak of light.
+  static glm::mat4 streak(glm::vec3 from, glm::vec3 to, float width);
 
   Light light;
   Atmosphere atmosphere;
   bool shadows = true;  // the light's shadow map; off for slow machines
+  // Set by collect while the view rides a shot (BulletView): the frame is drawn from here, not
+  // from the camera.
+  std::optional<View> view;
 
  private:
   struct MeshBuffers {
@@ -102,6 +125,8 @@ class ShapeRenderer {
   int grenadeCount_ = 0, seenCount_ = 0;
   std::array<Blast, kTrackedGrenades> blasts_{};
   int nextBlast_ = 0;
+  const kit::Projectile* ridden_ = nullptr;  // this frame's
+  std::unique_ptr<BulletView> bulletView_;
   glm::vec3 shake_{0.f};  // the view's own jolt, camera-local; the game's camera stays put
   std::string error_;
 };

@@ -9,6 +9,7 @@
 #include "platform/kit/CharacterPose.h"
 #include "platform/kit/EnemyAI.h"
 #include "platform/kit/Gun.h"
+#include "platform/kit/GunModel.h"
 #include "platform/kit/Health.h"
 #include "platform/kit/HitZone.h"
 
@@ -81,15 +82,34 @@ void CharacterLook::apply(float fall, float flash) {
   Transform& root = transform();
   for (int i = 0; i < root.childCount(); ++i) {
     Transform& child = root.child(i);
-    Shape* shape = child.gameObject().getComponent<Shape>();
-    if (!shape) continue;
-    const glm::mat4 local = glm::translate(glm::mat4(1.f), child.localPosition()) *
-                            glm::mat4_cast(child.localRotation());
-    const HitZone* zone = child.gameObject().getComponent<HitZone>();
-    const float sunk = zone && zone->isHead() ? ducked : 0.f;
-    shape->pose = CharacterPose::part(local, drawn, headHeight, fall, radius, sunk);
-    shape->flash = flash;
+    const glm::mat4 local = localMatrix(child);
+    if (Shape* shape = child.gameObject().getComponent<Shape>()) {
+      const HitZone* zone = child.gameObject().getComponent<HitZone>();
+      const float sunk = zone && zone->isHead() ? ducked : 0.f;
+      shape->pose = CharacterPose::part(local, drawn, headHeight, fall, radius, sunk);
+      shape->flash = flash;
+    }
+    // A gun's parts sit one level down, under its model, and go where the gun goes; the guns
+    // in the pack wait until they are drawn.
+    if (!child.gameObject().activeSelf()) continue;
+    const Transform* model = child.findChild(GunModel::kModelName);
+    if (!model || !model->gameObject().activeSelf()) continue;
+    const glm::mat4 modelLocal = local * localMatrix(*model);
+    for (int k = 0; k < model->childCount(); ++k) {
+      Transform& piece = model->child(k);
+      Shape* shape = piece.gameObject().getComponent<Shape>();
+      if (!shape) continue;
+      shape->pose =
+          CharacterPose::part(modelLocal * localMatrix(piece), drawn, headHeight, fall, radius);
+      shape->flash = flash;
+    }
   }
+}
+
+glm::mat4 CharacterLook::localMatrix(const Transform& t) {
+  return glm::scale(
+      glm::translate(glm::mat4(1.f), t.localPosition()) * glm::mat4_cast(t.localRotation()),
+      t.localScale());
 }
 
 }  // namespace cp::kit

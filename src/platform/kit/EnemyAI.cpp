@@ -8,6 +8,7 @@
 #include "platform/kit/CharacterMotor.h"
 #include "platform/kit/Gun.h"
 #include "platform/kit/Health.h"
+#include "platform/kit/ImpactLog.h"
 #include "platform/kit/Projectile.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -40,7 +41,10 @@ EnemyAI::EnemyAI(const EnemyAI& other)
       projectileTemplate(other.projectileTemplate),
       seed(other.seed) {}
 
-void EnemyAI::awake() { random_.reseed(seed); }
+void EnemyAI::awake() {
+  random_.reseed(seed);
+  ImpactLog::of(engine());  // made now, so the first shot that lands allocates nothing
+}
 
 float EnemyAI::hitChance(float distance, bool targetInCover) const {
   if (distance > range) return 0.f;
@@ -228,6 +232,7 @@ void EnemyAI::shoot(GameObject& target) {
     }
     copy.setActive(true);
   } else if (hit) {
+    ImpactLog::record(target, record);
     Health* health = Health::of(target);
     if (!health) health = target.getComponentInChildren<Health>();
     if (health) health->OnHit(record);

@@ -239,13 +239,21 @@ def valley(variant):
     return floors, blocks, towers, hill
 
 
+# Each place has its colours and its own sky (overhead, and at the horizon where the distance's
+# haze fades to), so the six read as different places at a glance.
 LOOKS = {
-    "street": {"floor": [0.34, 0.34, 0.36], "wall": [0.62, 0.55, 0.48], "cover": [0.4, 0.42, 0.45]},
-    "prison": {"floor": [0.45, 0.42, 0.36], "wall": [0.5, 0.5, 0.52], "cover": [0.35, 0.35, 0.3]},
-    "overwatch": {"floor": [0.3, 0.3, 0.33], "wall": [0.55, 0.45, 0.4], "cover": [0.45, 0.38, 0.28]},
-    "yard": {"floor": [0.38, 0.36, 0.3], "wall": [0.6, 0.35, 0.2], "cover": [0.3, 0.4, 0.5]},
-    "town": {"floor": [0.5, 0.46, 0.38], "wall": [0.75, 0.68, 0.55], "cover": [0.5, 0.36, 0.25]},
-    "valley": {"floor": [0.35, 0.45, 0.28], "wall": [0.5, 0.47, 0.42], "cover": [0.42, 0.4, 0.3]},
+    "street": {"floor": [0.34, 0.34, 0.36], "wall": [0.62, 0.55, 0.48], "cover": [0.4, 0.42, 0.45],
+               "skyTop": [0.3, 0.5, 0.8], "skyHorizon": [0.76, 0.83, 0.9]},  # a clear morning
+    "prison": {"floor": [0.45, 0.42, 0.36], "wall": [0.5, 0.5, 0.52], "cover": [0.35, 0.35, 0.3],
+               "skyTop": [0.42, 0.44, 0.48], "skyHorizon": [0.68, 0.69, 0.7]},  # overcast grey
+    "overwatch": {"floor": [0.3, 0.3, 0.33], "wall": [0.55, 0.45, 0.4], "cover": [0.45, 0.38, 0.28],
+                  "skyTop": [0.3, 0.25, 0.3], "skyHorizon": [0.74, 0.52, 0.42]},  # smoke at evening
+    "yard": {"floor": [0.38, 0.36, 0.3], "wall": [0.6, 0.35, 0.2], "cover": [0.3, 0.4, 0.5],
+             "skyTop": [0.22, 0.28, 0.5], "skyHorizon": [0.95, 0.64, 0.36]},  # dusk over the docks
+    "town": {"floor": [0.5, 0.46, 0.38], "wall": [0.75, 0.68, 0.55], "cover": [0.5, 0.36, 0.25],
+             "skyTop": [0.4, 0.58, 0.8], "skyHorizon": [0.92, 0.86, 0.72]},  # a warm afternoon
+    "valley": {"floor": [0.35, 0.45, 0.28], "wall": [0.5, 0.47, 0.42], "cover": [0.42, 0.4, 0.3],
+               "skyTop": [0.14, 0.44, 0.9], "skyHorizon": [0.8, 0.9, 0.98]},  # bright and high
 }
 
 ARENA_OF_KIND = {"a": "street", "b": "prison", "c": "overwatch", "d": "yard", "e": "town",

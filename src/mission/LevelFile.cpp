@@ -54,6 +54,10 @@ std::vector<Arena> Arena::read(const DataField& top) {
     base.look.floor = colour((*look)["floor"]);
     base.look.wall = colour((*look)["wall"]);
     base.look.cover = colour((*look)["cover"]);
+    if (const auto top = look->find("skyTop")) base.look.skyTop = top->asVec3In(0.f, 1.f);
+    if (const auto horizon = look->find("skyHorizon")) {
+      base.look.skyHorizon = horizon->asVec3In(0.f, 1.f);
+    }
   }
   const DataField variants = top["variants"];
   if (variants.size() == 0) variants.fail("an arena needs at least one layout variant");

@@ -41,6 +41,10 @@ struct Arena {
     glm::vec4 floor{0.36f, 0.37f, 0.33f, 1.f};
     glm::vec4 wall{0.55f, 0.52f, 0.47f, 1.f};
     glm::vec4 cover{0.45f, 0.38f, 0.28f, 1.f};
+    // The sky over the place: its colour overhead and at the horizon, where the distance's haze
+    // fades to, so each arena has its own time of day and weather.
+    glm::vec3 skyTop{0.32f, 0.5f, 0.78f};
+    glm::vec3 skyHorizon{0.74f, 0.81f, 0.88f};
   };
   std::string name;
   int variant = 1;  // 1-based, as levels name it

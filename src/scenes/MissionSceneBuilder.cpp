@@ -52,6 +52,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "scenes/MenuShowcase.h"
 #include "scenes/MenuWidgets.h"
 #include "state/Game.h"
 
@@ -164,8 +165,18 @@ kit::GunParams gunParams(const GunDetails& gun, std::size_t index, bool marksman
     p.damage *= 1.5f;
     p.spread *= 0.25f;
   }
+  // The marksman's guns all carry a scope, and show it.
+  p.model = marksman ? gun.model.scoped() : gun.model;
   p.seed = seed + index;
   return p;
+}
+
+// What the others carry, drawn from the shop's guns so the player knows them: the soldiers the
+// rifle of the early guns, the snipers the heaviest, the rushers the lightest, the ally the one
+// between.
+const kit::GunModel& carriedModel(const Catalogue& shop, std::size_t fromFront, bool last) {
+  const std::size_t n = shop.guns.size();
+  return shop.guns[last ? n - 1 : std::min(fromFront, n - 1)].model;
 }
 
 kit::KitTypes missionTypes() {
@@ -253,6 +264,13 @@ void MissionSceneBuilder::buildFrame() {
 
   kit::CameraParams camera;
   gp.thirdPersonCamera = kit::buildFollowCamera(engine_, camera, nullptr, missionTypes());
+  // The sky of the place the mission is fought in.
+  if (played_ > 0) {
+    const Arena::Look& look = levels_.arenaOf(levels_.level(played_)).look;
+    Camera* view = gp.thirdPersonCamera->gameObject().getComponent<Camera>();
+    view->skyTop = look.skyTop;
+    view->skyHorizon = look.skyHorizon;
+  }
 
   GameObject& positions = engine_.createObject("PositionManager");
   GameObject& levelsRoot = engine_.createObject("LevelManager");
@@ -483,7 +501,7 @@ void MissionSceneBuilder::buildPlayers() {
     params.character.health = params.character.maxHealth;
     params.character.runSpeed = 3.f + 1.5f * details.speedVar;
     params.character.sprintSpeed = 5.f + 3.f * details.speedVar;
-    params.character.bodyColor = {0.3f, 0.45f + 0.1f * static_cast<float>(i), 0.3f, 1.f};
+    params.character.bodyColor = MenuShowcase::playerColour(i);
     params.guns.clear();
     for (std::size_t g = 0; g < shop_.guns.size(); ++g) {
       params.guns.push_back(gunParams(shop_.guns[g], g, marksman, seed * 131 + i * 17));
@@ -762,6 +780,8 @@ void MissionSceneBuilder::buildEnemies(LevelContext& c) {
       params.ai.seed = c.seed + static_cast<std::uint64_t>(enemyIndex);
       // Their sidearms crack lighter than the player's rifle: incoming fire reads as theirs.
       params.gun.shotClip = clips::kShotPistol.clip();
+      params.gun.model = e.kind == LevelFile::EnemyKind::rusher ? carriedModel(shop_, 0, false)
+                                                                : carriedModel(shop_, 2, sniper);
       // A copied projectile per shot would cost allocations every few frames of a fight; the
       // soldiers' hits land at once.
       params.ai.projectileVisual = false;
@@ -845,6 +865,7 @@ void MissionSceneBuilder::buildAllies(LevelContext& c) {
     params.ai.range = data.sight;
     params.ai.seed = c.seed + 5000 + i;
     params.ai.projectileVisual = false;
+    params.gun.model = carriedModel(shop_, 4, false);
     GameObject& ally = kit::buildAllySoldier(engine_, params, c.types);
     roleOf(ally).IsAlly = true;
     ally.addComponent<AllyHealthSetting>().allyHealthBar = allyBar_;

@@ -160,6 +160,10 @@ constexpr float kShakeMetres = 0.12f;
 // How little fuse a vanished grenade had left for it to count as blown up.
 constexpr float kFuseSlack = 0.25f;
 
+// A cylinder shape's mesh turned from +y onto +z, and moved to stand about its middle.
+const glm::mat4 kLayAlongZ = glm::rotate(glm::mat4(1.f), glm::radians(90.f), glm::vec3(1, 0, 0));
+const glm::mat4 kCentreOnY = glm::translate(glm::mat4(1.f), glm::vec3(0.f, -0.5f, 0.f));
+
 }  // namespace
 
 glm::mat4 ShapeRenderer::streak(glm::vec3 from, glm::vec3 to, float width) {
@@ -307,6 +311,11 @@ void ShapeRenderer::collect(Engine& engine) {
         }
         break;
       }
+      case Shape::Kind::Cylinder:
+        // The mesh stands from y 0 to 1: centred and laid along z.
+        instances_[kCylinder].push_back(
+            {glm::scale(world * kLayAlongZ, glm::vec3(s.x, s.z, s.x)) * kCentreOnY, colour});
+        break;
     }
   });
   collectBlasts(now);

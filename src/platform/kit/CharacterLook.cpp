@@ -7,6 +7,7 @@
 #include "platform/kit/CharacterPose.h"
 #include "platform/kit/EnemyAI.h"
 #include "platform/kit/Gun.h"
+#include "platform/kit/GunModel.h"
 #include "platform/kit/Health.h"
 
 namespace cp::kit {
@@ -70,13 +71,32 @@ void CharacterLook::apply(float fall, float flash) {
   Transform& root = transform();
   for (int i = 0; i < root.childCount(); ++i) {
     Transform& child = root.child(i);
-    Shape* shape = child.gameObject().getComponent<Shape>();
-    if (!shape) continue;
-    const glm::mat4 local = glm::translate(glm::mat4(1.f), child.localPosition()) *
-                            glm::mat4_cast(child.localRotation());
-    shape->pose = CharacterPose::part(local, crouch_, headHeight, fall, radius);
-    shape->flash = flash;
+    const glm::mat4 local = localMatrix(child);
+    if (Shape* shape = child.gameObject().getComponent<Shape>()) {
+      shape->pose = CharacterPose::part(local, crouch_, headHeight, fall, radius);
+      shape->flash = flash;
+    }
+    // A gun's parts sit one level down, under its model, and go where the gun goes; the guns
+    // in the pack wait until they are drawn.
+    if (!child.gameObject().activeSelf()) continue;
+    const Transform* model = child.findChild(GunModel::kModelName);
+    if (!model || !model->gameObject().activeSelf()) continue;
+    const glm::mat4 modelLocal = local * localMatrix(*model);
+    for (int k = 0; k < model->childCount(); ++k) {
+      Transform& piece = model->child(k);
+      Shape* shape = piece.gameObject().getComponent<Shape>();
+      if (!shape) continue;
+      shape->pose =
+          CharacterPose::part(modelLocal * localMatrix(piece), crouch_, headHeight, fall, radius);
+      shape->flash = flash;
+    }
   }
+}
+
+glm::mat4 CharacterLook::localMatrix(const Transform& t) {
+  return glm::scale(
+      glm::translate(glm::mat4(1.f), t.localPosition()) * glm::mat4_cast(t.localRotation()),
+      t.localScale());
 }
 
 }  // namespace cp::kit

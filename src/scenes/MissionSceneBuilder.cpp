@@ -39,11 +39,13 @@
 #include "platform/engine/TreeWalk.h"
 #include "platform/kit/AmmoDisplay.h"
 #include "platform/kit/CharacterMotor.h"
+#include "platform/kit/CoverPeek.h"
 #include "platform/kit/Crosshair.h"
 #include "platform/kit/EnemyHealthDisplay.h"
 #include "platform/kit/FollowCamera.h"
 #include "platform/kit/Inventory.h"
 #include "platform/kit/KitFactory.h"
+#include "platform/kit/PeekSquad.h"
 #include "platform/kit/PlayerController.h"
 #include "platform/nav/NavMeshCache.h"
 #include "platform/physics/BoxCollider.h"
@@ -835,6 +837,7 @@ void MissionSceneBuilder::buildEnemies(LevelContext& c) {
       params.ai.accuracyAtRange = stats.accuracy * (sniper ? kSniperFalloff : kFalloff);
       params.ai.range = stats.range;
       if (sniper) params.ai.reactionTime = kSniperReaction;
+      if (stats.aimTime > 0.f) params.ai.reactionTime = stats.aimTime;
       params.ai.seed = c.seed + static_cast<std::uint64_t>(enemyIndex);
       // Their sidearms crack lighter than the player's rifle: incoming fire reads as theirs.
       params.gun.shotClip = clips::kShotPistol.clip();
@@ -865,6 +868,23 @@ void MissionSceneBuilder::buildEnemies(LevelContext& c) {
         GameObject& laser = engine_.createObject("AimLaser", &enemy.transform());
         laser.addComponent<Shape>(Shape::Kind::Box, glm::vec3{0.f}, kLaserColour);
         enemy.addComponent<SniperAim>().laser = laser;
+      }
+      if (level.ducks(e)) {
+        auto& peek = enemy.addComponent<kit::CoverPeek>();
+        peek.exposeTime = stats.exposeTime;
+        peek.hideTime = stats.hideTime;
+        peek.seed = c.seed * 31 + 9001 + static_cast<std::uint64_t>(enemyIndex);
+        if (level.squad.upAtOnce > 0) {
+          GameObject& group = *c.waves[k];
+          auto* squad = group.getComponent<kit::PeekSquad>();
+          if (!squad) {
+            squad = &group.addComponent<kit::PeekSquad>();
+            squad->upAtOnce = level.squad.upAtOnce;
+            squad->pause = level.squad.pause;
+            squad->seed = c.seed * 37 + 77 + k;
+          }
+          peek.squad = *squad;
+        }
       }
       if (e.hasRushTo) {
         GameObject& goal = marker(engine_, c.props->transform(), params.character.name + "_RushTo",
@@ -935,14 +955,16 @@ void MissionSceneBuilder::buildAllies(LevelContext& c) {
     activate.AllyManager.emplace_back(ally);
     allies.emplace_back(ally);
   }
-  // The soldiers go for the ally first, the snipers for the player on his rooftop; each turns
-  // to the other when the first is out of his sight, so the player who shows himself is shot
-  // at too.
+  // The snipers go for the player on his rooftop first, and so does every other soldier; the
+  // rest for the ally. Each turns to the other when the first is out of his sight, so the player
+  // who shows himself is shot at whatever the ally does.
+  std::size_t index = 0;
   for (const Ref<GameObject>& e : c.enemies) {
+    const bool second = index++ % 2 == 1;
     if (auto* ai = e->getComponent<kit::EnemyAI>()) {
-      const bool sniper = e->getComponent<SniperAim>() != nullptr;
-      ai->targets = sniper ? c.playerFirst : allies;
-      const auto& then = sniper ? allies : c.playerFirst;
+      const bool playerFirst = second || e->getComponent<SniperAim>() != nullptr;
+      ai->targets = playerFirst ? c.playerFirst : allies;
+      const auto& then = playerFirst ? allies : c.playerFirst;
       ai->targets.insert(ai->targets.end(), then.begin(), then.end());
       ai->chooseInSight = true;
       ai->requireLineOfSight = true;

@@ -12,6 +12,8 @@
 #include "platform/kit/Projectile.h"
 #include "window/BulletView.h"
 #include "window/GlProgram.h"
+#include "window/GrenadeBlast.h"
+#include "window/GrenadeTrails.h"
 #include "window/ImpactSparks.h"
 
 namespace cp::window {
@@ -152,9 +154,7 @@ constexpr float kTracerWidth = 0.035f;
 constexpr glm::vec4 kTracerColour{4.f, 3.2f, 1.2f, 1.f};
 constexpr float kReferenceLines = 720.f;
 
-// A blast's fireball grows to the blast's radius and fades out; the view shakes a little less
-// long.
-constexpr float kBlastSeconds = 0.6f;
+// The view shakes a moment as a blast goes off.
 constexpr float kShakeSeconds = 0.4f;
 constexpr float kShakeMetres = 0.12f;
 // How little fuse a vanished grenade had left for it to count as blown up.
@@ -177,7 +177,8 @@ glm::mat4 ShapeRenderer::streak(glm::vec3 from, glm::vec3 to, float width) {
                    glm::vec4((from + to) * 0.5f, 1.f));
 }
 
-ShapeRenderer::ShapeRenderer() : bulletView_(std::make_unique<BulletView>()) {
+ShapeRenderer::ShapeRenderer()
+    : bulletView_(std::make_unique<BulletView>()), trails_(std::make_unique<GrenadeTrails>()) {
   program_ = linkProgram(kVertexShader, kFragmentShader, error_);
   if (!program_) return;
   if (!shadowMap_.ok() || !sky_.ok()) {
@@ -261,11 +262,14 @@ void ShapeRenderer::collect(Engine& engine) {
   for (auto& list : instances_) list.clear();
   seenCount_ = 0;
   ridden_ = nullptr;
-  forEachActive(engine, [this](GameObject& go) {
+  trails_->begin();
+  const double now = engine.time();
+  forEachActive(engine, [this, now](GameObject& go) {
     if (const kit::Grenade* grenade = go.getComponent<kit::Grenade>();
         grenade && grenade->enabled() && !grenade->exploded() && seenCount_ < kTrackedGrenades) {
       seen_[seenCount_++] = {grenade, go.transform().position(), grenade->radius,
                              grenade->fuseLeft()};
+      trails_->track(grenade, go.transform().position(), now);
     }
     if (const kit::Projectile* shot = go.getComponent<kit::Projectile>(); shot && shot->enabled()) {
       if (!ridden_ && shot->viewRides()) ridden_ = shot;
@@ -314,7 +318,7 @@ void ShapeRenderer::collect(Engine& engine) {
         break;
     }
   });
-  collectBlasts(engine.time());
+  collectBlasts(now);
   view.reset();
   if (const Camera* camera = engine.mainCamera()) {
     const View own{camera->transform().position(), camera->transform().rotation(),
@@ -327,6 +331,7 @@ void ShapeRenderer::collect(Engine& engine) {
         2.f * std::tan(glm::radians(seen.fieldOfView) * 0.5f) / kReferenceLines;
     ImpactSparks::collect(engine, seen.position, pixelAngle, instances_[kTracer],
                           instances_[kGlow]);
+    trails_->draw(seen.position, pixelAngle, instances_[kSphere], instances_[kTracer]);
   }
 }
 
@@ -338,7 +343,7 @@ void ShapeRenderer::collectBlasts(double now) {
     bool still = false;
     for (int j = 0; j < seenCount_ && !still; ++j) still = seen_[j].id == g.id;
     if (still || g.fuseLeft > kFuseSlack) continue;
-    blasts_[nextBlast_] = {g.at, g.radius, now};
+    blasts_[nextBlast_] = {g.at, g.radius, now, ++blastCount_};
     nextBlast_ = (nextBlast_ + 1) % kTrackedGrenades;
   }
   grenades_ = seen_;
@@ -348,16 +353,11 @@ void ShapeRenderer::collectBlasts(double now) {
   for (Blast& b : blasts_) {
     if (b.start < 0.0) continue;
     const auto age = static_cast<float>(now - b.start);
-    if (age < 0.f || age >= kBlastSeconds) {
+    if (age < 0.f || age >= GrenadeBlast::kSeconds) {
       b.start = -1.0;  // done, or left behind by a new scene's clock
       continue;
     }
-    const float t = age / kBlastSeconds;
-    const float diameter = 2.f * b.radius * (0.2f + 0.8f * std::sqrt(t));
-    const float fade = (1.f - t) * (1.f - t);
-    instances_[kGlow].push_back(
-        {glm::scale(glm::translate(glm::mat4(1.f), b.at), glm::vec3(diameter)),
-         glm::vec4(3.f, 1.7f, 0.5f, 0.85f * fade)});
+    GrenadeBlast::collect(b.at, b.radius, age, b.serial, instances_[kTracer], instances_[kGlow]);
     if (age < kShakeSeconds) {
       const float amount = kShakeMetres * (1.f - age / kShakeSeconds);
       shake_ += amount * glm::vec3(std::sin(age * 71.f), std::sin(age * 53.f + 1.f), 0.f);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <memory>
@@ -24,6 +25,7 @@ class Projectile;
 namespace cp::window {
 
 class BulletView;
+class GrenadeTrails;
 
 // Draws every active Shape of the scene from a camera: one instanced draw per mesh kind (box,
 // sphere, cylinder, plane; a capsule is a cylinder and two spheres), one directional light,
@@ -105,6 +107,7 @@ class ShapeRenderer {
     glm::vec3 at{0.f};
     float radius = 0.f;
     double start = -1.0;  // game time; below 0: unused
+    std::uint64_t serial = 0;
   };
   static constexpr int kTrackedGrenades = 8;
 
@@ -125,8 +128,10 @@ class ShapeRenderer {
   int grenadeCount_ = 0, seenCount_ = 0;
   std::array<Blast, kTrackedGrenades> blasts_{};
   int nextBlast_ = 0;
+  std::uint64_t blastCount_ = 0;
   const kit::Projectile* ridden_ = nullptr;  // this frame's
   std::unique_ptr<BulletView> bulletView_;
+  std::unique_ptr<GrenadeTrails> trails_;
   glm::vec3 shake_{0.f};  // the view's own jolt, camera-local; the game's camera stays put
   std::string error_;
 };

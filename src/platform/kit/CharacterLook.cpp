@@ -1,5 +1,7 @@
 #include "platform/kit/CharacterLook.h"
 
+#include <algorithm>
+
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Shape.h"
@@ -9,6 +11,7 @@
 #include "platform/kit/Gun.h"
 #include "platform/kit/GunModel.h"
 #include "platform/kit/Health.h"
+#include "platform/kit/HitZone.h"
 
 namespace cp::kit {
 
@@ -62,18 +65,28 @@ void CharacterLook::showMuzzleFlash(bool on) {
   }
 }
 
+float CharacterLook::crouch() const {
+  const CharacterMotor* motor = motor_.get();
+  return std::max(crouch_, motor ? motor->duckAmount() : 0.f);
+}
+
 void CharacterLook::apply(float fall, float flash) {
   const float headHeight = motor_->headHeight;
+  const float drawn = crouch();
   if (Shape* body = gameObject().getComponent<Shape>()) {
-    body->pose = CharacterPose::body(crouch_, headHeight, fall, radius);
+    body->pose = CharacterPose::body(drawn, headHeight, fall, radius);
     body->flash = flash;
   }
+  // A ducking motor has moved the head itself; the picture sinks it only the rest of the way.
+  const float ducked = motor_->duckDrop();
   Transform& root = transform();
   for (int i = 0; i < root.childCount(); ++i) {
     Transform& child = root.child(i);
     const glm::mat4 local = localMatrix(child);
     if (Shape* shape = child.gameObject().getComponent<Shape>()) {
-      shape->pose = CharacterPose::part(local, crouch_, headHeight, fall, radius);
+      const HitZone* zone = child.gameObject().getComponent<HitZone>();
+      const float sunk = zone && zone->isHead() ? ducked : 0.f;
+      shape->pose = CharacterPose::part(local, drawn, headHeight, fall, radius, sunk);
       shape->flash = flash;
     }
     // A gun's parts sit one level down, under its model, and go where the gun goes; the guns
@@ -87,7 +100,7 @@ void CharacterLook::apply(float fall, float flash) {
       Shape* shape = piece.gameObject().getComponent<Shape>();
       if (!shape) continue;
       shape->pose =
-          CharacterPose::part(modelLocal * localMatrix(piece), crouch_, headHeight, fall, radius);
+          CharacterPose::part(modelLocal * localMatrix(piece), drawn, headHeight, fall, radius);
       shape->flash = flash;
     }
   }

@@ -20,7 +20,8 @@ class Health;
 // crouches behind the cover it holds and rises while it shoots, flashes when hit, and falls
 // over when it dies (the game takes the body out later). It only sets the poses and flashes of
 // the shapes on the root, its direct children (body, head, arms, guns) and the parts of a gun's
-// model; colliders, aim and every rule stay where they are.
+// model; colliders, aim and every rule stay where they are. A soldier ducking behind his cover
+// (the motor's duck, which does move his colliders) is drawn as far down as his colliders are.
 class CharacterLook : public Behaviour {
  public:
   float riseSeconds = 0.7f;    // how long it stays up after a shot
@@ -36,7 +37,8 @@ class CharacterLook : public Behaviour {
         radius(other.radius) {}
   ~CharacterLook() override = default;
 
-  float crouch() const { return crouch_; }
+  // How far down it is drawn: in its cover, or ducking behind it (see CharacterMotor).
+  float crouch() const;
   float fallDegrees() const;
 
   void lateUpdate() override;

@@ -54,6 +54,11 @@ float EnemyAI::hitChance(float distance, bool targetInCover) const {
   return std::clamp(chance, 0.f, 1.f);
 }
 
+bool EnemyAI::exposed() const {
+  const CharacterMotor* motor = gameObject().getComponent<CharacterMotor>();
+  return !motor || (motor->duckAmount() <= 0.f && !motor->wantsDown());
+}
+
 bool EnemyAI::isTargetable(const GameObject& candidate) {
   if (!candidate.activeInHierarchy()) return false;
   const Health* health = Health::of(candidate);
@@ -122,7 +127,12 @@ bool EnemyAI::lineOfSight(const GameObject& target) const {
   };
   physics::QueryFilter filter = physics::QueryFilter::ignoring(&gameObject());
   filter.where(scenery);
-  return !world->raycastAny(Ray{eye, aim - eye}, glm::length(aim - eye), filter);
+  if (!world->raycastAny(Ray{eye, aim - eye}, glm::length(aim - eye), filter)) return true;
+  // A chest behind a cover's top may still have a head above it: that is in sight too.
+  const CharacterMotor* m = targetRoot->getComponent<CharacterMotor>();
+  if (!m) return false;
+  const glm::vec3 head = m->headPosition();
+  return !world->raycastAny(Ray{eye, head - eye}, glm::length(head - eye), filter);
 }
 
 void EnemyAI::update() {
@@ -153,6 +163,16 @@ void EnemyAI::update() {
     if (glm::length(flat) > 1e-4f) transform().lookAt(transform().position() + flat);
   }
 
+  // Down behind the cover the gate is shut whether a shot is due or not: coming up, the soldier
+  // aims again before he fires.
+  if (!exposed()) {
+    ducked_ = true;
+    return;
+  }
+  if (ducked_) {
+    ducked_ = false;
+    nextShotTime_ = std::max(nextShotTime_, now + static_cast<double>(reactionTime));
+  }
   if (now + kTimeTolerance < nextShotTime_) return;
   if (!mayFire()) {
     gateClosed_ = true;

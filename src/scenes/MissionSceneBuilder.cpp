@@ -1,6 +1,7 @@
 #include "scenes/MissionSceneBuilder.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -15,6 +16,7 @@
 #include "mission/CharacterHealth.h"
 #include "mission/CharacterHealthBar.h"
 #include "mission/CivilianAutoMovement.h"
+#include "mission/DoorSwing.h"
 #include "mission/EnablePlayerGun.h"
 #include "mission/FollowBulletGun.h"
 #include "mission/FollowBulletProjectile.h"
@@ -77,7 +79,11 @@ constexpr float kFalloff = 0.4f;
 constexpr float kSniperReaction = 2.f;
 const glm::vec4 kCivilianColour{0.85f, 0.8f, 0.45f, 1.f};
 const glm::vec4 kAllyColour{0.25f, 0.4f, 0.7f, 1.f};
-const glm::vec4 kDoorColour{0.3f, 0.3f, 0.32f, 1.f};
+const glm::vec4 kDoorColour{0.26f, 0.28f, 0.31f, 1.f};
+// A cell door's bars: round, a hand apart, between flat rails.
+constexpr float kBarSpacing = 0.22f;
+constexpr float kBarDiameter = 0.045f;
+constexpr float kRail = 0.07f;
 
 constexpr float kCivilianHealth = 200.f;
 constexpr float kFollowBulletSpeed = 15.f;
@@ -99,6 +105,46 @@ GameObject& marker(Engine& engine, Transform& parent, const std::string& name, g
   m.transform().setRotation(yawRotation(yaw));
   m.setActive(active);
   return m;
+}
+
+// Out of the cell: across the door's thin side, towards the lock that hangs outside it.
+glm::vec3 doorOutside(const LevelBox& door, glm::vec3 lock) {
+  const bool alongZ = door.size.z >= door.size.x;
+  const glm::vec3 across = alongZ ? glm::vec3(1.f, 0.f, 0.f) : glm::vec3(0.f, 0.f, 1.f);
+  return glm::dot(lock - door.center, across) < 0.f ? -across : across;
+}
+
+// The door as two barred leaves, hinged at its ends and meeting in its middle: children 0 and 1
+// of `door`, whose local x runs along the door. Shapes only.
+void buildGateLeaves(Engine& engine, Transform& door, const LevelBox& box) {
+  const float length = std::max(box.size.x, box.size.z);
+  const float height = box.size.y;
+  const float leaf = length * 0.5f;
+  for (const float side : {-1.f, 1.f}) {
+    // Hinged at the door's end; the leaf runs from there to the middle.
+    GameObject& l = engine.createObject(side < 0.f ? "LeafA" : "LeafB", &door);
+    l.transform().setLocalPosition({side * leaf, 0.f, 0.f});
+    const auto part = [&](const char* name, Shape::Kind kind, glm::vec3 size, glm::vec3 at,
+                          bool upright) {
+      GameObject& o = engine.createObject(name, &l.transform());
+      o.transform().setLocalPosition(at);
+      if (upright) o.transform().setLocalRotation(eulerToQuat({90.f, 0.f, 0.f}));
+      o.addComponent<Shape>(kind, size, kDoorColour);
+    };
+    const float inward = -side;  // from the hinge towards the middle
+    for (const float y : {-height * 0.5f + kRail * 0.5f, 0.f, height * 0.5f - kRail * 0.5f}) {
+      part("Rail", Shape::Kind::Box, {leaf, kRail, kRail * 0.6f}, {inward * leaf * 0.5f, y, 0.f},
+           false);
+    }
+    part("Stile", Shape::Kind::Box, {kRail, height, kRail}, {0.f, 0.f, 0.f}, false);
+    part("Stile", Shape::Kind::Box, {kRail, height, kRail}, {inward * leaf, 0.f, 0.f}, false);
+    const int bars = std::max(1, static_cast<int>(leaf / kBarSpacing) - 1);
+    const float step = leaf / static_cast<float>(bars + 1);
+    for (int b = 1; b <= bars; ++b) {
+      part("Bar", Shape::Kind::Cylinder, {kBarDiameter, kBarDiameter, height},
+           {inward * step * static_cast<float>(b), 0.f, 0.f}, true);
+    }
+  }
 }
 
 GameObject& solidBox(Engine& engine, Transform& parent, const std::string& name,
@@ -672,7 +718,11 @@ void MissionSceneBuilder::buildPrison(LevelContext& c) {
   // Bars, not a wall: shots pass, and the walk out is on the mesh once it swings open.
   GameObject& door = engine_.createObject("Door", &prison.transform());
   door.transform().setPosition(c.origin + data.door.center);
-  door.addComponent<Shape>(Shape::Kind::Box, data.door.size, kDoorColour);
+  // Its face looks out, the way to the lock; the door's long side is its local x.
+  const glm::vec3 out = doorOutside(data.door, data.lock);
+  const float outYaw = glm::degrees(std::atan2(out.x, out.z));
+  door.transform().setRotation(yawRotation(outYaw));
+  buildGateLeaves(engine_, door.transform(), data.door);
   Animator& doorAnimation = door.addComponent<Animator>();
   doorAnimation.play("Open");
   doorAnimation.setEnabled(false);
@@ -683,7 +733,15 @@ void MissionSceneBuilder::buildPrison(LevelContext& c) {
   lock.parent = &prison.transform();
   lock.position = c.origin + data.lock;
   lock.health = data.lockHealth;
-  roleOf(kit::buildPrisonLock(engine_, lock, c.types)).IsPrisonDoor = true;
+  lock.faceYawDegrees = outYaw;
+  GameObject& lockObject = kit::buildPrisonLock(engine_, lock, c.types);
+  roleOf(lockObject).IsPrisonDoor = true;
+  DoorSwing& swing = door.addComponent<DoorSwing>();
+  swing.animator = doorAnimation;
+  if (Transform* drawing = lockObject.transform().findChild(kit::kPadlockName)) {
+    swing.padlock = drawing->gameObject();
+    swing.padlockDrop = data.lock.y - lock.size.y * 0.5f - 0.05f;
+  }
 
   GameObject& destinations = engine_.createObject("Destinations", &prison.transform());
   for (std::size_t i = 0; i < data.civilians.size(); ++i) {

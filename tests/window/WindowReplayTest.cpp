@@ -198,7 +198,7 @@ TEST(WindowReplay, AWindowScriptRecordsAndEitherReplayEndsInItsState) {
   const std::string rec = (dir.path() / "window.rec").string();
   const std::string script = (dir.path() / "s.script").string();
   std::ofstream(script) << "to-mission 1\nclick OnClickObjectivePanelOk\nwait 2\n"
-                           "aim Enemy_01_0_0 head\npress OnFireDown\nwait 1\nrelease OnFireUp\n"
+                           "aim Enemy_01_0_0 head\npress OnFireDown\nwait 3\nrelease OnFireUp\n"
                            "print state\n";
   const std::string save = (dir.path() / "save").string();
   const auto run = [&](const std::string& args, std::string& out) {

@@ -37,11 +37,13 @@
 #include "platform/engine/TreeWalk.h"
 #include "platform/kit/AmmoDisplay.h"
 #include "platform/kit/CharacterMotor.h"
+#include "platform/kit/CoverPeek.h"
 #include "platform/kit/Crosshair.h"
 #include "platform/kit/EnemyHealthDisplay.h"
 #include "platform/kit/FollowCamera.h"
 #include "platform/kit/Inventory.h"
 #include "platform/kit/KitFactory.h"
+#include "platform/kit/PeekSquad.h"
 #include "platform/kit/PlayerController.h"
 #include "platform/nav/NavMeshCache.h"
 #include "platform/physics/BoxCollider.h"
@@ -52,6 +54,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "scenes/MenuShowcase.h"
 #include "scenes/MenuWidgets.h"
 #include "state/Game.h"
 
@@ -164,8 +167,18 @@ kit::GunParams gunParams(const GunDetails& gun, std::size_t index, bool marksman
     p.damage *= 1.5f;
     p.spread *= 0.25f;
   }
+  // The marksman's guns all carry a scope, and show it.
+  p.model = marksman ? gun.model.scoped() : gun.model;
   p.seed = seed + index;
   return p;
+}
+
+// What the others carry, drawn from the shop's guns so the player knows them: the soldiers the
+// rifle of the early guns, the snipers the heaviest, the rushers the lightest, the ally the one
+// between.
+const kit::GunModel& carriedModel(const Catalogue& shop, std::size_t fromFront, bool last) {
+  const std::size_t n = shop.guns.size();
+  return shop.guns[last ? n - 1 : std::min(fromFront, n - 1)].model;
 }
 
 kit::KitTypes missionTypes() {
@@ -191,10 +204,14 @@ void addFollowBullet(Engine& engine, FollowBulletGun& gun) {
   GameObject& follow = engine.instantiate(*templ, &gun.transform());
   follow.setName("BulletFollow");
   follow.setActive(false);
+  // Its own round (below) is the one seen, and hidden when it strikes; the copied one would stay.
+  if (auto* copied = follow.getComponent<Shape>()) copied->setEnabled(false);
   if (auto* projectile = follow.getComponent<FollowBulletProjectile>()) {
     projectile->FollowBullet = true;
     projectile->speed = kFollowBulletSpeed;
     GameObject& round = engine.createObject("Bullet", &follow.transform());
+    // A capsule stands along its y axis; the round lies along its flight.
+    round.transform().setLocalRotation(glm::angleAxis(glm::half_pi<float>(), glm::vec3(1, 0, 0)));
     round.addComponent<Shape>(Shape::Kind::Capsule, glm::vec3{0.03f, 0.08f, 0.03f},
                               glm::vec4{0.9f, 0.75f, 0.2f, 1.f});
     projectile->bullet = round;
@@ -249,6 +266,13 @@ void MissionSceneBuilder::buildFrame() {
 
   kit::CameraParams camera;
   gp.thirdPersonCamera = kit::buildFollowCamera(engine_, camera, nullptr, missionTypes());
+  // The sky of the place the mission is fought in.
+  if (played_ > 0) {
+    const Arena::Look& look = levels_.arenaOf(levels_.level(played_)).look;
+    Camera* view = gp.thirdPersonCamera->gameObject().getComponent<Camera>();
+    view->skyTop = look.skyTop;
+    view->skyHorizon = look.skyHorizon;
+  }
 
   GameObject& positions = engine_.createObject("PositionManager");
   GameObject& levelsRoot = engine_.createObject("LevelManager");
@@ -343,6 +367,7 @@ void MissionSceneBuilder::buildHud() {
     p.getComponent<Image>()->sprite = "character";
   }
   gp.PlayerImages = portraits;
+  gp.enableDisableObjects.emplace_back(portraits);
 
   GameObject& banner = W::node(engine_, c, "HeadshotAnim", {0.f, 120.f}, {400.f, 60.f});
   banner.addComponent<Text>("HEADSHOT!").fontSize = 48;
@@ -393,7 +418,14 @@ void MissionSceneBuilder::buildControls(Transform& c, CharacterHealthBar& player
   });
   gp.senstivitySlider = s;
 
-  gp.enableDisableObjects = {controls, gp.enemyHealth->gameObject()};
+  // The kill shot is watched with nothing over it but the clock, whose slowed seconds show the
+  // slowed time.
+  gp.enableDisableObjects = {controls,
+                             gp.enemyHealth->gameObject(),
+                             gp.currentCash->gameObject(),
+                             gp.enemyCount->gameObject(),
+                             gp.gunAmmo->gameObject(),
+                             playerBar.playerHealthPercentage->gameObject()};
   gp.enableDisableImages.clear();
   std::vector<Image*> images;
   playerBar.gameObject().getComponentsInChildren(images, true);
@@ -471,7 +503,7 @@ void MissionSceneBuilder::buildPlayers() {
     params.character.health = params.character.maxHealth;
     params.character.runSpeed = 3.f + 1.5f * details.speedVar;
     params.character.sprintSpeed = 5.f + 3.f * details.speedVar;
-    params.character.bodyColor = {0.3f, 0.45f + 0.1f * static_cast<float>(i), 0.3f, 1.f};
+    params.character.bodyColor = MenuShowcase::playerColour(i);
     params.guns.clear();
     for (std::size_t g = 0; g < shop_.guns.size(); ++g) {
       params.guns.push_back(gunParams(shop_.guns[g], g, marksman, seed * 131 + i * 17));
@@ -747,9 +779,12 @@ void MissionSceneBuilder::buildEnemies(LevelContext& c) {
       params.ai.accuracyAtRange = stats.accuracy * (sniper ? kSniperFalloff : kFalloff);
       params.ai.range = stats.range;
       if (sniper) params.ai.reactionTime = kSniperReaction;
+      if (stats.aimTime > 0.f) params.ai.reactionTime = stats.aimTime;
       params.ai.seed = c.seed + static_cast<std::uint64_t>(enemyIndex);
       // Their sidearms crack lighter than the player's rifle: incoming fire reads as theirs.
       params.gun.shotClip = clips::kShotPistol.clip();
+      params.gun.model = e.kind == LevelFile::EnemyKind::rusher ? carriedModel(shop_, 0, false)
+                                                                : carriedModel(shop_, 2, sniper);
       // A copied projectile per shot would cost allocations every few frames of a fight; the
       // soldiers' hits land at once.
       params.ai.projectileVisual = false;
@@ -775,6 +810,23 @@ void MissionSceneBuilder::buildEnemies(LevelContext& c) {
         GameObject& laser = engine_.createObject("AimLaser", &enemy.transform());
         laser.addComponent<Shape>(Shape::Kind::Box, glm::vec3{0.f}, kLaserColour);
         enemy.addComponent<SniperAim>().laser = laser;
+      }
+      if (level.ducks(e)) {
+        auto& peek = enemy.addComponent<kit::CoverPeek>();
+        peek.exposeTime = stats.exposeTime;
+        peek.hideTime = stats.hideTime;
+        peek.seed = c.seed * 31 + 9001 + static_cast<std::uint64_t>(enemyIndex);
+        if (level.squad.upAtOnce > 0) {
+          GameObject& group = *c.waves[k];
+          auto* squad = group.getComponent<kit::PeekSquad>();
+          if (!squad) {
+            squad = &group.addComponent<kit::PeekSquad>();
+            squad->upAtOnce = level.squad.upAtOnce;
+            squad->pause = level.squad.pause;
+            squad->seed = c.seed * 37 + 77 + k;
+          }
+          peek.squad = *squad;
+        }
       }
       if (e.hasRushTo) {
         GameObject& goal = marker(engine_, c.props->transform(), params.character.name + "_RushTo",
@@ -833,6 +885,7 @@ void MissionSceneBuilder::buildAllies(LevelContext& c) {
     params.ai.range = data.sight;
     params.ai.seed = c.seed + 5000 + i;
     params.ai.projectileVisual = false;
+    params.gun.model = carriedModel(shop_, 4, false);
     GameObject& ally = kit::buildAllySoldier(engine_, params, c.types);
     roleOf(ally).IsAlly = true;
     ally.addComponent<AllyHealthSetting>().allyHealthBar = allyBar_;
@@ -844,14 +897,16 @@ void MissionSceneBuilder::buildAllies(LevelContext& c) {
     activate.AllyManager.emplace_back(ally);
     allies.emplace_back(ally);
   }
-  // The soldiers go for the ally first, the snipers for the player on his rooftop; each turns
-  // to the other when the first is out of his sight, so the player who shows himself is shot
-  // at too.
+  // The snipers go for the player on his rooftop first, and so does every other soldier; the
+  // rest for the ally. Each turns to the other when the first is out of his sight, so the player
+  // who shows himself is shot at whatever the ally does.
+  std::size_t index = 0;
   for (const Ref<GameObject>& e : c.enemies) {
+    const bool second = index++ % 2 == 1;
     if (auto* ai = e->getComponent<kit::EnemyAI>()) {
-      const bool sniper = e->getComponent<SniperAim>() != nullptr;
-      ai->targets = sniper ? c.playerFirst : allies;
-      const auto& then = sniper ? allies : c.playerFirst;
+      const bool playerFirst = second || e->getComponent<SniperAim>() != nullptr;
+      ai->targets = playerFirst ? c.playerFirst : allies;
+      const auto& then = playerFirst ? allies : c.playerFirst;
       ai->targets.insert(ai->targets.end(), then.begin(), then.end());
       ai->chooseInSight = true;
       ai->requireLineOfSight = true;

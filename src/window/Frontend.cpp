@@ -26,8 +26,7 @@ double now() {
   return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
-constexpr glm::vec4 kSky{0.52f, 0.66f, 0.82f, 1.f};
-constexpr glm::vec4 kStudio{0.09f, 0.11f, 0.16f, 1.f};
+constexpr glm::vec4 kStudio{0.15f, 0.18f, 0.24f, 1.f};
 constexpr ImU32 kMenuTop = IM_COL32(22, 30, 46, 255);
 constexpr ImU32 kMenuBottom = IM_COL32(8, 10, 16, 255);
 
@@ -199,8 +198,10 @@ void Frontend::draw() {
     glViewport(vx, vy, vw, vh);
     // A mission's sky; the menus' model showcases stand in a dark studio.
     const bool mission = input_.inMission() || engine_.activeSceneName() == "GamePlay";
-    const glm::vec4 back = mission ? kSky : kStudio;
+    const glm::vec4 back = mission ? glm::vec4(camera->skyHorizon, 1.f) : kStudio;
     shapes_->atmosphere.open = mission;
+    shapes_->atmosphere.zenith = camera->skyTop;
+    shapes_->atmosphere.horizon = camera->skyHorizon;
     shapes_->shadows = WindowSettings::shadows(settings_);
     glClearColor(back.r, back.g, back.b, 1.f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -219,9 +220,12 @@ void Frontend::draw() {
                                  {box.origin.x + box.size.x, box.origin.y + box.size.y}, kMenuTop,
                                  kMenuTop, kMenuBottom, kMenuBottom);
   }
-  if (camera && camera->isActiveAndEnabled()) {
-    ScopeOverlay::draw(list, box.origin, box.size, ScopeOverlay::of(*camera));
-    EdgeArrows::draw(list, engine_, *camera, box.origin, box.size);
+  // The kill shot's ride is a picture of its own: no scope, no arrows over it. Through the scope
+  // the arrows fade out with the scope's rim: its mask is all there is of the world around.
+  if (camera && camera->isActiveAndEnabled() && !shapes_->riding()) {
+    const float scope = ScopeOverlay::of(*camera);
+    ScopeOverlay::draw(list, box.origin, box.size, scope);
+    EdgeArrows::draw(list, engine_, *camera, box.origin, box.size, 1.f - scope);
   }
   t = now();
   stats_.widgets = canvas_.draw(engine_, list, window, input_.states());

@@ -1,7 +1,11 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,7 +18,14 @@ class Camera;
 class Engine;
 }  // namespace cp
 
+namespace cp::kit {
+class Projectile;
+}
+
 namespace cp::window {
+
+class BulletView;
+class GrenadeTrails;
 
 // Draws every active Shape of the scene from a camera: one instanced draw per mesh kind (box,
 // sphere, cylinder, plane; a capsule is a cylinder and two spheres), one directional light,
@@ -46,6 +57,13 @@ class ShapeRenderer {
     float fogMost = 0.8f;
   };
 
+  // A pose to draw from in place of the camera's (its clip distances still hold).
+  struct View {
+    glm::vec3 position{0.f};
+    glm::quat rotation{1.f, 0.f, 0.f, 0.f};
+    float fieldOfView = 60.f;
+  };
+
   ShapeRenderer();
   ~ShapeRenderer();
   ShapeRenderer(const ShapeRenderer&) = delete;
@@ -60,10 +78,17 @@ class ShapeRenderer {
   // Draws what collect gathered into the current viewport; returns the draw calls made.
   int draw(const Camera& camera, float aspect) const;
   std::size_t instanceCount(Mesh mesh) const { return instances_[mesh].size(); }
+  // Whether the view rides the kill shot this frame (see view).
+  bool riding() const;
+  // A unit box stretched from `from` to `to`, `width` thick: a streak of light.
+  static glm::mat4 streak(glm::vec3 from, glm::vec3 to, float width);
 
   Light light;
   Atmosphere atmosphere;
   bool shadows = true;  // the light's shadow map; off for slow machines
+  // Set by collect while the view rides a shot (BulletView): the frame is drawn from here, not
+  // from the camera.
+  std::optional<View> view;
 
  private:
   struct MeshBuffers {
@@ -82,6 +107,7 @@ class ShapeRenderer {
     glm::vec3 at{0.f};
     float radius = 0.f;
     double start = -1.0;  // game time; below 0: unused
+    std::uint64_t serial = 0;
   };
   static constexpr int kTrackedGrenades = 8;
 
@@ -102,6 +128,10 @@ class ShapeRenderer {
   int grenadeCount_ = 0, seenCount_ = 0;
   std::array<Blast, kTrackedGrenades> blasts_{};
   int nextBlast_ = 0;
+  std::uint64_t blastCount_ = 0;
+  const kit::Projectile* ridden_ = nullptr;  // this frame's
+  std::unique_ptr<BulletView> bulletView_;
+  std::unique_ptr<GrenadeTrails> trails_;
   glm::vec3 shake_{0.f};  // the view's own jolt, camera-local; the game's camera stays put
   std::string error_;
 };

@@ -396,6 +396,33 @@ TEST(LevelData, ArenaAndTableRefuseUnknownKeys) {
   }
 }
 
+// Each arena has its own sky, read from its look; a look without one keeps the plain day sky,
+// and a colour out of range is refused where it stands.
+TEST(LevelData, ArenasHaveTheirOwnSky) {
+  std::vector<glm::vec3> tops;
+  for (const char* name : {"street", "prison", "overwatch", "yard", "town", "valley"}) {
+    const std::string file = (contentDir() / "arenas" / (std::string(name) + ".json")).string();
+    const Arena arena = Arena::parse(DataDocument::readFile(file), file).front();
+    for (const glm::vec3& seen : tops) EXPECT_NE(seen, arena.look.skyTop) << name;
+    tops.push_back(arena.look.skyTop);
+    EXPECT_NE(arena.look.skyHorizon, arena.look.skyTop) << name << ": a gradient, not a wall";
+  }
+  nlohmann::json arena =
+      nlohmann::json::parse(DataDocument::readFile(contentDir() / "arenas" / "prison.json"));
+  arena["look"].erase("skyTop");
+  arena["look"].erase("skyHorizon");
+  const Arena plain = Arena::parse(arena.dump(), "prison.json").front();
+  EXPECT_EQ(plain.look.skyTop, Arena::Look{}.skyTop);
+  EXPECT_EQ(plain.look.skyHorizon, Arena::Look{}.skyHorizon);
+  arena["look"]["skyHorizon"] = {0.5, 1.5, 0.5};
+  try {
+    Arena::parse(arena.dump(), "prison.json");
+    FAIL() << "accepted";
+  } catch (const DataError& e) {
+    EXPECT_EQ(e.path() + ": " + e.reason(), "look.skyHorizon[1]: must be between 0 and 1, got 1.5");
+  }
+}
+
 TEST(LevelData, TableFaults) {
   const std::string good = DataDocument::readFile((contentDir() / LevelTable::kFile).string());
   nlohmann::json doc = nlohmann::json::parse(good);

@@ -85,8 +85,13 @@ TEST(MissionAllocation, AFightFrameWhileThePlayerFiresAllocatesNothing) {
   // wounds the wave, so the enemy bars log their changing health in these frames.
   shootFor(m, marksman, 120);
   const int shotsBefore = gun->shotsFired();
-  kit::Health& enemy = *m.wave(0).front()->getComponent<kit::Health>();
-  const float enemyBefore = enemy.health;
+  // The wave's soldiers take turns to rise from their covers: the player hits whoever is up.
+  const auto waveHealth = [&m] {
+    float sum = 0.f;
+    for (GameObject* e : m.wave(0)) sum += e->getComponent<kit::Health>()->health;
+    return sum;
+  };
+  const float enemyBefore = waveHealth();
   std::size_t worst = 0;
   for (int i = 0; i < 300; ++i) {
     ASSERT_TRUE(marksman.aim()) << "frame " << i;
@@ -95,7 +100,7 @@ TEST(MissionAllocation, AFightFrameWhileThePlayerFiresAllocatesNothing) {
     worst = std::max(worst, counter.count());
   }
   EXPECT_GT(gun->shotsFired() - shotsBefore, 20) << "the player fired through the stretch";
-  EXPECT_LT(enemy.health, enemyBefore) << "and hit";
+  EXPECT_LT(waveHealth(), enemyBefore) << "and hit";
   EXPECT_EQ(worst, 0u);
 }
 
@@ -185,7 +190,8 @@ TEST(MissionAllocation, TheKillShotsFlightAllocatesNothing) {
   ASSERT_GT(target.health, 0.f);
   std::size_t worst = 0;
   int measured = 0;
-  for (int i = 0; i < 60 * 30 && target.health > 0.f; ++i) {
+  // He fights from behind his cover: the shot comes when he rises.
+  for (int i = 0; i < 60 * 60 && target.health > 0.f; ++i) {
     marksman.aim();
     test::ThreadAllocationCounter counter;
     m.frames(1);

@@ -24,6 +24,11 @@ class EnemyMarker;
 // guns as children "Gun:<name>" (with a "Muzzle" child and an inactive "Projectile"
 // template), switched by the Inventory.
 
+// The drawn parts of a person on `root`: the body capsule on it, a "Head" sphere and two arms
+// as children; no collider, no rule. Returns the head. The characters are drawn with it, and a
+// menu can show one on a stand.
+GameObject& buildFigure(GameObject& root, const CharacterParams& params);
+
 // A gun under `holder`, inactive (an inventory switches it on). Its projectile template is an
 // inactive child when params.useProjectile.
 Gun& buildGun(Engine& engine, Transform& holder, const GunParams& params,

@@ -9,6 +9,7 @@
 #include "platform/audio/ClipNames.h"
 #include "platform/engine/Ref.h"
 #include "platform/kit/EnemyAI.h"
+#include "platform/kit/GunModel.h"
 
 namespace cp {
 class GameObject;
@@ -42,8 +43,10 @@ struct GunParams {
   float projectileSpeed = 80.f;              // the template's speed
   glm::vec3 holdOffset{0.25f, 1.3f, 0.35f};  // from the character's feet
   glm::vec3 muzzleOffset{0.f, 0.f, 0.45f};   // from the gun
+  // Drawn as `model` when it has parts, else as one box of `size` and `color`.
   glm::vec3 size{0.07f, 0.12f, 0.7f};
   glm::vec4 color{0.15f, 0.15f, 0.17f, 1.f};
+  GunModel model;
   std::uint64_t seed = 1;
   // The report of its shot, by class: rifle, pistol or sniper.
   AudioClip shotClip = clips::kShotRifle.clip();

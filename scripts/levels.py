@@ -299,15 +299,32 @@ VARIANT_LOOKS = {
 }
 
 
+def platform_blocks(layout):
+    """The blocks drawn as raised platforms (a deck, legs and a railing): the towers the elevated
+    enemies stand on and the sniper's rooftop or hill; buildings and crates stay plain."""
+    out = []
+    for i, b in enumerate(layout["blocks"]):
+        (cx, cy, cz), (sx, sy, sz) = b["center"], b["size"]
+        top = cy + sy / 2
+        tower = any(abs(cx - x) < 0.01 and abs(cz - z) < 0.01 and abs(top - h) < 0.01
+                    for x, h, z in layout["towers"])
+        roof = layout.get("roof")
+        rooftop = roof is not None and abs(top - ROOF) < 0.01 and \
+            abs(cx - sx / 2 - roof[0]) < 0.01 and abs(cx + sx / 2 - roof[1]) < 0.01
+        if tower or rooftop:
+            out.append(i)
+    return out
+
+
 def arena_json(name):
-    variants = []
-    for v in (1, 2):
+    def variant(v):
         layout = arena_layout(name, v)
-        variant = {"floors": layout["floors"], "blocks": layout["blocks"]}
+        out = {"floors": layout["floors"], "blocks": layout["blocks"],
+               "platforms": platform_blocks(layout)}
         if (name, v) in VARIANT_LOOKS:
-            variant["look"] = VARIANT_LOOKS[(name, v)]
-        variants.append(variant)
-    return {"name": name, "look": LOOKS[name], "variants": variants}
+            out["look"] = VARIANT_LOOKS[(name, v)]
+        return out
+    return {"name": name, "look": LOOKS[name], "variants": [variant(v) for v in (1, 2)]}
 
 
 # ---------------------------------------------------------------------------------- geometry

@@ -110,6 +110,16 @@ std::vector<Arena> Arena::read(const DataField& top) {
       arena.floors.push_back(floor);
     }
     arena.blocks = readBoxes(layout["blocks"]);
+    if (const auto platforms = layout.find("platforms")) {
+      const int last = static_cast<int>(arena.blocks.size()) - 1;
+      for (std::size_t i = 0; i < platforms->size(); ++i) {
+        const DataField entry = platforms->at(i);
+        if (last < 0) entry.fail("names a block, and the variant has none");
+        const int block = entry.asIntIn(0, last);
+        if (arena.isPlatform(block)) entry.fail("names a block already listed");
+        arena.platforms.push_back(block);
+      }
+    }
     arenas.push_back(std::move(arena));
   }
   return arenas;

@@ -15,6 +15,7 @@
 #include "window/GrenadeBlast.h"
 #include "window/GrenadeTrails.h"
 #include "window/ImpactSparks.h"
+#include "window/ShotTraces.h"
 
 namespace cp::window {
 
@@ -332,6 +333,7 @@ void ShapeRenderer::collect(Engine& engine) {
     ImpactSparks::collect(engine, seen.position, pixelAngle, instances_[kTracer],
                           instances_[kGlow]);
     trails_->draw(seen.position, pixelAngle, instances_[kSphere], instances_[kTracer]);
+    ShotTraces::collect(engine, seen.position, pixelAngle, instances_[kTracer]);
   }
 }
 

@@ -228,7 +228,7 @@ void Frontend::draw() {
     EdgeArrows::draw(list, engine_, *camera, box.origin, box.size, 1.f - scope);
   }
   t = now();
-  stats_.widgets = canvas_.draw(engine_, list, window, input_.states());
+  stats_.widgets = canvas_.draw(engine_, list, window, input_.states(), !shapes_->riding());
   build += now() - t;
   overlay_.draw(engine_);
   ImGui::Render();

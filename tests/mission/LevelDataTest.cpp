@@ -343,6 +343,28 @@ TEST(LevelData, MarkersOffTheArenaAndBrokenJsonAreRejected) {
   }
 }
 
+// The port beside the valley is another place: its variant carries colours of its own, read
+// with the same checks as the arena's.
+TEST(LevelData, AVariantMayCarryColoursOfItsOwn) {
+  const std::string file = (contentDir() / "arenas" / "valley.json").string();
+  nlohmann::json doc = nlohmann::json::parse(DataDocument::readFile(file));
+  ASSERT_FALSE(doc["variants"][0].contains("look"));
+  ASSERT_TRUE(doc["variants"][1].contains("look"));
+  const std::vector<Arena> arenas = Arena::parse(doc.dump(), "valley.json");
+  ASSERT_EQ(arenas.size(), 2u);
+  EXPECT_FLOAT_EQ(arenas[0].look.floor.g, doc["look"]["floor"][1].get<float>());
+  EXPECT_FLOAT_EQ(arenas[1].look.floor.g, doc["variants"][1]["look"]["floor"][1].get<float>());
+  EXPECT_NE(arenas[0].look.floor, arenas[1].look.floor);
+  doc["variants"][1]["look"]["wall"][0] = 2;
+  try {
+    Arena::parse(doc.dump(), "valley.json");
+    FAIL() << "accepted";
+  } catch (const DataError& e) {
+    EXPECT_EQ(e.path() + ": " + e.reason(),
+              "variants[1].look.wall[0]: must be between 0 and 1, got 2");
+  }
+}
+
 TEST(LevelData, ArenaAndTableRefuseUnknownKeys) {
   nlohmann::json arena =
       nlohmann::json::parse(DataDocument::readFile(contentDir() / "arenas" / "street.json"));

@@ -26,7 +26,6 @@ double now() {
   return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
-constexpr glm::vec4 kSky{0.52f, 0.66f, 0.82f, 1.f};
 constexpr glm::vec4 kStudio{0.09f, 0.11f, 0.16f, 1.f};
 constexpr ImU32 kMenuTop = IM_COL32(22, 30, 46, 255);
 constexpr ImU32 kMenuBottom = IM_COL32(8, 10, 16, 255);
@@ -184,26 +183,29 @@ void Frontend::draw() {
   input_.setWindowSize(window);
   const Letterbox box = Letterbox::fit(Canvas::kReferenceSize, window);
 
-  glDisable(GL_SCISSOR_TEST);
-  glViewport(0, 0, size.x, size.y);
-  glClearColor(0.f, 0.f, 0.f, 1.f);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   int draws = 0;
   const Camera* camera = engine_.mainCamera();
+  const bool view = camera && camera->isActiveAndEnabled();
   const int vx = static_cast<int>(box.origin.x), vw = static_cast<int>(box.size.x);
   const int vh = static_cast<int>(box.size.y);
   const int vy = size.y - static_cast<int>(box.origin.y) - vh;  // OpenGL counts from the bottom
-  if (camera && camera->isActiveAndEnabled()) {
+  glDisable(GL_SCISSOR_TEST);
+  glViewport(0, 0, size.x, size.y);
+  // The 3D view clears its own rectangle, after its shadow pass: a clear left waiting while
+  // another target is drawn costs a software rasteriser a pass over the whole window.
+  if (!view || vx > 0 || vy > 0 || vw < size.x || vh < size.y) {
+    glClearColor(0.f, 0.f, 0.f, 1.f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
+  if (view) {
     glEnable(GL_SCISSOR_TEST);
     glScissor(vx, vy, vw, vh);
     glViewport(vx, vy, vw, vh);
     // A mission's sky; the menus' model showcases stand in a dark studio.
     const bool mission = input_.inMission() || engine_.activeSceneName() == "GamePlay";
-    const glm::vec4 back = mission ? kSky : kStudio;
     shapes_->atmosphere.open = mission;
+    shapes_->atmosphere.background = glm::vec3(kStudio);
     shapes_->shadows = WindowSettings::shadows(settings_);
-    glClearColor(back.r, back.g, back.b, 1.f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     t = now();
     shapes_->collect(engine_);
     build += now() - t;
@@ -219,7 +221,7 @@ void Frontend::draw() {
                                  {box.origin.x + box.size.x, box.origin.y + box.size.y}, kMenuTop,
                                  kMenuTop, kMenuBottom, kMenuBottom);
   }
-  if (camera && camera->isActiveAndEnabled()) {
+  if (view) {
     ScopeOverlay::draw(list, box.origin, box.size, ScopeOverlay::of(*camera));
     EdgeArrows::draw(list, engine_, *camera, box.origin, box.size);
   }

@@ -29,7 +29,15 @@ BUDGETS = [150, 200, 200, 250, 250, 250, 300, 300, 300, 350, 350, 350, 400, 400,
 
 EYE = 1.5        # the player's eye over the marker, near enough for the sight checks
 HEAD = 1.64      # an enemy's head over its feet
-COVER_H = 1.2    # the player's and the enemies' cover boxes
+ALLY_CHEST = 1.15  # where the soldiers aim at the partner
+COVER_H = 1.2    # the player's cover boxes, and the rushers'
+# A soldier who fights from cover ducks behind it: his head's centre comes down to DUCKED over
+# his feet (the kit keeps 62 % of its height), so his cover stands taller than the player's and
+# close in front of him, on the line to the player's cover.
+DUCKED = 1.03
+HEAD_R = 0.14
+DUCK_COVER_H = 1.3
+DUCK_COVER_GAP = 0.85
 ROOF = 6.0       # the sniper's rooftop and hill
 
 
@@ -238,13 +246,21 @@ def valley(variant):
     return floors, blocks, towers, hill
 
 
+# Each place has its colours and its own sky (overhead, and at the horizon where the distance's
+# haze fades to), so the six read as different places at a glance.
 LOOKS = {
-    "street": {"floor": [0.34, 0.34, 0.36], "wall": [0.62, 0.55, 0.48], "cover": [0.4, 0.42, 0.45]},
-    "prison": {"floor": [0.45, 0.42, 0.36], "wall": [0.5, 0.5, 0.52], "cover": [0.35, 0.35, 0.3]},
-    "overwatch": {"floor": [0.3, 0.3, 0.33], "wall": [0.55, 0.45, 0.4], "cover": [0.45, 0.38, 0.28]},
-    "yard": {"floor": [0.38, 0.36, 0.3], "wall": [0.6, 0.35, 0.2], "cover": [0.3, 0.4, 0.5]},
-    "town": {"floor": [0.5, 0.46, 0.38], "wall": [0.75, 0.68, 0.55], "cover": [0.5, 0.36, 0.25]},
-    "valley": {"floor": [0.35, 0.45, 0.28], "wall": [0.5, 0.47, 0.42], "cover": [0.42, 0.4, 0.3]},
+    "street": {"floor": [0.34, 0.34, 0.36], "wall": [0.62, 0.55, 0.48], "cover": [0.4, 0.42, 0.45],
+               "skyTop": [0.3, 0.5, 0.8], "skyHorizon": [0.76, 0.83, 0.9]},  # a clear morning
+    "prison": {"floor": [0.45, 0.42, 0.36], "wall": [0.5, 0.5, 0.52], "cover": [0.35, 0.35, 0.3],
+               "skyTop": [0.42, 0.44, 0.48], "skyHorizon": [0.68, 0.69, 0.7]},  # overcast grey
+    "overwatch": {"floor": [0.3, 0.3, 0.33], "wall": [0.55, 0.45, 0.4], "cover": [0.45, 0.38, 0.28],
+                  "skyTop": [0.3, 0.25, 0.3], "skyHorizon": [0.74, 0.52, 0.42]},  # smoke at evening
+    "yard": {"floor": [0.38, 0.36, 0.3], "wall": [0.6, 0.35, 0.2], "cover": [0.3, 0.4, 0.5],
+             "skyTop": [0.22, 0.28, 0.5], "skyHorizon": [0.95, 0.64, 0.36]},  # dusk over the docks
+    "town": {"floor": [0.5, 0.46, 0.38], "wall": [0.75, 0.68, 0.55], "cover": [0.5, 0.36, 0.25],
+             "skyTop": [0.4, 0.58, 0.8], "skyHorizon": [0.92, 0.86, 0.72]},  # a warm afternoon
+    "valley": {"floor": [0.35, 0.45, 0.28], "wall": [0.5, 0.47, 0.42], "cover": [0.42, 0.4, 0.3],
+               "skyTop": [0.14, 0.44, 0.9], "skyHorizon": [0.8, 0.9, 0.98]},  # bright and high
 }
 
 ARENA_OF_KIND = {"a": "street", "b": "prison", "c": "overwatch", "d": "yard", "e": "town",
@@ -338,6 +354,8 @@ def stats(n):
     tough = {"a": 1.0, "b": 1.0, "c": 1.1, "d": 1.0, "e": 1.0, "f": 1.05}[kind]
     hard = {"a": 1.0, "b": 1.0, "c": 1.0, "d": 0.8, "e": 0.9, "f": 1.0}[kind]
     grow = t ** 1.6
+    # Up for a moment, a soldier has to make his shot count: the late ones hit hard.
+    hard *= 1 + env("DMG", 3 if DUCKING else 0) * grow
     rifleman = {"health": (40 + 300 * grow) * tough, "damage": (1.6 + 5.4 * t) * hard,
                 "accuracy": 0.22 + 0.33 * t, "fireInterval": 1.8 - 1.1 * t,
                 "range": (45 + 15 * t) * reach}
@@ -351,8 +369,28 @@ def stats(n):
         rifleman["health"] = max(rifleman["health"], before["health"])
         rifleman["accuracy"] = max(rifleman["accuracy"], before["accuracy"])
         rifleman["fireInterval"] = min(rifleman["fireInterval"], before["fireInterval"])
+    if not DUCKING:
+        return {k: {f: r(v) for f, v in s.items()} for k, s in
+                (("rifleman", rifleman), ("sniper", sniper), ("rusher", rusher))}
+    rifleman.update(exposeTime=env("EXP_R", 2.6 - 1.2 * t), hideTime=env("HIDE_R", 3 + 4 * t),
+                    aimTime=env("AIM_R", 1.1 - 0.75 * t))
+    sniper.update(exposeTime=3.2, hideTime=env("HIDE_S", 6 + 4 * t), aimTime=2.0)
     return {k: {f: r(v) for f, v in s.items()} for k, s in
             (("rifleman", rifleman), ("sniper", sniper), ("rusher", rusher))}
+
+
+DUCKING = os.environ.get("DUCKING", "1") == "1"
+
+
+def env(name, default):
+    return float(os.environ[name]) if name in os.environ else default
+
+
+def squad(n):
+    """How the ducking soldiers of a wave take turns: two up at once, and a pause from one
+    ducking to the next rising that grows with the levels."""
+    t = (n - 1) / 29.0
+    return {"upAtOnce": int(env("UP", 2)), "pause": r(env("PAUSE", 1.5 + 5.5 * t))}
 
 
 def wave_plan(n, rng, steps):
@@ -402,15 +440,16 @@ class Layout:
         return on_floor(self.geo["floors"], p) and not any(
             inside(b, (p[0], p[1] + 0.9, p[2]), pad) for b in self.solids + self.keepout)
 
-    def visible(self, eye, target, ignore=()):
-        return not any(seg_hits(b, eye, target) for b in self.solids if b not in ignore)
+    def visible(self, eye, target, ignore=(), extra=()):
+        return not any(seg_hits(b, eye, target) for b in list(self.solids) + list(extra)
+                       if b not in ignore)
 
-    def seen_from(self, marker, target):
-        """Whether the player at this cover sees the point: from his eye over his own cover, and
-        from the follow camera behind his shoulder turned towards it (its cover included)."""
-        mx, my, mz, cover = marker[0], marker[1], marker[2], marker[4]
-        if not self.visible((mx, my + EYE, mz), target, (cover,)):
-            return False
+    @staticmethod
+    def viewpoints(marker, target):
+        """The player's eye over his cover, and the follow camera behind his shoulder turned
+        towards the point: each with whether his own cover stands in its way."""
+        mx, my, mz = marker[0], marker[1], marker[2]
+        views = [((mx, my + EYE, mz), False)]
         pivot = (mx, my + 1.6, mz)
         d = [target[i] - pivot[i] for i in range(3)]
         length = math.sqrt(sum(v * v for v in d)) or 1.0
@@ -418,8 +457,45 @@ class Layout:
         flat = math.hypot(v[0], v[2]) or 1.0
         right = (v[2] / flat, 0.0, -v[0] / flat)
         for back in (2.6, 1.3):
-            cam = tuple(pivot[i] - v[i] * back + right[i] * 0.55 for i in range(3))
-            if not self.visible(cam, target):
+            views.append((tuple(pivot[i] - v[i] * back + right[i] * 0.55 for i in range(3)), True))
+        return views
+
+    def seen_from(self, marker, target, extra=()):
+        """Whether the player at this cover sees the point: from his eye over his own cover, and
+        from the follow camera behind his shoulder turned towards it (its cover included)."""
+        return all(self.visible(at, target, () if own else (marker[4],), extra)
+                   for at, own in self.viewpoints(marker, target))
+
+    def hidden_from(self, marker, target, extra=()):
+        """Whether none of the player's views reaches the point."""
+        return not any(self.visible(at, target, () if own else (marker[4],), extra)
+                       for at, own in self.viewpoints(marker, target))
+
+    def duck_cover(self, p, marker, height, gap=DUCK_COVER_GAP):
+        """The cover a soldier ducks behind: close in front of him on the line to the player."""
+        ux, uz = marker[0] - p[0], marker[2] - p[2]
+        n = math.hypot(ux, uz) or 1.0
+        ux, uz = ux / n, uz / n
+        # Its near face stands `gap` less half its thickness from him across its thin side,
+        # whichever way the line runs: the mesh keeps that much room round a block.
+        if abs(ux) >= abs(uz):
+            t = gap / abs(ux)
+            wide = (0.5, 1.8)
+        else:
+            t = gap / abs(uz)
+            wide = (1.8, 0.5)
+        cx, cz = p[0] + ux * t, p[2] + uz * t
+        return box(cx, p[1] + height / 2, cz, wide[0], height, wide[1]), (ux, uz)
+
+    def ducks_well(self, marker, p, cover, toward):
+        """Up, his head is in the player's sight; down behind the cover, none of it is."""
+        if not self.seen_from(marker, (p[0], p[1] + HEAD, p[2]), (cover,)):
+            return False
+        ux, uz = toward
+        for q in ((p[0], p[1] + DUCKED, p[2]), (p[0], p[1] + DUCKED + HEAD_R + 0.03, p[2]),
+                  (p[0] + ux * HEAD_R, p[1] + DUCKED, p[2] + uz * HEAD_R),
+                  (p[0] + ux * 0.3, p[1] + 0.85, p[2] + uz * 0.3)):
+            if not self.hidden_from(marker, q, (cover,)):
                 return False
         return True
 
@@ -465,16 +541,21 @@ class Layout:
             self.solids.append(cover)
             x, z = nx, nz
 
-        # The cells and the partner's spot first: the enemies keep clear of them.
+        # The cells and the partner's spots first: the enemies keep clear of them.
         extra = {}
+        spots = [None] * steps
         if kind in "be":
             extra["prison"] = self.prison(markers)
-        if kind in "cf":
+        if kind == "c":
+            extra["ally"] = self.ally_route(markers)
+            spots = [s["position"] for s in extra["ally"]["route"]]
+        elif kind == "f":
             extra["ally"] = self.ally(markers)
         plan = wave_plan(n, rng, steps)
-        waves = [self.place_wave(k, markers[k], plan[k], tier) for k in range(steps)]
+        waves = [self.place_wave(k, markers[k], plan[k], tier, spots[k]) for k in range(steps)]
         doc = {"level": n, "kind": kind, "timeBudget": BUDGETS[n - 1], "arena": self.arena,
                "variant": self.variant, "enemies": self.used_stats(waves),
+               **({"squad": squad(n)} if DUCKING else {}),
                "start": {"position": [r(v) for v in start], "yaw": 0},
                "steps": [{"marker": {"position": [r(m[0]), r(m[1]), r(m[2])], "yaw": m[3]},
                           "cover": [m[4]]} for m in markers],
@@ -493,7 +574,14 @@ class Layout:
         dx = 1.1 if facing == 90 else -1.1
         return box(x + dx, y + COVER_H / 2, z, 0.6, COVER_H, 2.4)
 
-    def place_wave(self, k, marker, kinds, tier):
+    def threatens(self, p, ally):
+        """Whether a soldier at p has the partner's chest in his sight, over the partner's cover."""
+        return self.visible((p[0], p[1] + EYE, p[2]), (ally[0], ally[1] + ALLY_CHEST, ally[2]))
+
+    def place_wave(self, k, marker, kinds, tier, ally=None):
+        """The wave of a step, in the player's sight from its cover. With the partner's spot
+        given, the soldiers come down the street at him rather than at the roof, most of them
+        where his cover does not shield him: the player's shots are what keeps him standing."""
         mx, my, mz, facing, _ = marker
         eye = (mx, my + EYE, mz)
         forward = (0.0, 1.0) if facing == 0 else ((1.0, 0.0) if facing == 90 else (-1.0, 0.0))
@@ -505,12 +593,12 @@ class Layout:
             placed = None
             for attempt in range(400):
                 loose = attempt > 200
-                if kind == "sniper" and not loose and towers:
+                on_tower = kind == "sniper" and not loose and towers
+                if on_tower:
                     tx, ty, tz = towers.pop()
                     p = [tx, ty, tz]
                     if not (10 < (tz - mz) * forward[1] + (tx - mx) * forward[0] < 140):
                         continue
-                    cover = None
                 else:
                     if kind == "sniper":
                         ahead = self.rng.uniform(35, 55 + 8 * tier)
@@ -521,29 +609,58 @@ class Layout:
                     across = self.rng.uniform(-14, 14)
                     if my > 0:  # from the roof: the street below, not the roof itself
                         across = self.rng.uniform(4, 30) * (1 if mx < 0 else -1)
-                    if kind == "rifleman" and self.rng.random() < 0.3:
+                    if ally is not None and kind != "sniper":
+                        # Up the street from the partner, or round his flank.
+                        ahead = ally[2] - mz + self.rng.uniform(9 + tier, 20 + 3 * tier)
+                        off = self.rng.uniform(-9, 9)
+                        if self.rng.random() < 0.35:
+                            ahead = ally[2] - mz + self.rng.uniform(3, 8)
+                            off = self.rng.choice((-1, 1)) * self.rng.uniform(5, 9)
+                        # side is (forward.z, -forward.x): +z forward puts side along +x.
+                        across = ally[0] + off - mx
+                    elif kind == "rifleman" and self.rng.random() < 0.3:
                         # A flanker: out to the side and not far ahead.
                         ahead = self.rng.uniform(7, 12)
                         across = self.rng.choice((-1, 1)) * self.rng.uniform(9, 16)
                     p = [mx + forward[0] * ahead + side[0] * across, 0.0,
                          mz + forward[1] * ahead + side[1] * across]
-                    cover = None
-                    if kind != "rusher" or self.rng.random() < 0.5:
-                        cover = box(p[0] - forward[0] * 1.1, COVER_H / 2, p[2] - forward[1] * 1.1,
-                                    1.8 if facing == 0 else 0.5, COVER_H,
-                                    0.5 if facing == 0 else 1.8)
                 if not self.free(p, 1.0):
-                    continue
-                if cover is not None and (
-                        any(overlaps(cover, b, 0.8) for b in self.solids) or
-                        any(inside(cover, (q[0], cover["center"][1], q[2]), 1.0)
-                            for q in self.people)):
                     continue
                 if any(math.dist(p, e["position"]) < 2.5 for e in wave):
                     continue
-                head = (p[0], p[1] + HEAD, p[2])
-                if not self.seen_from(marker, head) or not self.seen_from(
-                        marker, (p[0], p[1] + 1.2, p[2])):
+                if ally is not None and kind == "rifleman" and not loose and (
+                        sum(1 for e in wave if e.get("threat")) < (len(wave) + 2) * 2 // 3
+                        and not self.threatens(p, ally)):
+                    continue
+                cover = None
+                if kind == "rusher":
+                    # He does not stay behind it long: a crate he starts from, if any.
+                    if self.rng.random() < 0.5:
+                        cover = box(p[0] - forward[0] * 1.1, COVER_H / 2, p[2] - forward[1] * 1.1,
+                                    1.8 if facing == 0 else 0.5, COVER_H,
+                                    0.5 if facing == 0 else 1.8)
+                    head = (p[0], p[1] + HEAD, p[2])
+                    if not self.seen_from(marker, head) or not self.seen_from(
+                            marker, (p[0], p[1] + 1.2, p[2])):
+                        continue
+                else:
+                    # Everyone else fights ducking behind his cover (a sniper on a platform
+                    # behind its parapet), rising to fire.
+                    for height in ((DUCK_COVER_H, 1.5) if my > 0 or on_tower else (DUCK_COVER_H,)):
+                        # On a platform's top the walkable ground is small: the parapet keeps
+                        # off the middle, where he stands.
+                        cover, toward = self.duck_cover(p, marker, height,
+                                                        1.1 if on_tower else DUCK_COVER_GAP)
+                        if self.ducks_well(marker, p, cover, toward):
+                            break
+                        cover = None
+                    if cover is None:
+                        continue
+                if cover is not None and (
+                        any(overlaps(cover, b, 0.8) for b in self.solids
+                            if not (on_tower and inside(b, (p[0], p[1] - 0.5, p[2])))) or
+                        any(inside(cover, (q[0], cover["center"][1], q[2]), 1.4)
+                            for q in self.people)):
                     continue
                 placed = (p, cover)
                 break
@@ -552,6 +669,8 @@ class Layout:
             p, cover = placed
             yaw = r(math.degrees(math.atan2(mx - p[0], mz - p[2])))
             e = {"kind": kind, "position": [r(v) for v in p], "yaw": yaw}
+            if ally is not None and self.threatens(p, ally):
+                e["threat"] = True  # a working mark, not written out
             self.people.append(p)
             if cover is not None:
                 e["cover"] = cover
@@ -559,6 +678,8 @@ class Layout:
             if kind == "rusher":
                 e["rushTo"] = self.rush_point(marker, p)
             wave.append(e)
+        for e in wave:
+            e.pop("threat", None)
         return wave
 
     def rush_point(self, marker, p):
@@ -624,18 +745,55 @@ class Layout:
         return {"cell": cell, "door": door, "lock": {"position": lock, "health": 30},
                 "civiliansAtRisk": self.kind == "e", "civilians": civilians}
 
+    def ally_route(self, markers):
+        """The partner moves up the street below the roof as the waves fall: one spot per wave a
+        little ahead of the sniper's cover for it, from one side of the street to the other, each
+        behind a low wall of its own facing up the street."""
+        roof = self.geo["roof"]
+        west = abs(roof[0]) > abs(roof[1])
+        tower_x = min(abs(t[0]) for t in self.geo["towers"]) - 2.5
+        band = (roof[1] + 1.5, tower_x - 1.5) if west else (-(tower_x - 1.5), roof[0] - 1.5)
+        mid = (band[0] + band[1]) / 2
+        half = (band[1] - band[0]) / 2
+        side = self.rng.choice((-1, 1))
+        route = []
+        last_z = markers[0][2] + 4
+        for k, m in enumerate(markers):
+            for attempt in range(300):
+                if attempt == 299:
+                    raise LayoutError(f"level {self.n}: no spot for the partner in wave {k}")
+                z = max(m[2] + self.rng.uniform(10, 20), last_z + self.rng.uniform(7, 12))
+                x = mid + side * self.rng.uniform(0.25, 1.0) * half
+                if attempt > 150:
+                    x = self.rng.uniform(*band)
+                cover = box(x, COVER_H / 2, z + 1.1, 2.4, COVER_H, 0.6)
+                if not self.free([x, 0.0, z], 1.0) or any(
+                        overlaps(cover, b, 0.6) for b in self.solids):
+                    continue
+                if not self.seen_from(m, (x, HEAD, z)):
+                    continue
+                break
+            side = -side
+            last_z = z
+            route.append({"position": [r(x), 0, r(z)], "yaw": 0, "cover": cover})
+            self.solids.append(cover)
+            self.people.append((x, 0.0, z))
+        first = route[0]["position"]
+        return {"position": first, "yaw": 0, **self.ally_fight(), "route": route}
+
+    def ally_fight(self):
+        # A soldier like the ones he fights, not a wall of health: he holds while the player
+        # keeps the street thinned, and falls to a slow one.
+        return {"health": r(220 + 6 * self.n), "damage": 12, "accuracy": 0.55,
+                "accuracyAtRange": 0.25, "fireInterval": 1.25, "sight": 90}
+
     def ally(self, markers):
         # The partner holds a spot in the street below, ahead of the sniper's first cover.
         roof = self.geo["roof"]
         mid = -roof[0] if abs(roof[0]) > abs(roof[1]) else -roof[1]
         street_x = 0.45 * mid
         z = markers[0][2] + self.rng.uniform(15, 30)
-        ally = {"position": [r(street_x), 0, r(z)], "yaw": 0,
-                "health": r(220 + 6 * self.n),
-                # A soldier like the ones he fights, not a wall of health: he holds while the
-                # player keeps the street thinned, and falls to a slow one.
-                "damage": 12, "accuracy": 0.55, "accuracyAtRange": 0.25, "fireInterval": 1.25,
-                "sight": 90,
+        ally = {"position": [r(street_x), 0, r(z)], "yaw": 0, **self.ally_fight(),
                 "cover": box(street_x, COVER_H / 2, z + 1.1, 2.4, COVER_H, 0.6)}
         self.solids.append(ally["cover"])
         self.people.append(ally["position"])
@@ -644,7 +802,7 @@ class Layout:
 
 # Draws the bot could not finish (an enemy it never got a clean shot at), found with `coverpoint
 # levels report`: these levels start from a later draw.
-REDRAWN = {17: 1}
+REDRAWN = {17: 1, 23: 2}
 
 
 def layout(n):
@@ -673,12 +831,13 @@ def write(path, doc, check):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--check", action="store_true", help="compare instead of writing")
+    parser.add_argument("--out", default=DATA, help="the data folder to write (default: data/)")
     args = parser.parse_args()
     ok = True
     for name in LOOKS:
-        ok &= write(os.path.join(DATA, "arenas", name + ".json"), arena_json(name), args.check)
+        ok &= write(os.path.join(args.out, "arenas", name + ".json"), arena_json(name), args.check)
     for n in range(1, 31):
-        ok &= write(os.path.join(DATA, "levels", f"level{n:02d}.json"), layout(n), args.check)
+        ok &= write(os.path.join(args.out, "levels", f"level{n:02d}.json"), layout(n), args.check)
     return 0 if ok else 1
 
 

@@ -20,7 +20,11 @@ void addBotCommands(CommandTable& t) {
   t.push_back({"autoplay", "autoplay", 0, 0, [](ScriptContext& c, const auto&) {
                  if (!GamePlay::current(c.game)) throw ScriptError("no mission is being played");
                  Bot bot(c.game);
-                 const BotMission::Result result = BotMission::playCurrent(c.game, bot, c.step);
+                 const BotMission::Result result =
+                     BotMission::playCurrent(c.game, bot, c.step, [&c] {
+                       c.frameShown();
+                       return !c.quit;
+                     });
                  c.out << BotMission::json(result).dump() << '\n';
                }});
   t.push_back({"aim", "aim NAME [head]", 1, 2, [](ScriptContext& c, const auto& a) {

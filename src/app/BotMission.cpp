@@ -28,7 +28,8 @@ BotMission::Result BotMission::play(Game& game, int level, float step) {
   return playCurrent(game, bot, step);
 }
 
-BotMission::Result BotMission::playCurrent(Game& game, Bot& bot, float step) {
+BotMission::Result BotMission::playCurrent(Game& game, Bot& bot, float step,
+                                           const std::function<bool()>& shown) {
   Engine& engine = game.engine();
   const GameConstantLocal& state = game.constants();
   Result result;
@@ -51,6 +52,7 @@ BotMission::Result BotMission::playCurrent(Game& game, Bot& bot, float step) {
     }
     bot.tick();
     engine.step(step);
+    if (shown && !shown()) break;
   }
   result.finished = engine.activeSceneName() != SceneNames::kGamePlay;
   result.gameState = state.gameState;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <nlohmann/json.hpp>
 
 #include "state/GameConstantLocal.h"
@@ -37,8 +38,10 @@ class BotMission {
 
   // Loads the mission scene for `level` directly (LevelNo, then "GamePlay") and plays it.
   static Result play(Game& game, int level, float step);
-  // Plays the mission scene that is up (or loading) until its results screen is.
-  static Result playCurrent(Game& game, Bot& bot, float step);
+  // Plays the mission scene that is up (or loading) until its results screen is. `shown`, when
+  // set, runs after every frame (a window shows it there); its false stops the play.
+  static Result playCurrent(Game& game, Bot& bot, float step,
+                            const std::function<bool()>& shown = nullptr);
 
   static nlohmann::json json(const Result& result);
 };

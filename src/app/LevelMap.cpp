@@ -186,13 +186,17 @@ bool writeLevelMap(const LevelCatalogue& levels, int n, const std::filesystem::p
     for (const LevelBox& b : s.cover) c.box(b, rgb(arena.look.cover, 1.3f));
   }
   if (level.hasAlly && level.ally.hasCover) c.box(level.ally.cover, rgb(arena.look.cover, 1.3f));
+  if (level.hasAlly) {
+    for (const auto& spot : level.ally.route) {
+      if (spot.hasCover) c.box(spot.cover, rgb(arena.look.cover, 1.3f));
+    }
+  }
 
-  // The cover path as the soldier runs it: along the mesh, leg by leg.
+  // The cover path as the soldier runs it: along the mesh, leg by leg; the ally's advance the
+  // same way, dashed.
   const nav::NavMeshBuildResult mesh =
       nav::NavMesh::build(MissionSceneBuilder::navGeometry(level, arena, glm::vec3(0.f)));
-  glm::vec3 from = level.start.position;
-  for (const auto& s : level.steps) {
-    const glm::vec3 to = s.marker.position;
+  const auto run = [&](glm::vec3 from, glm::vec3 to, Colour colour, bool dashed) {
     nav::NavPath path;
     std::array<glm::vec3, kCorners> corners{};
     int count = 0;
@@ -200,14 +204,25 @@ bool writeLevelMap(const LevelCatalogue& levels, int n, const std::filesystem::p
       count = path.getCorners(corners.data(), kCorners);
     }
     if (count < 2) {
-      c.line(from, to, kPath, true);
+      c.line(from, to, colour, true);
     } else {
       for (int i = 1; i < count; ++i) {
         c.line(corners[static_cast<std::size_t>(i - 1)], corners[static_cast<std::size_t>(i)],
-               kPath);
+               colour, dashed);
       }
     }
-    from = to;
+  };
+  glm::vec3 from = level.start.position;
+  for (const auto& s : level.steps) {
+    run(from, s.marker.position, kPath, false);
+    from = s.marker.position;
+  }
+  if (level.hasAlly) {
+    from = level.ally.pose.position;
+    for (const auto& spot : level.ally.route) {
+      run(from, spot.pose.position, kAlly, true);
+      from = spot.pose.position;
+    }
   }
 
   // Who stands where: enemies by kind with their wave's number, a rusher's run dashed.
@@ -227,7 +242,13 @@ bool writeLevelMap(const LevelCatalogue& levels, int n, const std::filesystem::p
     }
     c.disc(level.prison.lock, 4.f, kLock, true);
   }
-  if (level.hasAlly) c.disc(level.ally.pose.position, 5.f, kAlly, true);
+  if (level.hasAlly) {
+    c.disc(level.ally.pose.position, 5.f, kAlly, true);
+    for (std::size_t k = 0; k < level.ally.route.size(); ++k) {
+      c.disc(level.ally.route[k].pose.position, 4.f, kAlly, true);
+      c.number(level.ally.route[k].pose.position, static_cast<int>(k) + 1, kAlly, -16);
+    }
+  }
   for (std::size_t k = 0; k < level.steps.size(); ++k) {
     c.disc(level.steps[k].marker.position, 4.5f, kMarker, true);
     c.number(level.steps[k].marker.position, static_cast<int>(k) + 1, kMarker, -16);

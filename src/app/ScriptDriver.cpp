@@ -3,7 +3,9 @@
 #include <cctype>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <optional>
@@ -27,11 +29,20 @@ void ScriptContext::frames(long count) {
   Engine& engine = game.engine();
   for (long i = 0; i < count && !quit; ++i) {
     engine.step(step);
-    if (afterFrame) afterFrame();
+    frameShown();
     // The exit panel's confirm asks the device to quit: the run ends there.
     if (game.hasService<Platform>() && game.service<Platform>().device().quitRequested())
       quit = true;
   }
+}
+
+void ScriptContext::frameShown() {
+  if (afterFrame) afterFrame();
+  if (stripFrames <= 0 || !screenshot || --stripCountdown > 0) return;
+  stripCountdown = stripFrames;
+  char name[32];
+  std::snprintf(name, sizeof name, "strip-%04ld.png", ++stripShots);
+  screenshot((std::filesystem::path(stripDir) / name).string());
 }
 
 void ScriptContext::seconds(float s) { frames(std::lround(static_cast<double>(s) / step)); }
@@ -160,6 +171,20 @@ void addCoreCommands(CommandTable& t) {
                  }
                  c.out << out.dump() << '\n';
                  c.out.flush();
+               }});
+  t.push_back({"strip", "strip SECONDS DIR", 1, 2, [](ScriptContext& c, const auto& a) {
+                 if (!c.screenshot) throw ScriptError("strip needs a window (run with --window)");
+                 const float every = parseFloat(a[0], "SECONDS");
+                 if (!(every >= 0.f) || every > kMaxWaitSeconds) {
+                   throw ScriptError("strip: SECONDS must lie between 0 and " +
+                                     std::to_string(static_cast<int>(kMaxWaitSeconds)));
+                 }
+                 c.stripFrames = std::lround(static_cast<double>(every) / c.step);
+                 if (c.stripFrames > 0 && a.size() < 2) {
+                   throw ScriptError("strip: which folder? (strip SECONDS DIR)");
+                 }
+                 if (a.size() > 1) c.stripDir = a[1];
+                 c.stripCountdown = c.stripFrames;
                }});
   t.push_back({"quit", "quit", 0, 0, [](ScriptContext& c, const auto&) { c.quit = true; }});
   t.push_back({"screenshot", "screenshot FILE", 1, 1, [](ScriptContext& c, const auto& a) {

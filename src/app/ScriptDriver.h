@@ -27,10 +27,17 @@ struct ScriptContext {
   int windowWidth = 0;
   int windowHeight = 0;
   std::function<void(const std::string& path)> screenshot = nullptr;
+  // `strip SECONDS DIR`: a screenshot every stripFrames frames, numbered from 1 in DIR.
+  long stripFrames = 0;
+  std::string stripDir{};
+  long stripShots = 0;
+  long stripCountdown = 0;
 
   // Advances the game by whole frames of `step`.
   void frames(long count);
   void seconds(float s);
+  // After each frame stepped: the window shows it, and the strip takes its picture when due.
+  void frameShown();
   // The object whose path is NAME or ends with "/NAME", active or not. Missing or ambiguous
   // names are errors.
   GameObject& object(const std::string& name) const;

@@ -31,6 +31,11 @@ int readCount(const DataField& f, int min) { return f.asIntIn(min, 1'000'000'000
 
 float readFraction(const DataField& f) { return f.asFloatIn(0.f, 1.f); }
 
+// Metres: a spring's thickness up to a long barrel, and no barrel thicker than an arm.
+constexpr float kMinPieceSize = 0.005f;
+constexpr float kMaxPieceSize = 1.5f;
+constexpr float kMaxPieceDiameter = 0.3f;
+
 DataField list(const DataField& top, const char* field, std::size_t minRows) {
   const DataField rows = top[field];
   if (rows.size() < minRows) {
@@ -55,6 +60,53 @@ void requireFirstUnlocked(const std::vector<Details>& out, const DataField& rows
   if (!out.front().unlocked) rows.at(0)["unlocked"].fail("must be true");
 }
 
+// A gun's look: its pieces in the gun's own space, each one of the named parts, a box with a
+// size or a cylinder with a diameter and a length. Sizes stay within what a hand holds, so a
+// typo in a file cannot draw a gun across the street.
+kit::GunModel readModel(const DataField& f) {
+  using Model = kit::GunModel;
+  if (f.size() == 0 || f.size() > Catalogue::kMaxGunPieces) {
+    f.fail("needs 1 to " + std::to_string(Catalogue::kMaxGunPieces) + " pieces, has " +
+           std::to_string(f.size()));
+  }
+  Model model;
+  for (std::size_t i = 0; i < f.size(); ++i) {
+    const DataField p = f.at(i);
+    Model::Piece piece;
+    const DataField partField = p["part"];
+    const std::string part = partField.asString();
+    const auto* found = std::find(Model::kPartNames.begin(), Model::kPartNames.end(), part);
+    if (found == Model::kPartNames.end()) {
+      std::string known;
+      for (std::string_view n : Model::kPartNames)
+        known += (known.empty() ? "" : ", ") + std::string(n);
+      partField.fail("is not a gun part; one of " + known);
+    }
+    piece.part = static_cast<Model::Part>(found - Model::kPartNames.begin());
+    if (piece.part == Model::Part::receiver && model.has(Model::Part::receiver)) {
+      partField.fail("a gun has one receiver; this is the second");
+    }
+    std::string kind = "box";
+    if (const auto k = p.find("kind")) kind = k->asString();
+    if (kind == "box") {
+      piece.size = p["size"].asVec3In(kMinPieceSize, kMaxPieceSize);
+    } else if (kind == "cylinder") {
+      piece.kind = Model::Kind::cylinder;
+      const float diameter = p["diameter"].asFloatIn(kMinPieceSize, kMaxPieceDiameter);
+      piece.size = {diameter, diameter, p["length"].asFloatIn(kMinPieceSize, kMaxPieceSize)};
+    } else {
+      p["kind"].fail("must be \"box\" or \"cylinder\"");
+    }
+    piece.at = p["at"].asVec3In(-kMaxPieceSize, kMaxPieceSize);
+    piece.pitch = p.floatOr("pitch", 0.f, -90.f, 90.f);
+    piece.colour = glm::vec4(p["colour"].asVec3In(0.f, 1.f), 1.f);
+    model.pieces.push_back(piece);
+  }
+  if (!model.has(Model::Part::receiver)) f.fail("needs a receiver");
+  if (!model.has(Model::Part::barrel)) f.fail("needs a barrel");
+  return model;
+}
+
 std::string rowPath(const char* listName, std::size_t i) {
   return std::string(listName) + "[" + std::to_string(i) + "]";
 }
@@ -76,6 +128,7 @@ std::vector<GunDetails> Catalogue::parseGuns(std::string_view text, const std::s
       g.accuracyVar = readFraction(r["accuracyVar"]);
       g.stabilityVar = readFraction(r["stabilityVar"]);
       g.clipSizeVar = readFraction(r["clipSizeVar"]);
+      if (const auto model = r.find("model")) g.model = readModel(*model);
       return g;
     });
     // A fresh save holds 100 cash: the first gun has to be free or no mission can be entered.

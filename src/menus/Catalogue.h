@@ -30,6 +30,8 @@ struct Catalogue {
   // The level table recommends guns 1 to 7, so fewer rows would recommend a gun that is not there.
   static constexpr std::size_t kMinGuns = 7;
   static constexpr std::size_t kMinCharacters = 2;
+  // A gun's model is a handful of parts; a file with hundreds is a mistake, not a gun.
+  static constexpr std::size_t kMaxGunPieces = 24;
 
   std::vector<GunDetails> guns;
   std::vector<CharacterDetails> characters;

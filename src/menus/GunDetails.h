@@ -4,6 +4,7 @@
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Ref.h"
+#include "platform/kit/GunModel.h"
 
 namespace cp {
 
@@ -19,6 +20,8 @@ struct GunDetails {
   float accuracyVar = 0.f;
   float stabilityVar = 0.f;
   float clipSizeVar = 0.f;
+  // How it looks in the hand and on the stand; empty: a plain box.
+  kit::GunModel model;
 
   // What one body hit of it takes off (a head hit counts three times).
   float hitDamage() const { return 22.f + 50.f * damageVar; }

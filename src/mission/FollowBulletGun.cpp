@@ -1,6 +1,10 @@
 #include "mission/FollowBulletGun.h"
 
+#include <algorithm>
+
 #include "mission/CharacterHealth.h"
+#include "mission/FollowBulletProjectile.h"
+#include "mission/GamePlay.h"
 #include "platform/kit/CharacterMotor.h"
 #include "platform/physics/RaycastHit.h"
 #include "platform/physics/RigidBody.h"
@@ -35,6 +39,14 @@ GameObject* FollowBulletGun::chooseProjectile(const physics::RaycastHit& hit) {
   log(kFollowCameraLine);
   freezeCharacter(*hit.object);
   return follow;
+}
+
+void FollowBulletGun::onShot(GameObject* projectile, const physics::RaycastHit* hit) {
+  (void)hit;
+  auto* follow =
+      projectile ? projectile->getComponentInChildren<FollowBulletProjectile>(true) : nullptr;
+  if (!follow || !follow->FollowBullet) return;
+  follow->speed = std::max(follow->speed, follow->distance / kLongestFlight);
 }
 
 void FollowBulletGun::freezeCharacter(GameObject& struck) {

@@ -12,6 +12,9 @@ namespace cp {
 class FollowBulletGun : public kit::Gun {
  public:
   static constexpr const char* kFollowCameraLine = "Follow Camera";
+  // Game seconds the kill shot's flight lasts at most, whatever the distance: at a tenth of the
+  // time a long shot at the bullet's own speed would crawl for half a minute.
+  static constexpr float kLongestFlight = 0.3f;
 
   // The follow-bullet template (inactive), scene data.
   Ref<GameObject> BulletFollow;
@@ -27,6 +30,7 @@ class FollowBulletGun : public kit::Gun {
 
  protected:
   GameObject* chooseProjectile(const physics::RaycastHit& hit) override;
+  void onShot(GameObject* projectile, const physics::RaycastHit* hit) override;
 };
 
 }  // namespace cp

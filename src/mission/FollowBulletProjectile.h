@@ -31,6 +31,7 @@ class FollowBulletProjectile : public kit::Projectile {
 
   void onEnable() override;
   void update() override;
+  bool viewRides() const override { return FollowBullet; }
 
   GamePlay* gamePlay() const { return GP.get(); }
 

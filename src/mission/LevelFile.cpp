@@ -1,5 +1,6 @@
 #include "mission/LevelFile.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -25,6 +26,28 @@ LevelBox readBox(const DataField& f) {
     f["size"].fail("every side must be above 0");
   }
   return box;
+}
+
+// Whether the segment from a to b passes through none of the boxes (a slab test per box).
+bool clearBetween(glm::vec3 a, glm::vec3 b, const std::vector<const LevelBox*>& boxes) {
+  const glm::vec3 along = b - a;
+  for (const LevelBox* box : boxes) {
+    float enter = 0.f, exit = 1.f;
+    for (int i = 0; i < 3 && enter <= exit; ++i) {
+      const float lo = box->center[i] - box->size[i] * 0.5f;
+      const float hi = box->center[i] + box->size[i] * 0.5f;
+      if (std::abs(along[i]) < 1e-9f) {
+        if (a[i] < lo || a[i] > hi) exit = -1.f;
+        continue;
+      }
+      float t0 = (lo - a[i]) / along[i], t1 = (hi - a[i]) / along[i];
+      if (t0 > t1) std::swap(t0, t1);
+      enter = std::max(enter, t0);
+      exit = std::min(exit, t1);
+    }
+    if (enter <= exit) return false;
+  }
+  return true;
 }
 
 LevelPose readPose(const DataField& f) {
@@ -54,6 +77,10 @@ std::vector<Arena> Arena::read(const DataField& top) {
     base.look.floor = colour((*look)["floor"]);
     base.look.wall = colour((*look)["wall"]);
     base.look.cover = colour((*look)["cover"]);
+    if (const auto top = look->find("skyTop")) base.look.skyTop = top->asVec3In(0.f, 1.f);
+    if (const auto horizon = look->find("skyHorizon")) {
+      base.look.skyHorizon = horizon->asVec3In(0.f, 1.f);
+    }
   }
   const DataField variants = top["variants"];
   if (variants.size() == 0) variants.fail("an arena needs at least one layout variant");
@@ -159,10 +186,21 @@ LevelFile LevelFile::read(const DataField& top, const LevelTable& table, int exp
     stats.accuracy = (*e)["accuracy"].asFloatIn(0.f, 1.f);
     stats.fireInterval = (*e)["fireInterval"].asFloatIn(0.05f, 60.f);
     stats.range = (*e)["range"].asFloatIn(1.f, 500.f);
+    if (const auto aim = e->find("aimTime")) stats.aimTime = aim->asFloatIn(0.05f, 10.f);
+    if (const auto expose = e->find("exposeTime")) {
+      stats.exposeTime = expose->asFloatIn(0.1f, 60.f);
+      stats.hideTime = (*e)["hideTime"].asFloatIn(0.1f, 60.f);
+    } else if (const auto hide = e->find("hideTime")) {
+      hide->fail("a soldier who hides also comes up: give exposeTime too");
+    }
     lf.hasEnemyKind[static_cast<std::size_t>(k)] = true;
   }
   // The rifleman is the level's measure of its enemies, so every level states his.
   if (!lf.hasEnemyKind[0]) (void)kinds["rifleman"];  // fails: is missing
+  if (const auto squad = top.find("squad")) {
+    lf.squad.upAtOnce = (*squad)["upAtOnce"].asIntIn(1, kMaxWaveSize);
+    lf.squad.pause = (*squad)["pause"].asFloatIn(0.f, 60.f);
+  }
 
   const DataField steps = top["steps"];
   if (steps.size() < static_cast<std::size_t>(kMinSteps) ||
@@ -266,6 +304,22 @@ LevelFile LevelFile::read(const DataField& top, const LevelTable& table, int exp
       lf.ally.cover = readBox(a["cover"]);
       lf.ally.hasCover = true;
     }
+    if (const auto route = a.find("route")) {
+      if (route->size() != lf.waves.size()) {
+        route->fail("one spot per wave: " + std::to_string(lf.waves.size()) + " waves, got " +
+                    std::to_string(route->size()) + " spots");
+      }
+      for (std::size_t k = 0; k < route->size(); ++k) {
+        const DataField spotField = route->at(k);
+        AllySpot spot;
+        spot.pose = readPose(spotField);
+        if (spotField.has("cover")) {
+          spot.cover = readBox(spotField["cover"]);
+          spot.hasCover = true;
+        }
+        lf.ally.route.push_back(spot);
+      }
+    }
   } else if (top.has("ally")) {
     top["ally"].fail("only levels with the ally-health objective have an ally");
   }
@@ -298,7 +352,51 @@ void LevelFile::checkAgainst(const Arena& arena, const std::string& origin) cons
       check(prison.civilians[i].destination, at + ".destination");
     }
   }
-  if (hasAlly) check(ally.pose.position, "ally.position");
+  if (hasAlly) {
+    check(ally.pose.position, "ally.position");
+    for (std::size_t k = 0; k < ally.route.size(); ++k) {
+      check(ally.route[k].pose.position, "ally.route[" + std::to_string(k) + "].position");
+    }
+  }
+
+  // A soldier who ducks behind his cover comes up where the player can answer him: his head,
+  // when he is up, in plain view from the eye over the cover of his wave.
+  std::vector<const LevelBox*> solids;
+  for (const LevelBox& b : arena.blocks) solids.push_back(&b);
+  for (const std::vector<Enemy>& wave : waves) {
+    for (const Enemy& e : wave) {
+      if (e.hasCover) solids.push_back(&e.cover);
+    }
+  }
+  if (hasPrison) {
+    for (const LevelBox& b : prison.cell) solids.push_back(&b);
+    solids.push_back(&prison.door);
+  }
+  if (hasAlly && ally.hasCover) solids.push_back(&ally.cover);
+  for (const AllySpot& spot : ally.route) {
+    if (spot.hasCover) solids.push_back(&spot.cover);
+  }
+  const std::size_t shared = solids.size();
+  for (std::size_t i = 0; i < waves.size() && i < steps.size(); ++i) {
+    solids.resize(shared);
+    // The other steps' covers stand in the way; his own the player looks over.
+    for (std::size_t s = 0; s < steps.size(); ++s) {
+      if (s == i) continue;
+      for (const LevelBox& b : steps[s].cover) solids.push_back(&b);
+    }
+    const glm::vec3 eye = steps[i].marker.position + glm::vec3(0.f, kPlayerEye, 0.f);
+    for (std::size_t j = 0; j < waves[i].size(); ++j) {
+      const Enemy& e = waves[i][j];
+      if (!ducks(e)) continue;
+      const glm::vec3 head = e.pose.position + glm::vec3(0.f, kEnemyHead, 0.f);
+      if (!clearBetween(eye, head, solids)) {
+        throw DataError(origin,
+                        "waves[" + std::to_string(i) + "][" + std::to_string(j) + "].position",
+                        "ducks behind his cover but, up, is not in sight of steps[" +
+                            std::to_string(i) + "].marker");
+      }
+    }
+  }
 }
 
 }  // namespace cp

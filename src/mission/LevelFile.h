@@ -41,6 +41,10 @@ struct Arena {
     glm::vec4 floor{0.36f, 0.37f, 0.33f, 1.f};
     glm::vec4 wall{0.55f, 0.52f, 0.47f, 1.f};
     glm::vec4 cover{0.45f, 0.38f, 0.28f, 1.f};
+    // The sky over the place: its colour overhead and at the horizon, where the distance's haze
+    // fades to, so each arena has its own time of day and weather.
+    glm::vec3 skyTop{0.32f, 0.5f, 0.78f};
+    glm::vec3 skyHorizon{0.74f, 0.81f, 0.88f};
   };
   std::string name;
   int variant = 1;  // 1-based, as levels name it
@@ -67,6 +71,10 @@ struct LevelFile {
   static constexpr int kMaxWaveSize = 6;
   static constexpr int kMinCivilians = 2;
   static constexpr int kMaxCivilians = 4;
+  // Heights over the feet the sight checks use: the player's eye over his marker, an enemy's
+  // head when he stands.
+  static constexpr float kPlayerEye = 1.5f;
+  static constexpr float kEnemyHead = 1.64f;
 
   struct Step {
     LevelPose marker;
@@ -94,6 +102,20 @@ struct LevelFile {
     float accuracy = 0.3f;      // 0 to 1: the share of shots aimed true
     float fireInterval = 1.5f;  // seconds between shots
     float range = 45.f;         // how far they see and shoot
+    // Soldiers with a cover duck behind it and come up to fire: seconds up and down, on
+    // average. 0 (or no cover): he stands and fights.
+    float exposeTime = 0.f;
+    float hideTime = 0.f;
+    // Seconds from first seeing a target, or from coming up, to the first shot; 0: the kind's
+    // own (a sniper takes his time).
+    float aimTime = 0.f;
+    bool ducks() const { return exposeTime > 0.f && hideTime > 0.f; }
+  };
+  // How the ducking soldiers of one wave take turns: at most upAtOnce up together, and a pause
+  // from one going down to the next coming up.
+  struct Squad {
+    int upAtOnce = 0;  // 0: no turns, each keeps his own time
+    float pause = 1.f;
   };
   struct Civilian {
     glm::vec3 position{0.f};
@@ -107,7 +129,15 @@ struct LevelFile {
     bool civiliansAtRisk = false;
     std::vector<Civilian> civilians;
   };
+  // Where the ally fights one wave from: a spot in the street with its cover.
+  struct AllySpot {
+    LevelPose pose;
+    LevelBox cover;
+    bool hasCover = false;
+  };
   // The ally below the sniper, fighting from its own cover; how it fights is the level's too.
+  // With a route he moves up as the waves fall: route[k] is his spot for wave k, run to along
+  // the mesh when the step starts. Without one he holds `pose` all mission.
   struct Ally {
     LevelPose pose;
     float health = 300.f;
@@ -118,6 +148,7 @@ struct LevelFile {
     float sight = 90.f;             // how far it sees and shoots
     LevelBox cover;
     bool hasCover = false;
+    std::vector<AllySpot> route;
   };
 
   int level = 0;
@@ -129,6 +160,7 @@ struct LevelFile {
   // By EnemyKind; the rifleman's always, the others' when a wave has one.
   std::array<EnemyStats, kEnemyKinds> enemies{};
   std::array<bool, kEnemyKinds> hasEnemyKind{};
+  Squad squad;
   std::vector<Step> steps;
   std::vector<std::vector<Enemy>> waves;
   bool hasPrison = false;
@@ -145,6 +177,8 @@ struct LevelFile {
   void checkAgainst(const Arena& arena, const std::string& origin) const;
 
   const EnemyStats& stats(EnemyKind kind) const { return enemies[static_cast<std::size_t>(kind)]; }
+  // Whether this enemy fights ducking behind his cover.
+  bool ducks(const Enemy& enemy) const { return enemy.hasCover && stats(enemy.kind).ducks(); }
 
   static std::string fileName(int level);  // "levels/level07.json"
 };

@@ -80,8 +80,20 @@ LevelRoute LevelRoute::walk(const LevelFile& level, const nav::NavMesh& mesh, gl
       }
     }
   }
-  if (level.hasAlly && !mesh.isOnMesh(origin + level.ally.pose.position, kOnMesh)) {
-    fault("ally.position", "off the navigation mesh");
+  if (level.hasAlly) {
+    glm::vec3 at = origin + level.ally.pose.position;
+    if (!mesh.isOnMesh(at, kOnMesh)) fault("ally.position", "off the navigation mesh");
+    for (std::size_t k = 0; k < level.ally.route.size(); ++k) {
+      const std::string field = "ally.route[" + std::to_string(k) + "].position";
+      const glm::vec3 spot = origin + level.ally.route[k].pose.position;
+      if (!mesh.isOnMesh(spot, kOnMesh)) {
+        fault(field, "off the navigation mesh");
+      } else if (leg(mesh, at, spot) < 0.f) {
+        fault(field, k == 0 ? "no path to it from ally.position"
+                            : "no path to it from ally.route[" + std::to_string(k - 1) + "]");
+      }
+      at = spot;
+    }
   }
   return route;
 }

@@ -4,6 +4,8 @@
 
 namespace cp {
 
-bool MissionEnemyAI::mayFire() { return Game::of(*this).constants().OnliFireWhenPlayerIsNotMoving; }
+bool MissionEnemyAI::mayFire() {
+  return !holdFire && Game::of(*this).constants().OnliFireWhenPlayerIsNotMoving;
+}
 
 }  // namespace cp

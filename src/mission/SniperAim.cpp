@@ -15,8 +15,8 @@ void SniperAim::update() {
   auto* ai = gameObject().getComponent<kit::EnemyAI>();
   const auto* motor = gameObject().getComponent<kit::CharacterMotor>();
   glm::vec3 from{0.f}, to{0.f};
-  bool show = ai && (!motor || motor->isAlive()) && ai->mayFire() && ai->aimLine(from, to) &&
-              ai->nextShotTime() - engine().time() <= kWarnSeconds;
+  bool show = ai && (!motor || motor->isAlive()) && ai->exposed() && ai->mayFire() &&
+              ai->aimLine(from, to) && ai->nextShotTime() - engine().time() <= kWarnSeconds;
   const float length = glm::length(to - from);
   show = show && length > 0.1f;
   // Shown and hidden by its length: switching the object on and off costs the engine's

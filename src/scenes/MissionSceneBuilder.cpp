@@ -1,6 +1,7 @@
 #include "scenes/MissionSceneBuilder.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -8,12 +9,14 @@
 #include "menus/Catalogue.h"
 #include "menus/InGameStore.h"
 #include "mission/ActivateAllySoldier.h"
+#include "mission/AllyAutoMovement.h"
 #include "mission/AllyHealthSetting.h"
 #include "mission/AutoMovement.h"
 #include "mission/CameraFacingBillboard.h"
 #include "mission/CharacterHealth.h"
 #include "mission/CharacterHealthBar.h"
 #include "mission/CivilianAutoMovement.h"
+#include "mission/DoorSwing.h"
 #include "mission/EnablePlayerGun.h"
 #include "mission/FollowBulletGun.h"
 #include "mission/FollowBulletProjectile.h"
@@ -36,11 +39,13 @@
 #include "platform/engine/TreeWalk.h"
 #include "platform/kit/AmmoDisplay.h"
 #include "platform/kit/CharacterMotor.h"
+#include "platform/kit/CoverPeek.h"
 #include "platform/kit/Crosshair.h"
 #include "platform/kit/EnemyHealthDisplay.h"
 #include "platform/kit/FollowCamera.h"
 #include "platform/kit/Inventory.h"
 #include "platform/kit/KitFactory.h"
+#include "platform/kit/PeekSquad.h"
 #include "platform/kit/PlayerController.h"
 #include "platform/nav/NavMeshCache.h"
 #include "platform/physics/BoxCollider.h"
@@ -51,6 +56,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "scenes/MenuShowcase.h"
 #include "scenes/MenuWidgets.h"
 #include "state/Game.h"
 
@@ -73,7 +79,11 @@ constexpr float kFalloff = 0.4f;
 constexpr float kSniperReaction = 2.f;
 const glm::vec4 kCivilianColour{0.85f, 0.8f, 0.45f, 1.f};
 const glm::vec4 kAllyColour{0.25f, 0.4f, 0.7f, 1.f};
-const glm::vec4 kDoorColour{0.3f, 0.3f, 0.32f, 1.f};
+const glm::vec4 kDoorColour{0.26f, 0.28f, 0.31f, 1.f};
+// A cell door's bars: round, a hand apart, between flat rails.
+constexpr float kBarSpacing = 0.22f;
+constexpr float kBarDiameter = 0.045f;
+constexpr float kRail = 0.07f;
 
 constexpr float kCivilianHealth = 200.f;
 constexpr float kFollowBulletSpeed = 15.f;
@@ -95,6 +105,46 @@ GameObject& marker(Engine& engine, Transform& parent, const std::string& name, g
   m.transform().setRotation(yawRotation(yaw));
   m.setActive(active);
   return m;
+}
+
+// Out of the cell: across the door's thin side, towards the lock that hangs outside it.
+glm::vec3 doorOutside(const LevelBox& door, glm::vec3 lock) {
+  const bool alongZ = door.size.z >= door.size.x;
+  const glm::vec3 across = alongZ ? glm::vec3(1.f, 0.f, 0.f) : glm::vec3(0.f, 0.f, 1.f);
+  return glm::dot(lock - door.center, across) < 0.f ? -across : across;
+}
+
+// The door as two barred leaves, hinged at its ends and meeting in its middle: children 0 and 1
+// of `door`, whose local x runs along the door. Shapes only.
+void buildGateLeaves(Engine& engine, Transform& door, const LevelBox& box) {
+  const float length = std::max(box.size.x, box.size.z);
+  const float height = box.size.y;
+  const float leaf = length * 0.5f;
+  for (const float side : {-1.f, 1.f}) {
+    // Hinged at the door's end; the leaf runs from there to the middle.
+    GameObject& l = engine.createObject(side < 0.f ? "LeafA" : "LeafB", &door);
+    l.transform().setLocalPosition({side * leaf, 0.f, 0.f});
+    const auto part = [&](const char* name, Shape::Kind kind, glm::vec3 size, glm::vec3 at,
+                          bool upright) {
+      GameObject& o = engine.createObject(name, &l.transform());
+      o.transform().setLocalPosition(at);
+      if (upright) o.transform().setLocalRotation(eulerToQuat({90.f, 0.f, 0.f}));
+      o.addComponent<Shape>(kind, size, kDoorColour);
+    };
+    const float inward = -side;  // from the hinge towards the middle
+    for (const float y : {-height * 0.5f + kRail * 0.5f, 0.f, height * 0.5f - kRail * 0.5f}) {
+      part("Rail", Shape::Kind::Box, {leaf, kRail, kRail * 0.6f}, {inward * leaf * 0.5f, y, 0.f},
+           false);
+    }
+    part("Stile", Shape::Kind::Box, {kRail, height, kRail}, {0.f, 0.f, 0.f}, false);
+    part("Stile", Shape::Kind::Box, {kRail, height, kRail}, {inward * leaf, 0.f, 0.f}, false);
+    const int bars = std::max(1, static_cast<int>(leaf / kBarSpacing) - 1);
+    const float step = leaf / static_cast<float>(bars + 1);
+    for (int b = 1; b <= bars; ++b) {
+      part("Bar", Shape::Kind::Cylinder, {kBarDiameter, kBarDiameter, height},
+           {inward * step * static_cast<float>(b), 0.f, 0.f}, true);
+    }
+  }
 }
 
 GameObject& solidBox(Engine& engine, Transform& parent, const std::string& name,
@@ -119,7 +169,10 @@ float MissionSceneBuilder::levelExtentZ(const LevelFile& level) {
   if (level.hasPrison) {
     for (const auto& b : level.prison.cell) z = std::max(z, b.center.z + b.size.z * 0.5f);
   }
-  if (level.hasAlly) z = std::max(z, level.ally.pose.position.z);
+  if (level.hasAlly) {
+    z = std::max(z, level.ally.pose.position.z);
+    for (const auto& spot : level.ally.route) z = std::max(z, spot.pose.position.z);
+  }
   return z + kGroundMargin;
 }
 
@@ -160,8 +213,18 @@ kit::GunParams gunParams(const GunDetails& gun, std::size_t index, bool marksman
     p.damage *= 1.5f;
     p.spread *= 0.25f;
   }
+  // The marksman's guns all carry a scope, and show it.
+  p.model = marksman ? gun.model.scoped() : gun.model;
   p.seed = seed + index;
   return p;
+}
+
+// What the others carry, drawn from the shop's guns so the player knows them: the soldiers the
+// rifle of the early guns, the snipers the heaviest, the rushers the lightest, the ally the one
+// between.
+const kit::GunModel& carriedModel(const Catalogue& shop, std::size_t fromFront, bool last) {
+  const std::size_t n = shop.guns.size();
+  return shop.guns[last ? n - 1 : std::min(fromFront, n - 1)].model;
 }
 
 kit::KitTypes missionTypes() {
@@ -187,10 +250,14 @@ void addFollowBullet(Engine& engine, FollowBulletGun& gun) {
   GameObject& follow = engine.instantiate(*templ, &gun.transform());
   follow.setName("BulletFollow");
   follow.setActive(false);
+  // Its own round (below) is the one seen, and hidden when it strikes; the copied one would stay.
+  if (auto* copied = follow.getComponent<Shape>()) copied->setEnabled(false);
   if (auto* projectile = follow.getComponent<FollowBulletProjectile>()) {
     projectile->FollowBullet = true;
     projectile->speed = kFollowBulletSpeed;
     GameObject& round = engine.createObject("Bullet", &follow.transform());
+    // A capsule stands along its y axis; the round lies along its flight.
+    round.transform().setLocalRotation(glm::angleAxis(glm::half_pi<float>(), glm::vec3(1, 0, 0)));
     round.addComponent<Shape>(Shape::Kind::Capsule, glm::vec3{0.03f, 0.08f, 0.03f},
                               glm::vec4{0.9f, 0.75f, 0.2f, 1.f});
     projectile->bullet = round;
@@ -245,6 +312,13 @@ void MissionSceneBuilder::buildFrame() {
 
   kit::CameraParams camera;
   gp.thirdPersonCamera = kit::buildFollowCamera(engine_, camera, nullptr, missionTypes());
+  // The sky of the place the mission is fought in.
+  if (played_ > 0) {
+    const Arena::Look& look = levels_.arenaOf(levels_.level(played_)).look;
+    Camera* view = gp.thirdPersonCamera->gameObject().getComponent<Camera>();
+    view->skyTop = look.skyTop;
+    view->skyHorizon = look.skyHorizon;
+  }
 
   GameObject& positions = engine_.createObject("PositionManager");
   GameObject& levelsRoot = engine_.createObject("LevelManager");
@@ -339,6 +413,7 @@ void MissionSceneBuilder::buildHud() {
     p.getComponent<Image>()->sprite = "character";
   }
   gp.PlayerImages = portraits;
+  gp.enableDisableObjects.emplace_back(portraits);
 
   GameObject& banner = W::node(engine_, c, "HeadshotAnim", {0.f, 120.f}, {400.f, 60.f});
   banner.addComponent<Text>("HEADSHOT!").fontSize = 48;
@@ -389,7 +464,14 @@ void MissionSceneBuilder::buildControls(Transform& c, CharacterHealthBar& player
   });
   gp.senstivitySlider = s;
 
-  gp.enableDisableObjects = {controls, gp.enemyHealth->gameObject()};
+  // The kill shot is watched with nothing over it but the clock, whose slowed seconds show the
+  // slowed time.
+  gp.enableDisableObjects = {controls,
+                             gp.enemyHealth->gameObject(),
+                             gp.currentCash->gameObject(),
+                             gp.enemyCount->gameObject(),
+                             gp.gunAmmo->gameObject(),
+                             playerBar.playerHealthPercentage->gameObject()};
   gp.enableDisableImages.clear();
   std::vector<Image*> images;
   playerBar.gameObject().getComponentsInChildren(images, true);
@@ -467,7 +549,7 @@ void MissionSceneBuilder::buildPlayers() {
     params.character.health = params.character.maxHealth;
     params.character.runSpeed = 3.f + 1.5f * details.speedVar;
     params.character.sprintSpeed = 5.f + 3.f * details.speedVar;
-    params.character.bodyColor = {0.3f, 0.45f + 0.1f * static_cast<float>(i), 0.3f, 1.f};
+    params.character.bodyColor = MenuShowcase::playerColour(i);
     params.guns.clear();
     for (std::size_t g = 0; g < shop_.guns.size(); ++g) {
       params.guns.push_back(gunParams(shop_.guns[g], g, marksman, seed * 131 + i * 17));
@@ -520,6 +602,11 @@ nav::NavGeometry MissionSceneBuilder::navGeometry(const LevelFile& level, const 
     for (const LevelBox& b : level.prison.cell) solid(b, false);
   }
   if (level.hasAlly && level.ally.hasCover) solid(level.ally.cover, false);
+  if (level.hasAlly) {
+    for (const auto& spot : level.ally.route) {
+      if (spot.hasCover) solid(spot.cover, false);
+    }
+  }
   return geometry;
 }
 
@@ -631,7 +718,11 @@ void MissionSceneBuilder::buildPrison(LevelContext& c) {
   // Bars, not a wall: shots pass, and the walk out is on the mesh once it swings open.
   GameObject& door = engine_.createObject("Door", &prison.transform());
   door.transform().setPosition(c.origin + data.door.center);
-  door.addComponent<Shape>(Shape::Kind::Box, data.door.size, kDoorColour);
+  // Its face looks out, the way to the lock; the door's long side is its local x.
+  const glm::vec3 out = doorOutside(data.door, data.lock);
+  const float outYaw = glm::degrees(std::atan2(out.x, out.z));
+  door.transform().setRotation(yawRotation(outYaw));
+  buildGateLeaves(engine_, door.transform(), data.door);
   Animator& doorAnimation = door.addComponent<Animator>();
   doorAnimation.play("Open");
   doorAnimation.setEnabled(false);
@@ -642,7 +733,15 @@ void MissionSceneBuilder::buildPrison(LevelContext& c) {
   lock.parent = &prison.transform();
   lock.position = c.origin + data.lock;
   lock.health = data.lockHealth;
-  roleOf(kit::buildPrisonLock(engine_, lock, c.types)).IsPrisonDoor = true;
+  lock.faceYawDegrees = outYaw;
+  GameObject& lockObject = kit::buildPrisonLock(engine_, lock, c.types);
+  roleOf(lockObject).IsPrisonDoor = true;
+  DoorSwing& swing = door.addComponent<DoorSwing>();
+  swing.animator = doorAnimation;
+  if (Transform* drawing = lockObject.transform().findChild(kit::kPadlockName)) {
+    swing.padlock = drawing->gameObject();
+    swing.padlockDrop = data.lock.y - lock.size.y * 0.5f - 0.05f;
+  }
 
   GameObject& destinations = engine_.createObject("Destinations", &prison.transform());
   for (std::size_t i = 0; i < data.civilians.size(); ++i) {
@@ -689,14 +788,19 @@ void MissionSceneBuilder::buildProps(LevelContext& c) {
   if (!c.level.hasAlly) return;
   GameObject& alliesRoot = engine_.createObject("Allies", &props.transform());
   c.allies = &alliesRoot;
-  if (c.level.ally.hasCover) {
+  const auto allyCover = [&](const LevelBox& box, const std::string& name) {
     kit::CoverParams cover;
-    cover.name = "AllyCover";
+    cover.name = name;
     cover.parent = &alliesRoot.transform();
-    cover.position = c.origin + c.level.ally.cover.center;
-    cover.size = c.level.ally.cover.size;
+    cover.position = c.origin + box.center;
+    cover.size = box.size;
     cover.color = c.arena.look.cover;
     kit::buildCover(engine_, cover);
+  };
+  if (c.level.ally.hasCover) allyCover(c.level.ally.cover, "AllyCover");
+  const auto& route = c.level.ally.route;
+  for (std::size_t k = 0; k < route.size(); ++k) {
+    if (route[k].hasCover) allyCover(route[k].cover, "AllyCover_" + std::to_string(k));
   }
 }
 
@@ -733,9 +837,12 @@ void MissionSceneBuilder::buildEnemies(LevelContext& c) {
       params.ai.accuracyAtRange = stats.accuracy * (sniper ? kSniperFalloff : kFalloff);
       params.ai.range = stats.range;
       if (sniper) params.ai.reactionTime = kSniperReaction;
+      if (stats.aimTime > 0.f) params.ai.reactionTime = stats.aimTime;
       params.ai.seed = c.seed + static_cast<std::uint64_t>(enemyIndex);
       // Their sidearms crack lighter than the player's rifle: incoming fire reads as theirs.
       params.gun.shotClip = clips::kShotPistol.clip();
+      params.gun.model = e.kind == LevelFile::EnemyKind::rusher ? carriedModel(shop_, 0, false)
+                                                                : carriedModel(shop_, 2, sniper);
       // A copied projectile per shot would cost allocations every few frames of a fight; the
       // soldiers' hits land at once.
       params.ai.projectileVisual = false;
@@ -761,6 +868,23 @@ void MissionSceneBuilder::buildEnemies(LevelContext& c) {
         GameObject& laser = engine_.createObject("AimLaser", &enemy.transform());
         laser.addComponent<Shape>(Shape::Kind::Box, glm::vec3{0.f}, kLaserColour);
         enemy.addComponent<SniperAim>().laser = laser;
+      }
+      if (level.ducks(e)) {
+        auto& peek = enemy.addComponent<kit::CoverPeek>();
+        peek.exposeTime = stats.exposeTime;
+        peek.hideTime = stats.hideTime;
+        peek.seed = c.seed * 31 + 9001 + static_cast<std::uint64_t>(enemyIndex);
+        if (level.squad.upAtOnce > 0) {
+          GameObject& group = *c.waves[k];
+          auto* squad = group.getComponent<kit::PeekSquad>();
+          if (!squad) {
+            squad = &group.addComponent<kit::PeekSquad>();
+            squad->upAtOnce = level.squad.upAtOnce;
+            squad->pause = level.squad.pause;
+            squad->seed = c.seed * 37 + 77 + k;
+          }
+          peek.squad = *squad;
+        }
       }
       if (e.hasRushTo) {
         GameObject& goal = marker(engine_, c.props->transform(), params.character.name + "_RushTo",
@@ -793,6 +917,13 @@ void MissionSceneBuilder::buildEnemies(LevelContext& c) {
 void MissionSceneBuilder::buildAllies(LevelContext& c) {
   const LevelFile::Ally& data = c.level.ally;
   ActivateAllySoldier& activate = c.allies->addComponent<ActivateAllySoldier>();
+  // His spots up the street, one per wave, shared by every ally (only one comes in).
+  std::vector<Ref<GameObject>> route;
+  for (std::size_t k = 0; k < data.route.size(); ++k) {
+    const LevelPose& spot = data.route[k].pose;
+    route.emplace_back(marker(engine_, c.allies->transform(), "AllySpot" + std::to_string(k),
+                              c.origin + spot.position, spot.yaw, true));
+  }
   std::vector<Ref<GameObject>> allies;
   for (std::size_t i = 0; i < shop_.characters.size(); ++i) {
     kit::AllyParams params;
@@ -812,20 +943,28 @@ void MissionSceneBuilder::buildAllies(LevelContext& c) {
     params.ai.range = data.sight;
     params.ai.seed = c.seed + 5000 + i;
     params.ai.projectileVisual = false;
+    params.gun.model = carriedModel(shop_, 4, false);
     GameObject& ally = kit::buildAllySoldier(engine_, params, c.types);
     roleOf(ally).IsAlly = true;
     ally.addComponent<AllyHealthSetting>().allyHealthBar = allyBar_;
+    if (!route.empty()) {
+      AllyAutoMovement& walk = ally.addComponent<AllyAutoMovement>();
+      walk._targetObjective = objective_;
+      walk.route = route;
+    }
     activate.AllyManager.emplace_back(ally);
     allies.emplace_back(ally);
   }
-  // The soldiers go for the ally first, the snipers for the player on his rooftop; each turns
-  // to the other when the first is out of his sight, so the player who shows himself is shot
-  // at too.
+  // The snipers go for the player on his rooftop first, and so does every other soldier; the
+  // rest for the ally. Each turns to the other when the first is out of his sight, so the player
+  // who shows himself is shot at whatever the ally does.
+  std::size_t index = 0;
   for (const Ref<GameObject>& e : c.enemies) {
+    const bool second = index++ % 2 == 1;
     if (auto* ai = e->getComponent<kit::EnemyAI>()) {
-      const bool sniper = e->getComponent<SniperAim>() != nullptr;
-      ai->targets = sniper ? c.playerFirst : allies;
-      const auto& then = sniper ? allies : c.playerFirst;
+      const bool playerFirst = second || e->getComponent<SniperAim>() != nullptr;
+      ai->targets = playerFirst ? c.playerFirst : allies;
+      const auto& then = playerFirst ? allies : c.playerFirst;
       ai->targets.insert(ai->targets.end(), then.begin(), then.end());
       ai->chooseInSight = true;
       ai->requireLineOfSight = true;

@@ -13,14 +13,7 @@
 namespace cp {
 
 namespace {
-
 using W = MenuWidgets;
-
-// Longer guns for the later, heavier ones; the colour only tells them apart.
-glm::vec3 gunSize(std::size_t i, const GunDetails& gun) {
-  return {0.25f, 0.3f + 0.2f * gun.clipSizeVar, 1.f + 0.12f * static_cast<float>(i)};
-}
-
 }  // namespace
 
 void buildObjectSelectionScene(SceneBuild& build) {
@@ -39,11 +32,8 @@ void buildObjectSelectionScene(SceneBuild& build) {
   controller.buttonClick = click;
 
   controller.gunDetails = catalogue.guns;
-  for (std::size_t i = 0; i < controller.gunDetails.size(); ++i) {
-    GunDetails& gun = controller.gunDetails[i];
-    const float hue = static_cast<float>(i) / static_cast<float>(controller.gunDetails.size());
-    gun.gunObject = MenuShowcase::model(engine, &models.transform(), gun.gunName, gunSize(i, gun),
-                                        {0.3f + 0.5f * hue, 0.35f, 0.4f, 1.f});
+  for (GunDetails& gun : controller.gunDetails) {
+    gun.gunObject = MenuShowcase::gun(engine, &models.transform(), gun.gunName, gun.model);
   }
   // The turntable under the guns: it spins until the player gives it a turn by hand.
   GameObject& turntable = engine.createObject("Turntable");
@@ -60,7 +50,8 @@ void buildObjectSelectionScene(SceneBuild& build) {
   controller.gunPrice =
       W::text(engine, price.transform(), "GunPrice", "", {60.f, 0.f}, 26, {140.f, 40.f});
   controller.priceDetail = price;
-  GameObject& lock = W::node(engine, c, "LockImage", {0.f, 60.f}, {90.f, 90.f});
+  // Beside the price, clear of the model it would hide.
+  GameObject& lock = W::node(engine, c, "LockImage", {-175.f, 200.f}, {48.f, 48.f});
   lock.addComponent<Image>(glm::vec4{0.1f, 0.1f, 0.12f, 0.75f}).sprite = "lock";
   controller.lockImage = lock;
 

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "menus/Catalogue.h"
 #include "menus/InGameStore.h"
 #include "menus/PlayerSelection.h"
@@ -6,6 +8,7 @@
 #include "scenes/MenuWidgets.h"
 #include "scenes/SceneBuilders.h"
 #include "state/Game.h"
+#include "state/PrefKeys.h"
 
 namespace cp {
 
@@ -29,17 +32,21 @@ void buildPlayerSelectionScene(SceneBuild& build) {
   AudioSource& click = W::clickSound(engine, c);
   controller.buttonClick = click;
 
+  // Each character holds the gun chosen a screen ago, as the mission will hand it to him; the
+  // last one, the marksman, with a scope on it as his missions give him.
+  const std::size_t guns = catalogue.guns.size();
+  const int chosen = game.settings().get(keys::kGunSelected.withDefault(1));
+  const kit::GunModel& gun =
+      catalogue.guns[static_cast<std::size_t>(std::clamp(chosen, 1, static_cast<int>(guns))) - 1]
+          .model;
   controller.characterDetails = catalogue.characters;
   for (std::size_t i = 0; i < controller.characterDetails.size(); ++i) {
     CharacterDetails& ch = controller.characterDetails[i];
-    const float tone =
-        static_cast<float>(i) / static_cast<float>(controller.characterDetails.size());
-    ch.characterObject = MenuShowcase::model(engine, &models.transform(), ch.characterName,
-                                             {0.6f, 1.8f * (0.9f + 0.2f * ch.hpVar), 0.4f},
-                                             {0.25f + 0.5f * tone, 0.45f, 0.3f, 1.f});
-    ch.characterGunsObject =
-        MenuShowcase::model(engine, &models.transform(), ch.characterName + " Weapons",
-                            {0.12f, 0.2f, 0.9f}, {0.15f, 0.15f, 0.15f, 1.f}, {0.45f, 0.f, 0.2f});
+    const bool marksman = i + 1 == controller.characterDetails.size();
+    GameObject& figure = MenuShowcase::figure(engine, &models.transform(), ch.characterName, i);
+    ch.characterObject = figure;
+    ch.characterGunsObject = MenuShowcase::heldGun(engine, figure, ch.characterName + " Weapons",
+                                                   marksman ? gun.scoped() : gun);
   }
 
   W::text(engine, c, "Title", "Select Character", {-20.f, 320.f}, 40, {340.f, 60.f});
@@ -51,7 +58,8 @@ void buildPlayerSelectionScene(SceneBuild& build) {
   controller.characterPrice =
       W::text(engine, price.transform(), "CharacterPrice", "", {60.f, 0.f}, 26, {140.f, 40.f});
   controller.priceDetail = price;
-  GameObject& lock = W::node(engine, c, "LockImage", {0.f, 60.f}, {90.f, 90.f});
+  // Beside the price, clear of the model it would hide.
+  GameObject& lock = W::node(engine, c, "LockImage", {-175.f, 200.f}, {48.f, 48.f});
   lock.addComponent<Image>(glm::vec4{0.1f, 0.1f, 0.12f, 0.75f}).sprite = "lock";
   controller.lockImage = lock;
 

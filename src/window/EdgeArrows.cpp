@@ -26,8 +26,13 @@ std::optional<EdgeArrows::Arrow> EdgeArrows::place(glm::vec3 local, float tanHal
 }
 
 void EdgeArrows::draw(ImDrawList& list, Engine& engine, const Camera& camera, glm::vec2 origin,
-                      glm::vec2 size) {
-  if (size.x <= 0.f || size.y <= 0.f) return;
+                      glm::vec2 size, float opacity) {
+  if (size.x <= 0.f || size.y <= 0.f || opacity <= 0.01f) return;
+  const auto alpha = [opacity](int a) {
+    return static_cast<int>(static_cast<float>(a) * std::min(opacity, 1.f));
+  };
+  const ImU32 fill = IM_COL32(230, 50, 40, alpha(220));
+  const ImU32 edge = IM_COL32(20, 10, 10, alpha(200));
   const float tanHalf = std::tan(glm::radians(camera.fieldOfView) * 0.5f);
   const float aspect = size.x / size.y;
   const float arrowSize = 0.022f * size.y;
@@ -47,8 +52,8 @@ void EdgeArrows::draw(ImDrawList& list, Engine& engine, const Camera& camera, gl
     const glm::vec2 side(-arrow->pointing.y, arrow->pointing.x);
     const glm::vec2 back = origin + arrow->at - arrow->pointing * arrowSize * 0.6f;
     const glm::vec2 l = back + side * arrowSize * 0.8f, r = back - side * arrowSize * 0.8f;
-    list.AddTriangleFilled({tip.x, tip.y}, {l.x, l.y}, {r.x, r.y}, IM_COL32(230, 50, 40, 220));
-    list.AddTriangle({tip.x, tip.y}, {l.x, l.y}, {r.x, r.y}, IM_COL32(20, 10, 10, 200), 1.5f);
+    list.AddTriangleFilled({tip.x, tip.y}, {l.x, l.y}, {r.x, r.y}, fill);
+    list.AddTriangle({tip.x, tip.y}, {l.x, l.y}, {r.x, r.y}, edge, 1.5f);
   });
 }
 

@@ -23,9 +23,10 @@ struct EdgeArrows {
   // inside a view of `size`; none while the point is in view.
   static std::optional<Arrow> place(glm::vec3 local, float tanHalfFov, float aspect, glm::vec2 size,
                                     float margin);
-  // One arrow for each enemy marker whose enemy lives outside the view (window pixels).
+  // One arrow for each enemy marker whose enemy lives outside the view (window pixels), at
+  // `opacity` (0: none drawn).
   static void draw(ImDrawList& list, Engine& engine, const Camera& camera, glm::vec2 origin,
-                   glm::vec2 size);
+                   glm::vec2 size, float opacity = 1.f);
 };
 
 }  // namespace cp::window

@@ -26,7 +26,7 @@ double now() {
   return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
-constexpr glm::vec4 kStudio{0.09f, 0.11f, 0.16f, 1.f};
+constexpr glm::vec4 kStudio{0.15f, 0.18f, 0.24f, 1.f};
 constexpr ImU32 kMenuTop = IM_COL32(22, 30, 46, 255);
 constexpr ImU32 kMenuBottom = IM_COL32(8, 10, 16, 255);
 
@@ -205,6 +205,8 @@ void Frontend::draw() {
     const bool mission = input_.inMission() || engine_.activeSceneName() == "GamePlay";
     shapes_->atmosphere.open = mission;
     shapes_->atmosphere.background = glm::vec3(kStudio);
+    shapes_->atmosphere.zenith = camera->skyTop;
+    shapes_->atmosphere.horizon = camera->skyHorizon;
     shapes_->shadows = WindowSettings::shadows(settings_);
     t = now();
     shapes_->collect(engine_);
@@ -221,9 +223,12 @@ void Frontend::draw() {
                                  {box.origin.x + box.size.x, box.origin.y + box.size.y}, kMenuTop,
                                  kMenuTop, kMenuBottom, kMenuBottom);
   }
-  if (view) {
-    ScopeOverlay::draw(list, box.origin, box.size, ScopeOverlay::of(*camera));
-    EdgeArrows::draw(list, engine_, *camera, box.origin, box.size);
+  // The kill shot's ride is a picture of its own: no scope, no arrows over it. Through the scope
+  // the arrows fade out with the scope's rim: its mask is all there is of the world around.
+  if (view && !shapes_->riding()) {
+    const float scope = ScopeOverlay::of(*camera);
+    ScopeOverlay::draw(list, box.origin, box.size, scope);
+    EdgeArrows::draw(list, engine_, *camera, box.origin, box.size, 1.f - scope);
   }
   t = now();
   stats_.widgets = canvas_.draw(engine_, list, window, input_.states());

@@ -11,7 +11,12 @@
 #include "platform/engine/TreeWalk.h"
 #include "platform/kit/Grenade.h"
 #include "platform/kit/Projectile.h"
+#include "window/BulletView.h"
 #include "window/GlProgram.h"
+#include "window/GrenadeBlast.h"
+#include "window/GrenadeTrails.h"
+#include "window/ImpactSparks.h"
+#include "window/ShotTraces.h"
 
 namespace cp::window {
 
@@ -163,10 +168,9 @@ void planeMesh(std::vector<float>& v, std::vector<unsigned>& idx) {
 constexpr float kTracerLength = 3.f;
 constexpr float kTracerWidth = 0.035f;
 constexpr glm::vec4 kTracerColour{4.f, 3.2f, 1.2f, 1.f};
+constexpr float kReferenceLines = 720.f;
 
-// A blast's fireball grows to the blast's radius and fades out; the view shakes a little less
-// long.
-constexpr float kBlastSeconds = 0.6f;
+// The view shakes a moment as a blast goes off.
 constexpr float kShakeSeconds = 0.4f;
 constexpr float kShakeMetres = 0.12f;
 // How little fuse a vanished grenade had left for it to count as blown up.
@@ -183,13 +187,20 @@ constexpr std::array kOpenCasters{ShapeRenderer::kSphere,
 // The characters before the boxes: they stand in front of the floor and the covers, and a
 // pixel the depth test rejects is not shaded.
 constexpr std::array kOpaque{ShapeRenderer::kSphere, ShapeRenderer::kCylinder, ShapeRenderer::kBox,
-                             ShapeRenderer::kPlane, ShapeRenderer::kTracer};
-constexpr std::array kSeeThrough{ShapeRenderer::kSeeThroughBox, ShapeRenderer::kSeeThroughSphere,
-                                 ShapeRenderer::kSeeThroughCylinder,
-                                 ShapeRenderer::kSeeThroughPlane};
+                             ShapeRenderer::kPlane};
+// Blended over the opaque scene and the sky: streaks (a smoke trail's are see-through) and
+// the shapes that are not quite opaque.
+constexpr std::array kSeeThrough{
+    ShapeRenderer::kTracer, ShapeRenderer::kSeeThroughBox, ShapeRenderer::kSeeThroughSphere,
+    ShapeRenderer::kSeeThroughCylinder, ShapeRenderer::kSeeThroughPlane};
 
-// A unit box stretched from `from` to `to`, `width` thick.
-glm::mat4 streak(glm::vec3 from, glm::vec3 to, float width) {
+// A cylinder shape's mesh turned from +y onto +z, and moved to stand about its middle.
+const glm::mat4 kLayAlongZ = glm::rotate(glm::mat4(1.f), glm::radians(90.f), glm::vec3(1, 0, 0));
+const glm::mat4 kCentreOnY = glm::translate(glm::mat4(1.f), glm::vec3(0.f, -0.5f, 0.f));
+
+}  // namespace
+
+glm::mat4 ShapeRenderer::streak(glm::vec3 from, glm::vec3 to, float width) {
   const glm::vec3 along = to - from;
   const float length = glm::length(along);
   const glm::vec3 z = along / length;
@@ -200,9 +211,8 @@ glm::mat4 streak(glm::vec3 from, glm::vec3 to, float width) {
                    glm::vec4((from + to) * 0.5f, 1.f));
 }
 
-}  // namespace
-
-ShapeRenderer::ShapeRenderer() {
+ShapeRenderer::ShapeRenderer()
+    : bulletView_(std::make_unique<BulletView>()), trails_(std::make_unique<GrenadeTrails>()) {
   for (int shadowed = 0; shadowed < 2; ++shadowed) {
     for (int hazy = 0; hazy < 2; ++hazy) {
       const std::string defines = std::string("#version 330 core\n") +
@@ -303,16 +313,23 @@ void ShapeRenderer::upload(Mesh mesh, const std::vector<float>& vertices,
 void ShapeRenderer::collect(Engine& engine) {
   for (auto& list : instances_) list.clear();
   seenCount_ = 0;
-  forEachActive(engine, [this](GameObject& go) {
+  ridden_ = nullptr;
+  trails_->begin();
+  const double now = engine.time();
+  forEachActive(engine, [this, now](GameObject& go) {
     if (const kit::Grenade* grenade = go.getComponent<kit::Grenade>();
         grenade && grenade->enabled() && !grenade->exploded() && seenCount_ < kTrackedGrenades) {
       seen_[seenCount_++] = {grenade, go.transform().position(), grenade->radius,
                              grenade->fuseLeft()};
+      trails_->track(grenade, go.transform().position(), now);
     }
     if (const kit::Projectile* shot = go.getComponent<kit::Projectile>(); shot && shot->enabled()) {
+      if (!ridden_ && shot->viewRides()) ridden_ = shot;
+      // A landed shot left lying a while leaves no streak; a ridden one gets the view's own.
+      const bool streaked = !shot->delivered() && !shot->viewRides();
       const float behind = std::min(shot->travelled, kTracerLength);
       const glm::vec3 head = go.transform().position();
-      if (behind > 0.01f && glm::length(shot->direction) > 0.5f) {
+      if (streaked && behind > 0.01f && glm::length(shot->direction) > 0.5f) {
         const glm::vec3 tail = head - glm::normalize(shot->direction) * behind;
         instances_[kTracer].push_back({streak(tail, head, kTracerWidth), kTracerColour});
       }
@@ -325,50 +342,82 @@ void ShapeRenderer::collect(Engine& engine) {
         glm::vec4(glm::mix(glm::vec3(shape->color), glm::vec3(1.f), shape->flash), shape->color.a);
     switch (shape->kind) {
       case Shape::Kind::Box:
-        listFor(kBox, colour.a).push_back({glm::scale(world, s), colour});
+        instances_[kBox].push_back({glm::scale(world, s), colour});
         break;
       case Shape::Kind::Sphere:
-        listFor(kSphere, colour.a).push_back({glm::scale(world, glm::vec3(s.x)), colour});
+        instances_[kSphere].push_back({glm::scale(world, glm::vec3(s.x)), colour});
         break;
       case Shape::Kind::Plane:
-        listFor(kPlane, colour.a)
-            .push_back({glm::scale(world, glm::vec3(s.x, 1.f, s.z > 0.f ? s.z : s.x)), colour});
+        instances_[kPlane].push_back(
+            {glm::scale(world, glm::vec3(s.x, 1.f, s.z > 0.f ? s.z : s.x)), colour});
         break;
       case Shape::Kind::Capsule: {
         // Stands on its origin, as characters do: a cylinder between two half-sphere caps.
         const float r = s.x * 0.5f;
         const float body = std::max(0.f, s.y - 2.f * r);
-        listFor(kCylinder, colour.a)
-            .push_back({glm::scale(glm::translate(world, {0.f, r, 0.f}), glm::vec3(s.x, body, s.x)),
-                        colour});
+        instances_[kCylinder].push_back(
+            {glm::scale(glm::translate(world, {0.f, r, 0.f}), glm::vec3(s.x, body, s.x)), colour});
         for (const float y : {r, r + body}) {
-          listFor(kSphere, colour.a)
-              .push_back(
-                  {glm::scale(glm::translate(world, {0.f, y, 0.f}), glm::vec3(s.x)), colour});
+          instances_[kSphere].push_back(
+              {glm::scale(glm::translate(world, {0.f, y, 0.f}), glm::vec3(s.x)), colour});
         }
         break;
       }
+      case Shape::Kind::Cylinder:
+        // The mesh stands from y 0 to 1: centred and laid along z.
+        instances_[kCylinder].push_back(
+            {glm::scale(world * kLayAlongZ, glm::vec3(s.x, s.z, s.x)) * kCentreOnY, colour});
+        break;
     }
   });
-  collectBlasts(engine.time());
-  // Nearest first: a pixel a nearer box already covers fails the depth test and is not shaded
-  // again. By the centre, so the floor and the walls, whose centres lie far off, come late.
+  collectBlasts(now);
+  view.reset();
   if (const Camera* camera = engine.mainCamera()) {
-    const glm::vec3 eye = camera->transform().position();
-    const auto away = [eye](const Instance& i) {
-      const glm::vec3 d = glm::vec3(i.model[3]) - eye;
-      return glm::dot(d, d);
-    };
-    auto& boxes = instances_[kBox];
-    std::sort(boxes.begin(), boxes.end(),
-              [&away](const Instance& a, const Instance& b) { return away(a) < away(b); });
+    const View own{camera->transform().position(), camera->transform().rotation(),
+                   camera->fieldOfView};
+    view = bulletView_->follow(ridden_, own, engine.time());
+    bulletView_->addWake(instances_[kTracer]);
+    // The game's cameras are laid out for 720 lines, whatever the window's size.
+    const View& seen = view ? *view : own;
+    const float pixelAngle =
+        2.f * std::tan(glm::radians(seen.fieldOfView) * 0.5f) / kReferenceLines;
+    ImpactSparks::collect(engine, seen.position, pixelAngle, instances_[kTracer],
+                          instances_[kGlow]);
+    trails_->draw(seen.position, pixelAngle, instances_[kSphere], instances_[kTracer]);
+    ShotTraces::collect(engine, seen.position, pixelAngle, instances_[kTracer]);
+    sortNearestFirst(instances_[kBox], seen.position);
+  }
+  separateSeeThrough();
+}
+
+void ShapeRenderer::sortNearestFirst(std::vector<Instance>& list, glm::vec3 eye) {
+  // A pixel a nearer shape already covers fails the depth test and is not shaded again. By the
+  // centre, so the floor and the walls, whose centres lie far off, come late.
+  const auto away = [eye](const Instance& i) {
+    const glm::vec3 d = glm::vec3(i.model[3]) - eye;
+    return glm::dot(d, d);
+  };
+  std::sort(list.begin(), list.end(),
+            [&away](const Instance& a, const Instance& b) { return away(a) < away(b); });
+}
+
+void ShapeRenderer::separateSeeThrough() {
+  for (int k = kBox; k <= kPlane; ++k) {
+    auto& list = instances_[k];
+    auto& seeThrough = instances_[k - kBox + kSeeThroughBox];
+    std::size_t kept = 0;
+    for (const Instance& i : list) {
+      if (i.colour.a < 1.f) {
+        seeThrough.push_back(i);
+      } else {
+        list[kept++] = i;
+      }
+    }
+    list.resize(kept);
   }
 }
 
-std::vector<ShapeRenderer::Instance>& ShapeRenderer::listFor(Mesh opaque, float alpha) {
-  if (alpha >= 1.f) return instances_[opaque];
-  return instances_[opaque - kBox + kSeeThroughBox];
-}
+bool ShapeRenderer::riding() const { return bulletView_->riding(); }
 
 void ShapeRenderer::collectBlasts(double now) {
   for (int i = 0; i < grenadeCount_; ++i) {
@@ -376,7 +425,7 @@ void ShapeRenderer::collectBlasts(double now) {
     bool still = false;
     for (int j = 0; j < seenCount_ && !still; ++j) still = seen_[j].id == g.id;
     if (still || g.fuseLeft > kFuseSlack) continue;
-    blasts_[nextBlast_] = {g.at, g.radius, now};
+    blasts_[nextBlast_] = {g.at, g.radius, now, ++blastCount_};
     nextBlast_ = (nextBlast_ + 1) % kTrackedGrenades;
   }
   grenades_ = seen_;
@@ -386,16 +435,11 @@ void ShapeRenderer::collectBlasts(double now) {
   for (Blast& b : blasts_) {
     if (b.start < 0.0) continue;
     const auto age = static_cast<float>(now - b.start);
-    if (age < 0.f || age >= kBlastSeconds) {
+    if (age < 0.f || age >= GrenadeBlast::kSeconds) {
       b.start = -1.0;  // done, or left behind by a new scene's clock
       continue;
     }
-    const float t = age / kBlastSeconds;
-    const float diameter = 2.f * b.radius * (0.2f + 0.8f * std::sqrt(t));
-    const float fade = (1.f - t) * (1.f - t);
-    instances_[kGlow].push_back(
-        {glm::scale(glm::translate(glm::mat4(1.f), b.at), glm::vec3(diameter)),
-         glm::vec4(3.f, 1.7f, 0.5f, 0.85f * fade)});
+    GrenadeBlast::collect(b.at, b.radius, age, b.serial, instances_[kTracer], instances_[kGlow]);
     if (age < kShakeSeconds) {
       const float amount = kShakeMetres * (1.f - age / kShakeSeconds);
       shake_ += amount * glm::vec3(std::sin(age * 71.f), std::sin(age * 53.f + 1.f), 0.f);
@@ -406,11 +450,13 @@ void ShapeRenderer::collectBlasts(double now) {
 int ShapeRenderer::draw(const Camera& camera, float aspect) const {
   if (!ok()) return 0;
   const Transform& t = camera.transform();
-  const glm::mat4 pose = glm::translate(glm::mat4(1.f), t.position() + t.rotation() * shake_) *
-                         glm::mat4_cast(t.rotation());
+  const glm::vec3 eye = view ? view->position : t.position();
+  const glm::quat turn = view ? view->rotation : t.rotation();
+  const float fieldOfView = view ? view->fieldOfView : camera.fieldOfView;
+  const glm::mat4 pose = glm::translate(glm::mat4(1.f), eye + turn * shake_) * glm::mat4_cast(turn);
   // The camera looks along +z with y up, as the engine's screen maths assume.
-  const glm::mat4 projection = glm::perspectiveLH_NO(glm::radians(camera.fieldOfView), aspect,
-                                                     camera.nearClip, camera.farClip);
+  const glm::mat4 projection =
+      glm::perspectiveLH_NO(glm::radians(fieldOfView), aspect, camera.nearClip, camera.farClip);
   const glm::mat4 viewProjection = projection * glm::inverse(pose);
   int draws = 0;
   // Every instance list goes up once; the shadow pass and the colour pass both draw from it.
@@ -429,7 +475,7 @@ int ShapeRenderer::draw(const Camera& camera, float aspect) const {
   glBindBuffer(GL_ARRAY_BUFFER, 0);
 
   const glm::mat4 lightMatrix =
-      ShadowMap::lightMatrix(light.direction, t.position(), t.rotation() * glm::vec3(0, 0, 1));
+      ShadowMap::lightMatrix(light.direction, eye, turn * glm::vec3(0, 0, 1));
   if (shadows) {
     GLint viewport[4];
     glGetIntegerv(GL_VIEWPORT, viewport);
@@ -466,7 +512,7 @@ int ShapeRenderer::draw(const Camera& camera, float aspect) const {
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, shadowMap_.texture());
   glUniform1i(p.shadowSampler, 0);
-  glUniform3fv(p.eye, 1, glm::value_ptr(t.position()));
+  glUniform3fv(p.eye, 1, glm::value_ptr(eye));
   const Atmosphere& a = atmosphere;
   glUniform4f(p.fog, a.fogStart, 1.f / std::max(a.fogEnd - a.fogStart, 1e-3f), a.fogMost, 0.f);
   glUniform3fv(p.fogColour, 1, glm::value_ptr(a.horizon));

@@ -1,7 +1,11 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,7 +18,14 @@ class Camera;
 class Engine;
 }  // namespace cp
 
+namespace cp::kit {
+class Projectile;
+}
+
 namespace cp::window {
+
+class BulletView;
+class GrenadeTrails;
 
 // Draws every active Shape of the scene from a camera: one instanced draw per mesh kind (box,
 // sphere, cylinder, plane; a capsule is a cylinder and two spheres), one directional light,
@@ -23,8 +34,8 @@ namespace cp::window {
 class ShapeRenderer {
  public:
   // kTracer: shots' streaks (boxes) and kGlow: see-through spheres (blasts) light themselves
-  // and cast no shadow; the glow is drawn last. Shapes that are not quite opaque go to the
-  // kSeeThrough lists, blended over what the opaque ones left.
+  // and cast no shadow; the glow is drawn last. What collect put in the shape lists that is not
+  // quite opaque it moves to their kSeeThrough lists, blended over what the opaque ones left.
   enum Mesh {
     kBox,
     kSphere,
@@ -52,12 +63,19 @@ class ShapeRenderer {
   // (between fogStart and fogEnd metres, up to fogMost) towards the sky's horizon colour.
   struct Atmosphere {
     bool open = false;  // off: the plain background, no haze (the menus' studio)
-    glm::vec3 background{0.09f, 0.11f, 0.16f};
+    glm::vec3 background{0.15f, 0.18f, 0.24f};
     glm::vec3 horizon{0.74f, 0.81f, 0.88f};
     glm::vec3 zenith{0.32f, 0.5f, 0.78f};
     float fogStart = 40.f;
     float fogEnd = 240.f;
     float fogMost = 0.8f;
+  };
+
+  // A pose to draw from in place of the camera's (its clip distances still hold).
+  struct View {
+    glm::vec3 position{0.f};
+    glm::quat rotation{1.f, 0.f, 0.f, 0.f};
+    float fieldOfView = 60.f;
   };
 
   ShapeRenderer();
@@ -75,10 +93,17 @@ class ShapeRenderer {
   // set), clearing it first; returns the draw calls made.
   int draw(const Camera& camera, float aspect) const;
   std::size_t instanceCount(Mesh mesh) const { return instances_[mesh].size(); }
+  // Whether the view rides the kill shot this frame (see view).
+  bool riding() const;
+  // A unit box stretched from `from` to `to`, `width` thick: a streak of light.
+  static glm::mat4 streak(glm::vec3 from, glm::vec3 to, float width);
 
   Light light;
   Atmosphere atmosphere;
   bool shadows = true;  // the light's shadow map; off for slow machines
+  // Set by collect while the view rides a shot (BulletView): the frame is drawn from here, not
+  // from the camera.
+  std::optional<View> view;
 
  private:
   struct MeshBuffers {
@@ -97,6 +122,7 @@ class ShapeRenderer {
     glm::vec3 at{0.f};
     float radius = 0.f;
     double start = -1.0;  // game time; below 0: unused
+    std::uint64_t serial = 0;
   };
   static constexpr int kTrackedGrenades = 8;
 
@@ -108,8 +134,9 @@ class ShapeRenderer {
   };
   template <std::size_t N>
   int drawMeshes(const std::array<Mesh, N>& order) const;
-  // The list a shape of this mesh and opacity goes to.
-  std::vector<Instance>& listFor(Mesh opaque, float alpha);
+  static void sortNearestFirst(std::vector<Instance>& list, glm::vec3 eye);
+  // Moves the opaque lists' instances that are not quite opaque to their kSeeThrough lists.
+  void separateSeeThrough();
   void collectBlasts(double now);
   void upload(Mesh mesh, const std::vector<float>& vertices, const std::vector<unsigned>& indices);
 
@@ -122,6 +149,10 @@ class ShapeRenderer {
   int grenadeCount_ = 0, seenCount_ = 0;
   std::array<Blast, kTrackedGrenades> blasts_{};
   int nextBlast_ = 0;
+  std::uint64_t blastCount_ = 0;
+  const kit::Projectile* ridden_ = nullptr;  // this frame's
+  std::unique_ptr<BulletView> bulletView_;
+  std::unique_ptr<GrenadeTrails> trails_;
   glm::vec3 shake_{0.f};  // the view's own jolt, camera-local; the game's camera stays put
   std::string error_;
 };

@@ -53,13 +53,30 @@ std::string freeGun(const std::string& field, const std::string& value) {
   return row.substr(0, colon + 1) + " " + value + row.substr(end);
 }
 
+// A guns file and what its error must say.
+struct BadGuns {
+  std::string text;
+  std::string expected;
+};
+
+template <std::size_t N>
+void expectRefused(const BadGuns (&rows)[N]) {
+  for (const BadGuns& row : rows) {
+    SCOPED_TRACE(row.expected);
+    try {
+      Catalogue::parseGuns(row.text, "data/catalogue/guns.json");
+      ADD_FAILURE() << "accepted: " << row.text;
+    } catch (const DataError& e) {
+      const std::string what = e.what();
+      EXPECT_NE(what.find("data/catalogue/guns.json"), std::string::npos) << what;
+      EXPECT_NE(what.find(row.expected), std::string::npos) << what;
+    }
+  }
+}
+
 // Each bad file names the file, the row and field, and what is wrong.
 TEST(Catalogue, BadGunFilesSayWhereAndWhat) {
-  struct Row {
-    std::string text;
-    std::string expected;
-  };
-  const Row rows[] = {
+  const BadGuns rows[] = {
       {"{\"guns\": [\n  {\"gunName\": }\n]}", "guns.json: not valid JSON: "},
       {R"({"weapons": []})", "guns.json: guns: is missing"},
       {R"({"guns": {}})", "guns.json: guns: must be a list"},
@@ -75,17 +92,88 @@ TEST(Catalogue, BadGunFilesSayWhereAndWhat) {
       {guns(gunRow("G1", R"(, "colour": "red")").replace(gunRow("G1").find("false"), 5, "true")),
        "guns[0].colour: is not a known field"},
   };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.expected);
-    try {
-      Catalogue::parseGuns(row.text, "data/catalogue/guns.json");
-      ADD_FAILURE() << "accepted: " << row.text;
-    } catch (const DataError& e) {
-      const std::string what = e.what();
-      EXPECT_NE(what.find("data/catalogue/guns.json"), std::string::npos) << what;
-      EXPECT_NE(what.find(row.expected), std::string::npos) << what;
+  expectRefused(rows);
+}
+
+// Every shipped gun has a model a player tells from the others: its own length, parts or
+// colours, with the muzzle's flash at the front of its barrel.
+TEST(Catalogue, ShippedGunsEachHaveTheirOwnModel) {
+  using Part = kit::GunModel::Part;
+  const Catalogue c = Catalogue::load(test::menuContentDir());
+  std::set<std::string> looks;
+  for (const GunDetails& g : c.guns) {
+    SCOPED_TRACE(g.gunName);
+    ASSERT_FALSE(g.model.empty());
+    EXPECT_TRUE(g.model.has(Part::receiver));
+    EXPECT_TRUE(g.model.has(Part::barrel));
+    EXPECT_GE(g.model.muzzlePoint().z, g.model.boundsMax().z - 0.001f);
+    std::string look;
+    for (const auto& p : g.model.pieces) {
+      look += std::to_string(static_cast<int>(p.part)) + ":" + std::to_string(p.size.z) + ":" +
+              std::to_string(p.colour.r) + ",";
     }
+    EXPECT_TRUE(looks.insert(look).second) << "looks like another gun";
   }
+  // The classes: the heaviest rifle is the longest, scoped and on a bipod; the first is short.
+  const kit::GunModel& sniper = c.guns.back().model;
+  const kit::GunModel& carbine = c.guns.front().model;
+  EXPECT_TRUE(sniper.has(Part::scope));
+  EXPECT_TRUE(sniper.has(Part::bipod));
+  EXPECT_FALSE(carbine.has(Part::scope));
+  EXPECT_GT(sniper.boundsMax().z - sniper.boundsMin().z,
+            1.4f * (carbine.boundsMax().z - carbine.boundsMin().z));
+}
+
+// A gun's model: each piece one of the known parts, a box with a size or a cylinder with a
+// diameter and a length, within a hand's reach; one receiver and a barrel.
+TEST(Catalogue, BadGunModelsSayWhereAndWhat) {
+  const std::string receiver = R"({"part": "receiver", "size": [0.06, 0.1, 0.4], "at": [0, 0, 0],
+                                   "colour": [0.2, 0.2, 0.2]})";
+  const std::string barrel = R"({"part": "barrel", "kind": "cylinder", "diameter": 0.03,
+                                 "length": 0.4, "at": [0, 0, 0.4], "colour": [0.1, 0.1, 0.1]})";
+  const auto withModel = [](const std::string& pieces) {
+    std::string row = gunRow("G1", R"(, "model": [)" + pieces + "]");
+    row.replace(row.find("false"), 5, "true");
+    return guns(row);
+  };
+  const auto piece = [](const std::string& body) {
+    return R"({"at": [0, 0, 0], "colour": [0.2, 0.2, 0.2], )" + body + "}";
+  };
+  const BadGuns rows[] = {
+      {withModel(""), "guns[0].model: needs 1 to 24 pieces, has 0"},
+      {withModel(receiver), "guns[0].model: needs a barrel"},
+      {withModel(barrel), "guns[0].model: needs a receiver"},
+      {withModel(receiver + "," + barrel + "," + receiver),
+       "guns[0].model[2].part: a gun has one receiver; this is the second"},
+      {withModel(receiver + "," + barrel + "," +
+                 piece(R"("part": "trigger", "size": [0.1, 0.1, 0.1])")),
+       "guns[0].model[2].part: is not a gun part; one of receiver, barrel, stock"},
+      {withModel(receiver + "," + piece(R"("part": "barrel", "kind": "tube", "size": [1, 1, 1])")),
+       "guns[0].model[1].kind: must be \"box\" or \"cylinder\""},
+      {withModel(receiver + "," +
+                 piece(R"("part": "barrel", "kind": "cylinder", "size": [1, 1, 1])")),
+       "guns[0].model[1].diameter: is missing"},
+      {withModel(receiver + "," + piece(R"("part": "barrel", "kind": "cylinder", "diameter": 0.03,
+                                          "length": 0.4, "size": [1, 1, 1])")),
+       "guns[0].model[1].size: is not a known field"},
+      {withModel(receiver + "," + piece(R"("part": "barrel", "kind": "cylinder", "diameter": 0.9,
+                                          "length": 0.4)")),
+       "guns[0].model[1].diameter: must be between 0.005 and 0.3"},
+      {withModel(receiver + "," + barrel + "," +
+                 piece(R"("part": "stock", "size": [0.1, 0.1, 9])")),
+       "guns[0].model[2].size[2]: must be between 0.005 and 1.5"},
+      {withModel(receiver + "," + barrel + "," + piece(R"("part": "grip", "size": [0.1, 0.1, 0.1],
+                                                          "pitch": 120)")),
+       "guns[0].model[2].pitch: must be between -90 and 90"},
+  };
+  expectRefused(rows);
+  // The same pieces, well formed, read back as written; a gun without a model is a plain box.
+  const auto good = Catalogue::parseGuns(withModel(receiver + "," + barrel), "guns.json");
+  ASSERT_EQ(good[0].model.pieces.size(), 2u);
+  EXPECT_EQ(good[0].model.pieces[1].kind, kit::GunModel::Kind::cylinder);
+  EXPECT_EQ(good[0].model.pieces[1].size, glm::vec3(0.03f, 0.03f, 0.4f));
+  EXPECT_NEAR(good[0].model.muzzlePoint().z, 0.6f, 1e-6f);
+  EXPECT_TRUE(good[1].model.empty());
 }
 
 // A price no file should hold: the loader answers with a short message, never a crash.

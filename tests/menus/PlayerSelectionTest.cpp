@@ -29,7 +29,10 @@ class CharacterScreen : public ::testing::Test {
     std::vector<int> out;
     for (int i = 0; i < static_cast<int>(catalogue.characters.size()); ++i) {
       const bool model = g.active("Characters/" + row(i).characterName);
-      EXPECT_EQ(g.active("Characters/" + row(i).characterName + " Weapons"), model) << i;
+      EXPECT_EQ(
+          g.active("Characters/" + row(i).characterName + "/" + row(i).characterName + " Weapons"),
+          model)
+          << i;
       EXPECT_EQ(g.active("CharacterButton" + std::to_string(i) + "/Highlight"), model) << i;
       if (model) out.push_back(i);
     }

@@ -248,5 +248,29 @@ TEST(FollowBullet, TimeScaleCurveKillingHitAndHudBackThreeSecondsAfterArrival) {
   EXPECT_FALSE(flying);
 }
 
+TEST(FollowBullet, AFarShotFliesNoLongerThanTheLongestFlightAndANearOneAtItsOwnSpeed) {
+  for (const float z : {2.f, 6.f, 60.f}) {
+    SCOPED_TRACE(z);
+    Range range;
+    FollowBulletGun& gun = range.gun(0.f);
+    CharacterHealth& target = range.enemy(0.f, z);
+    range.constants().lastEnemyCount = 1;
+    range.fire(gun);
+    FollowBulletProjectile* bullet = flyingFollowBullet(range.engine());
+    ASSERT_NE(bullet, nullptr);
+    const float ownFlight = bullet->distance / kit::Projectile::kDefaultSpeed;
+    EXPECT_FLOAT_EQ(bullet->speed, ownFlight > FollowBulletGun::kLongestFlight
+                                       ? bullet->distance / FollowBulletGun::kLongestFlight
+                                       : kit::Projectile::kDefaultSpeed);
+    while (bullet->waitToMove) range.frames(1);
+    const double flightStart = range.engine().time();
+    for (int i = 0; i < 60 * 60 && target.health > 0.f; ++i) range.frames(1);
+    ASSERT_LE(target.health, 0.f);
+    const auto flight = static_cast<float>(range.engine().time() - flightStart);
+    EXPECT_LE(flight, std::min(ownFlight, FollowBulletGun::kLongestFlight) + kFrame);
+    EXPECT_GE(flight, std::min(ownFlight, FollowBulletGun::kLongestFlight) * 0.8f);
+  }
+}
+
 }  // namespace
 }  // namespace cp

@@ -267,6 +267,50 @@ TEST(LevelData, TheAllysFightingFiguresComeFromItsLevel) {
   EXPECT_THROW(LevelFile::parse(missing.dump(), "level03.json", table(), 3), DataError);
 }
 
+// The overwatch partner's route: a spot per wave, each read like any other place of the level
+// and held to the arena.
+TEST(LevelData, TheAllysRouteHasASpotPerWaveOnTheArena) {
+  const auto catalogue = LevelCatalogue::load(contentDir());
+  for (int n = 3; n <= 30; n += 6) {
+    const LevelFile& level = catalogue->level(n);
+    EXPECT_EQ(level.ally.route.size(), level.waves.size()) << "level " << n;
+  }
+  EXPECT_TRUE(catalogue->level(6).ally.route.empty()) << "the sniper test's ally holds his spot";
+
+  const std::pair<void (*)(nlohmann::json&), const char*> faults[] = {
+      {[](nlohmann::json& d) { d["ally"]["route"].erase(1); },
+       "ally.route: one spot per wave: 3 waves, got 2 spots"},
+      {[](nlohmann::json& d) { d["ally"]["route"][2].erase("position"); },
+       "ally.route[2].position: is missing"},
+      {[](nlohmann::json& d) { d["ally"]["route"][1]["cover"]["size"][1] = 0; },
+       "ally.route[1].cover.size: every side must be above 0"},
+      {[](nlohmann::json& d) { d["ally"]["route"][0]["run"] = true; },
+       "ally.route[0].run: is not a known field"},
+  };
+  for (const auto& [mutate, expected] : faults) {
+    nlohmann::json doc = levelJson(9);
+    ASSERT_EQ(doc["waves"].size(), 3u);
+    mutate(doc);
+    try {
+      LevelFile::parse(doc.dump(), "level09.json", table(), 9);
+      ADD_FAILURE() << expected << ": accepted";
+    } catch (const DataError& e) {
+      EXPECT_EQ(e.path() + ": " + e.reason(), expected);
+    }
+  }
+
+  LevelFile level = catalogue->level(9);
+  level.ally.route[1].pose.position = {11.f, 0.f, 30.f};  // inside the sniper's building
+  try {
+    level.checkAgainst(catalogue->arenaOf(level), "level09.json");
+    FAIL() << "accepted";
+  } catch (const DataError& e) {
+    EXPECT_STREQ(e.what(),
+                 "level09.json: ally.route[1].position: inside blocks[4] of arena 'overwatch' "
+                 "variant 2");
+  }
+}
+
 TEST(LevelData, MarkersOffTheArenaAndBrokenJsonAreRejected) {
   const auto catalogue = LevelCatalogue::load(contentDir());
   LevelFile level = catalogue->level(4);
@@ -327,6 +371,33 @@ TEST(LevelData, ArenaAndTableRefuseUnknownKeys) {
     FAIL() << "accepted";
   } catch (const DataError& e) {
     EXPECT_EQ(e.path() + ": " + e.reason(), "levels[3].timeBudjet: is not a known field");
+  }
+}
+
+// Each arena has its own sky, read from its look; a look without one keeps the plain day sky,
+// and a colour out of range is refused where it stands.
+TEST(LevelData, ArenasHaveTheirOwnSky) {
+  std::vector<glm::vec3> tops;
+  for (const char* name : {"street", "prison", "overwatch", "yard", "town", "valley"}) {
+    const std::string file = (contentDir() / "arenas" / (std::string(name) + ".json")).string();
+    const Arena arena = Arena::parse(DataDocument::readFile(file), file).front();
+    for (const glm::vec3& seen : tops) EXPECT_NE(seen, arena.look.skyTop) << name;
+    tops.push_back(arena.look.skyTop);
+    EXPECT_NE(arena.look.skyHorizon, arena.look.skyTop) << name << ": a gradient, not a wall";
+  }
+  nlohmann::json arena =
+      nlohmann::json::parse(DataDocument::readFile(contentDir() / "arenas" / "prison.json"));
+  arena["look"].erase("skyTop");
+  arena["look"].erase("skyHorizon");
+  const Arena plain = Arena::parse(arena.dump(), "prison.json").front();
+  EXPECT_EQ(plain.look.skyTop, Arena::Look{}.skyTop);
+  EXPECT_EQ(plain.look.skyHorizon, Arena::Look{}.skyHorizon);
+  arena["look"]["skyHorizon"] = {0.5, 1.5, 0.5};
+  try {
+    Arena::parse(arena.dump(), "prison.json");
+    FAIL() << "accepted";
+  } catch (const DataError& e) {
+    EXPECT_EQ(e.path() + ": " + e.reason(), "look.skyHorizon[1]: must be between 0 and 1, got 1.5");
   }
 }
 

@@ -62,5 +62,29 @@ TEST(LevelRoute, NamesTheFirstThingThatCannotBePlayed) {
   EXPECT_EQ(route.reason, "off the navigation mesh");
 }
 
+// The partner's advance on the overwatch levels is held to the mesh spot by spot: each spot on
+// it, each reached from the one before.
+TEST(LevelRoute, TheAllysRouteIsWalkedSpotBySpot) {
+  const LevelFile original = catalogue().level(9);
+  const Arena& arena = catalogue().arenaOf(original);
+  ASSERT_EQ(original.ally.route.size(), 3u);
+
+  LevelFile walled = original;
+  const glm::vec3 s = walled.ally.route[1].pose.position;
+  walled.steps[0].cover.push_back({s + glm::vec3(0.f, 1.f, 3.f), {8.f, 2.f, 0.5f}});
+  walled.steps[0].cover.push_back({s + glm::vec3(0.f, 1.f, -3.f), {8.f, 2.f, 0.5f}});
+  walled.steps[0].cover.push_back({s + glm::vec3(3.f, 1.f, 0.f), {0.5f, 2.f, 8.f}});
+  walled.steps[0].cover.push_back({s + glm::vec3(-3.f, 1.f, 0.f), {0.5f, 2.f, 8.f}});
+  LevelRoute route = LevelRoute::walk(walled, meshOf(walled, arena), glm::vec3(0.f));
+  EXPECT_EQ(route.field, "ally.route[1].position");
+  EXPECT_EQ(route.reason, "no path to it from ally.route[0]");
+
+  LevelFile perched = original;
+  perched.ally.route[2].pose.position = {0.f, 20.f, 40.f};
+  route = LevelRoute::walk(perched, meshOf(perched, arena), glm::vec3(0.f));
+  EXPECT_EQ(route.field, "ally.route[2].position");
+  EXPECT_EQ(route.reason, "off the navigation mesh");
+}
+
 }  // namespace
 }  // namespace cp

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "MissionTestFixture.h"
+#include "mission/AllyAutoMovement.h"
 #include "platform/kit/CharacterMotor.h"
 #include "platform/kit/EnemyAI.h"
 #include "platform/kit/Grenade.h"
@@ -84,8 +85,13 @@ TEST(MissionAllocation, AFightFrameWhileThePlayerFiresAllocatesNothing) {
   // wounds the wave, so the enemy bars log their changing health in these frames.
   shootFor(m, marksman, 120);
   const int shotsBefore = gun->shotsFired();
-  kit::Health& enemy = *m.wave(0).front()->getComponent<kit::Health>();
-  const float enemyBefore = enemy.health;
+  // The wave's soldiers take turns to rise from their covers: the player hits whoever is up.
+  const auto waveHealth = [&m] {
+    float sum = 0.f;
+    for (GameObject* e : m.wave(0)) sum += e->getComponent<kit::Health>()->health;
+    return sum;
+  };
+  const float enemyBefore = waveHealth();
   std::size_t worst = 0;
   for (int i = 0; i < 300; ++i) {
     ASSERT_TRUE(marksman.aim()) << "frame " << i;
@@ -94,7 +100,7 @@ TEST(MissionAllocation, AFightFrameWhileThePlayerFiresAllocatesNothing) {
     worst = std::max(worst, counter.count());
   }
   EXPECT_GT(gun->shotsFired() - shotsBefore, 20) << "the player fired through the stretch";
-  EXPECT_LT(enemy.health, enemyBefore) << "and hit";
+  EXPECT_LT(waveHealth(), enemyBefore) << "and hit";
   EXPECT_EQ(worst, 0u);
 }
 
@@ -184,7 +190,8 @@ TEST(MissionAllocation, TheKillShotsFlightAllocatesNothing) {
   ASSERT_GT(target.health, 0.f);
   std::size_t worst = 0;
   int measured = 0;
-  for (int i = 0; i < 60 * 30 && target.health > 0.f; ++i) {
+  // He fights from behind his cover: the shot comes when he rises.
+  for (int i = 0; i < 60 * 60 && target.health > 0.f; ++i) {
     marksman.aim();
     test::ThreadAllocationCounter counter;
     m.frames(1);
@@ -198,6 +205,46 @@ TEST(MissionAllocation, TheKillShotsFlightAllocatesNothing) {
   EXPECT_LE(target.health, 0.f) << "the last enemy fell";
   EXPECT_EQ(m.log().count("Follow Camera"), 1u) << "to the slow-motion bullet";
   EXPECT_GT(measured, 30) << "the bullet's slow flight was measured";
+  EXPECT_EQ(worst, 0u);
+}
+
+// The partner's advance on an overwatch level: from the frames after the step that sends him
+// on (the next wave coming in starts its soldiers there) through his run along the mesh to his
+// next cover, under the new wave's fire.
+TEST(MissionAllocation, ThePartnersRunUpTheStreetAllocatesNothing) {
+  test::MissionGame m;
+  m.settings().setInt("UnlockLevel", 29);
+  m.start(27);
+  kit::Gun* gun = nullptr;
+  ASSERT_NO_FATAL_FAILURE(fightInCover(m, gun));
+  GameObject* ally = m.engine().find("Ally_27_0");
+  ASSERT_NE(ally, nullptr);
+  auto* walk = ally->getComponent<AllyAutoMovement>();
+  ASSERT_NE(walk, nullptr);
+  for (GameObject* e : m.wave(0)) {
+    m.health(*e).health = 1.f;  // the stretch above made everyone unkillable
+    m.kill(*e);
+  }
+  TargetObjective& objective = m.objective();
+  for (int guard = 0; objective.childCount() < 2; ++guard) {
+    ASSERT_LT(guard, 60 * 5) << "the next step comes";
+    m.frames(1);
+  }
+  m.frames(2);
+  std::size_t worst = 0;
+  int running = 0;
+  for (int i = 0; i < 60 * 20; ++i) {
+    test::ThreadAllocationCounter counter;
+    m.frames(1);
+    worst = std::max(worst, counter.count());
+    if (walk->isMoving()) {
+      ++running;
+    } else if (running > 0) {
+      break;
+    }
+  }
+  EXPECT_GT(running, 60) << "a run of a second or more was measured";
+  EXPECT_EQ(walk->spot(), 1);
   EXPECT_EQ(worst, 0u);
 }
 

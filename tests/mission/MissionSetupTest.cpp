@@ -9,10 +9,14 @@
 #include <string>
 
 #include "MissionTestFixture.h"
+#include "menus/Catalogue.h"
+#include "mission/LevelFile.h"
 #include "mission/LevelTable.h"
 #include "platform/data/DataDocument.h"
 #include "platform/kit/CharacterMotor.h"
 #include "platform/kit/FollowCamera.h"
+#include "platform/kit/Gun.h"
+#include "platform/kit/GunModel.h"
 #include "platform/kit/Inventory.h"
 #include "platform/nav/NavMesh.h"
 #include "platform/ui/Button.h"
@@ -276,6 +280,42 @@ TEST(MissionSetup, ABrokenLevelFileIsReportedAndTheSceneOffersTheWayBack) {
   EXPECT_TRUE(back->getComponent<Button>()->click());
   m.frames(2);
   EXPECT_EQ(m.engine().activeSceneName(), "MainMenu");
+}
+
+// The mission is drawn as its place and its gear: the camera shows the arena's sky, the
+// player holds the chosen gun's model, and the marksman of every third level a scoped one.
+TEST(MissionSetup, TheViewShowsTheArenasSkyAndTheChosenGunsModel) {
+  const Catalogue shop = Catalogue::load(test::missionContentDir());
+  const auto skyOf = [](const char* arena) {
+    const auto file = test::missionContentDir() / "arenas" / (std::string(arena) + ".json");
+    return Arena::parse(DataDocument::readFile(file), file.string()).front().look;
+  };
+  const auto heldModel = [](MissionGame& m) -> Transform* {
+    auto* inventory = m.gamePlay().player->getComponent<kit::Inventory>();
+    kit::Gun* gun = inventory ? inventory->equipped() : nullptr;
+    return gun ? gun->transform().findChild(kit::GunModel::kModelName) : nullptr;
+  };
+  struct Row {
+    int level;
+    const char* arena;
+    bool scoped;
+  };
+  for (const Row row : {Row{2, "prison", false}, Row{6, "valley", true}}) {
+    SCOPED_TRACE(row.level);
+    MissionGame m;
+    m.settings().setInt("GunSelected", 4);
+    m.load(row.level);
+    const Camera* view = m.gamePlay().thirdPersonCamera->gameObject().getComponent<Camera>();
+    EXPECT_EQ(view->skyTop, skyOf(row.arena).skyTop);
+    EXPECT_EQ(view->skyHorizon, skyOf(row.arena).skyHorizon);
+    Transform* model = heldModel(m);
+    ASSERT_NE(model, nullptr);
+    const kit::GunModel& chosen = shop.guns[3].model;
+    ASSERT_FALSE(chosen.has(kit::GunModel::Part::scope));
+    const kit::GunModel drawn = row.scoped ? chosen.scoped() : chosen;
+    ASSERT_EQ(model->childCount(), static_cast<int>(drawn.pieces.size()));
+    EXPECT_EQ(model->findChild("scope") != nullptr, row.scoped);
+  }
 }
 
 }  // namespace

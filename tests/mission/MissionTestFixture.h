@@ -137,7 +137,12 @@ class Marksman {
     bool aimed = false;
     if (target) {
       Transform* head = target->transform().findChild("Head");
-      const glm::vec3 point = head ? head->position() : target->transform().position();
+      glm::vec3 point = head ? head->position() : target->transform().position();
+      // At a soldier ducking behind his cover, a steady shot holds his aim where the head
+      // comes up.
+      if (const auto* motor = target->getComponent<kit::CharacterMotor>(); motor && head) {
+        point = target->transform().position() + glm::vec3(0.f, motor->headHeight, 0.f);
+      }
       // A steady shot turns to face its mark, then lays the crosshair on it.
       glm::vec3 screen = camera->worldToScreenPoint(point);
       kit::FollowCamera* follow = gp.thirdPersonCamera.get();
@@ -179,12 +184,40 @@ class Marksman {
     if (objective.childCount() < 1) return nullptr;
     GameObject* wave = objective.wave(objective.childCount() - 1);
     if (!wave) return nullptr;
+    // The mark stays the mark until he falls; the next is whoever stands up from his cover
+    // first, else the first of the wave.
+    const auto living = [wave](GameObject* enemy) {
+      if (!enemy || !enemy->activeInHierarchy() || !enemy->transform().isChildOf(wave->transform()))
+        return false;
+      auto* health = enemy->getComponent<CharacterHealth>();
+      return health && health->health > 0.f;
+    };
+    const auto up = [](const GameObject& enemy) {
+      const auto* motor = enemy.getComponent<kit::CharacterMotor>();
+      return !motor || (motor->duckAmount() <= 0.f && !motor->wantsDown());
+    };
+    if (living(current_.get()) && (up(*current_) || !anyUp(wave, living, up))) {
+      return current_.get();
+    }
+    current_ = nullptr;
+    GameObject* first = nullptr;
+    for (int i = 0; i < wave->transform().childCount() && !current_; ++i) {
+      GameObject& enemy = wave->transform().child(i).gameObject();
+      if (!living(&enemy)) continue;
+      if (up(enemy)) current_ = enemy;
+      if (!first) first = &enemy;
+    }
+    if (!current_) current_ = first;
+    return current_.get();
+  }
+
+  template <class Living, class Up>
+  static bool anyUp(GameObject* wave, const Living& living, const Up& up) {
     for (int i = 0; i < wave->transform().childCount(); ++i) {
       GameObject& enemy = wave->transform().child(i).gameObject();
-      auto* health = enemy.getComponent<CharacterHealth>();
-      if (health && health->health > 0.f && enemy.activeInHierarchy()) return &enemy;
+      if (living(&enemy) && up(enemy)) return true;
     }
-    return nullptr;
+    return false;
   }
 
   // Plays until the mission has an outcome or `limit` seconds of game time have passed.
@@ -199,6 +232,7 @@ class Marksman {
 
  private:
   MissionGame& m_;
+  Ref<GameObject> current_;
 };
 
 }  // namespace cp::test

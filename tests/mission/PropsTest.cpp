@@ -8,13 +8,17 @@
 #include "mission/CameraFacingBillboard.h"
 #include "mission/CivilianAutoMovement.h"
 #include "mission/DestroyObject.h"
+#include "mission/DoorSwing.h"
 #include "mission/EnablePlayerGun.h"
 #include "mission/PrisonDoorHandler.h"
 #include "mission/Rotator.h"
 #include "mission/SelfDestroy.h"
 #include "platform/engine/Camera.h"
+#include "platform/engine/Shape.h"
 #include "platform/kit/Health.h"
 #include "platform/kit/Inventory.h"
+#include "platform/kit/KitFactory.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Image.h"
 
@@ -69,6 +73,56 @@ TEST(PropsPrison, CiviliansRunOneAndAHalfSecondsAfterTheLockFalls) {
         << c->gameObject().name();
   }
   EXPECT_EQ(m.state().gameState, GameConstantLocal::GameState::none);
+}
+
+// The cell door is drawn as two barred leaves and the lock as a padlock facing out of the
+// cell; breaking the lock swings the leaves open and drops the padlock, and moves no collider.
+TEST(PropsPrison, TheGateSwingsOpenAndThePadlockDropsWhenTheLockBreaks) {
+  test::MissionGame m;
+  m.start(2);
+  GameObject* lock = m.engine().find("PrisonLock");
+  ASSERT_NE(lock, nullptr);
+  Transform* doorAt = lock->transform().parent()->findChild("Door");
+  ASSERT_NE(doorAt, nullptr);
+  GameObject* door = &doorAt->gameObject();
+  auto* swing = door->getComponent<DoorSwing>();
+  ASSERT_NE(swing, nullptr);
+  Transform* padlock = lock->transform().findChild(kit::kPadlockName);
+  ASSERT_NE(padlock, nullptr);
+  ASSERT_GE(door->transform().childCount(), 2);
+  EXPECT_EQ(lock->getComponent<Shape>(), nullptr) << "drawn by the padlock, not a box";
+  // Outside the cell: the padlock's face and the door's front look the same way, at the lock's
+  // side of the door.
+  const glm::vec3 out = door->transform().forward();
+  EXPECT_GT(glm::dot(lock->transform().position() - door->transform().position(), out), 0.f);
+  EXPECT_GT(glm::dot(padlock->forward(), out), 0.99f);
+  int bars = 0;
+  for (int i = 0; i < 2; ++i) {
+    Transform& leaf = door->transform().child(i);
+    for (int k = 0; k < leaf.childCount(); ++k) bars += leaf.child(k).gameObject().name() == "Bar";
+  }
+  EXPECT_GT(bars, 20);
+  const auto* collider = lock->getComponent<physics::BoxCollider>();
+  ASSERT_NE(collider, nullptr);
+  const glm::vec3 size = collider->size, at = lock->transform().position();
+  const glm::vec3 hinge = door->transform().child(0).position();
+  const glm::vec3 padlockAt = padlock->position();
+
+  m.seconds(1.f);
+  EXPECT_EQ(swing->openness(), 0.f) << "shut while the lock holds";
+  m.kill(*lock);
+  m.seconds(1.6f);
+  EXPECT_EQ(swing->openness(), 1.f);
+  for (int i = 0; i < 2; ++i) {
+    // Each leaf's free end now points out of the cell, about its hinge.
+    Transform& leaf = door->transform().child(i);
+    const glm::vec3 along = leaf.rotation() * glm::vec3(i == 0 ? 1.f : -1.f, 0.f, 0.f);
+    EXPECT_GT(glm::dot(along, out), 0.9f) << i;
+  }
+  EXPECT_EQ(door->transform().child(0).position(), hinge);
+  EXPECT_LT(padlock->position().y, padlockAt.y - 0.8f) << "on the floor";
+  EXPECT_EQ(collider->size, size);
+  EXPECT_EQ(lock->transform().position(), at);
 }
 
 struct BillboardWorld {

@@ -22,6 +22,10 @@ class Camera : public Component {
   int pixelWidth = 1280;
   int pixelHeight = 720;
   bool isMain = true;  // the scene's main camera
+  // What an open-air view shows behind everything: the sky overhead and at the horizon (the
+  // colour the distance hazes into). A renderer that draws a sky takes these.
+  glm::vec3 skyTop{0.32f, 0.5f, 0.78f};
+  glm::vec3 skyHorizon{0.74f, 0.81f, 0.88f};
 
   void onEnable() override;
   void onDisable() override;

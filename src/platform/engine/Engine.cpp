@@ -20,8 +20,22 @@ bool invokeLater(const auto& a, const auto& b) {
 }
 }  // namespace
 
-Engine::Engine(Log& log) : log_(&log) {}
-Engine::Engine() : ownLog_(std::make_unique<Log>()), log_(ownLog_.get()) {}
+namespace {
+
+// Room for a wave's dead and the tree of a character with its parts, so even the fight's first
+// bodies to go (the first wave's, seconds into a mission) cost no allocation.
+constexpr std::size_t kDueScratch = 32;
+constexpr std::size_t kTreeScratch = 128;
+
+}  // namespace
+
+Engine::Engine(Log& log) : log_(&log) { reserveScratch(); }
+Engine::Engine() : ownLog_(std::make_unique<Log>()), log_(ownLog_.get()) { reserveScratch(); }
+
+void Engine::reserveScratch() {
+  dueScratch_.reserve(kDueScratch);
+  treeScratch_.reserve(kTreeScratch);
+}
 
 Engine::~Engine() {
   // Tear down without lifecycle calls into half-destroyed state: routines first (their frames

@@ -192,6 +192,7 @@ class Engine {
   void runRoutines();
   void sweepRoutines();
   void runDestroys();
+  void reserveScratch();
   void compactLists();
   bool routineDue(const Routine::promise_type& p) const;
   void resume(RoutineEntry& entry);

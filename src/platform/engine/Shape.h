@@ -9,11 +9,13 @@ namespace cp {
 // What a renderer should draw for a 3D object: a plain shape in the object's local space.
 class Shape : public Component {
  public:
-  enum class Kind { Box, Sphere, Capsule, Plane };
+  enum class Kind { Box, Sphere, Capsule, Plane, Cylinder };
   Shape() = default;
   Shape(Kind k, glm::vec3 s, glm::vec4 c) : kind(k), size(s), color(c) {}
   Kind kind = Kind::Box;
-  glm::vec3 size{1.f};  // box extents; sphere diameter in x; capsule diameter x, height y
+  // Box extents; sphere diameter in x; capsule diameter x, height y (standing on its origin);
+  // cylinder diameter x, length z (centred, along z: a barrel, a scope).
+  glm::vec3 size{1.f};
   glm::vec4 color{0.7f, 0.7f, 0.7f, 1.f};
   // Placed in the object's local space before the size: a look's crouch or fall moves what is
   // drawn and leaves the colliders where the rules keep them.

@@ -1,5 +1,7 @@
 #include "platform/kit/CharacterLook.h"
 
+#include <algorithm>
+
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Shape.h"
@@ -7,7 +9,9 @@
 #include "platform/kit/CharacterPose.h"
 #include "platform/kit/EnemyAI.h"
 #include "platform/kit/Gun.h"
+#include "platform/kit/GunModel.h"
 #include "platform/kit/Health.h"
+#include "platform/kit/HitZone.h"
 
 namespace cp::kit {
 
@@ -61,22 +65,51 @@ void CharacterLook::showMuzzleFlash(bool on) {
   }
 }
 
+float CharacterLook::crouch() const {
+  const CharacterMotor* motor = motor_.get();
+  return std::max(crouch_, motor ? motor->duckAmount() : 0.f);
+}
+
 void CharacterLook::apply(float fall, float flash) {
   const float headHeight = motor_->headHeight;
+  const float drawn = crouch();
   if (Shape* body = gameObject().getComponent<Shape>()) {
-    body->pose = CharacterPose::body(crouch_, headHeight, fall, radius);
+    body->pose = CharacterPose::body(drawn, headHeight, fall, radius);
     body->flash = flash;
   }
+  // A ducking motor has moved the head itself; the picture sinks it only the rest of the way.
+  const float ducked = motor_->duckDrop();
   Transform& root = transform();
   for (int i = 0; i < root.childCount(); ++i) {
     Transform& child = root.child(i);
-    Shape* shape = child.gameObject().getComponent<Shape>();
-    if (!shape) continue;
-    const glm::mat4 local = glm::translate(glm::mat4(1.f), child.localPosition()) *
-                            glm::mat4_cast(child.localRotation());
-    shape->pose = CharacterPose::part(local, crouch_, headHeight, fall, radius);
-    shape->flash = flash;
+    const glm::mat4 local = localMatrix(child);
+    if (Shape* shape = child.gameObject().getComponent<Shape>()) {
+      const HitZone* zone = child.gameObject().getComponent<HitZone>();
+      const float sunk = zone && zone->isHead() ? ducked : 0.f;
+      shape->pose = CharacterPose::part(local, drawn, headHeight, fall, radius, sunk);
+      shape->flash = flash;
+    }
+    // A gun's parts sit one level down, under its model, and go where the gun goes; the guns
+    // in the pack wait until they are drawn.
+    if (!child.gameObject().activeSelf()) continue;
+    const Transform* model = child.findChild(GunModel::kModelName);
+    if (!model || !model->gameObject().activeSelf()) continue;
+    const glm::mat4 modelLocal = local * localMatrix(*model);
+    for (int k = 0; k < model->childCount(); ++k) {
+      Transform& piece = model->child(k);
+      Shape* shape = piece.gameObject().getComponent<Shape>();
+      if (!shape) continue;
+      shape->pose =
+          CharacterPose::part(modelLocal * localMatrix(piece), drawn, headHeight, fall, radius);
+      shape->flash = flash;
+    }
   }
+}
+
+glm::mat4 CharacterLook::localMatrix(const Transform& t) {
+  return glm::scale(
+      glm::translate(glm::mat4(1.f), t.localPosition()) * glm::mat4_cast(t.localRotation()),
+      t.localScale());
 }
 
 }  // namespace cp::kit

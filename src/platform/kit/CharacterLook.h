@@ -1,11 +1,14 @@
 #pragma once
 
+#include <glm/glm.hpp>
+
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Ref.h"
 
 namespace cp {
 class Shape;
-}
+class Transform;
+}  // namespace cp
 
 namespace cp::kit {
 
@@ -16,8 +19,9 @@ class Health;
 // How a character is drawn from moment to moment, on the character's root beside its motor: it
 // crouches behind the cover it holds and rises while it shoots, flashes when hit, and falls
 // over when it dies (the game takes the body out later). It only sets the poses and flashes of
-// the shapes on the root and its direct children (body, head, arms, guns); colliders, aim and
-// every rule stay where they are.
+// the shapes on the root, its direct children (body, head, arms, guns) and the parts of a gun's
+// model; colliders, aim and every rule stay where they are. A soldier ducking behind his cover
+// (the motor's duck, which does move his colliders) is drawn as far down as his colliders are.
 class CharacterLook : public Behaviour {
  public:
   float riseSeconds = 0.7f;    // how long it stays up after a shot
@@ -33,13 +37,16 @@ class CharacterLook : public Behaviour {
         radius(other.radius) {}
   ~CharacterLook() override = default;
 
-  float crouch() const { return crouch_; }
+  // How far down it is drawn: in its cover, or ducking behind it (see CharacterMotor).
+  float crouch() const;
   float fallDegrees() const;
 
   void lateUpdate() override;
 
  private:
   void apply(float fall, float flash);
+  // A child's place in its parent: position, rotation, then scale.
+  static glm::mat4 localMatrix(const Transform& t);
   void showMuzzleFlash(bool on);
 
   Ref<CharacterMotor> motor_;

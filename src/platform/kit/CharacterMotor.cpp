@@ -5,10 +5,12 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "platform/engine/Engine.h"
+#include "platform/kit/CharacterPose.h"
 #include "platform/kit/Cover.h"
 #include "platform/kit/Gun.h"
 #include "platform/kit/HitZone.h"
 #include "platform/nav/NavMesh.h"
+#include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
@@ -45,6 +47,7 @@ CharacterMotor::CharacterMotor(const CharacterMotor& other)
       meshClampRadius(other.meshClampRadius),
       navMesh(other.navMesh),
       collidersOffWhenDead(other.collidersOffWhenDead),
+      crouchRate(other.crouchRate),
       alive_(other.alive_),
       gun_(other.gun_) {}
 
@@ -165,6 +168,24 @@ glm::vec3 CharacterMotor::lookDirection() const {
   return heading();
 }
 
+float CharacterMotor::duckDrop() const { return CharacterPose::drop(duck_, standingHead_); }
+
+void CharacterMotor::applyDuck(float dt) {
+  const float was = duck_;
+  duck_ = CharacterPose::ease(duck_, duckGoal_, crouchRate, dt);
+  if (duck_ == was) return;
+  // The body comes down as the picture's does: its top by the head's drop, feet where they are.
+  const float drop = duckDrop();
+  if (physics::CapsuleCollider* capsule = bodyCapsule_.get()) {
+    capsule->height = std::max(2.f * capsule->radius, standingBody_ - drop);
+    capsule->center = glm::vec3(0.f, capsule->height * 0.5f, 0.f);
+  }
+  if (GameObject* head = head_.get()) {
+    head->transform().setLocalPosition({0.f, standingHead_ - drop, 0.f});
+  }
+  if (physics::PhysicsWorld* world = physics::PhysicsWorld::find(engine())) world->markMoved();
+}
+
 glm::vec3 CharacterMotor::headPosition() const {
   // A head zone is a direct child in the kit's characters; looking one level down keeps this
   // cheap enough to ask every frame.
@@ -190,6 +211,21 @@ void CharacterMotor::awake() {
   // Room for switching the body's colliders off, so a death in the fight allocates nothing.
   gameObject().getComponentsInChildren(bodyColliders_, true);
   switchedOff_.reserve(bodyColliders_.size());
+  standingHead_ = headHeight;
+  if (auto* capsule = gameObject().getComponent<physics::CapsuleCollider>()) {
+    bodyCapsule_ = capsule;
+    standingBody_ = capsule->height;
+  }
+  const Transform& t = transform();
+  for (int i = 0; i < t.childCount(); ++i) {
+    GameObject& child = t.child(i).gameObject();
+    const HitZone* zone = child.getComponent<HitZone>();
+    if (zone && zone->isHead()) {
+      head_ = child;
+      standingHead_ = child.transform().localPosition().y;
+      break;
+    }
+  }
 }
 
 void CharacterMotor::lateUpdate() {
@@ -199,6 +235,7 @@ void CharacterMotor::lateUpdate() {
     return;
   }
   const float dt = deltaTime();
+  if (dt > 0.f) applyDuck(dt);
   const bool lasting = engine().time() < intentUntil_;
   if ((pending_ || lasting) && intentMagnitude_ > 0.f && dt > 0.f) {
     applyMovement(dt);

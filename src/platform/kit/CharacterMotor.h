@@ -13,8 +13,9 @@ class NavMesh;
 }
 
 namespace cp::physics {
+class CapsuleCollider;
 class Collider;
-}
+}  // namespace cp::physics
 
 namespace cp::kit {
 
@@ -82,6 +83,17 @@ class CharacterMotor : public Behaviour {
   void requestImmediateCoverSearch() { coverSearchRequested_ = true; }
   void leaveCover();
 
+  // ---- ducking: a soldier going down behind his cover. Unlike the picture's crouch of a
+  // character in cover, this moves the body's collider and the head, so shots and sight lines
+  // meet the cover while he is down. Eased at crouchRate, as the picture is.
+  float crouchRate = 7.f;  // of a full duck per second, either way
+  void setDucking(bool down) { duckGoal_ = down && alive_ ? 1.f : 0.f; }
+  bool wantsDown() const { return duckGoal_ > 0.f; }
+  // 0 standing, 1 all the way down.
+  float duckAmount() const { return duck_; }
+  // How far the head has sunk below its standing height now.
+  float duckDrop() const;
+
   // ---- aim and hands
   void setAimTarget(glm::vec3 point, GameObject* object = nullptr);
   void clearAimTarget();
@@ -115,6 +127,7 @@ class CharacterMotor : public Behaviour {
   glm::vec3 clampToMesh(glm::vec3 from, glm::vec3 to) const;
   void turnTowards(glm::vec3 direction, float dt);
   void setCollidersEnabled(bool enabled);
+  void applyDuck(float dt);
 
   bool alive_ = true;
   bool pending_ = false;
@@ -133,6 +146,14 @@ class CharacterMotor : public Behaviour {
   Ref<GameObject> aimedObject_;
   bool holdsGrenade_ = false;
   Ref<Gun> gun_;
+
+  float duckGoal_ = 0.f;
+  float duck_ = 0.f;
+  // The standing body, found at awake: the collider's height and centre, the head's height.
+  Ref<physics::CapsuleCollider> bodyCapsule_;
+  Ref<GameObject> head_;
+  float standingBody_ = 0.f;
+  float standingHead_ = 0.f;
 
   std::vector<DeathListener> deathListeners_;
   std::vector<Ref<physics::Collider>> switchedOff_;

@@ -8,6 +8,7 @@
 #include "platform/kit/CharacterMotor.h"
 #include "platform/kit/Gun.h"
 #include "platform/kit/Health.h"
+#include "platform/kit/ImpactLog.h"
 #include "platform/kit/Projectile.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -40,7 +41,10 @@ EnemyAI::EnemyAI(const EnemyAI& other)
       projectileTemplate(other.projectileTemplate),
       seed(other.seed) {}
 
-void EnemyAI::awake() { random_.reseed(seed); }
+void EnemyAI::awake() {
+  random_.reseed(seed);
+  ImpactLog::of(engine());  // made now, so the first shot that lands allocates nothing
+}
 
 float EnemyAI::hitChance(float distance, bool targetInCover) const {
   if (distance > range) return 0.f;
@@ -48,6 +52,11 @@ float EnemyAI::hitChance(float distance, bool targetInCover) const {
   float chance = accuracy + (accuracyAtRange - accuracy) * t;
   if (targetInCover) chance *= coverHitFactor;
   return std::clamp(chance, 0.f, 1.f);
+}
+
+bool EnemyAI::exposed() const {
+  const CharacterMotor* motor = gameObject().getComponent<CharacterMotor>();
+  return !motor || (motor->duckAmount() <= 0.f && !motor->wantsDown());
 }
 
 bool EnemyAI::isTargetable(const GameObject& candidate) {
@@ -118,7 +127,12 @@ bool EnemyAI::lineOfSight(const GameObject& target) const {
   };
   physics::QueryFilter filter = physics::QueryFilter::ignoring(&gameObject());
   filter.where(scenery);
-  return !world->raycastAny(Ray{eye, aim - eye}, glm::length(aim - eye), filter);
+  if (!world->raycastAny(Ray{eye, aim - eye}, glm::length(aim - eye), filter)) return true;
+  // A chest behind a cover's top may still have a head above it: that is in sight too.
+  const CharacterMotor* m = targetRoot->getComponent<CharacterMotor>();
+  if (!m) return false;
+  const glm::vec3 head = m->headPosition();
+  return !world->raycastAny(Ray{eye, head - eye}, glm::length(head - eye), filter);
 }
 
 void EnemyAI::update() {
@@ -149,6 +163,16 @@ void EnemyAI::update() {
     if (glm::length(flat) > 1e-4f) transform().lookAt(transform().position() + flat);
   }
 
+  // Down behind the cover the gate is shut whether a shot is due or not: coming up, the soldier
+  // aims again before he fires.
+  if (!exposed()) {
+    ducked_ = true;
+    return;
+  }
+  if (ducked_) {
+    ducked_ = false;
+    nextShotTime_ = std::max(nextShotTime_, now + static_cast<double>(reactionTime));
+  }
   if (now + kTimeTolerance < nextShotTime_) return;
   if (!mayFire()) {
     gateClosed_ = true;
@@ -188,14 +212,14 @@ void EnemyAI::shoot(GameObject& target) {
   record.normal = glm::length(along) > 1e-5f ? -glm::normalize(along) : glm::vec3(0, 1, 0);
   record.attacker = &gameObject();
 
+  // A miss flies past the target's shoulder and on.
+  const auto pastShoulder = [&](bool left) {
+    glm::vec3 side = glm::cross(along, glm::vec3(0, 1, 0));
+    side = glm::length(side) > 1e-5f ? glm::normalize(side) : glm::vec3(1, 0, 0);
+    return record.point + side * (left ? 0.8f : -0.8f) + along * 0.5f;
+  };
   if (const GameObject* templ = projectileTemplate.get()) {
-    // A miss flies past the target's shoulder and on.
-    glm::vec3 to = record.point;
-    if (!hit) {
-      glm::vec3 side = glm::cross(along, glm::vec3(0, 1, 0));
-      side = glm::length(side) > 1e-5f ? glm::normalize(side) : glm::vec3(1, 0, 0);
-      to = record.point + side * (random_.next01() < 0.5f ? 0.8f : -0.8f) + along * 0.5f;
-    }
+    const glm::vec3 to = hit ? record.point : pastShoulder(random_.next01() < 0.5f);
     GameObject& copy = engine().instantiate(*templ);
     if (copy.activeSelf()) copy.setActive(false);
     copy.transform().setPosition(eye);
@@ -207,10 +231,20 @@ void EnemyAI::shoot(GameObject& target) {
       p->hit = record;
     }
     copy.setActive(true);
-  } else if (hit) {
-    Health* health = Health::of(target);
-    if (!health) health = target.getComponentInChildren<Health>();
-    if (health) health->OnHit(record);
+  } else {
+    // Seen, though no projectile flies. A miss's side comes from the shot's count, not the
+    // dice, so showing it leaves the fight as it was.
+    const CharacterMotor* motor = gameObject().getComponent<CharacterMotor>();
+    const Gun* gun = motor ? motor->gun() : nullptr;
+    ImpactLog::of(engine()).addTrace(gun ? gun->muzzlePosition() : eye,
+                                     hit ? record.point : pastShoulder(shots_ % 2 == 0), friendly,
+                                     engine().time());
+    if (hit) {
+      ImpactLog::record(target, record);
+      Health* health = Health::of(target);
+      if (!health) health = target.getComponentInChildren<Health>();
+      if (health) health->OnHit(record);
+    }
   }
   onShot(target, hit);
 }

@@ -20,7 +20,8 @@ class Health;
 //
 // The same behaviour drives the ally (friendly = true), whose candidates are the enemies.
 //
-// mayFire() is the one gate on firing: when it says no, no shot is fired at all. When the gate
+// mayFire() is the game's gate on firing: when it says no, no shot is fired at all. A soldier
+// ducking behind his cover (CharacterMotor's duck) holds fire the same way. When either gate
 // opens again the soldier takes its reaction time before the next shot.
 class EnemyAI : public Behaviour {
  public:
@@ -53,6 +54,8 @@ class EnemyAI : public Behaviour {
 
   // The fire gate. The kit always says yes.
   virtual bool mayFire() { return true; }
+  // Up where it can fire: not ducking, and not on its way down or up.
+  bool exposed() const;
 
   GameObject* currentTarget() const { return target_.get(); }
   int shotsFired() const { return shots_; }
@@ -88,6 +91,7 @@ class EnemyAI : public Behaviour {
   double nextShotTime_ = 0.0;
   double nextRetarget_ = 0.0;
   bool gateClosed_ = false;
+  bool ducked_ = false;
   int shots_ = 0;
   int hits_ = 0;
   KitRandom random_;

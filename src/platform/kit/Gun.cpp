@@ -8,6 +8,7 @@
 #include "platform/kit/Crosshair.h"
 #include "platform/kit/Health.h"
 #include "platform/kit/HitZone.h"
+#include "platform/kit/ImpactLog.h"
 #include "platform/kit/Projectile.h"
 #include "platform/physics/PhysicsWorld.h"
 
@@ -20,7 +21,10 @@ constexpr double kTimeTolerance = 1e-6;
 
 }  // namespace
 
-void Gun::awake() { random_.reseed(seed); }
+void Gun::awake() {
+  random_.reseed(seed);
+  ImpactLog::of(engine());  // made now, so the first shot that lands allocates nothing
+}
 
 bool Gun::canFire() const {
   return isActiveAndEnabled() && !reloading_ && ammoInClip > 0 &&
@@ -171,6 +175,7 @@ GameObject& Gun::launch(const GameObject& templ, glm::vec3 to, GameObject* targe
 void Gun::prepareProjectile(const GameObject& templ) { (void)projectiles_.take(engine(), templ); }
 
 void Gun::deliver(GameObject& target, const Hit& hit) {
+  ImpactLog::record(target, hit);
   if (Health* health = Health::of(target)) health->OnHit(hit);
 }
 

@@ -1,5 +1,7 @@
 #include "platform/kit/KitFactory.h"
 
+#include <algorithm>
+#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 
 #include "platform/audio/AudioSource.h"
@@ -43,6 +45,9 @@ AudioSource& worldSound(GameObject& object) {
 
 glm::quat yaw(float degrees) { return glm::angleAxis(glm::radians(degrees), glm::vec3(0, 1, 0)); }
 
+// Drawn slimmer than the collider: a person's shoulders, not the room a body keeps.
+float figureRadius(const CharacterParams& p) { return p.radius * 0.75f; }
+
 // The parts every character shares; returns the motor.
 CharacterMotor& buildBody(GameObject& root, const CharacterParams& p, const KitTypes& types) {
   root.transform().setPosition(p.position);
@@ -66,27 +71,10 @@ CharacterMotor& buildBody(GameObject& root, const CharacterParams& p, const KitT
   motor.headHeight = headCentre;
   root.addComponent<physics::CapsuleCollider>(p.radius, bodyHeight,
                                               glm::vec3(0, bodyHeight * 0.5f, 0));
-  // Drawn slimmer than the collider: a person's shoulders, not the room a body keeps.
-  const float drawnRadius = p.radius * 0.75f;
-  root.addComponent<Shape>(Shape::Kind::Capsule, glm::vec3(drawnRadius * 2.f, bodyHeight, 0),
-                           p.bodyColor);
-  GameObject& head = root.engine().createObject("Head", &root.transform());
-  head.transform().setLocalPosition({0, headCentre, 0});
+  GameObject& head = buildFigure(root, p);
   head.addComponent<physics::SphereCollider>(p.headRadius);
   head.addComponent<HitZone>(HitZone::Part::Head, p.headDamageMultiplier);
-  head.addComponent<Shape>(Shape::Kind::Sphere, glm::vec3(p.headRadius * 2.f), p.headColor);
-  // Arms from the shoulders reaching forward to where a gun is held, in the body's colour a
-  // shade darker: with them a capsule reads as a person holding a gun.
-  const glm::vec4 sleeve(glm::vec3(p.bodyColor) * 0.75f, p.bodyColor.a);
-  const float shoulder = bodyHeight * 0.86f;
-  for (const float side : {1.f, -1.f}) {
-    GameObject& arm = root.engine().createObject(side > 0.f ? "ArmR" : "ArmL", &root.transform());
-    arm.transform().setLocalPosition({side * (drawnRadius + 0.02f), shoulder - 0.12f, 0.2f});
-    arm.transform().setLocalRotation(
-        glm::angleAxis(glm::radians(-side * 18.f), glm::vec3(0, 1, 0)) *
-        glm::angleAxis(glm::radians(15.f), glm::vec3(1, 0, 0)));
-    arm.addComponent<Shape>(Shape::Kind::Box, glm::vec3(0.11f, 0.11f, 0.5f), sleeve);
-  }
+  const float drawnRadius = figureRadius(p);
   root.addComponent<CharacterLook>().radius = drawnRadius;
   return motor;
 }
@@ -130,6 +118,30 @@ GameObject& widget(Engine& engine, const WidgetParams& p, const std::string& fal
 
 }  // namespace
 
+GameObject& buildFigure(GameObject& root, const CharacterParams& p) {
+  const float headCentre = p.height - p.headRadius;
+  const float bodyHeight = headCentre - p.headRadius;
+  const float drawnRadius = figureRadius(p);
+  root.addComponent<Shape>(Shape::Kind::Capsule, glm::vec3(drawnRadius * 2.f, bodyHeight, 0),
+                           p.bodyColor);
+  GameObject& head = root.engine().createObject("Head", &root.transform());
+  head.transform().setLocalPosition({0, headCentre, 0});
+  head.addComponent<Shape>(Shape::Kind::Sphere, glm::vec3(p.headRadius * 2.f), p.headColor);
+  // Arms from the shoulders reaching forward to where a gun is held, in the body's colour a
+  // shade darker: with them a capsule reads as a person holding a gun.
+  const glm::vec4 sleeve(glm::vec3(p.bodyColor) * 0.75f, p.bodyColor.a);
+  const float shoulder = bodyHeight * 0.86f;
+  for (const float side : {1.f, -1.f}) {
+    GameObject& arm = root.engine().createObject(side > 0.f ? "ArmR" : "ArmL", &root.transform());
+    arm.transform().setLocalPosition({side * (drawnRadius + 0.02f), shoulder - 0.12f, 0.2f});
+    arm.transform().setLocalRotation(
+        glm::angleAxis(glm::radians(-side * 18.f), glm::vec3(0, 1, 0)) *
+        glm::angleAxis(glm::radians(15.f), glm::vec3(1, 0, 0)));
+    arm.addComponent<Shape>(Shape::Kind::Box, glm::vec3(0.11f, 0.11f, 0.5f), sleeve);
+  }
+  return head;
+}
+
 GunParams sniperRifleParams() {
   GunParams p;
   p.name = "Sniper";
@@ -165,7 +177,11 @@ GunParams pistolParams() {
 Gun& buildGun(Engine& engine, Transform& holder, const GunParams& p, const KitTypes& types) {
   GameObject& object = makeInactive(engine, "Gun:" + p.name, &holder);
   object.transform().setLocalPosition(p.holdOffset);
-  object.addComponent<Shape>(Shape::Kind::Box, p.size, p.color);
+  if (p.model.empty()) {
+    object.addComponent<Shape>(Shape::Kind::Box, p.size, p.color);
+  } else {
+    p.model.build(engine, object.transform());
+  }
   Gun& gun = types.gun(object);
   gun.damage = p.damage;
   gun.fireRate = p.fireRate;
@@ -185,13 +201,18 @@ Gun& buildGun(Engine& engine, Transform& holder, const GunParams& p, const KitTy
   gun.muzzle = muzzle;
   // The flash a shot shows at the muzzle, lit for a moment by the holder's CharacterLook.
   GameObject& flash = engine.createObject("MuzzleFlash", &muzzle.transform());
+  // At the barrel's end: the muzzle the shots leave from is the gun's rule, the barrel its look.
+  if (!p.model.empty()) flash.transform().setLocalPosition(p.model.muzzlePoint() - p.muzzleOffset);
   flash
       .addComponent<Shape>(Shape::Kind::Sphere, glm::vec3(0.14f), glm::vec4(1.f, 0.85f, 0.35f, 1.f))
       .setEnabled(false);
   if (p.useProjectile) {
     GameObject& templ = makeInactive(engine, "Projectile", &object.transform());
-    templ.addComponent<Shape>(Shape::Kind::Capsule, glm::vec3(0.03f, 0.12f, 0.f),
-                              glm::vec4(1.f, 0.85f, 0.3f, 1.f));
+    // A capsule stands along its y axis; the round lies along its flight.
+    templ
+        .addComponent<Shape>(Shape::Kind::Capsule, glm::vec3(0.03f, 0.12f, 0.f),
+                             glm::vec4(1.f, 0.85f, 0.3f, 1.f))
+        .pose = glm::rotate(glm::mat4(1.f), glm::half_pi<float>(), glm::vec3(1, 0, 0));
     types.projectile(templ).speed = p.projectileSpeed;
     gun.projectileTemplate = templ;
   }
@@ -274,6 +295,43 @@ GameObject& buildCivilian(Engine& engine, const CharacterParams& p, const KitTyp
   return root;
 }
 
+GameObject& buildPadlock(Engine& engine, Transform& lock, const PrisonLockParams& p) {
+  GameObject& padlock = engine.createObject(std::string(kPadlockName), &lock);
+  padlock.transform().setLocalRotation(yaw(p.faceYawDegrees));
+  // Within the collider: as wide as its narrow side, as tall as it; the body below, the
+  // shackle above, and a hasp from the shackle back to whatever it locks.
+  const float w = std::min(p.size.x, p.size.z);
+  const float h = p.size.y;
+  const float depth = std::max(p.size.x, p.size.z);
+  const glm::vec4 steel{0.72f, 0.72f, 0.75f, 1.f};
+  struct Part {
+    const char* name;
+    glm::vec3 size;
+    glm::vec3 at;
+    glm::vec4 colour;
+  };
+  const float bodyH = h * 0.55f, bodyY = -h * 0.5f + bodyH * 0.5f;
+  const float bar = w * 0.18f, top = h * 0.5f - bar * 0.5f;
+  const float postH = top - (bodyY + bodyH * 0.5f);
+  const Part parts[] = {
+      {"Body", {w, bodyH, w * 0.55f}, {0.f, bodyY, 0.f}, p.color},
+      {"Keyhole",
+       {w * 0.16f, bodyH * 0.3f, 0.01f},
+       {0.f, bodyY - bodyH * 0.1f, w * 0.28f},
+       {0.05f, 0.05f, 0.05f, 1.f}},
+      {"ShackleL", {bar, postH, bar}, {-w * 0.3f, top - postH * 0.5f, 0.f}, steel},
+      {"ShackleR", {bar, postH, bar}, {w * 0.3f, top - postH * 0.5f, 0.f}, steel},
+      {"ShackleTop", {w * 0.6f + bar, bar, bar}, {0.f, top, 0.f}, steel},
+      {"Hasp", {bar * 1.2f, bar * 0.8f, depth * 0.7f}, {0.f, top, -depth * 0.35f}, steel},
+  };
+  for (const Part& part : parts) {
+    GameObject& o = engine.createObject(part.name, &padlock.transform());
+    o.transform().setLocalPosition(part.at);
+    o.addComponent<Shape>(Shape::Kind::Box, part.size, part.colour);
+  }
+  return padlock;
+}
+
 GameObject& buildPrisonLock(Engine& engine, const PrisonLockParams& p, const KitTypes& types) {
   GameObject& root = makeInactive(engine, p.name, p.parent);
   root.transform().setPosition(p.position);
@@ -287,7 +345,7 @@ GameObject& buildPrisonLock(Engine& engine, const PrisonLockParams& p, const Kit
   health.health = p.health;
   health.sound = worldSound(root);
   root.addComponent<physics::BoxCollider>(p.size);
-  root.addComponent<Shape>(Shape::Kind::Box, p.size, p.color);
+  buildPadlock(engine, root.transform(), p);
   finish(root, p.active);
   return root;
 }

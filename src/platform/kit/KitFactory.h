@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 #include "platform/kit/KitParams.h"
 #include "platform/kit/KitTypes.h"
 
@@ -24,6 +26,11 @@ class EnemyMarker;
 // guns as children "Gun:<name>" (with a "Muzzle" child and an inactive "Projectile"
 // template), switched by the Inventory.
 
+// The drawn parts of a person on `root`: the body capsule on it, a "Head" sphere and two arms
+// as children; no collider, no rule. Returns the head. The characters are drawn with it, and a
+// menu can show one on a stand.
+GameObject& buildFigure(GameObject& root, const CharacterParams& params);
+
 // A gun under `holder`, inactive (an inventory switches it on). Its projectile template is an
 // inactive child when params.useProjectile.
 Gun& buildGun(Engine& engine, Transform& holder, const GunParams& params,
@@ -41,9 +48,14 @@ GameObject& buildEnemy(Engine& engine, const EnemyParams& params, const KitTypes
 // A civilian: motor, player input (for the auto movement), health and colliders; unarmed.
 GameObject& buildCivilian(Engine& engine, const CharacterParams& params,
                           const KitTypes& types = {});
-// A shootable lock: health, a box collider and a shape (and an idle motor, see params).
+// A shootable lock: health, a box collider and a padlock drawn in it (and an idle motor, see
+// params).
 GameObject& buildPrisonLock(Engine& engine, const PrisonLockParams& params,
                             const KitTypes& types = {});
+// The padlock's drawing: a "Padlock" child of `lock` facing params.faceYawDegrees, its brass
+// body, keyhole, steel shackle and the hasp behind it; shapes only.
+inline constexpr std::string_view kPadlockName = "Padlock";
+GameObject& buildPadlock(Engine& engine, Transform& lock, const PrisonLockParams& params);
 GameObject& buildCover(Engine& engine, const CoverParams& params);
 // The main camera with its follow behaviour aimed at `target`.
 FollowCamera& buildFollowCamera(Engine& engine, const CameraParams& params,

@@ -9,6 +9,7 @@
 #include "platform/audio/ClipNames.h"
 #include "platform/engine/Ref.h"
 #include "platform/kit/EnemyAI.h"
+#include "platform/kit/GunModel.h"
 
 namespace cp {
 class GameObject;
@@ -42,8 +43,10 @@ struct GunParams {
   float projectileSpeed = 80.f;              // the template's speed
   glm::vec3 holdOffset{0.25f, 1.3f, 0.35f};  // from the character's feet
   glm::vec3 muzzleOffset{0.f, 0.f, 0.45f};   // from the gun
+  // Drawn as `model` when it has parts, else as one box of `size` and `color`.
   glm::vec3 size{0.07f, 0.12f, 0.7f};
   glm::vec4 color{0.15f, 0.15f, 0.17f, 1.f};
+  GunModel model;
   std::uint64_t seed = 1;
   // The report of its shot, by class: rifle, pistol or sniper.
   AudioClip shotClip = clips::kShotRifle.clip();
@@ -119,7 +122,10 @@ struct PrisonLockParams {
   glm::vec3 position{0.f};
   glm::vec3 size{0.3f, 0.4f, 0.15f};
   float health = 60.f;
-  glm::vec4 color{0.6f, 0.55f, 0.2f, 1.f};
+  glm::vec4 color{0.78f, 0.62f, 0.2f, 1.f};  // the padlock's brass body
+  // Which way the padlock's face looks, degrees about +y (0: along +z); the collider, a box of
+  // `size` along the world's axes, does not turn with it.
+  float faceYawDegrees = 0.f;
   // The game's death rules run only for a health component with a motor, so the lock carries
   // a motor that never moves.
   bool withMotor = true;

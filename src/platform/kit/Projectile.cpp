@@ -4,6 +4,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/kit/Health.h"
+#include "platform/kit/ImpactLog.h"
 
 namespace cp::kit {
 
@@ -41,6 +42,7 @@ bool Projectile::deliver() {
   delivered_ = true;
   GameObject* struck = target.get();
   if (!struck) return false;
+  ImpactLog::record(*struck, hit);
   if (Health* health = Health::of(*struck)) {
     health->OnHit(hit);
     return true;

@@ -30,6 +30,8 @@ class Projectile : public Behaviour {
   Ref<GameObject> poolRoot;
 
   bool delivered() const { return delivered_; }
+  // Whether the view rides along with this shot (the game's slow-motion kill shot does).
+  virtual bool viewRides() const { return false; }
 
   void onEnable() override;
   void update() override;

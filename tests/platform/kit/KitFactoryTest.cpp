@@ -2,7 +2,10 @@
 
 #include "KitTestSupport.h"
 #include "platform/engine/Shape.h"
+#include "platform/kit/CharacterLook.h"
+#include "platform/kit/CharacterPose.h"
 #include "platform/kit/Cover.h"
+#include "platform/kit/GunModel.h"
 #include "platform/kit/HitZone.h"
 #include "platform/kit/Inventory.h"
 #include "platform/kit/KitFactory.h"
@@ -79,6 +82,68 @@ TEST(KitFactory, PlayerSoldierHasEveryPartTheMissionLooksUp) {
   ASSERT_NE(head->gameObject().getComponent<HitZone>(), nullptr);
   EXPECT_TRUE(head->gameObject().getComponent<HitZone>()->isHead());
   EXPECT_NEAR(soldier.getComponent<CharacterMotor>()->headPosition().y, 1.66f, 1e-4f);
+}
+
+// A gun with a model is drawn as its parts under "Model", its flash at the barrel's end, and
+// the parts go down with the body that holds it; the shots still leave from the gun's muzzle.
+TEST(KitFactory, AModelledGunIsDrawnAsItsPartsAndFallsWithItsHolder) {
+  Engine engine;
+  SoldierParams p;
+  GunParams gun;
+  GunModel::Piece receiver;
+  receiver.size = {0.06f, 0.1f, 0.3f};
+  GunModel::Piece barrel;
+  barrel.part = GunModel::Part::barrel;
+  barrel.kind = GunModel::Kind::cylinder;
+  barrel.size = {0.03f, 0.03f, 0.5f};
+  barrel.at = {0.f, 0.02f, 0.35f};
+  GunModel::Piece grip;
+  grip.part = GunModel::Part::grip;
+  grip.pitch = 15.f;
+  grip.at = {0.f, -0.08f, -0.05f};
+  gun.model.pieces = {receiver, barrel, grip};
+  p.guns = {gun};
+  p.grenadeTemplate = false;
+  GameObject& soldier = buildPlayerSoldier(engine, p, gameTypes());
+  Transform* held = soldier.transform().findChild("Gun:Rifle");
+  ASSERT_NE(held, nullptr);
+  EXPECT_EQ(held->gameObject().getComponent<Shape>(), nullptr) << "no box beside the parts";
+  Transform* model = held->findChild(GunModel::kModelName);
+  ASSERT_NE(model, nullptr);
+  ASSERT_EQ(model->childCount(), 3);
+  EXPECT_EQ(model->child(1).gameObject().name(), "barrel");
+  const Shape* barrelShape = model->child(1).gameObject().getComponent<Shape>();
+  ASSERT_NE(barrelShape, nullptr);
+  EXPECT_EQ(barrelShape->kind, Shape::Kind::Cylinder);
+  const Transform* muzzle = held->findChild("Muzzle");
+  ASSERT_NE(muzzle, nullptr);
+  EXPECT_EQ(muzzle->localPosition(), gun.muzzleOffset);
+  const Transform* flash = muzzle->findChild("MuzzleFlash");
+  ASSERT_NE(flash, nullptr);
+  const glm::vec3 barrelEnd = held->position() + glm::vec3(0.f, 0.02f, 0.6f);
+  EXPECT_NEAR(glm::distance(flash->position(), barrelEnd), 0.f, 1e-5f);
+
+  // Dead and fallen: every part is drawn where the fall takes the point it is placed at, as
+  // the arms are.
+  const auto drawn = [](const Transform& t) {
+    const Shape* shape = t.gameObject().getComponent<Shape>();
+    return glm::vec3(t.localToWorldMatrix() * shape->pose * glm::vec4(0.f, 0.f, 0.f, 1.f));
+  };
+  const glm::mat4 root = soldier.transform().localToWorldMatrix();
+  soldier.getComponent<CharacterMotor>()->die();
+  test::stepFor(engine, 1.f);
+  const glm::mat4 fall =
+      root * CharacterPose::fallMatrix(90.f, soldier.getComponent<CharacterLook>()->radius) *
+      glm::inverse(root);
+  for (int i = 0; i < model->childCount(); ++i) {
+    const Transform& piece = model->child(i);
+    const glm::vec3 expected = glm::vec3(fall * glm::vec4(piece.position(), 1.f));
+    EXPECT_NEAR(glm::distance(drawn(piece), expected), 0.f, 1e-4f) << piece.gameObject().name();
+  }
+  const Transform* arm = soldier.transform().findChild("ArmR");
+  EXPECT_NEAR(glm::distance(drawn(*arm), glm::vec3(fall * glm::vec4(arm->position(), 1.f))), 0.f,
+              1e-4f);
+  EXPECT_LT(drawn(model->child(1)).z, -1.f) << "the barrel went down with him, behind his feet";
 }
 
 TEST(KitFactory, InsideASceneBuildFieldsAreSetBeforeTheHooksRun) {

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "window/ShapeRenderer.h"
+
+namespace cp::kit {
+class Projectile;
+}
+
+namespace cp::window {
+
+// The view of the slow-motion kill shot: it rides just behind and beside the bullet, so the
+// player watches the round crawl towards the last enemy through slowed time, then holds on the
+// enemy a moment as it falls before handing back to the player's camera. Only the picture
+// moves: the game's camera, and so every ray and replay, stays where the game put it.
+class BulletView {
+ public:
+  // Game seconds the view stays on the struck enemy after the bullet lands.
+  static constexpr float kHoldSeconds = 2.f;
+  static constexpr float kFieldOfView = 45.f;
+  // Game seconds the view takes to swoop from the player's camera to behind the bullet: the
+  // time the bullet creeps out of the muzzle.
+  static constexpr float kSwoopSeconds = 0.25f;
+
+  // Once per drawn frame, with the shot the view rides (none when there is none), the game's
+  // camera and the game time: the pose to draw from, or none for the game's own camera.
+  std::optional<ShapeRenderer::View> follow(const kit::Projectile* shot,
+                                            const ShapeRenderer::View& camera, double now);
+  // The wake of the bullet's path so far: a faint line from where it left the muzzle, thinning
+  // out towards the muzzle, so the slowed flight reads as one long stroke. Add after follow.
+  void addWake(std::vector<ShapeRenderer::Instance>& streaks) const;
+  bool riding() const { return riding_; }
+
+ private:
+  const void* shot_ = nullptr;  // identity only
+  bool riding_ = false;
+  bool inFlight_ = false;
+  glm::vec3 from_{0.f};  // where the bullet set out
+  glm::vec3 at_{0.f};    // where it is (or landed)
+  glm::vec3 direction_{0.f, 0.f, 1.f};
+  double startedAt_ = 0.0;
+  double landedAt_ = -1.0;
+  ShapeRenderer::View landed_;
+};
+
+}  // namespace cp::window

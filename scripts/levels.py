@@ -30,6 +30,10 @@ BUDGETS = [150, 200, 200, 250, 250, 250, 300, 300, 300, 350, 350, 350, 400, 400,
 EYE = 1.5        # the player's eye over the marker, near enough for the sight checks
 HEAD = 1.64      # an enemy's head over its feet
 ALLY_CHEST = 1.15  # where the soldiers aim at the partner
+VIEW_FIRST = 28    # degrees either side of the player's view where the first wave stands
+VIEW_LATER = 34    # and where at least half of every later wave does
+RUN_FIRST = 20     # degrees the first run may bend off straight ahead
+RUN_LATER = 42     # and any later one
 COVER_H = 1.2    # the player's cover boxes, and the rushers'
 # A soldier who fights from cover ducks behind it: his head's centre comes down to DUCKED over
 # his feet (the kit keeps 62 % of its height), so his cover stands taller than the player's and
@@ -287,10 +291,40 @@ def arena_layout(name, variant):
     return dict(floors=floors, blocks=blocks, towers=towers, lanes=[hill], roof=hill)
 
 
+# A variant that is another place than the arena's first gets its own colours.
+VARIANT_LOOKS = {
+    # The port: concrete quay, rust-red container stacks and crane, blue-grey crates.
+    ("valley", 2): {"floor": [0.42, 0.43, 0.45], "wall": [0.58, 0.3, 0.2],
+                    "cover": [0.3, 0.4, 0.55]},
+}
+
+
+def platform_blocks(layout):
+    """The blocks drawn as raised platforms (a deck, legs and a railing): the towers the elevated
+    enemies stand on and the sniper's rooftop or hill; buildings and crates stay plain."""
+    out = []
+    for i, b in enumerate(layout["blocks"]):
+        (cx, cy, cz), (sx, sy, sz) = b["center"], b["size"]
+        top = cy + sy / 2
+        tower = any(abs(cx - x) < 0.01 and abs(cz - z) < 0.01 and abs(top - h) < 0.01
+                    for x, h, z in layout["towers"])
+        roof = layout.get("roof")
+        rooftop = roof is not None and abs(top - ROOF) < 0.01 and \
+            abs(cx - sx / 2 - roof[0]) < 0.01 and abs(cx + sx / 2 - roof[1]) < 0.01
+        if tower or rooftop:
+            out.append(i)
+    return out
+
+
 def arena_json(name):
-    return {"name": name, "look": LOOKS[name],
-            "variants": [{"floors": arena_layout(name, v)["floors"],
-                          "blocks": arena_layout(name, v)["blocks"]} for v in (1, 2)]}
+    def variant(v):
+        layout = arena_layout(name, v)
+        out = {"floors": layout["floors"], "blocks": layout["blocks"],
+               "platforms": platform_blocks(layout)}
+        if (name, v) in VARIANT_LOOKS:
+            out["look"] = VARIANT_LOOKS[(name, v)]
+        return out
+    return {"name": name, "look": LOOKS[name], "variants": [variant(v) for v in (1, 2)]}
 
 
 # ---------------------------------------------------------------------------------- geometry
@@ -435,6 +469,7 @@ class Layout:
         self.solids = list(self.geo["blocks"])
         self.people = []  # everyone placed so far: no later cover may land on them
         self.keepout = []  # ground no enemy stands on or runs to: the prison cell
+        self.headings = []  # per cover, the way the player looks on arriving there
 
     def free(self, p, pad=0.6):
         return on_floor(self.geo["floors"], p) and not any(
@@ -508,6 +543,12 @@ class Layout:
         tier = (n - 1) // 6
 
         start_x = rng.uniform(lane[0] + 1, lane[1] - 1)
+        if elevated:
+            # From the far side of the roof or hill, so the first run goes out towards its edge
+            # and the view it leaves the player with takes in the ground below.
+            west = abs(lane[0]) > abs(lane[1])
+            start_x = (lane[0] + 0.8 if west else lane[1] - 0.8) + rng.uniform(0, 0.5) * (
+                1 if west else -1)
         start = [start_x, y, -10.0 + rng.uniform(-3, 3)]
         if not self.free(start):
             start = [sum(lane) / 2, y, -10.0]
@@ -525,7 +566,10 @@ class Layout:
                     run *= 0.55
                 run = max(7, min(run, (zmax - z) / (steps - k)))
                 nz = z + run
-                nx = rng.uniform(lane[0] + 1.5, lane[1] - 1.5)
+                # A run bends off the way ahead at most so far (the first one hardly at all),
+                # so the player comes out of it facing his cover and the wave behind it.
+                reach = math.tan(math.radians(RUN_FIRST if k == 0 else RUN_LATER)) * run
+                nx = rng.uniform(max(lane[0] + 1.5, x - reach), min(lane[1] - 1.5, x + reach))
                 if elevated:
                     # At the roof's edge over the street, so the street below is in sight.
                     west = abs(lane[0]) > abs(lane[1])
@@ -534,9 +578,19 @@ class Layout:
                 if kind in "de" and k > 0 and rng.random() < 0.45:
                     facing = 90 if nx < 0 else -90  # turn to a flank
                 cover = self.cover_for(nx, y, nz, facing)
+                if elevated:
+                    # The parapet is set off towards the roof's far side, so the ground below
+                    # lies open beside it: from up here that is where the fight is.
+                    away = -1 if west else 1
+                    cover = box(nx + away * 0.8, y + COVER_H / 2, nz + 1.1, 2.4, COVER_H, 0.6)
                 if self.free([nx, y, nz]) and not any(overlaps(cover, b, -0.05) for b in self.solids):
                     break
             markers.append((nx, y, nz, facing, cover))
+            # The camera comes out of a run looking the way it ran: that is the view a wave
+            # must first be seen in.
+            hx, hz = nx - x, nz - z
+            length = math.hypot(hx, hz) or 1.0
+            self.headings.append((hx / length, hz / length))
             self.people.append((nx, y, nz))
             self.solids.append(cover)
             x, z = nx, nz
@@ -578,6 +632,13 @@ class Layout:
         """Whether a soldier at p has the partner's chest in his sight, over the partner's cover."""
         return self.visible((p[0], p[1] + EYE, p[2]), (ally[0], ally[1] + ALLY_CHEST, ally[2]))
 
+    def in_view(self, k, marker, p, degrees):
+        """Whether p lies within the given angle of the way the player looks at cover k."""
+        hx, hz = self.headings[k]
+        dx, dz = p[0] - marker[0], p[2] - marker[2]
+        d = math.hypot(dx, dz) or 1.0
+        return (dx * hx + dz * hz) / d >= math.cos(math.radians(degrees))
+
     def place_wave(self, k, marker, kinds, tier, ally=None):
         """The wave of a step, in the player's sight from its cover. With the partner's spot
         given, the soldiers come down the street at him rather than at the roof, most of them
@@ -606,9 +667,16 @@ class Layout:
                         ahead = self.rng.uniform(26, 36)
                     else:
                         ahead = self.rng.uniform(13 + 2 * tier, 24 + 4 * tier)
+                        if k == 0:
+                            ahead *= 0.75  # the first contact is close: the level opens on it
                     across = self.rng.uniform(-14, 14)
                     if my > 0:  # from the roof: the street below, not the roof itself
                         across = self.rng.uniform(4, 30) * (1 if mx < 0 else -1)
+                        if self.kind == "f" and kind == "rifleman":
+                            # The sniper test: out over the whole breadth of the valley or
+                            # quay, and further off than the street below a roof.
+                            across = self.rng.uniform(6, 50) * (1 if mx < 0 else -1)
+                            ahead = self.rng.uniform(20 + 2 * tier, 36 + 5 * tier)
                     if ally is not None and kind != "sniper":
                         # Up the street from the partner, or round his flank.
                         ahead = ally[2] - mz + self.rng.uniform(9 + tier, 20 + 3 * tier)
@@ -627,6 +695,13 @@ class Layout:
                 if not self.free(p, 1.0):
                     continue
                 if any(math.dist(p, e["position"]) < 2.5 for e in wave):
+                    continue
+                # The first wave is all in the view the player arrives with; later ones have
+                # at least half of theirs there, the rest out on the flanks to be turned to.
+                if k == 0 and not self.in_view(k, marker, p, VIEW_FIRST):
+                    continue
+                if k > 0 and not loose and sum(1 for e in wave if e.get("seen")) < (
+                        len(kinds) + 1) // 2 and not self.in_view(k, marker, p, VIEW_LATER):
                     continue
                 if ally is not None and kind == "rifleman" and not loose and (
                         sum(1 for e in wave if e.get("threat")) < (len(wave) + 2) * 2 // 3
@@ -657,7 +732,7 @@ class Layout:
                     if cover is None:
                         continue
                 if cover is not None and (
-                        any(overlaps(cover, b, 0.8) for b in self.solids
+                        any(overlaps(cover, b, 0.8) for b in self.solids + self.keepout
                             if not (on_tower and inside(b, (p[0], p[1] - 0.5, p[2])))) or
                         any(inside(cover, (q[0], cover["center"][1], q[2]), 1.4)
                             for q in self.people)):
@@ -670,7 +745,9 @@ class Layout:
             yaw = r(math.degrees(math.atan2(mx - p[0], mz - p[2])))
             e = {"kind": kind, "position": [r(v) for v in p], "yaw": yaw}
             if ally is not None and self.threatens(p, ally):
-                e["threat"] = True  # a working mark, not written out
+                e["threat"] = True  # working marks, not written out
+            if self.in_view(k, marker, p, VIEW_LATER):
+                e["seen"] = True
             self.people.append(p)
             if cover is not None:
                 e["cover"] = cover
@@ -680,6 +757,7 @@ class Layout:
             wave.append(e)
         for e in wave:
             e.pop("threat", None)
+            e.pop("seen", None)
         return wave
 
     def rush_point(self, marker, p):
@@ -742,6 +820,10 @@ class Layout:
             civilians.append({"position": pos, "destination": dest})
         self.solids += cell
         self.keepout.append(box(cx, 1.5, cz, 9.4, 3, width))
+        # The freed prisoners' way: out of the door and round the end of the cell block. No
+        # enemy and no enemy's cover stands on it.
+        x0, x1 = sorted((cx - d * 4.7, door_x + d * 4.0))
+        self.keepout.append(box((x0 + x1) / 2, 1.5, cz, x1 - x0, 3, 2 * 8.0 + 3 * 1.5 + 4))
         return {"cell": cell, "door": door, "lock": {"position": lock, "health": 30},
                 "civiliansAtRisk": self.kind == "e", "civilians": civilians}
 

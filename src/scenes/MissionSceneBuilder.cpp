@@ -147,6 +147,94 @@ void buildGateLeaves(Engine& engine, Transform& door, const LevelBox& box) {
   }
 }
 
+// A platform's frame and deck: steel a shade lighter than the shadow under it, planks on top.
+const glm::vec4 kPlatformFrame{0.42f, 0.42f, 0.44f, 1.f};
+const glm::vec4 kPlatformDeck{0.46f, 0.38f, 0.28f, 1.f};
+constexpr float kPlatformLeg = 0.32f;      // a corner leg's width
+constexpr float kPlatformBay = 6.f;        // most metres between two legs
+constexpr float kRailingHeight = 1.05f;    // over the deck
+constexpr float kRailingPostGap = 2.5f;    // most metres between two posts
+constexpr float kPlatformOverhang = 0.2f;  // of the deck beyond the legs
+
+// Dresses a solid block as a raised platform: legs down its corners and along its long sides,
+// crossed braces between them, a deck over its top and a railing round the deck. The block
+// keeps its collider and is drawn darker, as the shade between the legs. Shapes only.
+void dressPlatform(Engine& engine, GameObject& block, const LevelBox& box) {
+  const glm::vec3 h = box.size * 0.5f;
+  if (Shape* body = block.getComponent<Shape>()) {
+    body->color = glm::vec4(glm::vec3(body->color) * 0.45f, 1.f);
+  }
+  Transform& t = block.transform();
+  const auto part = [&](const char* name, glm::vec3 size, glm::vec3 at, glm::quat turn,
+                        glm::vec4 colour) {
+    GameObject& o = engine.createObject(name, &t);
+    o.transform().setLocalPosition(at);
+    o.transform().setLocalRotation(turn);
+    o.addComponent<Shape>(Shape::Kind::Box, size, colour);
+  };
+  const glm::quat none(1.f, 0.f, 0.f, 0.f);
+  // Evenly spaced stops from a to b, no further apart than `most`.
+  const auto stops = [](float a, float b, float most) {
+    return std::max(1, static_cast<int>(std::ceil((b - a) / most)));
+  };
+  const float deckTop = h.y + 0.03f;
+  part("Deck", {box.size.x + 2.f * kPlatformOverhang, 0.22f, box.size.z + 2.f * kPlatformOverhang},
+       {0.f, deckTop - 0.11f, 0.f}, none, kPlatformDeck);
+  const float legOut = kPlatformLeg * 0.5f - 0.04f;  // a little proud of the faces
+  const float braceTop = h.y - 0.3f, braceBottom = -h.y + 0.2f;
+  // The four sides: along x at z = -h.z and +h.z, along z at x = -h.x and +h.x.
+  for (int side = 0; side < 4; ++side) {
+    const bool alongX = side < 2;
+    const float sign = side % 2 == 0 ? -1.f : 1.f;
+    const float half = alongX ? h.x : h.z;
+    const float face = (alongX ? h.z : h.x) - legOut + kPlatformLeg * 0.5f;
+    const auto at = [&](float along, float y, float out) {
+      return alongX ? glm::vec3(along, y, sign * out) : glm::vec3(sign * out, y, along);
+    };
+    const int bays = stops(-half, half, kPlatformBay);
+    const float bay = 2.f * half / static_cast<float>(bays);
+    for (int k = 0; k <= bays; ++k) {
+      const float along =
+          std::clamp(-half + bay * static_cast<float>(k), -half + legOut, half - legOut);
+      // The corner legs stand on the sides along x.
+      if (alongX || (k > 0 && k < bays)) {
+        part("Leg", {kPlatformLeg, box.size.y, kPlatformLeg},
+             at(along, 0.f, face - kPlatformLeg * 0.5f), none, kPlatformFrame);
+      }
+      if (k == bays) break;
+      // An X between this leg and the next, on the face.
+      const float run = bay, rise = braceTop - braceBottom;
+      const float length = std::sqrt(run * run + rise * rise);
+      const float angle = std::atan2(rise, run);
+      for (const float lean : {1.f, -1.f}) {
+        const glm::quat turn = alongX ? glm::angleAxis(lean * angle, glm::vec3(0.f, 0.f, 1.f))
+                                      : glm::angleAxis(-lean * angle, glm::vec3(1.f, 0.f, 0.f));
+        const glm::vec3 size =
+            alongX ? glm::vec3(length, 0.14f, 0.08f) : glm::vec3(0.08f, 0.14f, length);
+        part("Brace", size, at(along + bay * 0.5f, (braceTop + braceBottom) * 0.5f, face), turn,
+             kPlatformFrame);
+      }
+    }
+    // The railing along this edge of the deck: posts, a hand rail and a knee rail.
+    const float edge = (alongX ? h.z : h.x) + kPlatformOverhang - 0.06f;
+    const float reach = half + kPlatformOverhang - 0.06f;
+    const int posts = stops(-reach, reach, kRailingPostGap);
+    // Round the deck, each side from its first corner up to the next side's.
+    const float dir = alongX ? -sign : sign;
+    for (int k = 0; k < posts; ++k) {
+      const float along =
+          dir * (-reach + 2.f * reach * static_cast<float>(k) / static_cast<float>(posts));
+      part("Post", {0.07f, kRailingHeight, 0.07f}, at(along, deckTop + kRailingHeight * 0.5f, edge),
+           none, kPlatformFrame);
+    }
+    for (const float y : {kRailingHeight, kRailingHeight * 0.5f}) {
+      const glm::vec3 size =
+          alongX ? glm::vec3(2.f * reach, 0.06f, 0.06f) : glm::vec3(0.06f, 0.06f, 2.f * reach);
+      part("Rail", size, at(0.f, deckTop + y, edge), none, kPlatformFrame);
+    }
+  }
+}
+
 GameObject& solidBox(Engine& engine, Transform& parent, const std::string& name,
                      const LevelBox& box, glm::vec3 origin, glm::vec4 colour) {
   GameObject& o = engine.createObject(name, &parent);
@@ -780,8 +868,9 @@ void MissionSceneBuilder::buildProps(LevelContext& c) {
   }
   for (std::size_t b = 0; b < c.arena.blocks.size(); ++b) {
     if (auto cropped = cropBox(c.arena.blocks[b], maxZ)) {
-      solidBox(engine_, props.transform(), "Block" + std::to_string(b), *cropped, c.origin,
-               c.arena.look.wall);
+      GameObject& block = solidBox(engine_, props.transform(), "Block" + std::to_string(b),
+                                   *cropped, c.origin, c.arena.look.wall);
+      if (c.arena.isPlatform(static_cast<int>(b))) dressPlatform(engine_, block, *cropped);
     }
   }
   if (c.prison) c.prison->transform().setParent(&props.transform());

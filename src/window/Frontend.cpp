@@ -223,15 +223,20 @@ void Frontend::draw() {
                                  {box.origin.x + box.size.x, box.origin.y + box.size.y}, kMenuTop,
                                  kMenuTop, kMenuBottom, kMenuBottom);
   }
-  // The kill shot's ride is a picture of its own: no scope, no arrows over it. Through the scope
-  // the arrows fade out with the scope's rim: its mask is all there is of the world around.
+  t = now();
+  // The kill shot's ride is a picture of its own: no scope, no arrows, and no bars hung in the
+  // world (they face the game's camera, not the ride's). Through the scope the arrows fade out
+  // with its rim: its mask is all there is of the world around.
+  stats_.widgets = 0;
   if (view && !shapes_->riding()) {
+    stats_.widgets +=
+        canvas_.draw(engine_, list, window, input_.states(), CanvasRenderer::Layer::World);
     const float scope = ScopeOverlay::of(*camera);
     ScopeOverlay::draw(list, box.origin, box.size, scope);
     EdgeArrows::draw(list, engine_, *camera, box.origin, box.size, 1.f - scope);
   }
-  t = now();
-  stats_.widgets = canvas_.draw(engine_, list, window, input_.states());
+  stats_.widgets +=
+      canvas_.draw(engine_, list, window, input_.states(), CanvasRenderer::Layer::Screen);
   build += now() - t;
   overlay_.draw(engine_);
   ImGui::Render();

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <memory>
+#include <vector>
 
 #include "MissionTestFixture.h"
 #include "mission/ActivateAllySoldier.h"
@@ -10,6 +12,8 @@
 #include "mission/DestroyObject.h"
 #include "mission/DoorSwing.h"
 #include "mission/EnablePlayerGun.h"
+#include "mission/LevelCatalogue.h"
+#include "mission/LevelFile.h"
 #include "mission/PrisonDoorHandler.h"
 #include "mission/Rotator.h"
 #include "mission/SelfDestroy.h"
@@ -123,6 +127,51 @@ TEST(PropsPrison, TheGateSwingsOpenAndThePadlockDropsWhenTheLockBreaks) {
   EXPECT_LT(padlock->position().y, padlockAt.y - 0.8f) << "on the floor";
   EXPECT_EQ(collider->size, size);
   EXPECT_EQ(lock->transform().position(), at);
+}
+
+// The sniper's rooftop and the enemies' towers are dressed as raised platforms, a deck on legs
+// with a railing round it, all drawing: the only collider is the block's own, as it was.
+TEST(PropsPlatforms, TheSnipersRooftopIsADeckOnLegsWithARailing) {
+  test::MissionGame m;
+  m.load(3);
+  const Arena& arena = LevelCatalogue::of(m.game()).arenaOf(LevelCatalogue::of(m.game()).level(3));
+  ASSERT_FALSE(arena.platforms.empty());
+  Transform* level = m.gamePlay().levelManager->transform().findChild("Level03");
+  ASSERT_NE(level, nullptr);
+  Transform* propsAt = level->findChild("Props");
+  ASSERT_NE(propsAt, nullptr);
+  GameObject* props = &propsAt->gameObject();
+  int dressed = 0;
+  for (const int b : arena.platforms) {
+    Transform* block = props->transform().findChild("Block" + std::to_string(b));
+    if (!block) continue;  // beyond the level's far end
+    ++dressed;
+    std::map<std::string, int> parts;
+    for (int i = 0; i < block->childCount(); ++i) {
+      GameObject& part = block->child(i).gameObject();
+      ++parts[part.name()];
+      EXPECT_NE(part.getComponent<Shape>(), nullptr) << part.name();
+      std::vector<physics::Collider*> colliders;
+      part.getComponents(colliders);
+      EXPECT_TRUE(colliders.empty()) << part.name() << " would stop shots";
+    }
+    EXPECT_EQ(parts["Deck"], 1) << b;
+    EXPECT_GE(parts["Leg"], 4) << b;
+    EXPECT_GE(parts["Post"], 8) << b;
+    EXPECT_GE(parts["Rail"], 8) << b;
+    EXPECT_GE(parts["Brace"], 8) << b;
+    const auto* collider = block->gameObject().getComponent<physics::BoxCollider>();
+    ASSERT_NE(collider, nullptr);
+    EXPECT_EQ(collider->size.y, arena.blocks[static_cast<std::size_t>(b)].size.y);
+  }
+  EXPECT_GT(dressed, 1);
+  // A block that is no platform stays a plain box.
+  for (std::size_t b = 0; b < arena.blocks.size(); ++b) {
+    Transform* block = props->transform().findChild("Block" + std::to_string(b));
+    if (block && !arena.isPlatform(static_cast<int>(b))) {
+      EXPECT_EQ(block->childCount(), 0) << b;
+    }
+  }
 }
 
 struct BillboardWorld {

@@ -277,7 +277,7 @@ LOOKS = {
     "yard": {"floor": [0.38, 0.36, 0.3], "wall": [0.6, 0.35, 0.2], "cover": [0.3, 0.4, 0.5],
              "skyTop": [0.22, 0.28, 0.5], "skyHorizon": [0.95, 0.64, 0.36]},  # dusk over the docks
     "town": {"floor": [0.5, 0.46, 0.38], "wall": [0.75, 0.68, 0.55], "cover": [0.5, 0.36, 0.25],
-             "skyTop": [0.4, 0.58, 0.8], "skyHorizon": [0.92, 0.86, 0.72]},  # a warm afternoon
+             "skyTop": [0.28, 0.5, 0.86], "skyHorizon": [0.96, 0.84, 0.62]},  # a warm afternoon
     "valley": {"floor": [0.35, 0.45, 0.28], "wall": [0.5, 0.47, 0.42], "cover": [0.42, 0.4, 0.3],
                "skyTop": [0.14, 0.44, 0.9], "skyHorizon": [0.8, 0.9, 0.98]},  # bright and high
 }

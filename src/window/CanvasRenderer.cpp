@@ -69,10 +69,10 @@ ScreenRect CanvasRenderer::drawnRect(const GameObject& go, glm::vec2 window) {
 }
 
 int CanvasRenderer::draw(Engine& engine, ImDrawList& list, glm::vec2 window,
-                         const ControlStates& states, bool world) {
+                         const ControlStates& states, Layer layer) {
   drawn_ = 0;
   for (const bool worldPass : {true, false}) {
-    if (worldPass && !world) continue;
+    if (layer == (worldPass ? Layer::Screen : Layer::World)) continue;
     forEachActive(engine, [&](GameObject& go) {
       if (isWorld(go) == worldPass) drawObject(go, list, window, states);
     });

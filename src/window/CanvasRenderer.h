@@ -43,10 +43,13 @@ class CanvasRenderer {
   // about its canvas's centre to kMinWorldWidth; no area when it is not drawn.
   static ScreenRect drawnRect(const GameObject& go, glm::vec2 window);
 
-  // Returns the number of widgets drawn. Without `world`, the world-space canvases are left
-  // out (the view is not the main camera's, so they would hang in the wrong place).
+  // The world-space canvases hang in the 3D view (under the scope's mask), the screen ones
+  // over everything.
+  enum class Layer { All, World, Screen };
+
+  // Returns the number of widgets drawn.
   int draw(Engine& engine, ImDrawList& list, glm::vec2 window, const ControlStates& states,
-           bool world = true);
+           Layer layer = Layer::All);
 
  private:
   void drawObject(GameObject& go, ImDrawList& list, glm::vec2 window, const ControlStates& states);

@@ -151,9 +151,9 @@ void buildGateLeaves(Engine& engine, Transform& door, const LevelBox& box) {
 const glm::vec4 kPlatformFrame{0.42f, 0.42f, 0.44f, 1.f};
 const glm::vec4 kPlatformDeck{0.46f, 0.38f, 0.28f, 1.f};
 constexpr float kPlatformLeg = 0.32f;      // a corner leg's width
-constexpr float kPlatformBay = 6.f;        // most metres between two legs
+constexpr float kPlatformBay = 8.f;        // most metres between two legs
 constexpr float kRailingHeight = 1.05f;    // over the deck
-constexpr float kRailingPostGap = 2.5f;    // most metres between two posts
+constexpr float kRailingPostGap = 3.f;     // most metres between two posts
 constexpr float kPlatformOverhang = 0.2f;  // of the deck beyond the legs
 
 // Dresses a solid block as a raised platform: legs down its corners and along its long sides,

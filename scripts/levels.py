@@ -275,7 +275,7 @@ LOOKS = {
     "overwatch": {"floor": [0.3, 0.3, 0.33], "wall": [0.55, 0.45, 0.4], "cover": [0.45, 0.38, 0.28],
                   "skyTop": [0.3, 0.25, 0.3], "skyHorizon": [0.74, 0.52, 0.42]},  # smoke at evening
     "yard": {"floor": [0.38, 0.36, 0.3], "wall": [0.6, 0.35, 0.2], "cover": [0.3, 0.4, 0.5],
-             "skyTop": [0.22, 0.28, 0.5], "skyHorizon": [0.95, 0.64, 0.36]},  # dusk over the docks
+             "skyTop": [0.36, 0.46, 0.62], "skyHorizon": [0.86, 0.8, 0.64]},  # dusty haze
     "town": {"floor": [0.5, 0.46, 0.38], "wall": [0.75, 0.68, 0.55], "cover": [0.5, 0.36, 0.25],
              "skyTop": [0.28, 0.5, 0.86], "skyHorizon": [0.96, 0.84, 0.62]},  # a warm afternoon
     "valley": {"floor": [0.35, 0.45, 0.28], "wall": [0.5, 0.47, 0.42], "cover": [0.42, 0.4, 0.3],
@@ -310,7 +310,8 @@ def arena_layout(name, variant):
 VARIANT_LOOKS = {
     # The port: concrete quay, rust-red container stacks and crane, blue-grey crates.
     ("valley", 2): {"floor": [0.42, 0.43, 0.45], "wall": [0.58, 0.3, 0.2],
-                    "cover": [0.3, 0.4, 0.55]},
+                    "cover": [0.3, 0.4, 0.55],
+                    "skyTop": [0.2, 0.2, 0.42], "skyHorizon": [0.98, 0.58, 0.4]},  # dusk
 }
 
 

@@ -217,6 +217,9 @@ def town(variant):
         blocks = walls(-40, -15, 40, 150)
         houses = [(-30, 25, 12, 10), (30, 30, 12, 10), (-30, 70, 10, 12), (30, 95, 12, 10),
                   (-28, 120, 12, 10), (8, 135, 10, 8)]
+        # The square's market stalls and its fountain.
+        blocks += [box(-8, 1.2, 58, 4, 2.4, 3), box(10, 1.2, 78, 4, 2.4, 3),
+                   box(-2, 1, 102, 3, 2, 3)]
         cells = (30.0, 60.0)
         lanes = [(-20, 18)]
     else:  # narrow lanes between blocks of houses
@@ -891,6 +894,15 @@ class Layout:
         mid = -roof[0] if abs(roof[0]) > abs(roof[1]) else -roof[1]
         street_x = 0.45 * mid
         z = markers[0][2] + self.rng.uniform(15, 30)
+        # Out in the open, clear of the farmhouse, the rocks and the container stacks.
+        for _ in range(200):
+            x = street_x + self.rng.uniform(-6, 6)
+            cover = box(x, COVER_H / 2, z + 1.1, 2.4, COVER_H, 0.6)
+            if self.free([x, 0.0, z], 1.0) and not any(overlaps(cover, b, 0.6)
+                                                       for b in self.solids):
+                street_x = x
+                break
+            z = markers[0][2] + self.rng.uniform(15, 30)
         ally = {"position": [r(street_x), 0, r(z)], "yaw": 0, **self.ally_fight(),
                 "cover": box(street_x, COVER_H / 2, z + 1.1, 2.4, COVER_H, 0.6)}
         self.solids.append(ally["cover"])
@@ -898,9 +910,9 @@ class Layout:
         return ally
 
 
-# Draws the bot could not finish (an enemy it never got a clean shot at), found with `coverpoint
-# levels report`: these levels start from a later draw.
-REDRAWN = {17: 1, 23: 2}
+# Draws the bot could not finish (an enemy it never got a clean shot at, a prisoner lost in the
+# crossfire), found with `coverpoint levels report`: these levels start from a later draw.
+REDRAWN = {17: 3, 23: 2}
 
 
 def layout(n):

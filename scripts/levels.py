@@ -123,6 +123,10 @@ def prison(variant):
         blocks = walls(-44, -15, 44, 130)
         blocks += [box(-20, 1.5, 40, 10, 3, 6), box(-6, 1.5, 75, 12, 3, 5),
                    box(-25, 1.5, 100, 8, 3, 8)]  # guard house, mess hall, laundry
+        # The gatehouse inside the south wall, the prison bus parked by it, and the low walls
+        # of the exercise yard by the west towers.
+        blocks += [box(32, 2, -7, 8, 4, 6), box(12, 1.5, 12, 3, 3, 9),
+                   box(-30, 1, 64, 0.6, 2, 16), box(-36, 1, 115, 8, 2, 0.6)]
         cells = (36.0, 40.0)  # x, z of the cell block's middle
         towers = []
         for x, z in [(-38, 30), (-38, 90), (10, 120), (-15, 60)]:
@@ -135,6 +139,9 @@ def prison(variant):
         floors = [floor(-44, -15, 44, 140)]
         blocks = walls(-44, -15, 44, 140)
         blocks += [box(4, 2, 55, 8, 4, 8), box(25, 1.5, 90, 10, 3, 5), box(-8, 1.5, 110, 6, 3, 6)]
+        # The gatehouse, the workshop by the west wing, a supply truck and the yard's fence.
+        blocks += [box(-32, 2, -7, 8, 4, 6), box(-26, 1.5, 30, 10, 3, 6),
+                   box(22, 1.5, 18, 3, 3, 8), box(16, 1, 130, 16, 2, 0.6)]
         cells = (-36.0, 70.0)
         towers = []
         for x, z in [(38, 25), (38, 110), (4, 55), (-20, 130)]:
@@ -210,6 +217,9 @@ def town(variant):
         blocks = walls(-40, -15, 40, 150)
         houses = [(-30, 25, 12, 10), (30, 30, 12, 10), (-30, 70, 10, 12), (30, 95, 12, 10),
                   (-28, 120, 12, 10), (8, 135, 10, 8)]
+        # The square's market stalls and its fountain.
+        blocks += [box(-8, 1.2, 58, 4, 2.4, 3), box(10, 1.2, 78, 4, 2.4, 3),
+                   box(-2, 1, 102, 3, 2, 3)]
         cells = (30.0, 60.0)
         lanes = [(-20, 18)]
     else:  # narrow lanes between blocks of houses
@@ -233,14 +243,22 @@ def valley(variant):
         floors = [floor(-40, -15, 40, 220), floor(-40, -15, -30, 140, ROOF)]
         blocks = walls(-40, -15, 40, 220) + [box(-35, ROOF / 2, 62.5, 10, ROOF, 155)]
         ridges = [(10, 90, 20, 3), (-5, 150, 16, 3), (25, 180, 14, 3)]
+        # Boulders on the valley floor, a farmhouse and its field wall.
+        rocks = [(2, 38, 4, 3, 2), (28, 50, 5, 4, 2.4), (-12, 122, 4, 4, 2), (32, 118, 3, 5, 2),
+                 (22, 26, 8, 6, 5), (-16, 72, 12, 0.8, 1.6)]
     else:  # a port: a crane's deck over the quay, container stacks across the water's edge
         hill = (30, 40)
         floors = [floor(-40, -15, 40, 220), floor(30, -15, 40, 140, ROOF)]
         blocks = walls(-40, -15, 40, 220) + [box(35, ROOF / 2, 62.5, 10, ROOF, 155)]
         ridges = [(-10, 80, 18, 3), (5, 140, 20, 3), (-25, 185, 14, 3)]
+        # Container stacks along the quay, a harbour office and a fuel tank.
+        rocks = [(-26, 40, 12, 3, 2.6), (12, 58, 3, 12, 2.6), (-4, 112, 12, 3, 5.2),
+                 (-30, 150, 6, 6, 5), (20, 188, 4, 4, 4)]
     towers = []
     for x, z, sx, sz in ridges:
         blocks.append(box(x, 1.5, z, sx, 3, sz))
+    for x, z, sx, sz, h in rocks:
+        blocks.append(box(x, h / 2, z, sx, h, sz))
     for x, z in ([(15, 70), (-20, 110), (20, 130), (-10, 170), (10, 200)] if variant == 1 else
                  [(-20, 60), (10, 100), (-15, 130), (20, 160), (-5, 205)]):
         b, f = tower(x, z, 5, 5)
@@ -260,7 +278,7 @@ LOOKS = {
     "overwatch": {"floor": [0.3, 0.3, 0.33], "wall": [0.55, 0.45, 0.4], "cover": [0.45, 0.38, 0.28],
                   "skyTop": [0.3, 0.25, 0.3], "skyHorizon": [0.74, 0.52, 0.42]},  # smoke at evening
     "yard": {"floor": [0.38, 0.36, 0.3], "wall": [0.6, 0.35, 0.2], "cover": [0.3, 0.4, 0.5],
-             "skyTop": [0.22, 0.28, 0.5], "skyHorizon": [0.95, 0.64, 0.36]},  # dusk over the docks
+             "skyTop": [0.36, 0.46, 0.62], "skyHorizon": [0.86, 0.8, 0.64]},  # dusty haze
     "town": {"floor": [0.5, 0.46, 0.38], "wall": [0.75, 0.68, 0.55], "cover": [0.5, 0.36, 0.25],
              "skyTop": [0.28, 0.5, 0.86], "skyHorizon": [0.96, 0.84, 0.62]},  # a warm afternoon
     "valley": {"floor": [0.35, 0.45, 0.28], "wall": [0.5, 0.47, 0.42], "cover": [0.42, 0.4, 0.3],
@@ -295,7 +313,8 @@ def arena_layout(name, variant):
 VARIANT_LOOKS = {
     # The port: concrete quay, rust-red container stacks and crane, blue-grey crates.
     ("valley", 2): {"floor": [0.42, 0.43, 0.45], "wall": [0.58, 0.3, 0.2],
-                    "cover": [0.3, 0.4, 0.55]},
+                    "cover": [0.3, 0.4, 0.55],
+                    "skyTop": [0.2, 0.2, 0.42], "skyHorizon": [0.98, 0.58, 0.4]},  # dusk
 }
 
 
@@ -875,6 +894,15 @@ class Layout:
         mid = -roof[0] if abs(roof[0]) > abs(roof[1]) else -roof[1]
         street_x = 0.45 * mid
         z = markers[0][2] + self.rng.uniform(15, 30)
+        # Out in the open, clear of the farmhouse, the rocks and the container stacks.
+        for _ in range(200):
+            x = street_x + self.rng.uniform(-6, 6)
+            cover = box(x, COVER_H / 2, z + 1.1, 2.4, COVER_H, 0.6)
+            if self.free([x, 0.0, z], 1.0) and not any(overlaps(cover, b, 0.6)
+                                                       for b in self.solids):
+                street_x = x
+                break
+            z = markers[0][2] + self.rng.uniform(15, 30)
         ally = {"position": [r(street_x), 0, r(z)], "yaw": 0, **self.ally_fight(),
                 "cover": box(street_x, COVER_H / 2, z + 1.1, 2.4, COVER_H, 0.6)}
         self.solids.append(ally["cover"])
@@ -882,9 +910,9 @@ class Layout:
         return ally
 
 
-# Draws the bot could not finish (an enemy it never got a clean shot at), found with `coverpoint
-# levels report`: these levels start from a later draw.
-REDRAWN = {17: 1, 23: 2}
+# Draws the bot could not finish (an enemy it never got a clean shot at, a prisoner lost in the
+# crossfire), found with `coverpoint levels report`: these levels start from a later draw.
+REDRAWN = {17: 3, 23: 2}
 
 
 def layout(n):

@@ -307,9 +307,8 @@ kit::GunParams gunParams(const GunDetails& gun, std::size_t index, bool marksman
   return p;
 }
 
-// What the others carry, drawn from the shop's guns so the player knows them: the soldiers the
-// rifle of the early guns, the snipers the heaviest, the rushers the lightest, the ally the one
-// between.
+// What the others carry, guns the player knows from the shop: riflemen the third, snipers the
+// last and heaviest, rushers the first and lightest, the ally the fifth.
 const kit::GunModel& carriedModel(const Catalogue& shop, std::size_t fromFront, bool last) {
   const std::size_t n = shop.guns.size();
   return shop.guns[last ? n - 1 : std::min(fromFront, n - 1)].model;

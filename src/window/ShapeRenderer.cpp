@@ -167,6 +167,7 @@ void planeMesh(std::vector<float>& v, std::vector<unsigned>& idx) {
 // and shade of the scene cannot dim it (the fragment's colour saturates).
 constexpr float kTracerLength = 3.f;
 constexpr float kTracerWidth = 0.035f;
+constexpr float kMinTracerPixels = 1.5f;
 constexpr glm::vec4 kTracerColour{4.f, 3.2f, 1.2f, 1.f};
 constexpr float kReferenceLines = 720.f;
 
@@ -333,7 +334,12 @@ void ShapeRenderer::collect(Engine& engine) {
   ridden_ = nullptr;
   trails_->begin();
   const double now = engine.time();
-  forEachActive(engine, [this, now](GameObject& go) {
+  // Far tracers keep a width the eye can catch.
+  const Camera* main = engine.mainCamera();
+  const glm::vec3 mainEye = main ? main->transform().position() : glm::vec3(0.f);
+  const float mainPixel =
+      main ? 2.f * std::tan(glm::radians(main->fieldOfView) * 0.5f) / kReferenceLines : 0.f;
+  forEachActive(engine, [this, now, mainEye, mainPixel](GameObject& go) {
     if (const kit::Grenade* grenade = go.getComponent<kit::Grenade>();
         grenade && grenade->enabled() && !grenade->exploded() && seenCount_ < kTrackedGrenades) {
       seen_[seenCount_++] = {grenade, go.transform().position(), grenade->radius,
@@ -348,7 +354,9 @@ void ShapeRenderer::collect(Engine& engine) {
       const glm::vec3 head = go.transform().position();
       if (streaked && behind > 0.01f && glm::length(shot->direction) > 0.5f) {
         const glm::vec3 tail = head - glm::normalize(shot->direction) * behind;
-        instances_[kTracer].push_back({streak(tail, head, kTracerWidth), kTracerColour});
+        const float width =
+            std::max(kTracerWidth, glm::length(head - mainEye) * mainPixel * kMinTracerPixels);
+        instances_[kTracer].push_back({streak(tail, head, width), kTracerColour});
       }
     }
     const Shape* shape = go.getComponent<Shape>();

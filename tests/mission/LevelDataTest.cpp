@@ -407,6 +407,11 @@ TEST(LevelData, ArenasHaveTheirOwnSky) {
     tops.push_back(arena.look.skyTop);
     EXPECT_NE(arena.look.skyHorizon, arena.look.skyTop) << name << ": a gradient, not a wall";
   }
+  // The valley's second variant is another place, the port, under its own sky.
+  const std::string valley = (contentDir() / "arenas" / "valley.json").string();
+  const std::vector<Arena> valleys = Arena::parse(DataDocument::readFile(valley), valley);
+  ASSERT_EQ(valleys.size(), 2u);
+  EXPECT_NE(valleys[1].look.skyHorizon, valleys[0].look.skyHorizon);
   nlohmann::json arena =
       nlohmann::json::parse(DataDocument::readFile(contentDir() / "arenas" / "prison.json"));
   arena["look"].erase("skyTop");

@@ -81,9 +81,12 @@ TEST(PropsPrison, CiviliansRunOneAndAHalfSecondsAfterTheLockFalls) {
 
 // The cell door is drawn as two barred leaves and the lock as a padlock facing out of the
 // cell; breaking the lock swings the leaves open and drops the padlock, and moves no collider.
-TEST(PropsPrison, TheGateSwingsOpenAndThePadlockDropsWhenTheLockBreaks) {
+class PropsGate : public ::testing::TestWithParam<int> {};
+
+// Levels 2 and 8 have their cells on opposite sides of the yard, the doors facing either way.
+TEST_P(PropsGate, SwingsOpenAndThePadlockDropsWhenTheLockBreaks) {
   test::MissionGame m;
-  m.start(2);
+  m.start(GetParam());
   GameObject* lock = m.engine().find("PrisonLock");
   ASSERT_NE(lock, nullptr);
   Transform* doorAt = lock->transform().parent()->findChild("Door");
@@ -128,6 +131,8 @@ TEST(PropsPrison, TheGateSwingsOpenAndThePadlockDropsWhenTheLockBreaks) {
   EXPECT_EQ(collider->size, size);
   EXPECT_EQ(lock->transform().position(), at);
 }
+
+INSTANTIATE_TEST_SUITE_P(Levels, PropsGate, ::testing::Values(2, 8));
 
 // The sniper's rooftop and the enemies' towers are dressed as raised platforms, a deck on legs
 // with a railing round it, all drawing: the only collider is the block's own, as it was.

@@ -186,8 +186,8 @@ constexpr std::array kOpenCasters{
     ShapeRenderer::kSeeThroughPlane};
 // The characters before the boxes: they stand in front of the floor and the covers, and a
 // pixel the depth test rejects is not shaded.
-constexpr std::array kOpaque{ShapeRenderer::kSphere, ShapeRenderer::kCoarseSphere,
-                             ShapeRenderer::kCylinder, ShapeRenderer::kBox, ShapeRenderer::kPlane};
+constexpr std::array kOpaqueOpen{ShapeRenderer::kSphere, ShapeRenderer::kCoarseSphere,
+                                 ShapeRenderer::kCylinder};
 // Blended over the opaque scene and the sky: streaks (a smoke trail's are see-through) and
 // the shapes that are not quite opaque.
 constexpr std::array kSeeThrough{
@@ -413,9 +413,21 @@ void ShapeRenderer::collect(Engine& engine) {
     // Last, once everything has put in what it draws.
     separateSeeThrough();
     sortNearestFirst(instances_[kBox], seen.position);
+    for (const Mesh k : kClosedCasters) {
+      for (Instance& i : instances_[k]) i.model = unmirrored(i.model);
+    }
     moveWhere(instances_[kSphere], instances_[kCoarseSphere],
               [&](const Instance& i) { return smallSphere(i.model, seen.position, pixelAngle); });
   }
+}
+
+glm::mat4 ShapeRenderer::unmirrored(const glm::mat4& model) {
+  if (glm::determinant(glm::mat3(model)) >= 0.f) return model;
+  // The unit cube is its own mirror image: turning one axis back covers the same points, with
+  // its faces wound outward again.
+  glm::mat4 m = model;
+  m[0] = -m[0];
+  return m;
 }
 
 bool ShapeRenderer::smallSphere(const glm::mat4& model, glm::vec3 eye, float pixelAngle) {
@@ -541,7 +553,17 @@ int ShapeRenderer::draw(const Camera& camera, float aspect) const {
   const Atmosphere& a = atmosphere;
   glUniform4f(p.fog, a.fogStart, 1.f / std::max(a.fogEnd - a.fogStart, 1e-3f), a.fogMost, 0.f);
   glUniform3fv(p.fogColour, 1, glm::value_ptr(a.horizon));
-  draws += drawMeshes(kOpaque);
+  draws += drawMeshes(kOpaqueOpen);
+  // A box's faces turned from the eye lie behind its others: shading them first would be
+  // wasted. The view's projection turns the winding over, so a face turned to the eye winds
+  // clockwise.
+  glEnable(GL_CULL_FACE);
+  glFrontFace(GL_CW);
+  glCullFace(GL_BACK);
+  draws += drawMeshes(std::array{kBox});
+  glDisable(GL_CULL_FACE);
+  glFrontFace(GL_CCW);
+  draws += drawMeshes(std::array{kPlane});
   // The sky after the opaque scene, behind it: only the pixels nothing covers are shaded.
   if (atmosphere.open) {
     sky_.draw(glm::inverse(viewProjection), atmosphere.horizon, atmosphere.zenith);

@@ -100,6 +100,9 @@ class ShapeRenderer {
   // with `pixelAngle` radians a pixel: then it takes the coarse mesh.
   static constexpr float kSmallSpherePixels = 24.f;
   static bool smallSphere(const glm::mat4& model, glm::vec3 eye, float pixelAngle);
+  // A box instance's matrix covering the same points without a mirror in it: the faces turned
+  // from the eye or the light are left out by their winding, and a mirror turns it over.
+  static glm::mat4 unmirrored(const glm::mat4& model);
   // A unit box stretched from `from` to `to`, `width` thick: a streak of light.
   static glm::mat4 streak(glm::vec3 from, glm::vec3 to, float width);
 

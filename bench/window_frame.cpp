@@ -2,8 +2,11 @@
 // fight. Counters: fps (displayed frames a second), cpu_ms (the game thread building and
 // submitting the frame, the swap excluded; build_ms the part of it that walks the scene and
 // builds the draw lists, before OpenGL), step_ms (the game's fixed step), draws (OpenGL
-// draw calls a frame). Needs a display, or SDL_VIDEODRIVER=offscreen; skips without one.
+// draw calls a frame), all_threads_ms (the CPU time of every thread of the process a frame: under
+// a software renderer its rasteriser threads' too, what the frame costs the machine whatever
+// else runs on it). Needs a display, or SDL_VIDEODRIVER=offscreen; skips without one.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <chrono>
 #include <memory>
@@ -44,10 +47,19 @@ struct Windowed {
   cp::Engine& engine() { return game->engine(); }
 };
 
+// CPU time of every thread of the process: with a software renderer, its rasteriser's too.
+double processCpuMs() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  const auto ms = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+  return ms(u.ru_utime) + ms(u.ru_stime);
+}
+
 void measure(benchmark::State& state, Windowed& w) {
   using Clock = std::chrono::steady_clock;
   double cpu = 0.0, build = 0.0, step = 0.0;
   long draws = 0, frames = 0;
+  const double processStart = processCpuMs();
   const auto start = Clock::now();
   for (auto _ : state) {
     w.frontend->handleEvents();
@@ -61,7 +73,9 @@ void measure(benchmark::State& state, Windowed& w) {
     ++frames;
   }
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  const double process = processCpuMs() - processStart;
   if (frames == 0) return;
+  state.counters["all_threads_ms"] = process / static_cast<double>(frames);
   state.counters["fps"] = static_cast<double>(frames) / seconds;
   state.counters["cpu_ms"] = cpu / static_cast<double>(frames);
   state.counters["build_ms"] = build / static_cast<double>(frames);

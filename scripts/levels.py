@@ -30,6 +30,10 @@ BUDGETS = [150, 200, 200, 250, 250, 250, 300, 300, 300, 350, 350, 350, 400, 400,
 EYE = 1.5        # the player's eye over the marker, near enough for the sight checks
 HEAD = 1.64      # an enemy's head over its feet
 ALLY_CHEST = 1.15  # where the soldiers aim at the partner
+VIEW_FIRST = 28    # degrees either side of the player's view where the first wave stands
+VIEW_LATER = 34    # and where at least half of every later wave does
+RUN_FIRST = 20     # degrees the first run may bend off straight ahead
+RUN_LATER = 42     # and any later one
 COVER_H = 1.2    # the player's cover boxes, and the rushers'
 # A soldier who fights from cover ducks behind it: his head's centre comes down to DUCKED over
 # his feet (the game keeps half its height), so a cover no higher than the player's, close in
@@ -119,6 +123,10 @@ def prison(variant):
         blocks = walls(-44, -15, 44, 130)
         blocks += [box(-20, 1.5, 40, 10, 3, 6), box(-6, 1.5, 75, 12, 3, 5),
                    box(-25, 1.5, 100, 8, 3, 8)]  # guard house, mess hall, laundry
+        # The gatehouse inside the south wall, the prison bus parked by it, and the low walls
+        # of the exercise yard by the west towers.
+        blocks += [box(32, 2, -7, 8, 4, 6), box(12, 1.5, 12, 3, 3, 9),
+                   box(-30, 1, 64, 0.6, 2, 16), box(-36, 1, 115, 8, 2, 0.6)]
         cells = (36.0, 40.0)  # x, z of the cell block's middle
         towers = []
         for x, z in [(-38, 30), (-38, 90), (10, 120), (-15, 60)]:
@@ -131,6 +139,9 @@ def prison(variant):
         floors = [floor(-44, -15, 44, 140)]
         blocks = walls(-44, -15, 44, 140)
         blocks += [box(4, 2, 55, 8, 4, 8), box(25, 1.5, 90, 10, 3, 5), box(-8, 1.5, 110, 6, 3, 6)]
+        # The gatehouse, the workshop by the west wing, a supply truck and the yard's fence.
+        blocks += [box(-32, 2, -7, 8, 4, 6), box(-26, 1.5, 30, 10, 3, 6),
+                   box(22, 1.5, 18, 3, 3, 8), box(16, 1, 130, 16, 2, 0.6)]
         cells = (-36.0, 70.0)
         towers = []
         for x, z in [(38, 25), (38, 110), (4, 55), (-20, 130)]:
@@ -206,6 +217,9 @@ def town(variant):
         blocks = walls(-40, -15, 40, 150)
         houses = [(-30, 25, 12, 10), (30, 30, 12, 10), (-30, 70, 10, 12), (30, 95, 12, 10),
                   (-28, 120, 12, 10), (8, 135, 10, 8)]
+        # The square's market stalls and its fountain.
+        blocks += [box(-8, 1.2, 58, 4, 2.4, 3), box(10, 1.2, 78, 4, 2.4, 3),
+                   box(-2, 1, 102, 3, 2, 3)]
         cells = (30.0, 60.0)
         lanes = [(-20, 18)]
     else:  # narrow lanes between blocks of houses
@@ -229,14 +243,22 @@ def valley(variant):
         floors = [floor(-40, -15, 40, 220), floor(-40, -15, -30, 140, ROOF)]
         blocks = walls(-40, -15, 40, 220) + [box(-35, ROOF / 2, 62.5, 10, ROOF, 155)]
         ridges = [(10, 90, 20, 3), (-5, 150, 16, 3), (25, 180, 14, 3)]
+        # Boulders on the valley floor, a farmhouse and its field wall.
+        rocks = [(2, 38, 4, 3, 2), (28, 50, 5, 4, 2.4), (-12, 122, 4, 4, 2), (32, 118, 3, 5, 2),
+                 (22, 26, 8, 6, 5), (-16, 72, 12, 0.8, 1.6)]
     else:  # a port: a crane's deck over the quay, container stacks across the water's edge
         hill = (30, 40)
         floors = [floor(-40, -15, 40, 220), floor(30, -15, 40, 140, ROOF)]
         blocks = walls(-40, -15, 40, 220) + [box(35, ROOF / 2, 62.5, 10, ROOF, 155)]
         ridges = [(-10, 80, 18, 3), (5, 140, 20, 3), (-25, 185, 14, 3)]
+        # Container stacks along the quay, a harbour office and a fuel tank.
+        rocks = [(-26, 40, 12, 3, 2.6), (12, 58, 3, 12, 2.6), (-4, 112, 12, 3, 5.2),
+                 (-30, 150, 6, 6, 5), (20, 188, 4, 4, 4)]
     towers = []
     for x, z, sx, sz in ridges:
         blocks.append(box(x, 1.5, z, sx, 3, sz))
+    for x, z, sx, sz, h in rocks:
+        blocks.append(box(x, h / 2, z, sx, h, sz))
     for x, z in ([(15, 70), (-20, 110), (20, 130), (-10, 170), (10, 200)] if variant == 1 else
                  [(-20, 60), (10, 100), (-15, 130), (20, 160), (-5, 205)]):
         b, f = tower(x, z, 5, 5)
@@ -256,9 +278,9 @@ LOOKS = {
     "overwatch": {"floor": [0.3, 0.3, 0.33], "wall": [0.55, 0.45, 0.4], "cover": [0.45, 0.38, 0.28],
                   "skyTop": [0.3, 0.25, 0.3], "skyHorizon": [0.74, 0.52, 0.42]},  # smoke at evening
     "yard": {"floor": [0.38, 0.36, 0.3], "wall": [0.6, 0.35, 0.2], "cover": [0.3, 0.4, 0.5],
-             "skyTop": [0.22, 0.28, 0.5], "skyHorizon": [0.95, 0.64, 0.36]},  # dusk over the docks
+             "skyTop": [0.36, 0.46, 0.62], "skyHorizon": [0.86, 0.8, 0.64]},  # dusty haze
     "town": {"floor": [0.5, 0.46, 0.38], "wall": [0.75, 0.68, 0.55], "cover": [0.5, 0.36, 0.25],
-             "skyTop": [0.4, 0.58, 0.8], "skyHorizon": [0.92, 0.86, 0.72]},  # a warm afternoon
+             "skyTop": [0.28, 0.5, 0.86], "skyHorizon": [0.96, 0.84, 0.62]},  # a warm afternoon
     "valley": {"floor": [0.35, 0.45, 0.28], "wall": [0.5, 0.47, 0.42], "cover": [0.42, 0.4, 0.3],
                "skyTop": [0.14, 0.44, 0.9], "skyHorizon": [0.8, 0.9, 0.98]},  # bright and high
 }
@@ -287,10 +309,41 @@ def arena_layout(name, variant):
     return dict(floors=floors, blocks=blocks, towers=towers, lanes=[hill], roof=hill)
 
 
+# A variant that is another place than the arena's first gets its own colours.
+VARIANT_LOOKS = {
+    # The port: concrete quay, rust-red container stacks and crane, blue-grey crates.
+    ("valley", 2): {"floor": [0.42, 0.43, 0.45], "wall": [0.58, 0.3, 0.2],
+                    "cover": [0.3, 0.4, 0.55],
+                    "skyTop": [0.2, 0.2, 0.42], "skyHorizon": [0.98, 0.58, 0.4]},  # dusk
+}
+
+
+def platform_blocks(layout):
+    """The blocks drawn as raised platforms (a deck, legs and a railing): the towers the elevated
+    enemies stand on and the sniper's rooftop or hill; buildings and crates stay plain."""
+    out = []
+    for i, b in enumerate(layout["blocks"]):
+        (cx, cy, cz), (sx, sy, sz) = b["center"], b["size"]
+        top = cy + sy / 2
+        tower = any(abs(cx - x) < 0.01 and abs(cz - z) < 0.01 and abs(top - h) < 0.01
+                    for x, h, z in layout["towers"])
+        roof = layout.get("roof")
+        rooftop = roof is not None and abs(top - ROOF) < 0.01 and \
+            abs(cx - sx / 2 - roof[0]) < 0.01 and abs(cx + sx / 2 - roof[1]) < 0.01
+        if tower or rooftop:
+            out.append(i)
+    return out
+
+
 def arena_json(name):
-    return {"name": name, "look": LOOKS[name],
-            "variants": [{"floors": arena_layout(name, v)["floors"],
-                          "blocks": arena_layout(name, v)["blocks"]} for v in (1, 2)]}
+    def variant(v):
+        layout = arena_layout(name, v)
+        out = {"floors": layout["floors"], "blocks": layout["blocks"],
+               "platforms": platform_blocks(layout)}
+        if (name, v) in VARIANT_LOOKS:
+            out["look"] = VARIANT_LOOKS[(name, v)]
+        return out
+    return {"name": name, "look": LOOKS[name], "variants": [variant(v) for v in (1, 2)]}
 
 
 # ---------------------------------------------------------------------------------- geometry
@@ -439,6 +492,7 @@ class Layout:
         self.solids = list(self.geo["blocks"])
         self.people = []  # everyone placed so far: no later cover may land on them
         self.keepout = []  # ground no enemy stands on or runs to: the prison cell
+        self.headings = []  # per cover, the way the player looks on arriving there
 
     def free(self, p, pad=0.6):
         return on_floor(self.geo["floors"], p) and not any(
@@ -512,6 +566,12 @@ class Layout:
         tier = (n - 1) // 6
 
         start_x = rng.uniform(lane[0] + 1, lane[1] - 1)
+        if elevated:
+            # From the far side of the roof or hill, so the first run goes out towards its edge
+            # and the view it leaves the player with takes in the ground below.
+            west = abs(lane[0]) > abs(lane[1])
+            start_x = (lane[0] + 0.8 if west else lane[1] - 0.8) + rng.uniform(0, 0.5) * (
+                1 if west else -1)
         start = [start_x, y, -10.0 + rng.uniform(-3, 3)]
         if not self.free(start):
             start = [sum(lane) / 2, y, -10.0]
@@ -529,7 +589,10 @@ class Layout:
                     run *= 0.55
                 run = max(7, min(run, (zmax - z) / (steps - k)))
                 nz = z + run
-                nx = rng.uniform(lane[0] + 1.5, lane[1] - 1.5)
+                # A run bends off the way ahead at most so far (the first one hardly at all),
+                # so the player comes out of it facing his cover and the wave behind it.
+                reach = math.tan(math.radians(RUN_FIRST if k == 0 else RUN_LATER)) * run
+                nx = rng.uniform(max(lane[0] + 1.5, x - reach), min(lane[1] - 1.5, x + reach))
                 if elevated:
                     # At the roof's edge over the street, so the street below is in sight.
                     west = abs(lane[0]) > abs(lane[1])
@@ -538,9 +601,19 @@ class Layout:
                 if kind in "de" and k > 0 and rng.random() < 0.45:
                     facing = 90 if nx < 0 else -90  # turn to a flank
                 cover = self.cover_for(nx, y, nz, facing)
+                if elevated:
+                    # The parapet is set off towards the roof's far side, so the ground below
+                    # lies open beside it: from up here that is where the fight is.
+                    away = -1 if west else 1
+                    cover = box(nx + away * 0.8, y + COVER_H / 2, nz + 1.1, 2.4, COVER_H, 0.6)
                 if self.free([nx, y, nz]) and not any(overlaps(cover, b, -0.05) for b in self.solids):
                     break
             markers.append((nx, y, nz, facing, cover))
+            # The camera comes out of a run looking the way it ran: that is the view a wave
+            # must first be seen in.
+            hx, hz = nx - x, nz - z
+            length = math.hypot(hx, hz) or 1.0
+            self.headings.append((hx / length, hz / length))
             self.people.append((nx, y, nz))
             self.solids.append(cover)
             x, z = nx, nz
@@ -582,6 +655,13 @@ class Layout:
         """Whether a soldier at p has the partner's chest in his sight, over the partner's cover."""
         return self.visible((p[0], p[1] + EYE, p[2]), (ally[0], ally[1] + ALLY_CHEST, ally[2]))
 
+    def in_view(self, k, marker, p, degrees):
+        """Whether p lies within the given angle of the way the player looks at cover k."""
+        hx, hz = self.headings[k]
+        dx, dz = p[0] - marker[0], p[2] - marker[2]
+        d = math.hypot(dx, dz) or 1.0
+        return (dx * hx + dz * hz) / d >= math.cos(math.radians(degrees))
+
     def place_wave(self, k, marker, kinds, tier, ally=None):
         """The wave of a step, in the player's sight from its cover. With the partner's spot
         given, the soldiers come down the street at him rather than at the roof, most of them
@@ -610,9 +690,16 @@ class Layout:
                         ahead = self.rng.uniform(26, 36)
                     else:
                         ahead = self.rng.uniform(13 + 2 * tier, 24 + 4 * tier)
+                        if k == 0:
+                            ahead *= 0.75  # the first contact is close: the level opens on it
                     across = self.rng.uniform(-14, 14)
                     if my > 0:  # from the roof: the street below, not the roof itself
                         across = self.rng.uniform(4, 30) * (1 if mx < 0 else -1)
+                        if self.kind == "f" and kind == "rifleman":
+                            # The sniper test: out over the whole breadth of the valley or
+                            # quay, and further off than the street below a roof.
+                            across = self.rng.uniform(6, 50) * (1 if mx < 0 else -1)
+                            ahead = self.rng.uniform(20 + 2 * tier, 36 + 5 * tier)
                     if ally is not None and kind != "sniper":
                         # Up the street from the partner, or round his flank.
                         ahead = ally[2] - mz + self.rng.uniform(9 + tier, 20 + 3 * tier)
@@ -631,6 +718,13 @@ class Layout:
                 if not self.free(p, 1.0):
                     continue
                 if any(math.dist(p, e["position"]) < 2.5 for e in wave):
+                    continue
+                # The first wave is all in the view the player arrives with; later ones have
+                # at least half of theirs there, the rest out on the flanks to be turned to.
+                if k == 0 and not self.in_view(k, marker, p, VIEW_FIRST):
+                    continue
+                if k > 0 and not loose and sum(1 for e in wave if e.get("seen")) < (
+                        len(kinds) + 1) // 2 and not self.in_view(k, marker, p, VIEW_LATER):
                     continue
                 if ally is not None and kind == "rifleman" and not loose and (
                         sum(1 for e in wave if e.get("threat")) < (len(wave) + 2) * 2 // 3
@@ -661,7 +755,7 @@ class Layout:
                     if cover is None:
                         continue
                 if cover is not None and (
-                        any(overlaps(cover, b, 0.8) for b in self.solids
+                        any(overlaps(cover, b, 0.8) for b in self.solids + self.keepout
                             if not (on_tower and inside(b, (p[0], p[1] - 0.5, p[2])))) or
                         any(inside(cover, (q[0], cover["center"][1], q[2]), 1.4)
                             for q in self.people)):
@@ -674,7 +768,9 @@ class Layout:
             yaw = r(math.degrees(math.atan2(mx - p[0], mz - p[2])))
             e = {"kind": kind, "position": [r(v) for v in p], "yaw": yaw}
             if ally is not None and self.threatens(p, ally):
-                e["threat"] = True  # a working mark, not written out
+                e["threat"] = True  # working marks, not written out
+            if self.in_view(k, marker, p, VIEW_LATER):
+                e["seen"] = True
             self.people.append(p)
             if cover is not None:
                 e["cover"] = cover
@@ -684,6 +780,7 @@ class Layout:
             wave.append(e)
         for e in wave:
             e.pop("threat", None)
+            e.pop("seen", None)
         return wave
 
     def rush_point(self, marker, p):
@@ -746,6 +843,10 @@ class Layout:
             civilians.append({"position": pos, "destination": dest})
         self.solids += cell
         self.keepout.append(box(cx, 1.5, cz, 9.4, 3, width))
+        # The freed prisoners' way: out of the door and round the end of the cell block. No
+        # enemy and no enemy's cover stands on it.
+        x0, x1 = sorted((cx - d * 4.7, door_x + d * 4.0))
+        self.keepout.append(box((x0 + x1) / 2, 1.5, cz, x1 - x0, 3, 2 * 8.0 + 3 * 1.5 + 4))
         return {"cell": cell, "door": door, "lock": {"position": lock, "health": 30},
                 "civiliansAtRisk": self.kind == "e", "civilians": civilians}
 
@@ -797,6 +898,15 @@ class Layout:
         mid = -roof[0] if abs(roof[0]) > abs(roof[1]) else -roof[1]
         street_x = 0.45 * mid
         z = markers[0][2] + self.rng.uniform(15, 30)
+        # Out in the open, clear of the farmhouse, the rocks and the container stacks.
+        for _ in range(200):
+            x = street_x + self.rng.uniform(-6, 6)
+            cover = box(x, COVER_H / 2, z + 1.1, 2.4, COVER_H, 0.6)
+            if self.free([x, 0.0, z], 1.0) and not any(overlaps(cover, b, 0.6)
+                                                       for b in self.solids):
+                street_x = x
+                break
+            z = markers[0][2] + self.rng.uniform(15, 30)
         ally = {"position": [r(street_x), 0, r(z)], "yaw": 0, **self.ally_fight(),
                 "cover": box(street_x, COVER_H / 2, z + 1.1, 2.4, COVER_H, 0.6)}
         self.solids.append(ally["cover"])
@@ -805,8 +915,9 @@ class Layout:
 
 
 # Draws the bot or the winnable-level test's steady shot could not finish (an enemy never in a
-# clean shot), found with `coverpoint levels report`: these levels start from a later draw.
-REDRAWN = {17: 1, 20: 3, 23: 2}
+# clean shot, a prisoner lost in the crossfire), found with `coverpoint levels report`: these
+# levels start from a later draw.
+REDRAWN = {17: 3, 20: 3, 23: 2}
 
 
 def layout(n):

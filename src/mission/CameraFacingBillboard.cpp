@@ -11,6 +11,10 @@ namespace cp {
 
 namespace {
 
+constexpr std::string_view kHealthPrefix = "Checking Enemy Health : ";
+// The prefix and the longest ratio to_chars writes.
+constexpr std::size_t kLineRoom = kHealthPrefix.size() + 32;
+
 // Up to 7 significant digits, no trailing zeros: three quarters is "0.75".
 void writeRatio(std::string& line, std::size_t prefix, float ratio) {
   char buffer[32];
@@ -25,6 +29,9 @@ void writeRatio(std::string& line, std::size_t prefix, float ratio) {
 void CameraFacingBillboard::start() {
   log("Checking Enemy Health : Start");
   m_Camera = engine().mainCamera();
+  // The line is made here, not at the enemy's first wound: that comes in the fight.
+  line_.reserve(kLineRoom);
+  line_.assign(kHealthPrefix);
 }
 
 void CameraFacingBillboard::update() {
@@ -48,9 +55,8 @@ void CameraFacingBillboard::update() {
   // Said when the ratio changes, not every frame: a bar per enemy would otherwise grow the log
   // by thousands of identical lines a minute.
   if (ratio != logged_) {
-    static constexpr std::string_view kPrefix = "Checking Enemy Health : ";
-    if (line_.empty()) line_.assign(kPrefix);
-    writeRatio(line_, kPrefix.size(), ratio);
+    if (line_.empty()) line_.assign(kHealthPrefix);
+    writeRatio(line_, kHealthPrefix.size(), ratio);
     log(line_);
     logged_ = ratio;
   }

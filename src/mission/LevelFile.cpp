@@ -72,16 +72,17 @@ std::vector<Arena> Arena::parse(std::string_view text, const std::string& origin
 std::vector<Arena> Arena::read(const DataField& top) {
   Arena base;
   base.name = top["name"].asString();
-  if (const auto look = top.find("look")) {
+  const auto readLook = [](const DataField& look, Arena::Look& into) {
     const auto colour = [](const DataField& f) { return glm::vec4(f.asVec3In(0.f, 1.f), 1.f); };
-    base.look.floor = colour((*look)["floor"]);
-    base.look.wall = colour((*look)["wall"]);
-    base.look.cover = colour((*look)["cover"]);
-    if (const auto top = look->find("skyTop")) base.look.skyTop = top->asVec3In(0.f, 1.f);
-    if (const auto horizon = look->find("skyHorizon")) {
-      base.look.skyHorizon = horizon->asVec3In(0.f, 1.f);
+    into.floor = colour(look["floor"]);
+    into.wall = colour(look["wall"]);
+    into.cover = colour(look["cover"]);
+    if (const auto top = look.find("skyTop")) into.skyTop = top->asVec3In(0.f, 1.f);
+    if (const auto horizon = look.find("skyHorizon")) {
+      into.skyHorizon = horizon->asVec3In(0.f, 1.f);
     }
-  }
+  };
+  if (const auto look = top.find("look")) readLook(*look, base.look);
   const DataField variants = top["variants"];
   if (variants.size() == 0) variants.fail("an arena needs at least one layout variant");
   std::vector<Arena> arenas;
@@ -89,6 +90,8 @@ std::vector<Arena> Arena::read(const DataField& top) {
     const DataField layout = variants.at(v);
     Arena arena = base;
     arena.variant = static_cast<int>(v) + 1;
+    // A variant that is another place (the port beside the valley) has colours of its own.
+    if (const auto look = layout.find("look")) readLook(*look, arena.look);
     const DataField floors = layout["floors"];
     if (floors.size() == 0) floors.fail("an arena needs at least one floor");
     for (std::size_t i = 0; i < floors.size(); ++i) {
@@ -107,6 +110,16 @@ std::vector<Arena> Arena::read(const DataField& top) {
       arena.floors.push_back(floor);
     }
     arena.blocks = readBoxes(layout["blocks"]);
+    if (const auto platforms = layout.find("platforms")) {
+      const int last = static_cast<int>(arena.blocks.size()) - 1;
+      for (std::size_t i = 0; i < platforms->size(); ++i) {
+        const DataField entry = platforms->at(i);
+        if (last < 0) entry.fail("names a block, and the variant has none");
+        const int block = entry.asIntIn(0, last);
+        if (arena.isPlatform(block)) entry.fail("names a block already listed");
+        arena.platforms.push_back(block);
+      }
+    }
     arenas.push_back(std::move(arena));
   }
   return arenas;

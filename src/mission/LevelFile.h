@@ -51,6 +51,9 @@ struct Arena {
   Look look;
   std::vector<Floor> floors;
   std::vector<LevelBox> blocks;
+  // The blocks drawn as raised platforms (a deck on legs, a railing round it): the towers the
+  // elevated enemies hold and the sniper's rooftop. Their colliders are their blocks'.
+  std::vector<int> platforms;
 
   // Every variant of the file, in order. Throws DataError naming the file, the field and what
   // is wrong.
@@ -60,6 +63,12 @@ struct Arena {
   bool onFloor(glm::vec3 p, float height = 0.5f) const;
   // The block whose inside holds p, or -1.
   int blockAt(glm::vec3 p) const;
+  bool isPlatform(int block) const {
+    for (const int p : platforms) {
+      if (p == block) return true;
+    }
+    return false;
+  }
 };
 
 // One level's layout: where the player starts, the steps (a cover marker and its cover set),

@@ -13,6 +13,8 @@ namespace cp {
 
 namespace {
 
+constexpr float kFigureLift = 0.25f;
+
 // The figure's build, shared with the mission's characters so a chosen one looks the same.
 kit::CharacterParams figureParams(std::size_t index) {
   kit::CharacterParams p;
@@ -71,8 +73,10 @@ GameObject& MenuShowcase::figure(Engine& engine, Transform* parent, const std::s
                                  std::size_t index) {
   const kit::CharacterParams p = figureParams(index);
   GameObject& root = engine.createObject(name, parent);
-  // Feet on the floor below the stand, the middle of the body where the camera looks.
-  root.transform().setPosition(kStand - glm::vec3(0.f, p.height * 0.5f, 0.f));
+  // The middle of the body a little over where the camera looks, clear of the buttons below;
+  // turned to face the player, the gun side on.
+  root.transform().setPosition(kStand - glm::vec3(0.f, p.height * 0.5f - kFigureLift, 0.f));
+  root.transform().setRotation(glm::angleAxis(glm::radians(130.f), glm::vec3(0.f, 1.f, 0.f)));
   kit::buildFigure(root, p);
   root.addComponent<physics::BoxCollider>(glm::vec3(0.7f, p.height, 0.5f),
                                           glm::vec3(0.f, p.height * 0.5f, 0.f));

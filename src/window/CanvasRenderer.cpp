@@ -45,14 +45,36 @@ bool isWorld(const GameObject& go) {
   return c && c->renderMode == Canvas::RenderMode::WorldSpace;
 }
 
+// A far world-space widget grown about its canvas's centre, so the canvas is at least
+// `minWidth` pixels wide and keeps its shape.
+ScreenRect grownToBeSeen(const GameObject& go, ScreenRect r, glm::vec2 window, float minWidth) {
+  const Canvas* canvas = canvasAbove(go);
+  const auto* root = canvas ? canvas->gameObject().getComponent<RectTransform>() : nullptr;
+  if (!root) return r;
+  const ScreenRect whole = screenRect(*root, window);
+  if (whole.w <= 0.f || whole.w >= minWidth) return r;
+  const float k = minWidth / whole.w;
+  const glm::vec2 c = whole.centre();
+  return {c.x + (r.x - c.x) * k, c.y + (r.y - c.y) * k, r.w * k, r.h * k};
+}
+
 }  // namespace
 
+ScreenRect CanvasRenderer::drawnRect(const GameObject& go, glm::vec2 window) {
+  const auto* rt = go.getComponent<RectTransform>();
+  if (!rt) return {};
+  const ScreenRect r = screenRect(*rt, window);
+  if (r.w <= 0.f || r.h <= 0.f || !isWorld(go)) return r;
+  return grownToBeSeen(go, r, window, kMinWorldWidth);
+}
+
 int CanvasRenderer::draw(Engine& engine, ImDrawList& list, glm::vec2 window,
-                         const ControlStates& states) {
+                         const ControlStates& states, Layer layer) {
   drawn_ = 0;
-  for (const bool world : {true, false}) {
+  for (const bool worldPass : {true, false}) {
+    if (layer == (worldPass ? Layer::Screen : Layer::World)) continue;
     forEachActive(engine, [&](GameObject& go) {
-      if (isWorld(go) == world) drawObject(go, list, window, states);
+      if (isWorld(go) == worldPass) drawObject(go, list, window, states);
     });
   }
   return drawn_;
@@ -62,7 +84,7 @@ void CanvasRenderer::drawObject(GameObject& go, ImDrawList& list, glm::vec2 wind
                                 const ControlStates& states) {
   const auto* rt = go.getComponent<RectTransform>();
   if (!rt) return;
-  const ScreenRect r = screenRect(*rt, window);
+  const ScreenRect r = drawnRect(go, window);
   if (r.w <= 0.f || r.h <= 0.f) return;
   const ImVec2 min(r.x, r.y), max(r.x + r.w, r.y + r.h);
   const Letterbox box = Letterbox::fit(Canvas::kReferenceSize, window);

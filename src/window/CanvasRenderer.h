@@ -6,6 +6,8 @@
 #include <set>
 #include <string>
 
+#include "platform/ui/Canvas.h"
+
 namespace cp {
 class Engine;
 class GameObject;
@@ -28,13 +30,26 @@ struct ControlStates {
 // an earlier one): world-space canvases first (over the 3D view), then the screen canvases.
 // Images (colour, sprite icon, fill as a horizontal bar), texts (centred, wrapped, shrunk to
 // fit their rectangle), buttons with their hovered, pressed, disabled and focused looks,
-// sliders, toggles and scroll bars.
+// sliders, toggles and scroll bars. A world-space canvas far off is drawn no narrower than a
+// mark the eye can pick out (kMinWorldWidth pixels): the bars over distant enemies' heads are
+// how a player spots them.
 class CanvasRenderer {
  public:
+  static constexpr float kMinWorldWidth = 26.f;
+
   CanvasRenderer(const Fonts& fonts, Log& log) : fonts_(fonts), log_(log) {}
 
+  // Where a widget is drawn, in window pixels: its screen rectangle, a far world-space one grown
+  // about its canvas's centre to kMinWorldWidth; no area when it is not drawn.
+  static ScreenRect drawnRect(const GameObject& go, glm::vec2 window);
+
+  // The world-space canvases hang in the 3D view (under the scope's mask), the screen ones
+  // over everything.
+  enum class Layer { All, World, Screen };
+
   // Returns the number of widgets drawn.
-  int draw(Engine& engine, ImDrawList& list, glm::vec2 window, const ControlStates& states);
+  int draw(Engine& engine, ImDrawList& list, glm::vec2 window, const ControlStates& states,
+           Layer layer = Layer::All);
 
  private:
   void drawObject(GameObject& go, ImDrawList& list, glm::vec2 window, const ControlStates& states);

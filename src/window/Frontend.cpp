@@ -183,28 +183,31 @@ void Frontend::draw() {
   input_.setWindowSize(window);
   const Letterbox box = Letterbox::fit(Canvas::kReferenceSize, window);
 
-  glDisable(GL_SCISSOR_TEST);
-  glViewport(0, 0, size.x, size.y);
-  glClearColor(0.f, 0.f, 0.f, 1.f);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   int draws = 0;
   const Camera* camera = engine_.mainCamera();
+  const bool view = camera && camera->isActiveAndEnabled();
   const int vx = static_cast<int>(box.origin.x), vw = static_cast<int>(box.size.x);
   const int vh = static_cast<int>(box.size.y);
   const int vy = size.y - static_cast<int>(box.origin.y) - vh;  // OpenGL counts from the bottom
-  if (camera && camera->isActiveAndEnabled()) {
+  glDisable(GL_SCISSOR_TEST);
+  glViewport(0, 0, size.x, size.y);
+  // The 3D view clears its own rectangle, after its shadow pass: a clear left waiting while
+  // another target is drawn costs a software rasteriser a pass over the whole window.
+  if (!view || vx > 0 || vy > 0 || vw < size.x || vh < size.y) {
+    glClearColor(0.f, 0.f, 0.f, 1.f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
+  if (view) {
     glEnable(GL_SCISSOR_TEST);
     glScissor(vx, vy, vw, vh);
     glViewport(vx, vy, vw, vh);
     // A mission's sky; the menus' model showcases stand in a dark studio.
     const bool mission = input_.inMission() || engine_.activeSceneName() == "GamePlay";
-    const glm::vec4 back = mission ? glm::vec4(camera->skyHorizon, 1.f) : kStudio;
     shapes_->atmosphere.open = mission;
+    shapes_->atmosphere.background = glm::vec3(kStudio);
     shapes_->atmosphere.zenith = camera->skyTop;
     shapes_->atmosphere.horizon = camera->skyHorizon;
     shapes_->shadows = WindowSettings::shadows(settings_);
-    glClearColor(back.r, back.g, back.b, 1.f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     t = now();
     shapes_->collect(engine_);
     build += now() - t;
@@ -220,15 +223,20 @@ void Frontend::draw() {
                                  {box.origin.x + box.size.x, box.origin.y + box.size.y}, kMenuTop,
                                  kMenuTop, kMenuBottom, kMenuBottom);
   }
-  // The kill shot's ride is a picture of its own: no scope, no arrows over it. Through the scope
-  // the arrows fade out with the scope's rim: its mask is all there is of the world around.
-  if (camera && camera->isActiveAndEnabled() && !shapes_->riding()) {
+  t = now();
+  // The kill shot's ride is a picture of its own: no scope, no arrows, and no bars hung in the
+  // world (they face the game's camera, not the ride's). Through the scope the arrows fade out
+  // with its rim: its mask is all there is of the world around.
+  stats_.widgets = 0;
+  if (view && !shapes_->riding()) {
+    stats_.widgets +=
+        canvas_.draw(engine_, list, window, input_.states(), CanvasRenderer::Layer::World);
     const float scope = ScopeOverlay::of(*camera);
     ScopeOverlay::draw(list, box.origin, box.size, scope);
     EdgeArrows::draw(list, engine_, *camera, box.origin, box.size, 1.f - scope);
   }
-  t = now();
-  stats_.widgets = canvas_.draw(engine_, list, window, input_.states());
+  stats_.widgets +=
+      canvas_.draw(engine_, list, window, input_.states(), CanvasRenderer::Layer::Screen);
   build += now() - t;
   overlay_.draw(engine_);
   ImGui::Render();

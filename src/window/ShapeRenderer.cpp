@@ -1,5 +1,6 @@
 #include "window/ShapeRenderer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -15,69 +16,84 @@
 #include "window/GrenadeBlast.h"
 #include "window/GrenadeTrails.h"
 #include "window/ImpactSparks.h"
+#include "window/ShotTraces.h"
 
 namespace cp::window {
 
 namespace {
 
-constexpr const char* kVertexShader = R"(#version 330 core
+// Compiled once per mix of SHADOWS and HAZE: a software rasteriser runs both sides of a
+// branch on every pixel, so what a frame does not use is left out rather than switched off.
+constexpr const char* kVertexShader = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in mat4 aModel;
 layout(location = 6) in vec4 aColour;
 uniform mat4 uViewProjection;
+uniform vec3 uLightDirection;
+uniform mat4 uLightMatrix;
+uniform vec3 uEye;
 out vec3 vNormal;
 out vec4 vColour;
-out vec3 vWorld;
+out vec3 vFromEye;
+out vec3 vShadow;
 void main() {
   // Exact for these meshes: their normals lie along the axes the instance scales (or the
   // scale is uniform), so scaling only lengthens them and the fragment shader normalises.
   vNormal = mat3(aModel) * aNormal;
   vColour = aColour;
   vec4 world = aModel * vec4(aPosition, 1.0);
-  vWorld = world.xyz;
+  vFromEye = world.xyz - uEye;
+#ifdef SHADOWS
+  // Where the light's map is read, a little off the surface towards the light so a face does
+  // not shade itself. The light's projection is orthographic, so this is linear in the
+  // position and the rasteriser interpolates it exactly: no matrix per pixel.
+  vec3 n = normalize(vNormal);
+  vec4 l = uLightMatrix * vec4(world.xyz + n * sign(dot(n, -uLightDirection)) * 0.04, 1.0);
+  vShadow = l.xyz * 0.5 + 0.5;
+#else
+  vShadow = vec3(0.0);
+#endif
   gl_Position = uViewProjection * world;
 }
 )";
 
-constexpr const char* kFragmentShader = R"(#version 330 core
+constexpr const char* kFragmentShader = R"(
 in vec3 vNormal;
 in vec4 vColour;
-in vec3 vWorld;
+in vec3 vFromEye;
+in vec3 vShadow;
 uniform vec3 uLightDirection;
 uniform vec3 uLightColour;
 uniform vec3 uAmbient;
-uniform mat4 uLightMatrix;
-uniform int uShadowOn;
 uniform sampler2DShadow uShadowMap;
-uniform vec3 uEye;
-uniform vec4 uFog;  // start, end, most, on
+uniform vec4 uFog;  // start, 1 / (end - start), most
 uniform vec3 uFogColour;
 out vec4 fragColour;
-float sunlit(vec3 n, float facing) {
-  if (uShadowOn == 0) return 1.0;
-  // Sampled a little off the surface towards the light, so a face does not shade itself.
-  vec4 l = uLightMatrix * vec4(vWorld + n * sign(facing) * 0.04, 1.0);
-  vec3 p = l.xyz / l.w * 0.5 + 0.5;
-  if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+float sunlit() {
+#ifdef SHADOWS
+  // Off the map the border reads as lit; past its far end the depth compared saturates to
+  // the border's 1 and reads lit too.
   vec2 texel = vec2(1.0 / textureSize(uShadowMap, 0).x);
   float sum = 0.0;
   for (int i = 0; i < 4; ++i) {
     vec2 o = vec2(float(i & 1) - 0.5, float(i >> 1) - 0.5) * texel * 1.5;
-    sum += texture(uShadowMap, vec3(p.xy + o, p.z));
+    sum += texture(uShadowMap, vec3(vShadow.xy + o, vShadow.z));
   }
   return sum * 0.25;
+#else
+  return 1.0;
+#endif
 }
 void main() {
   vec3 n = normalize(vNormal);
   // Both faces lit alike: planes and thin boxes are seen from either side.
-  float facing = dot(n, -uLightDirection);
-  float diffuse = abs(facing) * sunlit(n, facing);
+  float diffuse = abs(dot(n, -uLightDirection)) * sunlit();
   vec3 colour = vColour.rgb * (uAmbient + uLightColour * diffuse);
-  if (uFog.w > 0.5) {
-    float t = clamp((length(vWorld - uEye) - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
-    colour = mix(colour, uFogColour, uFog.z * t * t);
-  }
+#ifdef HAZE
+  float t = clamp((length(vFromEye) - uFog.x) * uFog.y, 0.0, 1.0);
+  colour = mix(colour, uFogColour, uFog.z * t * t);
+#endif
   fragColour = vec4(colour, vColour.a);
 }
 )";
@@ -151,6 +167,7 @@ void planeMesh(std::vector<float>& v, std::vector<unsigned>& idx) {
 // and shade of the scene cannot dim it (the fragment's colour saturates).
 constexpr float kTracerLength = 3.f;
 constexpr float kTracerWidth = 0.035f;
+constexpr float kMinTracerPixels = 1.5f;
 constexpr glm::vec4 kTracerColour{4.f, 3.2f, 1.2f, 1.f};
 constexpr float kReferenceLines = 720.f;
 
@@ -159,6 +176,24 @@ constexpr float kShakeSeconds = 0.4f;
 constexpr float kShakeMetres = 0.12f;
 // How little fuse a vanished grenade had left for it to count as blown up.
 constexpr float kFuseSlack = 0.25f;
+
+// What casts a shadow: every shape, the see-through ones too; the boxes are closed meshes.
+constexpr std::array kClosedCasters{ShapeRenderer::kBox, ShapeRenderer::kSeeThroughBox};
+constexpr std::array kOpenCasters{ShapeRenderer::kSphere,
+                                  ShapeRenderer::kCylinder,
+                                  ShapeRenderer::kPlane,
+                                  ShapeRenderer::kSeeThroughSphere,
+                                  ShapeRenderer::kSeeThroughCylinder,
+                                  ShapeRenderer::kSeeThroughPlane};
+// The characters before the boxes: they stand in front of the floor and the covers, and a
+// pixel the depth test rejects is not shaded.
+constexpr std::array kOpaque{ShapeRenderer::kSphere, ShapeRenderer::kCylinder, ShapeRenderer::kBox,
+                             ShapeRenderer::kPlane};
+// Blended over the opaque scene and the sky: streaks (a smoke trail's are see-through) and
+// the shapes that are not quite opaque.
+constexpr std::array kSeeThrough{
+    ShapeRenderer::kTracer, ShapeRenderer::kSeeThroughBox, ShapeRenderer::kSeeThroughSphere,
+    ShapeRenderer::kSeeThroughCylinder, ShapeRenderer::kSeeThroughPlane};
 
 // A cylinder shape's mesh turned from +y onto +z, and moved to stand about its middle.
 const glm::mat4 kLayAlongZ = glm::rotate(glm::mat4(1.f), glm::radians(90.f), glm::vec3(1, 0, 0));
@@ -179,24 +214,34 @@ glm::mat4 ShapeRenderer::streak(glm::vec3 from, glm::vec3 to, float width) {
 
 ShapeRenderer::ShapeRenderer()
     : bulletView_(std::make_unique<BulletView>()), trails_(std::make_unique<GrenadeTrails>()) {
-  program_ = linkProgram(kVertexShader, kFragmentShader, error_);
-  if (!program_) return;
+  for (int shadowed = 0; shadowed < 2; ++shadowed) {
+    for (int hazy = 0; hazy < 2; ++hazy) {
+      const std::string defines = std::string("#version 330 core\n") +
+                                  (shadowed ? "#define SHADOWS\n" : "") +
+                                  (hazy ? "#define HAZE\n" : "");
+      const std::string vs = defines + kVertexShader, fs = defines + kFragmentShader;
+      Pass& p = passes_[shadowed][hazy];
+      p.program = linkProgram(vs.c_str(), fs.c_str(), error_);
+      if (!p.program) {
+        passes_[0][0].program = 0;  // not ok
+        return;
+      }
+      p.viewProjection = glGetUniformLocation(p.program, "uViewProjection");
+      p.lightDirection = glGetUniformLocation(p.program, "uLightDirection");
+      p.lightColour = glGetUniformLocation(p.program, "uLightColour");
+      p.ambient = glGetUniformLocation(p.program, "uAmbient");
+      p.lightMatrix = glGetUniformLocation(p.program, "uLightMatrix");
+      p.shadowSampler = glGetUniformLocation(p.program, "uShadowMap");
+      p.eye = glGetUniformLocation(p.program, "uEye");
+      p.fog = glGetUniformLocation(p.program, "uFog");
+      p.fogColour = glGetUniformLocation(p.program, "uFogColour");
+    }
+  }
   if (!shadowMap_.ok() || !sky_.ok()) {
     error_ = shadowMap_.ok() ? sky_.error() : shadowMap_.error();
-    glDeleteProgram(program_);
-    program_ = 0;
+    passes_[0][0].program = 0;
     return;
   }
-  viewProjection_ = glGetUniformLocation(program_, "uViewProjection");
-  lightDirection_ = glGetUniformLocation(program_, "uLightDirection");
-  lightColour_ = glGetUniformLocation(program_, "uLightColour");
-  ambient_ = glGetUniformLocation(program_, "uAmbient");
-  lightMatrix_ = glGetUniformLocation(program_, "uLightMatrix");
-  shadowOn_ = glGetUniformLocation(program_, "uShadowOn");
-  shadowSampler_ = glGetUniformLocation(program_, "uShadowMap");
-  eye_ = glGetUniformLocation(program_, "uEye");
-  fog_ = glGetUniformLocation(program_, "uFog");
-  fogColour_ = glGetUniformLocation(program_, "uFogColour");
 
   std::vector<float> v;
   std::vector<unsigned> idx;
@@ -211,6 +256,10 @@ ShapeRenderer::ShapeRenderer()
   build(kCylinder, cylinderMesh);
   build(kPlane, planeMesh);
   build(kTracer, boxMesh);
+  build(kSeeThroughBox, boxMesh);
+  build(kSeeThroughSphere, sphereMesh);
+  build(kSeeThroughCylinder, cylinderMesh);
+  build(kSeeThroughPlane, planeMesh);
   build(kGlow, sphereMesh);
 }
 
@@ -221,7 +270,11 @@ ShapeRenderer::~ShapeRenderer() {
     glDeleteBuffers(1, &m.instances);
     glDeleteVertexArrays(1, &m.vao);
   }
-  if (program_) glDeleteProgram(program_);
+  for (auto& row : passes_) {
+    for (Pass& p : row) {
+      if (p.program) glDeleteProgram(p.program);
+    }
+  }
 }
 
 void ShapeRenderer::upload(Mesh mesh, const std::vector<float>& vertices,
@@ -264,7 +317,12 @@ void ShapeRenderer::collect(Engine& engine) {
   ridden_ = nullptr;
   trails_->begin();
   const double now = engine.time();
-  forEachActive(engine, [this, now](GameObject& go) {
+  // Far tracers keep a width the eye can catch.
+  const Camera* main = engine.mainCamera();
+  const glm::vec3 mainEye = main ? main->transform().position() : glm::vec3(0.f);
+  const float mainPixel =
+      main ? 2.f * std::tan(glm::radians(main->fieldOfView) * 0.5f) / kReferenceLines : 0.f;
+  forEachActive(engine, [this, now, mainEye, mainPixel](GameObject& go) {
     if (const kit::Grenade* grenade = go.getComponent<kit::Grenade>();
         grenade && grenade->enabled() && !grenade->exploded() && seenCount_ < kTrackedGrenades) {
       seen_[seenCount_++] = {grenade, go.transform().position(), grenade->radius,
@@ -279,7 +337,9 @@ void ShapeRenderer::collect(Engine& engine) {
       const glm::vec3 head = go.transform().position();
       if (streaked && behind > 0.01f && glm::length(shot->direction) > 0.5f) {
         const glm::vec3 tail = head - glm::normalize(shot->direction) * behind;
-        instances_[kTracer].push_back({streak(tail, head, kTracerWidth), kTracerColour});
+        const float width =
+            std::max(kTracerWidth, glm::length(head - mainEye) * mainPixel * kMinTracerPixels);
+        instances_[kTracer].push_back({streak(tail, head, width), kTracerColour});
       }
     }
     const Shape* shape = go.getComponent<Shape>();
@@ -332,6 +392,36 @@ void ShapeRenderer::collect(Engine& engine) {
     ImpactSparks::collect(engine, seen.position, pixelAngle, instances_[kTracer],
                           instances_[kGlow]);
     trails_->draw(seen.position, pixelAngle, instances_[kSphere], instances_[kTracer]);
+    ShotTraces::collect(engine, seen.position, pixelAngle, instances_[kTracer]);
+    sortNearestFirst(instances_[kBox], seen.position);
+  }
+  separateSeeThrough();
+}
+
+void ShapeRenderer::sortNearestFirst(std::vector<Instance>& list, glm::vec3 eye) {
+  // A pixel a nearer shape already covers fails the depth test and is not shaded again. By the
+  // centre, so the floor and the walls, whose centres lie far off, come late.
+  const auto away = [eye](const Instance& i) {
+    const glm::vec3 d = glm::vec3(i.model[3]) - eye;
+    return glm::dot(d, d);
+  };
+  std::sort(list.begin(), list.end(),
+            [&away](const Instance& a, const Instance& b) { return away(a) < away(b); });
+}
+
+void ShapeRenderer::separateSeeThrough() {
+  for (int k = kBox; k <= kPlane; ++k) {
+    auto& list = instances_[k];
+    auto& seeThrough = instances_[k - kBox + kSeeThroughBox];
+    std::size_t kept = 0;
+    for (const Instance& i : list) {
+      if (i.colour.a < 1.f) {
+        seeThrough.push_back(i);
+      } else {
+        list[kept++] = i;
+      }
+    }
+    list.resize(kept);
   }
 }
 
@@ -366,7 +456,7 @@ void ShapeRenderer::collectBlasts(double now) {
 }
 
 int ShapeRenderer::draw(const Camera& camera, float aspect) const {
-  if (!program_) return 0;
+  if (!ok()) return 0;
   const Transform& t = camera.transform();
   const glm::vec3 eye = view ? view->position : t.position();
   const glm::quat turn = view ? view->rotation : t.rotation();
@@ -399,38 +489,54 @@ int ShapeRenderer::draw(const Camera& camera, float aspect) const {
     glGetIntegerv(GL_VIEWPORT, viewport);
     const bool scissor = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
     shadowMap_.begin(lightMatrix);
-    draws += drawMeshes(0, kTracer);
+    // A box is closed: the faces turned from the light lie behind those turned to it, so
+    // leaving them out changes nothing in the map but what the rasteriser fills.
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    draws += drawMeshes(kClosedCasters);
+    glDisable(GL_CULL_FACE);
+    draws += drawMeshes(kOpenCasters);
     shadowMap_.end(viewport[0], viewport[1], viewport[2], viewport[3]);
     if (scissor) glEnable(GL_SCISSOR_TEST);
   }
-  if (atmosphere.open) {
-    sky_.draw(glm::inverse(viewProjection), atmosphere.horizon, atmosphere.zenith);
-    ++draws;
-  }
+  // Under the open sky the sky is drawn only above the horizon: below it the sky is the
+  // horizon's colour, the colour cleared to.
+  const glm::vec3 back = atmosphere.open ? atmosphere.horizon : atmosphere.background;
+  glClearColor(back.r, back.g, back.b, 1.f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   glDisable(GL_CULL_FACE);
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  glUseProgram(program_);
-  glUniformMatrix4fv(viewProjection_, 1, GL_FALSE, glm::value_ptr(viewProjection));
-  glUniform3fv(lightDirection_, 1, glm::value_ptr(light.direction));
-  glUniform3fv(lightColour_, 1, glm::value_ptr(light.colour));
-  glUniform3fv(ambient_, 1, glm::value_ptr(light.ambient));
-  glUniformMatrix4fv(lightMatrix_, 1, GL_FALSE, glm::value_ptr(lightMatrix));
-  glUniform1i(shadowOn_, shadows ? 1 : 0);
+  // Opaque first and unblended: blending makes the rasteriser read back every pixel it writes.
+  glDisable(GL_BLEND);
+  const Pass& p = passes_[shadows ? 1 : 0][atmosphere.open ? 1 : 0];
+  glUseProgram(p.program);
+  glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+  glUniform3fv(p.lightDirection, 1, glm::value_ptr(light.direction));
+  glUniform3fv(p.lightColour, 1, glm::value_ptr(light.colour));
+  glUniform3fv(p.ambient, 1, glm::value_ptr(light.ambient));
+  glUniformMatrix4fv(p.lightMatrix, 1, GL_FALSE, glm::value_ptr(lightMatrix));
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, shadowMap_.texture());
-  glUniform1i(shadowSampler_, 0);
-  glUniform3fv(eye_, 1, glm::value_ptr(eye));
+  glUniform1i(p.shadowSampler, 0);
+  glUniform3fv(p.eye, 1, glm::value_ptr(eye));
   const Atmosphere& a = atmosphere;
-  glUniform4f(fog_, a.fogStart, a.fogEnd, a.fogMost, a.open ? 1.f : 0.f);
-  glUniform3fv(fogColour_, 1, glm::value_ptr(a.horizon));
-  draws += drawMeshes(0, kGlow);
+  glUniform4f(p.fog, a.fogStart, 1.f / std::max(a.fogEnd - a.fogStart, 1e-3f), a.fogMost, 0.f);
+  glUniform3fv(p.fogColour, 1, glm::value_ptr(a.horizon));
+  draws += drawMeshes(kOpaque);
+  // The sky after the opaque scene, behind it: only the pixels nothing covers are shaded.
+  if (atmosphere.open) {
+    sky_.draw(glm::inverse(viewProjection), atmosphere.horizon, atmosphere.zenith);
+    ++draws;
+    glUseProgram(p.program);
+  }
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  draws += drawMeshes(kSeeThrough);
   // See-through, so what lies behind a fireball is drawn first and the fireball keeps no depth.
   glDepthMask(GL_FALSE);
-  draws += drawMeshes(kGlow, kMeshCount);
+  draws += drawMeshes(std::array{kGlow});
   glDepthMask(GL_TRUE);
   glBindTexture(GL_TEXTURE_2D, 0);
   glBindVertexArray(0);
@@ -439,9 +545,10 @@ int ShapeRenderer::draw(const Camera& camera, float aspect) const {
   return draws;
 }
 
-int ShapeRenderer::drawMeshes(int first, int end) const {
+template <std::size_t N>
+int ShapeRenderer::drawMeshes(const std::array<Mesh, N>& order) const {
   int draws = 0;
-  for (int k = first; k < end; ++k) {
+  for (const Mesh k : order) {
     const auto& list = instances_[k];
     if (list.empty()) continue;
     const MeshBuffers& m = meshes_[k];

@@ -34,8 +34,21 @@ class GrenadeTrails;
 class ShapeRenderer {
  public:
   // kTracer: shots' streaks (boxes) and kGlow: see-through spheres (blasts) light themselves
-  // and cast no shadow; the glow is drawn last.
-  enum Mesh { kBox, kSphere, kCylinder, kPlane, kTracer, kGlow, kMeshCount };
+  // and cast no shadow; the glow is drawn last. What collect put in the shape lists that is not
+  // quite opaque it moves to their kSeeThrough lists, blended over what the opaque ones left.
+  enum Mesh {
+    kBox,
+    kSphere,
+    kCylinder,
+    kPlane,
+    kTracer,
+    kSeeThroughBox,
+    kSeeThroughSphere,
+    kSeeThroughCylinder,
+    kSeeThroughPlane,
+    kGlow,
+    kMeshCount
+  };
   struct Instance {
     glm::mat4 model;
     glm::vec4 colour;
@@ -49,7 +62,8 @@ class ShapeRenderer {
   // A mission's open air: a sky behind everything and a haze that thickens with distance
   // (between fogStart and fogEnd metres, up to fogMost) towards the sky's horizon colour.
   struct Atmosphere {
-    bool open = false;  // off: a plain background, no haze (the menus' studio)
+    bool open = false;  // off: the plain background, no haze (the menus' studio)
+    glm::vec3 background{0.15f, 0.18f, 0.24f};
     glm::vec3 horizon{0.74f, 0.81f, 0.88f};
     glm::vec3 zenith{0.32f, 0.5f, 0.78f};
     float fogStart = 40.f;
@@ -69,13 +83,14 @@ class ShapeRenderer {
   ShapeRenderer(const ShapeRenderer&) = delete;
   ShapeRenderer& operator=(const ShapeRenderer&) = delete;
 
-  bool ok() const { return program_ != 0; }
+  bool ok() const { return passes_[0][0].program != 0; }
   const std::string& error() const { return error_; }
 
   // Gathers the shapes of every active object (this frame's instance lists), the tracers of the
   // shots in flight and the fireballs of recent blasts.
   void collect(Engine& engine);
-  // Draws what collect gathered into the current viewport; returns the draw calls made.
+  // Draws what collect gathered into the current viewport (within the scissor box, if one is
+  // set), clearing it first; returns the draw calls made.
   int draw(const Camera& camera, float aspect) const;
   std::size_t instanceCount(Mesh mesh) const { return instances_[mesh].size(); }
   // Whether the view rides the kill shot this frame (see view).
@@ -111,15 +126,21 @@ class ShapeRenderer {
   };
   static constexpr int kTrackedGrenades = 8;
 
-  // Draws the lists from `first` up to (not including) `end`.
-  int drawMeshes(int first, int end) const;
+  // One compiled mix of the scene's shader (with or without the shadow map, the haze).
+  struct Pass {
+    GLuint program = 0;
+    GLint viewProjection = -1, lightDirection = -1, lightColour = -1, ambient = -1,
+          lightMatrix = -1, shadowSampler = -1, eye = -1, fog = -1, fogColour = -1;
+  };
+  template <std::size_t N>
+  int drawMeshes(const std::array<Mesh, N>& order) const;
+  static void sortNearestFirst(std::vector<Instance>& list, glm::vec3 eye);
+  // Moves the opaque lists' instances that are not quite opaque to their kSeeThrough lists.
+  void separateSeeThrough();
   void collectBlasts(double now);
   void upload(Mesh mesh, const std::vector<float>& vertices, const std::vector<unsigned>& indices);
 
-  GLuint program_ = 0;
-  GLint viewProjection_ = -1, lightDirection_ = -1, lightColour_ = -1, ambient_ = -1;
-  GLint lightMatrix_ = -1, shadowOn_ = -1, shadowSampler_ = -1, eye_ = -1, fog_ = -1,
-        fogColour_ = -1;
+  std::array<std::array<Pass, 2>, 2> passes_{};  // [shadows][haze]
   ShadowMap shadowMap_;
   SkyGradient sky_;
   std::array<MeshBuffers, kMeshCount> meshes_{};

@@ -19,7 +19,9 @@ class SkyGradient {
 
   bool ok() const { return program_ != 0; }
   const std::string& error() const { return error_; }
-  // Fills the viewport, depth untouched; one draw call.
+  // Fills what the scene drawn so far left uncovered (the depth buffer's farthest) above the
+  // horizon, depth untouched; one draw call. Below the horizon it leaves the colour there,
+  // which should be the horizon's.
   void draw(const glm::mat4& inverseViewProjection, glm::vec3 horizon, glm::vec3 zenith) const;
 
  private:

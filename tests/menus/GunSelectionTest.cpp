@@ -7,6 +7,8 @@
 #include "menus/InGameStore.h"
 #include "menus/MenuTestSupport.h"
 #include "platform/engine/Engine.h"
+#include "platform/kit/GunModel.h"
+#include "platform/physics/BoxCollider.h"
 
 namespace cp {
 namespace {
@@ -277,6 +279,32 @@ TEST_F(GunScreen, PointingAtTheGunSteersTheSpin) {
   const glm::quat a = g.object("Guns/" + gun(1).gunName).transform().rotation();
   g.frames(10);
   EXPECT_NE(a, g.object("Guns/" + gun(1).gunName).transform().rotation());
+}
+
+// The stand shows each gun as its catalogue model, side on and grown to fill the screen's
+// middle, with a collider round all of it for the pointer.
+TEST_F(GunScreen, EachGunIsShownAsItsModel) {
+  GunSelection& s = open(1);
+  for (std::size_t i = 0; i < s.gunDetails.size(); ++i) {
+    SCOPED_TRACE(i);
+    GameObject* shown = s.gunDetails[i].gunObject.get();
+    ASSERT_NE(shown, nullptr);
+    const Transform* model = shown->transform().findChild(kit::GunModel::kModelName);
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(model->childCount(), static_cast<int>(catalogue.guns[i].model.pieces.size()));
+    EXPECT_GT(shown->transform().lossyScale().x, 1.5f);
+    const auto* box = shown->getComponent<physics::BoxCollider>();
+    ASSERT_NE(box, nullptr);
+    const kit::GunModel& m = catalogue.guns[i].model;
+    EXPECT_NEAR(box->size.z, m.boundsMax().z - m.boundsMin().z, 1e-5f);
+  }
+  // The longest gun is drawn no shorter than the shortest.
+  const auto shownLength = [&](std::size_t i) {
+    const kit::GunModel& m = catalogue.guns[i].model;
+    return (m.boundsMax().z - m.boundsMin().z) *
+           s.gunDetails[i].gunObject->transform().lossyScale().z;
+  };
+  EXPECT_GT(shownLength(s.gunDetails.size() - 1), shownLength(0));
 }
 
 }  // namespace

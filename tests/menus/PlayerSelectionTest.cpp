@@ -8,6 +8,8 @@
 #include "menus/MenuTestSupport.h"
 #include "menus/PlayerSelection.h"
 #include "platform/engine/Engine.h"
+#include "platform/kit/GunModel.h"
+#include "state/PrefKeys.h"
 
 namespace cp {
 namespace {
@@ -187,6 +189,29 @@ TEST_F(CharacterScreen, TurntableSpinsUntilDraggedThenFollowsTheFinger) {
   const glm::quat after = t.rotation();
   g.frames(30);
   EXPECT_NEAR(glm::dot(after, t.rotation()), 1.f, 1e-6f) << "no spin once dragged";
+}
+
+// Each character stands holding the gun chosen a screen ago, as its mission will hand it over;
+// the marksman, who scopes every gun, holds it scoped.
+TEST_F(CharacterScreen, EachCharacterHoldsTheChosenGun) {
+  g.settings().set(keys::kGunSelected, 3);
+  PlayerSelection& s = open();
+  const kit::GunModel& chosen = catalogue.guns.at(2).model;
+  ASSERT_FALSE(chosen.has(kit::GunModel::Part::scope));
+  const int last = static_cast<int>(catalogue.characters.size()) - 1;
+  for (int i = 0; i <= last; ++i) {
+    SCOPED_TRACE(i);
+    GameObject* held = s.characterDetails[static_cast<std::size_t>(i)].characterGunsObject.get();
+    ASSERT_NE(held, nullptr);
+    // In the hands: it turns with the character.
+    EXPECT_EQ(held->transform().parent(),
+              &s.characterDetails[static_cast<std::size_t>(i)].characterObject->transform());
+    const Transform* model = held->transform().findChild(kit::GunModel::kModelName);
+    ASSERT_NE(model, nullptr);
+    const std::size_t pieces = (i == last ? chosen.scoped() : chosen).pieces.size();
+    EXPECT_EQ(model->childCount(), static_cast<int>(pieces));
+    EXPECT_EQ(model->findChild("scope") != nullptr, i == last);
+  }
 }
 
 }  // namespace

@@ -376,6 +376,28 @@ TEST(LevelData, MarkersOffTheArenaAndBrokenJsonAreRejected) {
   }
 }
 
+// The port beside the valley is another place: its variant carries colours of its own, read
+// with the same checks as the arena's.
+TEST(LevelData, AVariantMayCarryColoursOfItsOwn) {
+  const std::string file = (contentDir() / "arenas" / "valley.json").string();
+  nlohmann::json doc = nlohmann::json::parse(DataDocument::readFile(file));
+  ASSERT_FALSE(doc["variants"][0].contains("look"));
+  ASSERT_TRUE(doc["variants"][1].contains("look"));
+  const std::vector<Arena> arenas = Arena::parse(doc.dump(), "valley.json");
+  ASSERT_EQ(arenas.size(), 2u);
+  EXPECT_FLOAT_EQ(arenas[0].look.floor.g, doc["look"]["floor"][1].get<float>());
+  EXPECT_FLOAT_EQ(arenas[1].look.floor.g, doc["variants"][1]["look"]["floor"][1].get<float>());
+  EXPECT_NE(arenas[0].look.floor, arenas[1].look.floor);
+  doc["variants"][1]["look"]["wall"][0] = 2;
+  try {
+    Arena::parse(doc.dump(), "valley.json");
+    FAIL() << "accepted";
+  } catch (const DataError& e) {
+    EXPECT_EQ(e.path() + ": " + e.reason(),
+              "variants[1].look.wall[0]: must be between 0 and 1, got 2");
+  }
+}
+
 TEST(LevelData, ArenaAndTableRefuseUnknownKeys) {
   nlohmann::json arena =
       nlohmann::json::parse(DataDocument::readFile(contentDir() / "arenas" / "street.json"));
@@ -418,6 +440,11 @@ TEST(LevelData, ArenasHaveTheirOwnSky) {
     tops.push_back(arena.look.skyTop);
     EXPECT_NE(arena.look.skyHorizon, arena.look.skyTop) << name << ": a gradient, not a wall";
   }
+  // The valley's second variant is another place, the port, under its own sky.
+  const std::string valley = (contentDir() / "arenas" / "valley.json").string();
+  const std::vector<Arena> valleys = Arena::parse(DataDocument::readFile(valley), valley);
+  ASSERT_EQ(valleys.size(), 2u);
+  EXPECT_NE(valleys[1].look.skyHorizon, valleys[0].look.skyHorizon);
   nlohmann::json arena =
       nlohmann::json::parse(DataDocument::readFile(contentDir() / "arenas" / "prison.json"));
   arena["look"].erase("skyTop");
@@ -431,6 +458,53 @@ TEST(LevelData, ArenasHaveTheirOwnSky) {
     FAIL() << "accepted";
   } catch (const DataError& e) {
     EXPECT_EQ(e.path() + ": " + e.reason(), "look.skyHorizon[1]: must be between 0 and 1, got 1.5");
+  }
+}
+
+// The platforms a variant names are blocks of its own, each named once; the sniper levels'
+// rooftops and the towers of the elevated enemies are among them, the houses are not.
+TEST(LevelData, PlatformsNameTheTowersAndRooftops) {
+  const auto read = [](const char* name) {
+    const std::string file = (contentDir() / "arenas" / (std::string(name) + ".json")).string();
+    return Arena::parse(DataDocument::readFile(file), file);
+  };
+  for (const Arena& a : read("overwatch")) {
+    ASSERT_FALSE(a.platforms.empty());
+    // The rooftop: the longest block with a floor on its top at the sniper's height.
+    int roof = -1;
+    for (std::size_t i = 0; i < a.blocks.size(); ++i) {
+      const LevelBox& b = a.blocks[i];
+      if (b.center.y * 2.f == 6.f && (roof < 0 || b.size.z > a.blocks[roof].size.z)) {
+        roof = static_cast<int>(i);
+      }
+    }
+    EXPECT_TRUE(a.isPlatform(roof)) << a.variant;
+  }
+  for (const Arena& a : read("town")) EXPECT_TRUE(a.platforms.empty()) << "houses, not towers";
+
+  nlohmann::json arena =
+      nlohmann::json::parse(DataDocument::readFile(contentDir() / "arenas" / "yard.json"));
+  const std::size_t blocks = arena["variants"][0]["blocks"].size();
+  struct Row {
+    nlohmann::json platforms;
+    std::string expected;
+  };
+  const Row rows[] = {
+      {{0, blocks},
+       "variants[0].platforms[1]: must be between 0 and " + std::to_string(blocks - 1)},
+      {{3, 3}, "variants[0].platforms[1]: names a block already listed"},
+      {{-1}, "variants[0].platforms[0]: must be between 0"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.expected);
+    arena["variants"][0]["platforms"] = row.platforms;
+    try {
+      Arena::parse(arena.dump(), "yard.json");
+      ADD_FAILURE() << "accepted";
+    } catch (const DataError& e) {
+      EXPECT_EQ((e.path() + ": " + e.reason()).rfind(row.expected, 0), 0u)
+          << e.path() << ": " << e.reason();
+    }
   }
 }
 

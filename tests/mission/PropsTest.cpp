@@ -1,20 +1,28 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <memory>
+#include <vector>
 
 #include "MissionTestFixture.h"
 #include "mission/ActivateAllySoldier.h"
 #include "mission/CameraFacingBillboard.h"
 #include "mission/CivilianAutoMovement.h"
 #include "mission/DestroyObject.h"
+#include "mission/DoorSwing.h"
 #include "mission/EnablePlayerGun.h"
+#include "mission/LevelCatalogue.h"
+#include "mission/LevelFile.h"
 #include "mission/PrisonDoorHandler.h"
 #include "mission/Rotator.h"
 #include "mission/SelfDestroy.h"
 #include "platform/engine/Camera.h"
+#include "platform/engine/Shape.h"
 #include "platform/kit/Health.h"
 #include "platform/kit/Inventory.h"
+#include "platform/kit/KitFactory.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Image.h"
 
@@ -69,6 +77,106 @@ TEST(PropsPrison, CiviliansRunOneAndAHalfSecondsAfterTheLockFalls) {
         << c->gameObject().name();
   }
   EXPECT_EQ(m.state().gameState, GameConstantLocal::GameState::none);
+}
+
+// The cell door is drawn as two barred leaves and the lock as a padlock facing out of the
+// cell; breaking the lock swings the leaves open and drops the padlock, and moves no collider.
+class PropsGate : public ::testing::TestWithParam<int> {};
+
+// Levels 2 and 8 have their cells on opposite sides of the yard, the doors facing either way.
+TEST_P(PropsGate, SwingsOpenAndThePadlockDropsWhenTheLockBreaks) {
+  test::MissionGame m;
+  m.start(GetParam());
+  GameObject* lock = m.engine().find("PrisonLock");
+  ASSERT_NE(lock, nullptr);
+  Transform* doorAt = lock->transform().parent()->findChild("Door");
+  ASSERT_NE(doorAt, nullptr);
+  GameObject* door = &doorAt->gameObject();
+  auto* swing = door->getComponent<DoorSwing>();
+  ASSERT_NE(swing, nullptr);
+  Transform* padlock = lock->transform().findChild(kit::kPadlockName);
+  ASSERT_NE(padlock, nullptr);
+  ASSERT_GE(door->transform().childCount(), 2);
+  EXPECT_EQ(lock->getComponent<Shape>(), nullptr) << "drawn by the padlock, not a box";
+  // Outside the cell: the padlock's face and the door's front look the same way, at the lock's
+  // side of the door.
+  const glm::vec3 out = door->transform().forward();
+  EXPECT_GT(glm::dot(lock->transform().position() - door->transform().position(), out), 0.f);
+  EXPECT_GT(glm::dot(padlock->forward(), out), 0.99f);
+  int bars = 0;
+  for (int i = 0; i < 2; ++i) {
+    Transform& leaf = door->transform().child(i);
+    for (int k = 0; k < leaf.childCount(); ++k) bars += leaf.child(k).gameObject().name() == "Bar";
+  }
+  EXPECT_GT(bars, 20);
+  const auto* collider = lock->getComponent<physics::BoxCollider>();
+  ASSERT_NE(collider, nullptr);
+  const glm::vec3 size = collider->size, at = lock->transform().position();
+  const glm::vec3 hinge = door->transform().child(0).position();
+  const glm::vec3 padlockAt = padlock->position();
+
+  m.seconds(1.f);
+  EXPECT_EQ(swing->openness(), 0.f) << "shut while the lock holds";
+  m.kill(*lock);
+  m.seconds(1.6f);
+  EXPECT_EQ(swing->openness(), 1.f);
+  for (int i = 0; i < 2; ++i) {
+    // Each leaf's free end now points out of the cell, about its hinge.
+    Transform& leaf = door->transform().child(i);
+    const glm::vec3 along = leaf.rotation() * glm::vec3(i == 0 ? 1.f : -1.f, 0.f, 0.f);
+    EXPECT_GT(glm::dot(along, out), 0.9f) << i;
+  }
+  EXPECT_EQ(door->transform().child(0).position(), hinge);
+  EXPECT_LT(padlock->position().y, padlockAt.y - 0.8f) << "on the floor";
+  EXPECT_EQ(collider->size, size);
+  EXPECT_EQ(lock->transform().position(), at);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, PropsGate, ::testing::Values(2, 8));
+
+// The sniper's rooftop and the enemies' towers are dressed as raised platforms, a deck on legs
+// with a railing round it, all drawing: the only collider is the block's own, as it was.
+TEST(PropsPlatforms, TheSnipersRooftopIsADeckOnLegsWithARailing) {
+  test::MissionGame m;
+  m.load(3);
+  const Arena& arena = LevelCatalogue::of(m.game()).arenaOf(LevelCatalogue::of(m.game()).level(3));
+  ASSERT_FALSE(arena.platforms.empty());
+  Transform* level = m.gamePlay().levelManager->transform().findChild("Level03");
+  ASSERT_NE(level, nullptr);
+  Transform* propsAt = level->findChild("Props");
+  ASSERT_NE(propsAt, nullptr);
+  GameObject* props = &propsAt->gameObject();
+  int dressed = 0;
+  for (const int b : arena.platforms) {
+    Transform* block = props->transform().findChild("Block" + std::to_string(b));
+    if (!block) continue;  // beyond the level's far end
+    ++dressed;
+    std::map<std::string, int> parts;
+    for (int i = 0; i < block->childCount(); ++i) {
+      GameObject& part = block->child(i).gameObject();
+      ++parts[part.name()];
+      EXPECT_NE(part.getComponent<Shape>(), nullptr) << part.name();
+      std::vector<physics::Collider*> colliders;
+      part.getComponents(colliders);
+      EXPECT_TRUE(colliders.empty()) << part.name() << " would stop shots";
+    }
+    EXPECT_EQ(parts["Deck"], 1) << b;
+    EXPECT_GE(parts["Leg"], 4) << b;
+    EXPECT_GE(parts["Post"], 8) << b;
+    EXPECT_GE(parts["Rail"], 8) << b;
+    EXPECT_GE(parts["Brace"], 8) << b;
+    const auto* collider = block->gameObject().getComponent<physics::BoxCollider>();
+    ASSERT_NE(collider, nullptr);
+    EXPECT_EQ(collider->size.y, arena.blocks[static_cast<std::size_t>(b)].size.y);
+  }
+  EXPECT_GT(dressed, 1);
+  // A block that is no platform stays a plain box.
+  for (std::size_t b = 0; b < arena.blocks.size(); ++b) {
+    Transform* block = props->transform().findChild("Block" + std::to_string(b));
+    if (block && !arena.isPlatform(static_cast<int>(b))) {
+      EXPECT_EQ(block->childCount(), 0) << b;
+    }
+  }
 }
 
 struct BillboardWorld {

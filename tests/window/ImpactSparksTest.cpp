@@ -4,6 +4,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/kit/ImpactLog.h"
 #include "window/ImpactSparks.h"
+#include "window/ShotTraces.h"
 
 namespace cp::window {
 namespace {
@@ -68,6 +69,28 @@ TEST(ImpactSparks, FarHitsKeepASizeTheEyeCanCatchAndOnlyYoungImpactsDraw) {
   ASSERT_EQ(d.puffs.size(), 1u) << "the half-second-old impact is over";
   // 200 m away a pixel spans 0.2 m: the puff is born many pixels wide, not a speck.
   EXPECT_GT(glm::length(glm::vec3(d.puffs[0].model[0])), 8.f * 0.2f);
+}
+
+TEST(ShotTraces, AShotWithoutAProjectileStreaksFromTheMuzzleToItsEndAndIsGone) {
+  Engine engine;
+  constexpr glm::vec3 kFrom{0.f, 1.5f, 60.f}, kTo{0.f, 1.5f, 0.f};
+  ImpactLog& log = ImpactLog::of(engine);
+  log.addTrace(kFrom, kTo, false, engine.time());
+  log.addTrace(kFrom, kTo, true, engine.time());
+  const auto streaksAfter = [&](float seconds) {
+    for (int i = 0; i < static_cast<int>(seconds * 100.f + 0.5f); ++i) engine.step(0.01f);
+    Instances streaks;
+    ShotTraces::collect(engine, kEye, kPixel, streaks);
+    return streaks;
+  };
+  Instances early = streaksAfter(0.1f);
+  ASSERT_EQ(early.size(), 2u);
+  const float travelled = ShotTraces::kSpeed * 0.1f;
+  EXPECT_NEAR(glm::vec3(early[0].model[3]).z, kFrom.z - travelled + ShotTraces::kLength * 0.5f,
+              0.5f);
+  EXPECT_GT(early[1].colour.r, 2.f * early[1].colour.b) << "the enemy's burns red";
+  EXPECT_GT(early[0].colour.b, 2.f * early[0].colour.r) << "the player's side's is blue";
+  EXPECT_TRUE(streaksAfter(60.f / ShotTraces::kSpeed).empty()) << "past its end it is over";
 }
 
 }  // namespace

@@ -197,15 +197,20 @@ TEST(WindowReplay, AWindowScriptRecordsAndEitherReplayEndsInItsState) {
   cp::test::TempDir dir;
   const std::string rec = (dir.path() / "window.rec").string();
   const std::string script = (dir.path() / "s.script").string();
-  std::ofstream(script) << "to-mission 1\nclick OnClickObjectivePanelOk\nwait 2\n"
-                           "aim Enemy_01_0_0 head\npress OnFireDown\nwait 1\nrelease OnFireUp\n"
-                           "print state\n";
+  // The soldier ducks behind his cover and rises to fire: the aim is taken again each burst.
+  std::ofstream out(script);
+  out << "to-mission 1\nclick OnClickObjectivePanelOk\nwait 2\n";
+  for (int burst = 0; burst < 10; ++burst) {
+    out << "aim Enemy_01_0_0 head\npress OnFireDown\nwait 0.2\nrelease OnFireUp\nwait 0.1\n";
+  }
+  out << "print state\n";
+  out.close();
   const std::string save = (dir.path() / "save").string();
-  const auto run = [&](const std::string& args, std::string& out) {
+  const auto run = [&](const std::string& args, std::string& printed) {
     FILE* pipe = popen((std::string(COVERPOINT_BINARY) + " " + args + " 2>/dev/null").c_str(), "r");
     if (!pipe) return -1;
     char buf[4096];
-    while (fgets(buf, sizeof buf, pipe)) out += buf;
+    while (fgets(buf, sizeof buf, pipe)) printed += buf;
     const int status = pclose(pipe);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   };

@@ -373,7 +373,8 @@ TEST_F(WindowTest, InAMissionTheMouseFiresAndZoomsAndTheKeysPressTheHud) {
 
   // A grenade's blast lights a fireball where it went off (this one hurts nobody).
   {
-    const glm::vec2 view(0.62f, 0.56f);
+    // Up against the sky, where nothing of the fight below moves between the captures.
+    const glm::vec2 view(0.62f, 0.75f);
     const glm::vec2 at(box.origin.x + view.x * box.size.x,
                        box.origin.y + (1.f - view.y) * box.size.y);
     const Ray ray = camera->viewportPointToRay(view);

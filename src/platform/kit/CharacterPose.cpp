@@ -50,6 +50,8 @@ glm::mat4 CharacterPose::part(const glm::mat4& local, float crouch, float headHe
 glm::mat4 CharacterPose::sunkPart(const glm::mat4& local, float sink, float fallDegrees,
                                   float radius, float alreadySunk) {
   const float rest = std::max(0.f, sink - alreadySunk);
+  // Standing: every part is where it is placed, and most characters stand most of the time.
+  if (rest == 0.f && fallDegrees <= 0.f) return glm::mat4(1.f);
   const glm::mat4 sunk = glm::translate(glm::mat4(1.f), {0.f, -rest, 0.f});
   return glm::inverse(local) * fallMatrix(fallDegrees, radius) * sunk * local;
 }

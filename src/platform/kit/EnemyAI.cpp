@@ -212,14 +212,14 @@ void EnemyAI::shoot(GameObject& target) {
   record.normal = glm::length(along) > 1e-5f ? -glm::normalize(along) : glm::vec3(0, 1, 0);
   record.attacker = &gameObject();
 
+  // A miss flies past the target's shoulder and on.
+  const auto pastShoulder = [&](bool left) {
+    glm::vec3 side = glm::cross(along, glm::vec3(0, 1, 0));
+    side = glm::length(side) > 1e-5f ? glm::normalize(side) : glm::vec3(1, 0, 0);
+    return record.point + side * (left ? 0.8f : -0.8f) + along * 0.5f;
+  };
   if (const GameObject* templ = projectileTemplate.get()) {
-    // A miss flies past the target's shoulder and on.
-    glm::vec3 to = record.point;
-    if (!hit) {
-      glm::vec3 side = glm::cross(along, glm::vec3(0, 1, 0));
-      side = glm::length(side) > 1e-5f ? glm::normalize(side) : glm::vec3(1, 0, 0);
-      to = record.point + side * (random_.next01() < 0.5f ? 0.8f : -0.8f) + along * 0.5f;
-    }
+    const glm::vec3 to = hit ? record.point : pastShoulder(random_.next01() < 0.5f);
     GameObject& copy = engine().instantiate(*templ);
     if (copy.activeSelf()) copy.setActive(false);
     copy.transform().setPosition(eye);
@@ -231,11 +231,20 @@ void EnemyAI::shoot(GameObject& target) {
       p->hit = record;
     }
     copy.setActive(true);
-  } else if (hit) {
-    ImpactLog::record(target, record);
-    Health* health = Health::of(target);
-    if (!health) health = target.getComponentInChildren<Health>();
-    if (health) health->OnHit(record);
+  } else {
+    // Seen, though no projectile flies. A miss's side comes from the shot's count, not the
+    // dice, so showing it leaves the fight as it was.
+    const CharacterMotor* motor = gameObject().getComponent<CharacterMotor>();
+    const Gun* gun = motor ? motor->gun() : nullptr;
+    ImpactLog::of(engine()).addTrace(gun ? gun->muzzlePosition() : eye,
+                                     hit ? record.point : pastShoulder(shots_ % 2 == 0), friendly,
+                                     engine().time());
+    if (hit) {
+      ImpactLog::record(target, record);
+      Health* health = Health::of(target);
+      if (!health) health = target.getComponentInChildren<Health>();
+      if (health) health->OnHit(record);
+    }
   }
   onShot(target, hit);
 }

@@ -1,7 +1,5 @@
 #include "platform/kit/ImpactLog.h"
 
-#include <algorithm>
-
 #include "platform/engine/Engine.h"
 #include "platform/kit/CharacterLook.h"
 
@@ -32,14 +30,11 @@ void ImpactLog::record(const GameObject& struck, const Hit& hit) {
 }
 
 void ImpactLog::add(glm::vec3 point, glm::vec3 normal, Surface surface, double time) {
-  ++total_;
-  ring_[total_ % kCapacity] = {point, normal, surface, time, total_};
+  impacts_.push({point, normal, surface, time, 0});
 }
 
-int ImpactLog::size() const { return static_cast<int>(std::min<std::uint32_t>(total_, kCapacity)); }
-
-const ImpactLog::Impact& ImpactLog::recent(int i) const {
-  return ring_[(total_ - static_cast<std::uint32_t>(i)) % kCapacity];
+void ImpactLog::addTrace(glm::vec3 from, glm::vec3 to, bool friendly, double time) {
+  traces_.push({from, to, friendly, time, 0});
 }
 
 }  // namespace cp::kit

@@ -14,13 +14,15 @@ class GameObject;
 
 namespace cp::kit {
 
-// Where the latest shots struck home: the point, the surface's normal and whether a character
-// or the world was hit, at what game time. Only the view reads it (sparks on a wall, a puff on
-// a body); the game never does, so it changes nothing a replay could see.
+// What the latest shots did, for the eye: where they struck home (the point, the surface's
+// normal, a character or the world, at what game time), and the lines of the shots that fly no
+// projectile of their own (the soldiers' fire lands at once), so the view can still show where
+// fire comes from. Only the view reads it; the game never does, so it changes nothing a replay
+// could see.
 //
-// The newest kCapacity impacts are kept in a fixed ring, so recording one costs no allocation.
-// One log per engine, on a persistent root object made the first time something asks for it
-// (of); the kit's shooters ask as they wake, before their first fight frame.
+// The newest of each are kept in fixed rings, so recording costs no allocation. One log per
+// engine, on a persistent root object made the first time something asks for it (of); the kit's
+// shooters ask as they wake, before their first fight frame.
 class ImpactLog : public Component {
  public:
   static constexpr const char* kObjectName = "ImpactLog";
@@ -35,6 +37,35 @@ class ImpactLog : public Component {
     double time = 0.0;         // game time
     std::uint32_t serial = 0;  // 1 for the first impact the log took: tells impacts apart
   };
+  struct Trace {
+    glm::vec3 from{0.f};    // the muzzle
+    glm::vec3 to{0.f};      // where the shot struck or, missing, flew past
+    bool friendly = false;  // the player's side fired it
+    double time = 0.0;
+    std::uint32_t serial = 0;
+  };
+
+  // The newest N entries of one kind, newest first.
+  template <class T, int N>
+  class Ring {
+   public:
+    void push(T entry) {
+      entry.serial = ++total_;
+      entries_[total_ % N] = entry;
+    }
+    // Entries held, up to N.
+    int size() const {
+      return total_ < static_cast<std::uint32_t>(N) ? static_cast<int>(total_) : N;
+    }
+    // The i-th newest held (0: the newest), i below size().
+    const T& recent(int i) const { return entries_[(total_ - static_cast<std::uint32_t>(i)) % N]; }
+    // Every entry pushed since the log was made, held or not.
+    std::uint32_t total() const { return total_; }
+
+   private:
+    std::array<T, N> entries_{};
+    std::uint32_t total_ = 0;
+  };
 
   // The engine's log, made on first use.
   static ImpactLog& of(Engine& engine);
@@ -44,16 +75,18 @@ class ImpactLog : public Component {
   static void record(const GameObject& struck, const Hit& hit);
 
   void add(glm::vec3 point, glm::vec3 normal, Surface surface, double time);
-  // Impacts held, up to kCapacity.
-  int size() const;
-  // The i-th newest impact held (0: the newest), i below size().
-  const Impact& recent(int i) const;
-  // Every impact logged since the log was made, held or not.
-  std::uint32_t total() const { return total_; }
+  void addTrace(glm::vec3 from, glm::vec3 to, bool friendly, double time);
+
+  const Ring<Impact, kCapacity>& impacts() const { return impacts_; }
+  const Ring<Trace, kCapacity>& traces() const { return traces_; }
+  // Shorthands for the impacts.
+  int size() const { return impacts_.size(); }
+  const Impact& recent(int i) const { return impacts_.recent(i); }
+  std::uint32_t total() const { return impacts_.total(); }
 
  private:
-  std::array<Impact, kCapacity> ring_{};
-  std::uint32_t total_ = 0;
+  Ring<Impact, kCapacity> impacts_;
+  Ring<Trace, kCapacity> traces_;
 };
 
 }  // namespace cp::kit

@@ -1,5 +1,6 @@
 #include "platform/kit/KitFactory.h"
 
+#include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -294,6 +295,43 @@ GameObject& buildCivilian(Engine& engine, const CharacterParams& p, const KitTyp
   return root;
 }
 
+GameObject& buildPadlock(Engine& engine, Transform& lock, const PrisonLockParams& p) {
+  GameObject& padlock = engine.createObject(std::string(kPadlockName), &lock);
+  padlock.transform().setLocalRotation(yaw(p.faceYawDegrees));
+  // Within the collider: as wide as its narrow side, as tall as it; the body below, the
+  // shackle above, and a hasp from the shackle back to whatever it locks.
+  const float w = std::min(p.size.x, p.size.z);
+  const float h = p.size.y;
+  const float depth = std::max(p.size.x, p.size.z);
+  const glm::vec4 steel{0.72f, 0.72f, 0.75f, 1.f};
+  struct Part {
+    const char* name;
+    glm::vec3 size;
+    glm::vec3 at;
+    glm::vec4 colour;
+  };
+  const float bodyH = h * 0.55f, bodyY = -h * 0.5f + bodyH * 0.5f;
+  const float bar = w * 0.18f, top = h * 0.5f - bar * 0.5f;
+  const float postH = top - (bodyY + bodyH * 0.5f);
+  const Part parts[] = {
+      {"Body", {w, bodyH, w * 0.55f}, {0.f, bodyY, 0.f}, p.color},
+      {"Keyhole",
+       {w * 0.16f, bodyH * 0.3f, 0.01f},
+       {0.f, bodyY - bodyH * 0.1f, w * 0.28f},
+       {0.05f, 0.05f, 0.05f, 1.f}},
+      {"ShackleL", {bar, postH, bar}, {-w * 0.3f, top - postH * 0.5f, 0.f}, steel},
+      {"ShackleR", {bar, postH, bar}, {w * 0.3f, top - postH * 0.5f, 0.f}, steel},
+      {"ShackleTop", {w * 0.6f + bar, bar, bar}, {0.f, top, 0.f}, steel},
+      {"Hasp", {bar * 1.2f, bar * 0.8f, depth * 0.7f}, {0.f, top, -depth * 0.35f}, steel},
+  };
+  for (const Part& part : parts) {
+    GameObject& o = engine.createObject(part.name, &padlock.transform());
+    o.transform().setLocalPosition(part.at);
+    o.addComponent<Shape>(Shape::Kind::Box, part.size, part.colour);
+  }
+  return padlock;
+}
+
 GameObject& buildPrisonLock(Engine& engine, const PrisonLockParams& p, const KitTypes& types) {
   GameObject& root = makeInactive(engine, p.name, p.parent);
   root.transform().setPosition(p.position);
@@ -307,7 +345,7 @@ GameObject& buildPrisonLock(Engine& engine, const PrisonLockParams& p, const Kit
   health.health = p.health;
   health.sound = worldSound(root);
   root.addComponent<physics::BoxCollider>(p.size);
-  root.addComponent<Shape>(Shape::Kind::Box, p.size, p.color);
+  buildPadlock(engine, root.transform(), p);
   finish(root, p.active);
   return root;
 }

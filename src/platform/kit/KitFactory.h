@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 #include "platform/kit/KitParams.h"
 #include "platform/kit/KitTypes.h"
 
@@ -46,9 +48,14 @@ GameObject& buildEnemy(Engine& engine, const EnemyParams& params, const KitTypes
 // A civilian: motor, player input (for the auto movement), health and colliders; unarmed.
 GameObject& buildCivilian(Engine& engine, const CharacterParams& params,
                           const KitTypes& types = {});
-// A shootable lock: health, a box collider and a shape (and an idle motor, see params).
+// A shootable lock: health, a box collider and a padlock drawn in it (and an idle motor, see
+// params).
 GameObject& buildPrisonLock(Engine& engine, const PrisonLockParams& params,
                             const KitTypes& types = {});
+// The padlock's drawing: a "Padlock" child of `lock` facing params.faceYawDegrees, its brass
+// body, keyhole, steel shackle and the hasp behind it; shapes only.
+inline constexpr std::string_view kPadlockName = "Padlock";
+GameObject& buildPadlock(Engine& engine, Transform& lock, const PrisonLockParams& params);
 GameObject& buildCover(Engine& engine, const CoverParams& params);
 // The main camera with its follow behaviour aimed at `target`.
 FollowCamera& buildFollowCamera(Engine& engine, const CameraParams& params,

@@ -122,7 +122,10 @@ struct PrisonLockParams {
   glm::vec3 position{0.f};
   glm::vec3 size{0.3f, 0.4f, 0.15f};
   float health = 60.f;
-  glm::vec4 color{0.6f, 0.55f, 0.2f, 1.f};
+  glm::vec4 color{0.78f, 0.62f, 0.2f, 1.f};  // the padlock's brass body
+  // Which way the padlock's face looks, degrees about +y (0: along +z); the collider, a box of
+  // `size` along the world's axes, does not turn with it.
+  float faceYawDegrees = 0.f;
   // The game's death rules run only for a health component with a motor, so the lock carries
   // a motor that never moves.
   bool withMotor = true;

@@ -81,7 +81,7 @@ TEST(ImpactLog, ShotsIntoCharactersLogACharacterHitAndTheLockAWorldOne) {
   EXPECT_EQ(range.log().recent(0).surface, Surface::World);
 }
 
-TEST(ImpactLog, AnEnemysHitOnThePlayerIsLoggedAndItsMissesAreNot) {
+TEST(ImpactLog, AnEnemysHitOnThePlayerIsLoggedAndEveryShotLeavesATraceFromHisGun) {
   Engine engine;
   CharacterParams pp;
   pp.maxHealth = pp.health = 100000.f;
@@ -96,10 +96,23 @@ TEST(ImpactLog, AnEnemysHitOnThePlayerIsLoggedAndItsMissesAreNot) {
     ep.ai.accuracy = ep.ai.accuracyAtRange = accuracy;
     GameObject& enemy = buildEnemy(engine, ep);
     const std::uint32_t before = ImpactLog::of(engine).total();
+    const std::uint32_t tracesBefore = ImpactLog::of(engine).traces().total();
     stepFor(engine, 1.f);
     const int shots = enemy.getComponent<EnemyAI>()->shotsFired();
     ASSERT_GT(shots, 2);
     const ImpactLog& log = ImpactLog::of(engine);
+    ASSERT_EQ(log.traces().total() - tracesBefore, static_cast<std::uint32_t>(shots));
+    for (int i = 0; i < shots; ++i) {
+      const ImpactLog::Trace& trace = log.traces().recent(i);
+      EXPECT_FALSE(trace.friendly);
+      EXPECT_GT(trace.from.z, 11.f) << "from the enemy's gun";
+      const float offTarget = glm::length(glm::vec2(trace.to.x, trace.to.z));
+      if (accuracy == 0.f) {
+        EXPECT_GT(offTarget, 0.5f) << "a miss streaks past";
+      } else {
+        EXPECT_LT(offTarget, 0.5f) << "a hit ends on the player";
+      }
+    }
     if (accuracy == 0.f) {
       EXPECT_EQ(log.total(), before);
     } else {

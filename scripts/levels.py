@@ -438,8 +438,8 @@ def stats(n):
 # (coverpoint levels report) and the steady shot of the winnable-level test: on the prison and
 # rescue levels the player stays alive however hard he is hit, on the street and yard levels he
 # must keep half his health, and on the rooftop levels the partner takes the street's fire.
-LATE_DAMAGE = {"a": 2.5, "b": 1.8, "c": 6, "d": 1.5, "e": 1.2, "f": 4}
-PAUSE = {"a": 0.9, "b": 1.3, "c": 2.0, "d": 1.0, "e": 1.2, "f": 1.4}
+LATE_DAMAGE = {"a": 2.5, "b": 1.5, "c": 5, "d": 1.5, "e": 1, "f": 2.5}
+PAUSE = {"a": 0.9, "b": 1.1, "c": 1.6, "d": 1.0, "e": 1.0, "f": 1.3}
 
 
 def squad(n):
@@ -917,7 +917,7 @@ class Layout:
 # Draws the bot or the winnable-level test's steady shot could not finish (an enemy never in a
 # clean shot, a prisoner lost in the crossfire), found with `coverpoint levels report`: these
 # levels start from a later draw.
-REDRAWN = {17: 3, 20: 3, 23: 2}
+REDRAWN = {17: 3, 20: 3, 23: 2, 30: 3}
 
 
 def layout(n):

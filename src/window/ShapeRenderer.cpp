@@ -34,7 +34,7 @@ uniform vec3 uLightDirection;
 uniform mat4 uLightMatrix;
 uniform vec3 uEye;
 out vec3 vNormal;
-out vec4 vColour;
+flat out vec4 vColour;  // one an instance: nothing to interpolate
 out vec3 vFromEye;
 out vec3 vShadow;
 void main() {
@@ -60,7 +60,7 @@ void main() {
 
 constexpr const char* kFragmentShader = R"(
 in vec3 vNormal;
-in vec4 vColour;
+flat in vec4 vColour;
 in vec3 vFromEye;
 in vec3 vShadow;
 uniform vec3 uLightDirection;
@@ -119,8 +119,8 @@ void boxMesh(std::vector<float>& v, std::vector<unsigned>& idx) {
 }
 
 // A sphere of diameter 1.
+template <int kRings, int kSegments>
 void sphereMesh(std::vector<float>& v, std::vector<unsigned>& idx) {
-  constexpr int kRings = 12, kSegments = 18;
   for (int r = 0; r <= kRings; ++r) {
     const float phi = static_cast<float>(M_PI) * static_cast<float>(r) / kRings;
     for (int s = 0; s <= kSegments; ++s) {
@@ -179,21 +179,36 @@ constexpr float kFuseSlack = 0.25f;
 
 // What casts a shadow: every shape, the see-through ones too; the boxes are closed meshes.
 constexpr std::array kClosedCasters{ShapeRenderer::kBox, ShapeRenderer::kSeeThroughBox};
-constexpr std::array kOpenCasters{ShapeRenderer::kSphere,
-                                  ShapeRenderer::kCylinder,
-                                  ShapeRenderer::kPlane,
-                                  ShapeRenderer::kSeeThroughSphere,
-                                  ShapeRenderer::kSeeThroughCylinder,
-                                  ShapeRenderer::kSeeThroughPlane};
+constexpr std::array kOpenCasters{
+    ShapeRenderer::kSphere,           ShapeRenderer::kCoarseSphere,
+    ShapeRenderer::kCylinder,         ShapeRenderer::kPlane,
+    ShapeRenderer::kSeeThroughSphere, ShapeRenderer::kSeeThroughCylinder,
+    ShapeRenderer::kSeeThroughPlane};
 // The characters before the boxes: they stand in front of the floor and the covers, and a
 // pixel the depth test rejects is not shaded.
-constexpr std::array kOpaque{ShapeRenderer::kSphere, ShapeRenderer::kCylinder, ShapeRenderer::kBox,
-                             ShapeRenderer::kPlane};
+constexpr std::array kOpaque{ShapeRenderer::kSphere, ShapeRenderer::kCoarseSphere,
+                             ShapeRenderer::kCylinder, ShapeRenderer::kBox, ShapeRenderer::kPlane};
 // Blended over the opaque scene and the sky: streaks (a smoke trail's are see-through) and
 // the shapes that are not quite opaque.
 constexpr std::array kSeeThrough{
     ShapeRenderer::kTracer, ShapeRenderer::kSeeThroughBox, ShapeRenderer::kSeeThroughSphere,
     ShapeRenderer::kSeeThroughCylinder, ShapeRenderer::kSeeThroughPlane};
+
+// Moves the instances `which` picks from one list to the end of another, keeping the order of
+// both; no allocation once the lists have grown.
+template <typename Which>
+void moveWhere(std::vector<ShapeRenderer::Instance>& from, std::vector<ShapeRenderer::Instance>& to,
+               Which which) {
+  std::size_t kept = 0;
+  for (const ShapeRenderer::Instance& i : from) {
+    if (which(i)) {
+      to.push_back(i);
+    } else {
+      from[kept++] = i;
+    }
+  }
+  from.resize(kept);
+}
 
 // A cylinder shape's mesh turned from +y onto +z, and moved to stand about its middle.
 const glm::mat4 kLayAlongZ = glm::rotate(glm::mat4(1.f), glm::radians(90.f), glm::vec3(1, 0, 0));
@@ -252,15 +267,17 @@ ShapeRenderer::ShapeRenderer()
     upload(mesh, v, idx);
   };
   build(kBox, boxMesh);
-  build(kSphere, sphereMesh);
+  build(kSphere, sphereMesh<12, 18>);
+  // Its silhouette strays from the fine one's by under a pixel at the size it is used.
+  build(kCoarseSphere, sphereMesh<6, 9>);
   build(kCylinder, cylinderMesh);
   build(kPlane, planeMesh);
   build(kTracer, boxMesh);
   build(kSeeThroughBox, boxMesh);
-  build(kSeeThroughSphere, sphereMesh);
+  build(kSeeThroughSphere, sphereMesh<12, 18>);
   build(kSeeThroughCylinder, cylinderMesh);
   build(kSeeThroughPlane, planeMesh);
-  build(kGlow, sphereMesh);
+  build(kGlow, sphereMesh<12, 18>);
 }
 
 ShapeRenderer::~ShapeRenderer() {
@@ -393,9 +410,18 @@ void ShapeRenderer::collect(Engine& engine) {
                           instances_[kGlow]);
     trails_->draw(seen.position, pixelAngle, instances_[kSphere], instances_[kTracer]);
     ShotTraces::collect(engine, seen.position, pixelAngle, instances_[kTracer]);
+    // Last, once everything has put in what it draws.
+    separateSeeThrough();
     sortNearestFirst(instances_[kBox], seen.position);
+    moveWhere(instances_[kSphere], instances_[kCoarseSphere],
+              [&](const Instance& i) { return smallSphere(i.model, seen.position, pixelAngle); });
   }
-  separateSeeThrough();
+}
+
+bool ShapeRenderer::smallSphere(const glm::mat4& model, glm::vec3 eye, float pixelAngle) {
+  const float diameter = glm::length(glm::vec3(model[0]));
+  const float distance = glm::length(glm::vec3(model[3]) - eye);
+  return diameter < kSmallSpherePixels * pixelAngle * distance;
 }
 
 void ShapeRenderer::sortNearestFirst(std::vector<Instance>& list, glm::vec3 eye) {
@@ -411,17 +437,8 @@ void ShapeRenderer::sortNearestFirst(std::vector<Instance>& list, glm::vec3 eye)
 
 void ShapeRenderer::separateSeeThrough() {
   for (int k = kBox; k <= kPlane; ++k) {
-    auto& list = instances_[k];
-    auto& seeThrough = instances_[k - kBox + kSeeThroughBox];
-    std::size_t kept = 0;
-    for (const Instance& i : list) {
-      if (i.colour.a < 1.f) {
-        seeThrough.push_back(i);
-      } else {
-        list[kept++] = i;
-      }
-    }
-    list.resize(kept);
+    moveWhere(instances_[k], instances_[k - kBox + kSeeThroughBox],
+              [](const Instance& i) { return i.colour.a < 1.f; });
   }
 }
 

@@ -42,6 +42,7 @@ class ShapeRenderer {
     kCylinder,
     kPlane,
     kTracer,
+    kCoarseSphere,  // spheres too small on screen for the fine mesh's facets to show
     kSeeThroughBox,
     kSeeThroughSphere,
     kSeeThroughCylinder,
@@ -95,6 +96,10 @@ class ShapeRenderer {
   std::size_t instanceCount(Mesh mesh) const { return instances_[mesh].size(); }
   // Whether the view rides the kill shot this frame (see view).
   bool riding() const;
+  // Whether a sphere instance is drawn fewer than kSmallSpherePixels across, seen from `eye`
+  // with `pixelAngle` radians a pixel: then it takes the coarse mesh.
+  static constexpr float kSmallSpherePixels = 24.f;
+  static bool smallSphere(const glm::mat4& model, glm::vec3 eye, float pixelAngle);
   // A unit box stretched from `from` to `to`, `width` thick: a streak of light.
   static glm::mat4 streak(glm::vec3 from, glm::vec3 to, float width);
 

@@ -38,7 +38,9 @@ double fractionUsed(const nlohmann::json& level, const char* side) {
   return level[side]["timeUsed"].get<double>() / level["budget"].get<double>();
 }
 
-TEST(LevelsReport, OneLinePerLevelWithItsLayoutAndBothRuns) {
+// Both checks of the whole report run in one test: the report plays every level twice, which
+// is the longest thing the tests do (minutes under the sanitizers), so it is played once.
+void expectOneLinePerLevelWithItsLayoutAndBothRuns() {
   ASSERT_EQ(report().size(), 30u);
   for (std::size_t i = 0; i < report().size(); ++i) {
     const nlohmann::json& l = report()[i];
@@ -104,7 +106,7 @@ TEST(LevelsMap, WritesTheLevelFromAboveAsAPng) {
 }
 
 // The difficulty curve the levels are tuned to, as the bot measures it.
-TEST(LevelsReport, TheCurveRisesAsTheLevelsDo) {
+void expectTheCurveRisesAsTheLevelsDo() {
   ASSERT_EQ(report().size(), 30u);
   for (const nlohmann::json& l : report()) {
     EXPECT_EQ(l["bot"]["gameState"], "LevelCleared") << "level " << l["level"];
@@ -142,6 +144,15 @@ TEST(LevelsReport, TheCurveRisesAsTheLevelsDo) {
   }
   EXPECT_GE(starterFails, 3) << "the starter gun does not carry the last levels";
   EXPECT_GE(timeMissed, 1) << "the clock of a prison or rescue level beats the bot";
+}
+
+TEST(LevelsReport, OneLinePerLevelWithItsLayoutAndBothRunsAndTheCurveRisesAsTheLevelsDo) {
+  {
+    SCOPED_TRACE("one line per level");
+    expectOneLinePerLevelWithItsLayoutAndBothRuns();
+  }
+  SCOPED_TRACE("the curve");
+  expectTheCurveRisesAsTheLevelsDo();
 }
 
 }  // namespace

@@ -36,11 +36,11 @@ RUN_FIRST = 20     # degrees the first run may bend off straight ahead
 RUN_LATER = 42     # and any later one
 COVER_H = 1.2    # the player's cover boxes, and the rushers'
 # A soldier who fights from cover ducks behind it: his head's centre comes down to DUCKED over
-# his feet (the kit keeps 62 % of its height), so his cover stands taller than the player's and
-# close in front of him, on the line to the player's cover.
-DUCKED = 1.03
+# his feet (the game keeps half its height), so a cover no higher than the player's, close in
+# front of him on the line to the player's cover, hides him; up, his head and chest show.
+DUCKED = 0.83
 HEAD_R = 0.14
-DUCK_COVER_H = 1.3
+DUCK_COVER_H = 1.1
 DUCK_COVER_GAP = 0.85
 ROOF = 6.0       # the sniper's rooftop and hill
 
@@ -408,7 +408,7 @@ def stats(n):
     hard = {"a": 1.0, "b": 1.0, "c": 1.0, "d": 0.8, "e": 0.9, "f": 1.0}[kind]
     grow = t ** 1.6
     # Up for a moment, a soldier has to make his shot count: the late ones hit hard.
-    hard *= 1 + env("DMG", 3 if DUCKING else 0) * grow
+    hard *= 1 + LATE_DAMAGE[kind] * grow
     rifleman = {"health": (40 + 300 * grow) * tough, "damage": (1.6 + 5.4 * t) * hard,
                 "accuracy": 0.22 + 0.33 * t, "fireInterval": 1.8 - 1.1 * t,
                 "range": (45 + 15 * t) * reach}
@@ -422,28 +422,32 @@ def stats(n):
         rifleman["health"] = max(rifleman["health"], before["health"])
         rifleman["accuracy"] = max(rifleman["accuracy"], before["accuracy"])
         rifleman["fireInterval"] = min(rifleman["fireInterval"], before["fireInterval"])
-    if not DUCKING:
+    if n == 1:
+        # The first level's soldiers stand in the open: a new player learns to aim first.
         return {k: {f: r(v) for f, v in s.items()} for k, s in
                 (("rifleman", rifleman), ("sniper", sniper), ("rusher", rusher))}
-    rifleman.update(exposeTime=env("EXP_R", 2.6 - 1.2 * t), hideTime=env("HIDE_R", 3 + 4 * t),
-                    aimTime=env("AIM_R", 1.1 - 0.75 * t))
-    sniper.update(exposeTime=3.2, hideTime=env("HIDE_S", 6 + 4 * t), aimTime=2.0)
+    rifleman.update(exposeTime=2.6 - 1.2 * t, hideTime=3 + 4 * t,
+                    aimTime=1.1 - 0.75 * t)
+    sniper.update(exposeTime=3.2, hideTime=6 + 4 * t, aimTime=2.0)
     return {k: {f: r(v) for f, v in s.items()} for k, s in
             (("rifleman", rifleman), ("sniper", sniper), ("rusher", rusher))}
 
 
-DUCKING = os.environ.get("DUCKING", "1") == "1"
-
-
-def env(name, default):
-    return float(os.environ[name]) if name in os.environ else default
+# How much harder a late soldier's shot lands than an early one's, by kind, and how long a
+# wave's soldiers wait between turns (a multiple of the common pause). Measured with the bot
+# (coverpoint levels report) and the steady shot of the winnable-level test: on the prison and
+# rescue levels the player stays alive however hard he is hit, on the street and yard levels he
+# must keep half his health, and on the rooftop levels the partner takes the street's fire.
+LATE_DAMAGE = {"a": 2.5, "b": 1.5, "c": 5, "d": 1.5, "e": 1, "f": 2.5}
+PAUSE = {"a": 0.9, "b": 1.1, "c": 1.6, "d": 1.0, "e": 1.0, "f": 1.3}
 
 
 def squad(n):
     """How the ducking soldiers of a wave take turns: two up at once, and a pause from one
     ducking to the next rising that grows with the levels."""
     t = (n - 1) / 29.0
-    return {"upAtOnce": int(env("UP", 2)), "pause": r(env("PAUSE", 1.5 + 5.5 * t))}
+    kind = KINDS[(n - 1) % 6]
+    return {"upAtOnce": 2, "pause": r((1.5 + 5.5 * t) * PAUSE[kind])}
 
 
 def wave_plan(n, rng, steps):
@@ -548,7 +552,7 @@ class Layout:
         ux, uz = toward
         for q in ((p[0], p[1] + DUCKED, p[2]), (p[0], p[1] + DUCKED + HEAD_R + 0.03, p[2]),
                   (p[0] + ux * HEAD_R, p[1] + DUCKED, p[2] + uz * HEAD_R),
-                  (p[0] + ux * 0.3, p[1] + 0.85, p[2] + uz * 0.3)):
+                  (p[0] + ux * 0.3, p[1] + 0.7, p[2] + uz * 0.3)):
             if not self.hidden_from(marker, q, (cover,)):
                 return False
         return True
@@ -628,7 +632,7 @@ class Layout:
         waves = [self.place_wave(k, markers[k], plan[k], tier, spots[k]) for k in range(steps)]
         doc = {"level": n, "kind": kind, "timeBudget": BUDGETS[n - 1], "arena": self.arena,
                "variant": self.variant, "enemies": self.used_stats(waves),
-               **({"squad": squad(n)} if DUCKING else {}),
+               "squad": squad(n),
                "start": {"position": [r(v) for v in start], "yaw": 0},
                "steps": [{"marker": {"position": [r(m[0]), r(m[1]), r(m[2])], "yaw": m[3]},
                           "cover": [m[4]]} for m in markers],
@@ -740,7 +744,7 @@ class Layout:
                 else:
                     # Everyone else fights ducking behind his cover (a sniper on a platform
                     # behind its parapet), rising to fire.
-                    for height in ((DUCK_COVER_H, 1.5) if my > 0 or on_tower else (DUCK_COVER_H,)):
+                    for height in ((DUCK_COVER_H, 1.3) if my > 0 or on_tower else (DUCK_COVER_H,)):
                         # On a platform's top the walkable ground is small: the parapet keeps
                         # off the middle, where he stands.
                         cover, toward = self.duck_cover(p, marker, height,
@@ -910,9 +914,10 @@ class Layout:
         return ally
 
 
-# Draws the bot could not finish (an enemy it never got a clean shot at, a prisoner lost in the
-# crossfire), found with `coverpoint levels report`: these levels start from a later draw.
-REDRAWN = {17: 3, 23: 2}
+# Draws the bot or the winnable-level test's steady shot could not finish (an enemy never in a
+# clean shot, a prisoner lost in the crossfire), found with `coverpoint levels report`: these
+# levels start from a later draw.
+REDRAWN = {17: 3, 20: 3, 23: 2, 30: 3}
 
 
 def layout(n):

@@ -20,7 +20,7 @@ class MenuShowcase {
   // A gun on the stand is drawn this much larger than in a hand, up to a length in metres that
   // keeps it between the screen's bars.
   static constexpr float kGunScale = 2.8f;
-  static constexpr float kMostShownLength = 2.9f;
+  static constexpr float kMostShownLength = 2.5f;
 
   static GameObject& camera(Engine& engine);
   // A model at the stand, hidden: one shape and a box collider of the same size.

@@ -77,6 +77,7 @@ const glm::vec4 kLaserColour{1.f, 0.15f, 0.1f, 0.85f};
 constexpr float kSniperFalloff = 0.85f;
 constexpr float kFalloff = 0.4f;
 constexpr float kSniperReaction = 2.f;
+constexpr float kDuckKeeps = 0.5f;
 const glm::vec4 kCivilianColour{0.85f, 0.8f, 0.45f, 1.f};
 const glm::vec4 kAllyColour{0.25f, 0.4f, 0.7f, 1.f};
 const glm::vec4 kDoorColour{0.26f, 0.28f, 0.31f, 1.f};
@@ -958,6 +959,8 @@ void MissionSceneBuilder::buildEnemies(LevelContext& c) {
         enemy.addComponent<SniperAim>().laser = laser;
       }
       if (level.ducks(e)) {
+        // Down behind a cover no higher than a table: up, his chest shows over it.
+        enemy.getComponent<kit::CharacterMotor>()->duckKeeps = kDuckKeeps;
         auto& peek = enemy.addComponent<kit::CoverPeek>();
         peek.exposeTime = stats.exposeTime;
         peek.hideTime = stats.hideTime;

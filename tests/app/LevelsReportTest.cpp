@@ -38,7 +38,9 @@ double fractionUsed(const nlohmann::json& level, const char* side) {
   return level[side]["timeUsed"].get<double>() / level["budget"].get<double>();
 }
 
-TEST(LevelsReport, OneLinePerLevelWithItsLayoutAndBothRuns) {
+// Both checks of the whole report run in one test: the report plays every level twice, which
+// is the longest thing the tests do (minutes under the sanitizers), so it is played once.
+void expectOneLinePerLevelWithItsLayoutAndBothRuns() {
   ASSERT_EQ(report().size(), 30u);
   for (std::size_t i = 0; i < report().size(); ++i) {
     const nlohmann::json& l = report()[i];
@@ -104,43 +106,53 @@ TEST(LevelsMap, WritesTheLevelFromAboveAsAPng) {
 }
 
 // The difficulty curve the levels are tuned to, as the bot measures it.
-TEST(LevelsReport, TheCurveRisesAsTheLevelsDo) {
+void expectTheCurveRisesAsTheLevelsDo() {
   ASSERT_EQ(report().size(), 30u);
   for (const nlohmann::json& l : report()) {
     EXPECT_EQ(l["bot"]["gameState"], "LevelCleared") << "level " << l["level"];
   }
-  double lateFraction = 0.0, lateLife = 0.0;
   for (int n = 1; n <= 5; ++n) {
     const nlohmann::json& l = report()[static_cast<std::size_t>(n - 1)];
     EXPECT_LE(fractionUsed(l, "bot"), 0.30) << "level " << n << " is quick";
     EXPECT_GE(l["bot"]["life"].get<int>(), 90) << "level " << n << " is gentle";
   }
+  double lateFraction = 0.0, lateLife = 0.0;
   for (int n = 25; n <= 30; ++n) {
     const nlohmann::json& l = report()[static_cast<std::size_t>(n - 1)];
     lateFraction += fractionUsed(l, "bot") / 6.0;
     lateLife += l["bot"]["life"].get<double>() / 6.0;
-    // Enemies a person can shoot down fall fast to the bot's head shots, so the clock is mostly
-    // the runs between covers: measured 0.095 at the least on these levels.
-    EXPECT_GE(fractionUsed(l, "bot"), 0.07) << "level " << n << " takes time";
   }
-  // Measured 0.109 (against 0.08 at most on levels 1-5): the last levels take longest.
-  EXPECT_GE(lateFraction, 0.09) << "the last levels take more of their clock";
+  // The fights of the last levels are long and they hurt: the enemies fight from cover, a few
+  // up at a time. Measured 0.48-0.51 of the clock and 65-72 % of life left over seeds (against
+  // 0.08 and 100 % on levels 1-5); the curve aims at 0.55 and 60 %, which the steady shot of
+  // the winnable-level test must still survive.
+  EXPECT_GE(lateFraction, 0.47) << "the last levels take about half their clock";
   EXPECT_LE(lateLife, 75.0) << "and wear the player down";
 
   int starterFails = 0;
-  double longestHold = 0.0;
+  int timeMissed = 0;
   for (int n = 20; n <= 30; ++n) {
     const nlohmann::json& l = report()[static_cast<std::size_t>(n - 1)];
     if (l["starterGun"]["gameState"] != "LevelCleared") ++starterFails;
     const std::string kind = l["kind"];
-    if ((kind == "b" || kind == "e") && l["bot"]["gameState"] == "LevelCleared") {
-      longestHold = std::max(longestHold, l["bot"]["timeUsed"].get<double>());
-    }
+    if (kind != "b" && kind != "e") continue;
+    // The results screen's rule for the time objective: the level's figure (the budget less
+    // 75 s) still left on the clock at the end.
+    const double figure = l["budget"].get<double>() - 75.0;
+    const double left = l["budget"].get<double>() - l["bot"]["timeUsed"].get<double>();
+    if (left < figure) ++timeMissed;
   }
   EXPECT_GE(starterFails, 3) << "the starter gun does not carry the last levels";
-  // The results screen's time figure is 75 s; the bot, shooting heads, clears the prison and
-  // rescue levels in 58-66 s (measured), so the clock is near, not missed.
-  EXPECT_GE(longestHold, 55.0) << "a prison or rescue level keeps the player near its clock";
+  EXPECT_GE(timeMissed, 1) << "the clock of a prison or rescue level beats the bot";
+}
+
+TEST(LevelsReport, OneLinePerLevelWithItsLayoutAndBothRunsAndTheCurveRisesAsTheLevelsDo) {
+  {
+    SCOPED_TRACE("one line per level");
+    expectOneLinePerLevelWithItsLayoutAndBothRuns();
+  }
+  SCOPED_TRACE("the curve");
+  expectTheCurveRisesAsTheLevelsDo();
 }
 
 }  // namespace

@@ -195,6 +195,11 @@ INSTANTIATE_TEST_SUITE_P(
               "waves[0][0].kind: enemies.sniper is not given"},
         Fault{"RiflemanStatsRequired", [](nlohmann::json& d) { d["enemies"].erase("rifleman"); },
               "enemies.rifleman: is missing"},
+        Fault{"HidesButNeverRises",
+              [](nlohmann::json& d) { d["enemies"]["rifleman"].erase("exposeTime"); },
+              "enemies.rifleman.hideTime: a soldier who hides also comes up: give exposeTime too"},
+        Fault{"SquadOfNone", [](nlohmann::json& d) { d["squad"]["upAtOnce"] = 0; },
+              "squad.upAtOnce: must be between 1 and 6, got 0"},
         Fault{"RusherWithoutRun",
               [](nlohmann::json& d) {
                 d["enemies"]["rusher"] = d["enemies"]["rifleman"];
@@ -308,6 +313,34 @@ TEST(LevelData, TheAllysRouteHasASpotPerWaveOnTheArena) {
     EXPECT_STREQ(e.what(),
                  "level09.json: ally.route[1].position: inside blocks[4] of arena 'overwatch' "
                  "variant 2");
+  }
+}
+
+// A soldier who ducks behind his cover must come up where the player can answer him: a wall
+// between his raised head and the player's cover is refused, naming the soldier.
+TEST(LevelData, ADuckingSoldierOutOfSightWhenUpIsRejected) {
+  const auto catalogue = LevelCatalogue::load(contentDir());
+  LevelFile level = catalogue->level(7);
+  std::size_t j = 0;
+  while (j < level.waves[1].size() && !level.ducks(level.waves[1][j])) ++j;
+  ASSERT_LT(j, level.waves[1].size()) << "wave 1 of level 7 has a soldier who ducks";
+  const LevelFile::Enemy& e = level.waves[1][j];
+  ASSERT_NO_THROW(level.checkAgainst(catalogue->arenaOf(level), "level07.json"));
+  // A wall halfway between, taller than anyone.
+  const glm::vec3 eye = level.steps[1].marker.position + glm::vec3(0.f, LevelFile::kPlayerEye, 0.f);
+  LevelBox wall;
+  wall.center = (eye + e.pose.position) * 0.5f;
+  wall.size = {0.4f, 8.f, 0.4f};
+  level.waves[0][0].cover = wall;
+  level.waves[0][0].hasCover = true;
+  try {
+    level.checkAgainst(catalogue->arenaOf(level), "level07.json");
+    FAIL() << "accepted";
+  } catch (const DataError& err) {
+    EXPECT_STREQ(err.what(), ("level07.json: waves[1][" + std::to_string(j) +
+                              "].position: ducks behind his cover but, up, is not in sight of "
+                              "steps[1].marker")
+                                 .c_str());
   }
 }
 

@@ -19,6 +19,8 @@
 #include "platform/kit/FollowCamera.h"
 #include "platform/kit/HealthBar.h"
 #include "platform/kit/PlayerController.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/RaycastHit.h"
 #include "scenes/Scenes.h"
 #include "state/Game.h"
 #include "support/TempDir.h"
@@ -184,40 +186,64 @@ class Marksman {
     if (objective.childCount() < 1) return nullptr;
     GameObject* wave = objective.wave(objective.childCount() - 1);
     if (!wave) return nullptr;
-    // The mark stays the mark until he falls; the next is whoever stands up from his cover
-    // first, else the first of the wave.
-    const auto living = [wave](GameObject* enemy) {
-      if (!enemy || !enemy->activeInHierarchy() || !enemy->transform().isChildOf(wave->transform()))
-        return false;
-      auto* health = enemy->getComponent<CharacterHealth>();
-      return health && health->health > 0.f;
-    };
-    const auto up = [](const GameObject& enemy) {
-      const auto* motor = enemy.getComponent<kit::CharacterMotor>();
-      return !motor || (motor->duckAmount() <= 0.f && !motor->wantsDown());
-    };
-    if (living(current_.get()) && (up(*current_) || !anyUp(wave, living, up))) {
-      return current_.get();
-    }
-    current_ = nullptr;
-    GameObject* first = nullptr;
-    for (int i = 0; i < wave->transform().childCount() && !current_; ++i) {
+    // Whoever shows himself, the nearest first: a soldier up from his cover with his head in
+    // plain sight. The mark stays the mark while he is up and nobody nearer shows; with nobody
+    // showing, the last mark (or the nearest of the wave) is watched for.
+    GameObject* nearest = nullptr;
+    float best = 1e9f;
+    GameObject* closest = nullptr;
+    float closestDistance = 1e9f;
+    for (int i = 0; i < wave->transform().childCount(); ++i) {
       GameObject& enemy = wave->transform().child(i).gameObject();
-      if (!living(&enemy)) continue;
-      if (up(enemy)) current_ = enemy;
-      if (!first) first = &enemy;
+      if (!living(*wave, &enemy)) continue;
+      const float d = glm::length(enemy.transform().position() - eye());
+      if (d < closestDistance) {
+        closestDistance = d;
+        closest = &enemy;
+      }
+      if (shows(enemy) && d < best) {
+        best = d;
+        nearest = &enemy;
+      }
     }
-    if (!current_) current_ = first;
+    GameObject* current = current_.get();
+    const bool keep = living(*wave, current) && shows(*current) &&
+                      glm::length(current->transform().position() - eye()) <= best;
+    if (!keep) current_ = nearest ? nearest : (living(*wave, current) ? current : closest);
     return current_.get();
   }
 
-  template <class Living, class Up>
-  static bool anyUp(GameObject* wave, const Living& living, const Up& up) {
-    for (int i = 0; i < wave->transform().childCount(); ++i) {
-      GameObject& enemy = wave->transform().child(i).gameObject();
-      if (living(&enemy) && up(enemy)) return true;
+  static bool living(const GameObject& wave, GameObject* enemy) {
+    if (!enemy || !enemy->activeInHierarchy() || !enemy->transform().isChildOf(wave.transform())) {
+      return false;
     }
-    return false;
+    auto* health = enemy->getComponent<CharacterHealth>();
+    return health && health->health > 0.f;
+  }
+
+  glm::vec3 eye() const {
+    const Camera* camera = m_.engine().mainCamera();
+    return camera ? camera->transform().position() : glm::vec3(0.f);
+  }
+
+  // Up, and the first thing a ray from the camera to his head meets.
+  bool shows(const GameObject& enemy) const {
+    const auto* motor = enemy.getComponent<kit::CharacterMotor>();
+    if (motor && (motor->duckAmount() > 0.f || motor->wantsDown())) return false;
+    const Transform* head = enemy.transform().findChild("Head");
+    if (!head) return true;
+    const glm::vec3 from = eye();
+    const glm::vec3 d = head->position() - from;
+    const float length = glm::length(d);
+    if (length <= 0.f) return true;
+    physics::RaycastHit hit;
+    GamePlay& gp = m_.gamePlay();
+    const GameObject* self = gp.controller() ? &gp.controller()->gameObject() : nullptr;
+    if (!physics::PhysicsWorld::of(m_.engine())
+             .raycast(from, d / length, length + 0.3f, hit, physics::QueryFilter::ignoring(self))) {
+      return false;
+    }
+    return hit.object == &enemy || hit.object->transform().isChildOf(enemy.transform());
   }
 
   // Plays until the mission has an outcome or `limit` seconds of game time have passed.

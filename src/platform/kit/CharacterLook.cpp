@@ -72,13 +72,14 @@ float CharacterLook::crouch() const {
 
 void CharacterLook::apply(float fall, float flash) {
   const float headHeight = motor_->headHeight;
-  const float drawn = crouch();
+  // Ducking, the motor has moved the head itself (and may go deeper than a crouch in cover):
+  // the picture comes down as far, sinking the head only the rest of the way.
+  const float ducked = motor_->duckDrop();
+  const float sink = std::max(CharacterPose::drop(crouch_, headHeight), ducked);
   if (Shape* body = gameObject().getComponent<Shape>()) {
-    body->pose = CharacterPose::body(drawn, headHeight, fall, radius);
+    body->pose = CharacterPose::sunkBody(sink, headHeight, fall, radius);
     body->flash = flash;
   }
-  // A ducking motor has moved the head itself; the picture sinks it only the rest of the way.
-  const float ducked = motor_->duckDrop();
   Transform& root = transform();
   for (int i = 0; i < root.childCount(); ++i) {
     Transform& child = root.child(i);
@@ -86,7 +87,7 @@ void CharacterLook::apply(float fall, float flash) {
     if (Shape* shape = child.gameObject().getComponent<Shape>()) {
       const HitZone* zone = child.gameObject().getComponent<HitZone>();
       const float sunk = zone && zone->isHead() ? ducked : 0.f;
-      shape->pose = CharacterPose::part(local, drawn, headHeight, fall, radius, sunk);
+      shape->pose = CharacterPose::sunkPart(local, sink, fall, radius, sunk);
       shape->flash = flash;
     }
     // A gun's parts sit one level down, under its model, and go where the gun goes; the guns
@@ -99,8 +100,7 @@ void CharacterLook::apply(float fall, float flash) {
       Transform& piece = model->child(k);
       Shape* shape = piece.gameObject().getComponent<Shape>();
       if (!shape) continue;
-      shape->pose =
-          CharacterPose::part(modelLocal * localMatrix(piece), drawn, headHeight, fall, radius);
+      shape->pose = CharacterPose::sunkPart(modelLocal * localMatrix(piece), sink, fall, radius);
       shape->flash = flash;
     }
   }

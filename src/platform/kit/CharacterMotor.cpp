@@ -48,6 +48,7 @@ CharacterMotor::CharacterMotor(const CharacterMotor& other)
       navMesh(other.navMesh),
       collidersOffWhenDead(other.collidersOffWhenDead),
       crouchRate(other.crouchRate),
+      duckKeeps(other.duckKeeps),
       alive_(other.alive_),
       gun_(other.gun_) {}
 
@@ -168,7 +169,15 @@ glm::vec3 CharacterMotor::lookDirection() const {
   return heading();
 }
 
-float CharacterMotor::duckDrop() const { return CharacterPose::drop(duck_, standingHead_); }
+float CharacterMotor::duckDrop() const {
+  return std::clamp(duck_, 0.f, 1.f) * (1.f - duckKeeps) * standingHead_;
+}
+
+void CharacterMotor::dropNow() {
+  if (!alive_) return;
+  duckGoal_ = 1.f;
+  applyDuck(1.f / std::max(crouchRate, 1e-3f));
+}
 
 void CharacterMotor::applyDuck(float dt) {
   const float was = duck_;

@@ -86,8 +86,11 @@ class CharacterMotor : public Behaviour {
   // ---- ducking: a soldier going down behind his cover. Unlike the picture's crouch of a
   // character in cover, this moves the body's collider and the head, so shots and sight lines
   // meet the cover while he is down. Eased at crouchRate, as the picture is.
-  float crouchRate = 7.f;  // of a full duck per second, either way
+  float crouchRate = 7.f;   // of a full duck per second, either way
+  float duckKeeps = 0.62f;  // of the head's standing height, all the way down
   void setDucking(bool down) { duckGoal_ = down && alive_ ? 1.f : 0.f; }
+  // Down at once, the way a hit man drops, not eased.
+  void dropNow();
   bool wantsDown() const { return duckGoal_ > 0.f; }
   // 0 standing, 1 all the way down.
   float duckAmount() const { return duck_; }

@@ -34,13 +34,22 @@ glm::mat4 CharacterPose::fallMatrix(float fallDegrees, float radius) {
 }
 
 glm::mat4 CharacterPose::body(float crouch, float headHeight, float fallDegrees, float radius) {
-  const float kept = headHeight > 0.f ? 1.f - drop(crouch, headHeight) / headHeight : 1.f;
+  return sunkBody(drop(crouch, headHeight), headHeight, fallDegrees, radius);
+}
+
+glm::mat4 CharacterPose::sunkBody(float sink, float headHeight, float fallDegrees, float radius) {
+  const float kept = headHeight > 0.f ? std::max(0.f, 1.f - sink / headHeight) : 1.f;
   return fallMatrix(fallDegrees, radius) * glm::scale(glm::mat4(1.f), {1.f, kept, 1.f});
 }
 
 glm::mat4 CharacterPose::part(const glm::mat4& local, float crouch, float headHeight,
                               float fallDegrees, float radius, float alreadySunk) {
-  const float rest = std::max(0.f, drop(crouch, headHeight) - alreadySunk);
+  return sunkPart(local, drop(crouch, headHeight), fallDegrees, radius, alreadySunk);
+}
+
+glm::mat4 CharacterPose::sunkPart(const glm::mat4& local, float sink, float fallDegrees,
+                                  float radius, float alreadySunk) {
+  const float rest = std::max(0.f, sink - alreadySunk);
   // Standing: every part is where it is placed, and most characters stand most of the time.
   if (rest == 0.f && fallDegrees <= 0.f) return glm::mat4(1.f);
   const glm::mat4 sunk = glm::translate(glm::mat4(1.f), {0.f, -rest, 0.f});

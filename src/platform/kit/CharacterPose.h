@@ -29,11 +29,15 @@ struct CharacterPose {
   static glm::mat4 fallMatrix(float fallDegrees, float radius);
   // The body's shape pose: squashed towards the feet by the crouch, then the fall.
   static glm::mat4 body(float crouch, float headHeight, float fallDegrees, float radius);
+  // The same for a body whose head has sunk `sink` (a crouch's drop, or a deeper duck's).
+  static glm::mat4 sunkBody(float sink, float headHeight, float fallDegrees, float radius);
   // A part's shape pose (head, arm, gun) for a part placed at `local` in the character's space:
   // sunk by the crouch's drop, then the fall, expressed in the part's own space. A part whose
   // object has already been moved down by `alreadySunk` sinks only the rest of the way.
   static glm::mat4 part(const glm::mat4& local, float crouch, float headHeight, float fallDegrees,
                         float radius, float alreadySunk = 0.f);
+  static glm::mat4 sunkPart(const glm::mat4& local, float sink, float fallDegrees, float radius,
+                            float alreadySunk = 0.f);
 };
 
 }  // namespace cp::kit

@@ -10,7 +10,6 @@
 namespace cp::kit {
 
 void CoverPeek::awake() {
-  random_.reseed(seed);
   motor_ = gameObject().getComponent<CharacterMotor>();
   health_ = gameObject().getComponent<Health>();
 }
@@ -36,11 +35,13 @@ void CoverPeek::update() {
   const double now = engine().time();
   if (!motor->isAlive()) {
     if (up_) goDown(now);
+    if (PeekSquad* s = squad.get()) s->leave(*this);
     return;
   }
   if (!started_) {
     // The first rise comes somewhere within one hiding stretch: the group does not rise as one.
     started_ = true;
+    random_.reseed(seed);
     until_ = now + static_cast<double>(draw(hideTime) * random_.next01());
   }
   const Health* health = health_.get();
@@ -48,24 +49,34 @@ void CoverPeek::update() {
   const bool hit = lastHealth_ >= 0.f && h < lastHealth_;
   lastHealth_ = h;
   if (up_) {
-    if (now >= until_ || (hit && downWhenHit)) goDown(now);
+    if (hit && downWhenHit) {
+      goDown(now);
+      motor->dropNow();
+    } else if (now >= until_) {
+      goDown(now);
+    }
     return;
   }
   if (now < until_) return;
   PeekSquad* s = squad.get();
-  if (s && !s->mayRise(now)) return;
+  if (s) {
+    s->ready(*this);
+    if (!s->mayRise(*this, now)) return;
+  }
   up_ = true;
   ++rises_;
   until_ = now + static_cast<double>(draw(exposeTime));
   motor->setDucking(false);
-  if (s) s->rose();
+  if (s) s->rose(*this);
 }
 
 void CoverPeek::onDisable() {
-  // Gone from the fight while up: the squad's turn passes on.
+  // Gone from the fight: the squad's turn passes on.
+  PeekSquad* s = squad.get();
+  if (s) s->leave(*this);
   if (up_) {
     up_ = false;
-    if (PeekSquad* s = squad.get()) s->wentDown(engine().time());
+    if (s) s->wentDown(engine().time());
   }
 }
 

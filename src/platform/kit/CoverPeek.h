@@ -13,9 +13,9 @@ class Health;
 class PeekSquad;
 
 // A soldier fighting from behind his cover: down behind it most of the time, up for a short
-// window to fire, then down again; a hit sends him down at once. Down and up are the motor's
-// duck, which moves his colliders, so while he is down the shots and sight lines of the other
-// side meet the cover, and his EnemyAI holds fire. Each stretch is drawn around its mean from
+// window to fire, then down again; a hit drops him at once (colliders and all). Down and up are the
+// motor's duck, which moves his colliders, so while he is down the shots and sight lines of the
+// other side meet the cover, and his EnemyAI holds fire. Each stretch is drawn around its mean from
 // his own seeded generator; with a squad, he also waits his turn to rise.
 //
 // He starts down, so a group that comes into the fight first shows itself a few at a time.

@@ -40,13 +40,15 @@ class Projectile : public Behaviour {
   // Moves `step` along the direction and counts it as travelled.
   void advance(float step);
   bool arrived() const;
-  // Sends the hit to the target's Health unless it was sent already or the target is gone.
-  // True when it was sent now.
+  // Sends the hit to the target's Health unless it was sent already or the target is gone, or
+  // has ducked behind something since the shot was fired. True when it was sent now.
   bool deliver();
   // The kit's arrival: deliver, then destroy the object (or put it back in its pool).
   virtual void arrive();
 
  private:
+  bool stillOnLine(const GameObject& struck) const;
+
   bool delivered_ = false;
   bool arrivedOnce_ = false;
 };

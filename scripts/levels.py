@@ -438,7 +438,7 @@ def stats(n):
 # (coverpoint levels report) and the steady shot of the winnable-level test: on the prison and
 # rescue levels the player stays alive however hard he is hit, on the street and yard levels he
 # must keep half his health, and on the rooftop levels the partner takes the street's fire.
-LATE_DAMAGE = {"a": 2.5, "b": 1.5, "c": 5, "d": 1.5, "e": 1, "f": 2.5}
+LATE_DAMAGE = {"a": 2.5, "b": 4, "c": 12, "d": 1.5, "e": 4, "f": 2.5}
 PAUSE = {"a": 0.9, "b": 1.1, "c": 1.6, "d": 1.0, "e": 1.0, "f": 1.3}
 
 

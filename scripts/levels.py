@@ -426,8 +426,10 @@ def stats(n):
         # The first level's soldiers stand in the open: a new player learns to aim first.
         return {k: {f: r(v) for f, v in s.items()} for k, s in
                 (("rifleman", rifleman), ("sniper", sniper), ("rusher", rusher))}
+    # The last levels' riflemen are quick on the trigger: up for a moment, they fire before a
+    # player who waits for the head has lined it up.
     rifleman.update(exposeTime=2.6 - 1.2 * t, hideTime=3 + 4 * t,
-                    aimTime=1.1 - 0.75 * t)
+                    aimTime=1.1 - 0.75 * t - 0.12 * grow)
     sniper.update(exposeTime=3.2, hideTime=6 + 4 * t, aimTime=2.0)
     return {k: {f: r(v) for f, v in s.items()} for k, s in
             (("rifleman", rifleman), ("sniper", sniper), ("rusher", rusher))}
@@ -435,11 +437,12 @@ def stats(n):
 
 # How much harder a late soldier's shot lands than an early one's, by kind, and how long a
 # wave's soldiers wait between turns (a multiple of the common pause). Measured with the bot
-# (coverpoint levels report) and the steady shot of the winnable-level test: on the prison and
-# rescue levels the player stays alive however hard he is hit, on the street and yard levels he
-# must keep half his health, and on the rooftop levels the partner takes the street's fire.
-LATE_DAMAGE = {"a": 2.5, "b": 4, "c": 12, "d": 1.5, "e": 4, "f": 2.5}
-PAUSE = {"a": 0.9, "b": 1.1, "c": 1.6, "d": 1.0, "e": 1.0, "f": 1.3}
+# (coverpoint levels report, and its campaigns on other seeds) and the steady shot of the
+# winnable-level test: on the street and yard levels the player must keep half his health, on
+# the rooftop levels the partner must keep half of his, so there the hits stay survivable; the
+# longer pauses of the yard, rescue and valley levels make their last fights a wait.
+LATE_DAMAGE = {"a": 3.0, "b": 4, "c": 6, "d": 3, "e": 6, "f": 2.5}
+PAUSE = {"a": 0.9, "b": 1.1, "c": 1.6, "d": 1.5, "e": 1.3, "f": 1.8}
 
 
 def squad(n):

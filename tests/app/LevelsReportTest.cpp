@@ -123,11 +123,10 @@ void expectTheCurveRisesAsTheLevelsDo() {
     lateLife += l["bot"]["life"].get<double>() / 6.0;
   }
   // The fights of the last levels are long and they hurt: the enemies fight from cover, a few
-  // up at a time. Measured 0.48-0.51 of the clock and 65-72 % of life left over seeds (against
-  // 0.08 and 100 % on levels 1-5); the curve aims at 0.55 and 60 %, which the steady shot of
-  // the winnable-level test must still survive.
-  EXPECT_GE(lateFraction, 0.47) << "the last levels take about half their clock";
-  EXPECT_LE(lateLife, 75.0) << "and wear the player down";
+  // up at a time, quick on the trigger. Measured 0.57 of the clock and 51 % of life left
+  // (against 0.08 and 100 % on levels 1-5).
+  EXPECT_GE(lateFraction, 0.55) << "the last levels take more than half their clock";
+  EXPECT_LE(lateLife, 60.0) << "and wear the player down";
 
   int starterFails = 0;
   int timeMissed = 0;

@@ -162,7 +162,9 @@ class Marksman {
       }
       if (screen.z > 0.f) {
         crosshair->screenPosition = glm::vec2(screen.x, screen.y);
-        aimed = true;
+        // Rounds spent on the cover a soldier is ducked behind are rounds the clip lacks when
+        // he rises: a steady shot waits for the head.
+        aimed = target->getComponent<kit::CharacterMotor>() == nullptr || shows(*target);
       }
     }
     // Through the fire button: while the HUD is away (the slow-motion shot) it cannot be pressed.
@@ -246,11 +248,15 @@ class Marksman {
     return hit.object == &enemy || hit.object->transform().isChildOf(enemy.transform());
   }
 
-  // Plays until the mission has an outcome or `limit` seconds of game time have passed.
+  // Plays until the mission has an outcome or its clock has run `limit` seconds. The clock,
+  // not the frame count: a kill shot slows the clock to a tenth for a few seconds, so frames
+  // run ahead of it (capped, should the clock stop: a panel that pauses the game).
   void play(float limit) {
-    const int frames = static_cast<int>(limit / kMissionFrame);
-    for (int i = 0; i < frames; ++i) {
+    const float start = m_.gamePlay().timeLeft();
+    const int cap = static_cast<int>(10.f * limit / kMissionFrame);
+    for (int i = 0; i < cap; ++i) {
       if (m_.state().gameState != GameConstantLocal::GameState::none) return;
+      if (start - m_.gamePlay().timeLeft() >= limit) return;
       aim();
       m_.frames(1);
     }

@@ -32,6 +32,12 @@ void CameraFacingBillboard::start() {
   // The line is made here, not at the enemy's first wound: that comes in the fight.
   line_.reserve(kLineRoom);
   line_.assign(kHealthPrefix);
+  if (Transform* parent = transform().parent()) {
+    if (Transform* head = parent->findChild("Head")) {
+      head_ = &head->gameObject();
+      overHead_ = transform().localPosition().y - head->localPosition().y;
+    }
+  }
 }
 
 void CameraFacingBillboard::update() {
@@ -39,6 +45,11 @@ void CameraFacingBillboard::update() {
   if (!camera) {
     m_Camera = engine().mainCamera();
     return;
+  }
+  if (const GameObject* head = head_.get()) {
+    glm::vec3 local = transform().localPosition();
+    local.y = head->transform().localPosition().y + overHead_;
+    transform().setLocalPosition(local);
   }
   const glm::quat q = camera->transform().rotation();
   const glm::vec3 p = transform().position();

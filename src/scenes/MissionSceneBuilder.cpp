@@ -1,6 +1,7 @@
 #include "scenes/MissionSceneBuilder.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -157,10 +158,38 @@ constexpr float kRailingHeight = 1.05f;    // over the deck
 constexpr float kRailingPostGap = 3.f;     // most metres between two posts
 constexpr float kPlatformOverhang = 0.2f;  // of the deck beyond the legs
 
+// The sides of a platform's deck, in the order dressPlatform walks them: the faces at -z, +z,
+// -x and +x.
+using PlatformSides = std::array<bool, 4>;
+
+// The sides the player fights over from this deck: with one of his covers on it, each side
+// with an enemy of the level beyond it. A rail there would run through his view of the fight.
+PlatformSides fightSides(const LevelBox& box, const LevelFile& level) {
+  PlatformSides open{};
+  const glm::vec3 h = box.size * 0.5f;
+  const bool fightsFromIt = std::any_of(level.steps.begin(), level.steps.end(), [&](const auto& s) {
+    const glm::vec3 p = s.marker.position - box.center;
+    return std::abs(p.x) <= h.x && std::abs(p.z) <= h.z && std::abs(p.y - h.y) <= 0.6f;
+  });
+  if (!fightsFromIt) return open;
+  for (const auto& wave : level.waves) {
+    for (const auto& enemy : wave) {
+      const glm::vec3 p = enemy.pose.position - box.center;
+      open[0] = open[0] || p.z < -h.z;
+      open[1] = open[1] || p.z > h.z;
+      open[2] = open[2] || p.x < -h.x;
+      open[3] = open[3] || p.x > h.x;
+    }
+  }
+  return open;
+}
+
 // Dresses a solid block as a raised platform: legs down its corners and along its long sides,
-// crossed braces between them, a deck over its top and a railing round the deck. The block
-// keeps its collider and is drawn darker, as the shade between the legs. Shapes only.
-void dressPlatform(Engine& engine, GameObject& block, const LevelBox& box) {
+// crossed braces between them, a deck over its top and a railing round the deck, except on the
+// sides left open. The block keeps its collider and is drawn darker, as the shade between the
+// legs. Shapes only.
+void dressPlatform(Engine& engine, GameObject& block, const LevelBox& box,
+                   const PlatformSides& open) {
   const glm::vec3 h = box.size * 0.5f;
   if (Shape* body = block.getComponent<Shape>()) {
     body->color = glm::vec4(glm::vec3(body->color) * 0.45f, 1.f);
@@ -217,6 +246,7 @@ void dressPlatform(Engine& engine, GameObject& block, const LevelBox& box) {
       }
     }
     // The railing along this edge of the deck: posts, a hand rail and a knee rail.
+    if (open[static_cast<std::size_t>(side)]) continue;
     const float edge = (alongX ? h.z : h.x) + kPlatformOverhang - 0.06f;
     const float reach = half + kPlatformOverhang - 0.06f;
     const int posts = stops(-reach, reach, kRailingPostGap);
@@ -870,7 +900,9 @@ void MissionSceneBuilder::buildProps(LevelContext& c) {
     if (auto cropped = cropBox(c.arena.blocks[b], maxZ)) {
       GameObject& block = solidBox(engine_, props.transform(), "Block" + std::to_string(b),
                                    *cropped, c.origin, c.arena.look.wall);
-      if (c.arena.isPlatform(static_cast<int>(b))) dressPlatform(engine_, block, *cropped);
+      if (c.arena.isPlatform(static_cast<int>(b))) {
+        dressPlatform(engine_, block, *cropped, fightSides(*cropped, c.level));
+      }
     }
   }
   if (c.prison) c.prison->transform().setParent(&props.transform());

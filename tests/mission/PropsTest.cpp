@@ -135,11 +135,15 @@ TEST_P(PropsGate, SwingsOpenAndThePadlockDropsWhenTheLockBreaks) {
 INSTANTIATE_TEST_SUITE_P(Levels, PropsGate, ::testing::Values(2, 8));
 
 // The sniper's rooftop and the enemies' towers are dressed as raised platforms, a deck on legs
-// with a railing round it, all drawing: the only collider is the block's own, as it was.
+// with a railing round it, all drawing: the only collider is the block's own, as it was. The
+// rooftop the player fights from has no rail on the sides he looks over at the street.
 TEST(PropsPlatforms, TheSnipersRooftopIsADeckOnLegsWithARailing) {
   test::MissionGame m;
   m.load(3);
-  const Arena& arena = LevelCatalogue::of(m.game()).arenaOf(LevelCatalogue::of(m.game()).level(3));
+  const LevelFile& file = LevelCatalogue::of(m.game()).level(3);
+  const Arena& arena = LevelCatalogue::of(m.game()).arenaOf(file);
+  const glm::vec3 firstCover = file.steps.front().marker.position;
+  bool sawTheRoof = false;
   ASSERT_FALSE(arena.platforms.empty());
   Transform* level = m.gamePlay().levelManager->transform().findChild("Level03");
   ASSERT_NE(level, nullptr);
@@ -162,14 +166,24 @@ TEST(PropsPlatforms, TheSnipersRooftopIsADeckOnLegsWithARailing) {
     }
     EXPECT_EQ(parts["Deck"], 1) << b;
     EXPECT_GE(parts["Leg"], 4) << b;
-    EXPECT_GE(parts["Post"], 8) << b;
-    EXPECT_GE(parts["Rail"], 8) << b;
+    const LevelBox& solid = arena.blocks[static_cast<std::size_t>(b)];
+    const glm::vec3 off = firstCover - solid.center;
+    if (std::abs(off.x) <= solid.size.x * 0.5f && std::abs(off.z) <= solid.size.z * 0.5f) {
+      sawTheRoof = true;
+      // Rails come in pairs, a hand rail over a knee rail, one pair a side.
+      EXPECT_GE(parts["Rail"], 2) << "the far side keeps its rail";
+      EXPECT_LE(parts["Rail"], 6) << "the street side has none";
+    } else {
+      EXPECT_GE(parts["Post"], 8) << b;
+      EXPECT_EQ(parts["Rail"], 8) << b;
+    }
     EXPECT_GE(parts["Brace"], 8) << b;
     const auto* collider = block->gameObject().getComponent<physics::BoxCollider>();
     ASSERT_NE(collider, nullptr);
     EXPECT_EQ(collider->size.y, arena.blocks[static_cast<std::size_t>(b)].size.y);
   }
   EXPECT_GT(dressed, 1);
+  EXPECT_TRUE(sawTheRoof) << "the first cover stands on a platform";
   // A block that is no platform stays a plain box.
   for (std::size_t b = 0; b < arena.blocks.size(); ++b) {
     Transform* block = props->transform().findChild("Block" + std::to_string(b));
@@ -223,6 +237,23 @@ TEST(PropsBillboard, FillsWithTheEnemysHealthFacesTheCameraAndGoesAtZero) {
   b.w.frames(1);
   EXPECT_FLOAT_EQ(b.fill(), 0.f);
   EXPECT_FALSE(b.bar->activeSelf()) << "gone in the same frame";
+}
+
+// A soldier ducking behind his cover lowers his head: the bar comes down with it, by as much.
+TEST(PropsBillboard, KeepsItsHeightOverTheHeadAsTheSoldierDucks) {
+  BillboardWorld b;
+  GameObject& head =
+      b.w.engine().createObject("Head", &b.bar->transform().parent()->gameObject().transform());
+  head.transform().setLocalPosition({0.f, 1.7f, 0.f});
+  b.bar->transform().setLocalPosition({0.f, 2.2f, 0.f});
+  b.w.frames(1);
+  EXPECT_NEAR(b.bar->transform().localPosition().y, 2.2f, 1e-5f);
+  head.transform().setLocalPosition({0.f, 0.9f, 0.f});
+  b.w.frames(1);
+  EXPECT_NEAR(b.bar->transform().localPosition().y, 1.4f, 1e-5f);
+  head.transform().setLocalPosition({0.f, 1.7f, 0.f});
+  b.w.frames(1);
+  EXPECT_NEAR(b.bar->transform().localPosition().y, 2.2f, 1e-5f) << "and up again as he rises";
 }
 
 TEST(PropsBillboard, WaitsForACameraWithoutTurningOrFilling) {

@@ -5,6 +5,8 @@
 
 #include "platform/engine/Camera.h"
 #include "platform/engine/Shape.h"
+#include "platform/kit/CharacterArms.h"
+#include "platform/kit/GunHold.h"
 #include "platform/kit/GunModel.h"
 #include "platform/kit/KitFactory.h"
 #include "platform/physics/BoxCollider.h"
@@ -91,9 +93,12 @@ GameObject& MenuShowcase::heldGun(Engine& engine, GameObject& figure, const std:
   gun.transform().setLocalPosition(held.holdOffset);
   if (gunModel.empty()) {
     gun.addComponent<Shape>(Shape::Kind::Box, held.size, held.color);
+    gun.addComponent<kit::GunHold>(kit::GunModel::boxHands(held.size));
   } else {
     gunModel.build(engine, gun.transform());
   }
+  // Shown together: the figure's hands are on this gun whenever it is on the stand.
+  kit::CharacterArms::holdStill(figure.transform(), gun.transform());
   gun.setActive(false);
   return gun;
 }

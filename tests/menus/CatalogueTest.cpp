@@ -5,6 +5,9 @@
 
 #include "menus/Catalogue.h"
 #include "menus/MenuTestSupport.h"
+#include "platform/engine/Engine.h"
+#include "platform/kit/CharacterArms.h"
+#include "platform/kit/KitFactory.h"
 
 namespace cp {
 namespace {
@@ -122,6 +125,43 @@ TEST(Catalogue, ShippedGunsEachHaveTheirOwnModel) {
   EXPECT_FALSE(carbine.has(Part::scope));
   EXPECT_GT(sniper.boundsMax().z - sniper.boundsMin().z,
             1.4f * (carbine.boundsMax().z - carbine.boundsMin().z));
+}
+
+// Every shipped gun, plain or scoped, is held the rifleman's way by a figure of the game's build
+// at the hold the game gives: the front hand well ahead of the trigger hand and under the gun,
+// not inside any part, and both within reach of their shoulders (a long gun may stretch an arm
+// a little, never out of shape).
+TEST(Catalogue, ShippedGunsAreHeldWithinReach) {
+  const Catalogue c = Catalogue::load(test::menuContentDir());
+  constexpr float kReach = kit::CharacterArms::kUpperLength + kit::CharacterArms::kForeLength;
+  for (const GunDetails& g : c.guns) {
+    for (const kit::GunModel& model : {g.model, g.model.scoped()}) {
+      SCOPED_TRACE(g.gunName + (model.has(kit::GunModel::Part::scope) ? " scoped" : ""));
+      const kit::GunModel::Hands hands = model.hands();
+      EXPECT_GE(hands.support.z - hands.grip.z, 0.2f);
+      for (const kit::GunModel::Piece& p : model.pieces) {
+        if (p.pitch != 0.f || p.part == kit::GunModel::Part::foregrip) continue;  // round it
+        const glm::vec3 d = glm::abs(hands.support - p.at) - p.size * 0.5f;
+        EXPECT_TRUE(d.x > 0.f || d.y > 0.f || d.z > 0.f)
+            << "front hand inside the " << kit::GunModel::partName(p.part);
+      }
+      Engine engine;
+      GameObject& figure = engine.createObject("Figure");
+      kit::buildFigure(figure, kit::CharacterParams{});
+      GameObject& gun = engine.createObject("Gun", &figure.transform());
+      gun.transform().setLocalPosition(kit::GunParams{}.holdOffset);
+      model.build(engine, gun.transform());
+      kit::CharacterArms arms;
+      kit::GunModel::Hands held;
+      ASSERT_TRUE(arms.find(figure.transform()));
+      ASSERT_TRUE(kit::CharacterArms::handsOf(figure.transform(), gun.transform(), held));
+      arms.pose(glm::mat4(1.f), 1.f, &held);
+      for (int side : {0, 1}) {
+        const kit::CharacterArms::Joints& j = arms.joints(side);
+        EXPECT_LT(glm::distance(j.shoulder, j.hand), kReach * 1.1f) << "side " << side;
+      }
+    }
+  }
 }
 
 // A gun's model: each piece one of the known parts, a box with a size or a cylinder with a

@@ -8,6 +8,8 @@
 #include "menus/MenuTestSupport.h"
 #include "menus/PlayerSelection.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Shape.h"
+#include "platform/kit/GunHold.h"
 #include "platform/kit/GunModel.h"
 #include "state/PrefKeys.h"
 
@@ -211,6 +213,18 @@ TEST_F(CharacterScreen, EachCharacterHoldsTheChosenGun) {
     const std::size_t pieces = (i == last ? chosen.scoped() : chosen).pieces.size();
     EXPECT_EQ(model->childCount(), static_cast<int>(pieces));
     EXPECT_EQ(model->findChild("scope") != nullptr, i == last);
+    // And in his hands: the trigger hand on the grip, the other under the front.
+    const kit::GunHold* hold = model->gameObject().getComponent<kit::GunHold>();
+    ASSERT_NE(hold, nullptr);
+    const Transform& figure =
+        s.characterDetails[static_cast<std::size_t>(i)].characterObject->transform();
+    const auto hand = [&](std::string_view name) {
+      const Transform& t = *figure.findChild(name);
+      return glm::vec3(t.localToWorldMatrix() * t.gameObject().getComponent<Shape>()->pose *
+                       glm::vec4(0.f, 0.f, 0.f, 1.f));
+    };
+    EXPECT_LT(glm::distance(hand("HandR"), model->transformPoint(hold->hands.grip)), 1e-3f);
+    EXPECT_LT(glm::distance(hand("HandL"), model->transformPoint(hold->hands.support)), 1e-3f);
   }
 }
 

@@ -95,9 +95,19 @@ Transform& Transform::root() {
   return *t;
 }
 
+glm::mat4 Transform::localMatrix() const {
+  return glm::translate(glm::mat4(1.f), localPosition_) * glm::mat4_cast(localRotation_) *
+         glm::scale(glm::mat4(1.f), localScale_);
+}
+
+glm::mat4 Transform::matrixIn(const Transform& ancestor) const {
+  glm::mat4 m = localMatrix();
+  for (const Transform* t = parent_; t && t != &ancestor; t = t->parent_) m = t->localMatrix() * m;
+  return m;
+}
+
 glm::mat4 Transform::localToWorldMatrix() const {
-  glm::mat4 local = glm::translate(glm::mat4(1.f), localPosition_) * glm::mat4_cast(localRotation_) *
-                    glm::scale(glm::mat4(1.f), localScale_);
+  const glm::mat4 local = localMatrix();
   return parent_ ? parent_->localToWorldMatrix() * local : local;
 }
 
@@ -127,8 +137,7 @@ void Transform::setPosition(glm::vec3 world) {
 }
 
 void Transform::setRotation(glm::quat world) {
-  localRotation_ =
-      glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * world : world);
+  localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * world : world);
 }
 
 glm::vec3 Transform::transformPoint(glm::vec3 local) const {
@@ -172,7 +181,8 @@ void Transform::lookAt(glm::vec3 worldPoint, glm::vec3 worldUp) {
   if (glm::length(dir) < 1e-6f) return;
   const glm::vec3 f = glm::normalize(dir);
   glm::vec3 up = worldUp;
-  if (glm::length(glm::cross(f, up)) < 1e-6f) up = std::abs(f.y) < 0.9f ? glm::vec3(0, 1, 0) : glm::vec3(0, 0, 1);
+  if (glm::length(glm::cross(f, up)) < 1e-6f)
+    up = std::abs(f.y) < 0.9f ? glm::vec3(0, 1, 0) : glm::vec3(0, 0, 1);
   setRotation(glm::quatLookAtLH(f, up));
 }
 

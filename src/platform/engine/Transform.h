@@ -61,6 +61,11 @@ class Transform {
   glm::vec3 up() const { return rotation() * glm::vec3(0, 1, 0); }
   glm::vec3 right() const { return rotation() * glm::vec3(1, 0, 0); }
 
+  // Position, rotation, then scale: this transform's place in its parent.
+  glm::mat4 localMatrix() const;
+  // This transform's place in the space of `ancestor` (which it must be under, or the world's
+  // when it is not): a part's place in its character, whatever moves the character.
+  glm::mat4 matrixIn(const Transform& ancestor) const;
   glm::mat4 localToWorldMatrix() const;
   glm::mat4 worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
   glm::vec3 transformPoint(glm::vec3 local) const;

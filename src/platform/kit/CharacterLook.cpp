@@ -1,6 +1,8 @@
 #include "platform/kit/CharacterLook.h"
 
 #include <algorithm>
+#include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -25,6 +27,7 @@ void CharacterLook::lateUpdate() {
     motor_ = gameObject().getComponent<CharacterMotor>();
     health_ = gameObject().getComponent<Health>();
     ai_ = gameObject().getComponent<EnemyAI>();
+    arms_.find(transform());
     resolved_ = true;
   }
   CharacterMotor* motor = motor_.get();
@@ -56,7 +59,13 @@ void CharacterLook::lateUpdate() {
   const bool shooting = now - lastShotAt_ < riseSeconds;
   const float goal = motor->isAlive() && motor->inCover() && !shooting ? 1.f : 0.f;
   crouch_ = CharacterPose::ease(crouch_, goal, CharacterPose::kCrouchRate, deltaTime());
-  apply(fallDegrees(), CharacterPose::flash(static_cast<float>(now - hitAt_)));
+  Gun* gun = motor->gun();
+  hold(gun && gun->gameObject().activeSelf() ? gun : nullptr);
+  // Ducking, the motor has moved the head itself (and may go deeper than a crouch in cover):
+  // the picture comes down as far.
+  const float sink = std::max(CharacterPose::drop(crouch_, motor->headHeight), motor->duckDrop());
+  followAim(deltaTime(), sink);
+  apply(sink, fallDegrees(), CharacterPose::flash(static_cast<float>(now - hitAt_)));
 }
 
 void CharacterLook::showMuzzleFlash(bool on) {
@@ -70,24 +79,74 @@ float CharacterLook::crouch() const {
   return std::max(crouch_, motor ? motor->duckAmount() : 0.f);
 }
 
-void CharacterLook::apply(float fall, float flash) {
+void CharacterLook::hold(Gun* gun) {
+  if (held_.get() == gun) return;
+  held_ = gun;
+  holds_ = gun && CharacterArms::handsOf(transform(), gun->transform(), hands_);
+  heldFlash_ = nullptr;
+  if (!gun) return;
+  if (const GameObject* muzzle = gun->muzzle.get()) {
+    if (const Transform* f = muzzle->transform().findChild("MuzzleFlash")) {
+      heldFlash_ = f->gameObject().getComponent<Shape>();
+      heldFlashAt_ = f->matrixIn(transform());
+    }
+  }
+}
+
+void CharacterLook::followAim(float dt, float sink) {
+  float pitch = 0.f, yaw = 0.f;
+  const CharacterMotor* motor = motor_.get();
+  const Gun* gun = held_.get();
+  if (gun && motor->isAlive() && motor->hasAimTarget()) {
+    const glm::vec3 at = transform().inverseTransformPoint(motor->aimTarget());
+    const glm::vec3 d = at - (gun->transform().localPosition() - glm::vec3(0.f, sink, 0.f));
+    const float flat = std::sqrt(d.x * d.x + d.z * d.z);
+    // A point at his feet or behind him (the cover he leans on, a ray into the floor) is no
+    // aim to turn the gun to: it would swing the barrel into his own body.
+    if (flat > 1.5f && d.z > 0.f) {
+      pitch = std::clamp(glm::degrees(std::atan2(d.y, flat)), -mostPitch, mostPitch);
+      yaw = std::clamp(glm::degrees(std::atan2(d.x, d.z)), -mostYaw, mostYaw);
+    }
+  }
+  aimPitch_ = CharacterPose::ease(aimPitch_, pitch, aimRate, dt);
+  aimYaw_ = CharacterPose::ease(aimYaw_, yaw, aimRate, dt);
+}
+
+void CharacterLook::apply(float sink, float fall, float flash) {
   const float headHeight = motor_->headHeight;
-  // Ducking, the motor has moved the head itself (and may go deeper than a crouch in cover):
-  // the picture comes down as far, sinking the head only the rest of the way.
+  // A ducking head has been moved by the motor already: it sinks only the rest of the way.
   const float ducked = motor_->duckDrop();
-  const float sink = std::max(CharacterPose::drop(crouch_, headHeight), ducked);
   if (Shape* body = gameObject().getComponent<Shape>()) {
     body->pose = CharacterPose::sunkBody(sink, headHeight, fall, radius);
     body->flash = flash;
   }
+  // The picture of the character's space: down with a fall, and the parts sunk by the crouch;
+  // the gun in the hands turned, about where it is held, to where it aims.
+  const glm::mat4 down = CharacterPose::fallMatrix(fall, radius);
+  const glm::mat4 sunk = glm::translate(glm::mat4(1.f), {0.f, -sink, 0.f});
+  const Gun* held = held_.get();
+  glm::mat4 aim(1.f);
+  if (held) {
+    const glm::vec3 at = held->transform().localPosition();
+    aim = glm::translate(glm::mat4(1.f), at) *
+          glm::rotate(glm::mat4(1.f), glm::radians(aimYaw_), {0.f, 1.f, 0.f}) *
+          glm::rotate(glm::mat4(1.f), glm::radians(-aimPitch_), {1.f, 0.f, 0.f}) *
+          glm::translate(glm::mat4(1.f), -at);
+  }
+  const glm::mat4 heldPicture = down * sunk * aim;
   Transform& root = transform();
   for (int i = 0; i < root.childCount(); ++i) {
     Transform& child = root.child(i);
-    const glm::mat4 local = localMatrix(child);
+    const bool isHeld = held && &child.gameObject() == &held->gameObject();
+    const glm::mat4 local = child.localMatrix();
     if (Shape* shape = child.gameObject().getComponent<Shape>()) {
-      const HitZone* zone = child.gameObject().getComponent<HitZone>();
-      const float sunk = zone && zone->isHead() ? ducked : 0.f;
-      shape->pose = CharacterPose::sunkPart(local, sink, fall, radius, sunk);
+      if (isHeld) {
+        shape->pose = CharacterPose::within(local, heldPicture);
+      } else {
+        const HitZone* zone = child.gameObject().getComponent<HitZone>();
+        const float already = zone && zone->isHead() ? ducked : 0.f;
+        shape->pose = CharacterPose::sunkPart(local, sink, fall, radius, already);
+      }
       shape->flash = flash;
     }
     // A gun's parts sit one level down, under its model, and go where the gun goes; the guns
@@ -95,21 +154,30 @@ void CharacterLook::apply(float fall, float flash) {
     if (!child.gameObject().activeSelf()) continue;
     const Transform* model = child.findChild(GunModel::kModelName);
     if (!model || !model->gameObject().activeSelf()) continue;
-    const glm::mat4 modelLocal = local * localMatrix(*model);
+    const glm::mat4 modelLocal = local * model->localMatrix();
     for (int k = 0; k < model->childCount(); ++k) {
       Transform& piece = model->child(k);
       Shape* shape = piece.gameObject().getComponent<Shape>();
       if (!shape) continue;
-      shape->pose = CharacterPose::sunkPart(modelLocal * localMatrix(piece), sink, fall, radius);
+      const glm::mat4 pieceLocal = modelLocal * piece.localMatrix();
+      shape->pose = isHeld ? CharacterPose::within(pieceLocal, heldPicture)
+                           : CharacterPose::sunkPart(pieceLocal, sink, fall, radius);
       shape->flash = flash;
     }
   }
-}
-
-glm::mat4 CharacterLook::localMatrix(const Transform& t) {
-  return glm::scale(
-      glm::translate(glm::mat4(1.f), t.localPosition()) * glm::mat4_cast(t.localRotation()),
-      t.localScale());
+  if (Shape* muzzleFlash = heldFlash_.get()) {
+    muzzleFlash->pose = CharacterPose::within(heldFlashAt_, heldPicture);
+  }
+  // The arms last, over the pose the loop gave them: the hands on the gun as it is drawn.
+  const float kept = headHeight > 0.f ? std::max(0.f, 1.f - sink / headHeight) : 1.f;
+  if (held && holds_) {
+    const glm::mat4 hands = sunk * aim;
+    const GunModel::Hands now{glm::vec3(hands * glm::vec4(hands_.grip, 1.f)),
+                              glm::vec3(hands * glm::vec4(hands_.support, 1.f))};
+    arms_.pose(down, kept, &now);
+  } else {
+    arms_.pose(down, kept, nullptr);
+  }
 }
 
 }  // namespace cp::kit

@@ -4,6 +4,7 @@
 
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Ref.h"
+#include "platform/kit/CharacterArms.h"
 
 namespace cp {
 class Shape;
@@ -14,19 +15,25 @@ namespace cp::kit {
 
 class CharacterMotor;
 class EnemyAI;
+class Gun;
 class Health;
 
 // How a character is drawn from moment to moment, on the character's root beside its motor: it
 // crouches behind the cover it holds and rises while it shoots, flashes when hit, and falls
-// over when it dies (the game takes the body out later). It only sets the poses and flashes of
-// the shapes on the root, its direct children (body, head, arms, guns) and the parts of a gun's
-// model; colliders, aim and every rule stay where they are. A soldier ducking behind his cover
-// (the motor's duck, which does move his colliders) is drawn as far down as his colliders are.
+// over when it dies (the game takes the body out later). The gun in its hands is drawn turned
+// towards what it aims at, and the arms hold it there (CharacterArms); empty hands hang. It
+// only sets the poses and flashes of the shapes on the root, its direct children (body, head,
+// arms, guns), the parts of a gun's model and its muzzle flash; colliders, the muzzle the shots
+// leave from, aim and every rule stay where they are. A soldier ducking behind his cover (the
+// motor's duck, which does move his colliders) is drawn as far down as his colliders are.
 class CharacterLook : public Behaviour {
  public:
   float riseSeconds = 0.7f;    // how long it stays up after a shot
   float flashSeconds = 0.05f;  // how long the muzzle flash shows
   float radius = 0.35f;        // the body's, for where a fallen body rests
+  float aimRate = 240.f;       // degrees a second the drawn gun turns after the aim
+  float mostPitch = 50.f;      // degrees the drawn gun tips up or down, at most
+  float mostYaw = 35.f;        // degrees it turns aside of the body's heading, at most
 
   CharacterLook() = default;
   // A copy starts standing and finds its own motor.
@@ -34,25 +41,45 @@ class CharacterLook : public Behaviour {
       : Behaviour(other),
         riseSeconds(other.riseSeconds),
         flashSeconds(other.flashSeconds),
-        radius(other.radius) {}
+        radius(other.radius),
+        aimRate(other.aimRate),
+        mostPitch(other.mostPitch),
+        mostYaw(other.mostYaw) {}
   ~CharacterLook() override = default;
 
   // How far down it is drawn: in its cover, or ducking behind it (see CharacterMotor).
   float crouch() const;
   float fallDegrees() const;
+  // Where the drawn gun points now, degrees: up from level, and to the right of the heading.
+  float aimPitch() const { return aimPitch_; }
+  float aimYaw() const { return aimYaw_; }
+  // The arms as last posed (their joints in the character's space, before a fall).
+  const CharacterArms& arms() const { return arms_; }
 
   void lateUpdate() override;
 
  private:
-  void apply(float fall, float flash);
-  // A child's place in its parent: position, rotation, then scale.
-  static glm::mat4 localMatrix(const Transform& t);
+  // Poses every drawn part: the parts sunk by `sink` metres (a crouch or duck), then the fall.
+  void apply(float sink, float fall, float flash);
   void showMuzzleFlash(bool on);
+  // Takes up the gun now in the hands (none: nullptr), when it changed.
+  void hold(Gun* gun);
+  // Eases the drawn gun's pitch and yaw towards the motor's aim, from where it is drawn.
+  void followAim(float dt, float sink);
 
   Ref<CharacterMotor> motor_;
   Ref<Health> health_;
   Ref<EnemyAI> ai_;
   Ref<Shape> muzzleFlash_;  // the one lit now
+  CharacterArms arms_;
+  // The gun in the hands and what the picture needs of it, taken up when it changes.
+  Ref<Gun> held_;
+  bool holds_ = false;          // it has hands to hold (GunHold)
+  GunModel::Hands hands_;       // in the character's space, as the gun stands unturned
+  Ref<Shape> heldFlash_;        // its muzzle flash
+  glm::mat4 heldFlashAt_{1.f};  // the flash's place in the character's space
+  float aimPitch_ = 0.f;
+  float aimYaw_ = 0.f;
   bool resolved_ = false;
   float crouch_ = 0.f;
   float lastHealth_ = -1.f;

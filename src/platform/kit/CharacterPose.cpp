@@ -53,7 +53,11 @@ glm::mat4 CharacterPose::sunkPart(const glm::mat4& local, float sink, float fall
   // Standing: every part is where it is placed, and most characters stand most of the time.
   if (rest == 0.f && fallDegrees <= 0.f) return glm::mat4(1.f);
   const glm::mat4 sunk = glm::translate(glm::mat4(1.f), {0.f, -rest, 0.f});
-  return glm::inverse(local) * fallMatrix(fallDegrees, radius) * sunk * local;
+  return within(local, fallMatrix(fallDegrees, radius) * sunk);
+}
+
+glm::mat4 CharacterPose::within(const glm::mat4& local, const glm::mat4& picture) {
+  return glm::inverse(local) * picture * local;
 }
 
 }  // namespace cp::kit

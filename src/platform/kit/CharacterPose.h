@@ -36,6 +36,9 @@ struct CharacterPose {
   // object has already been moved down by `alreadySunk` sinks only the rest of the way.
   static glm::mat4 part(const glm::mat4& local, float crouch, float headHeight, float fallDegrees,
                         float radius, float alreadySunk = 0.f);
+  // The shape pose of a part placed at `local` in the character's space for a picture of that
+  // space (what the look moves it by: a crouch, a fall, a gun's aim), in the part's own space.
+  static glm::mat4 within(const glm::mat4& local, const glm::mat4& picture);
   static glm::mat4 sunkPart(const glm::mat4& local, float sink, float fallDegrees, float radius,
                             float alreadySunk = 0.f);
 };

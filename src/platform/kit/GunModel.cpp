@@ -6,6 +6,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Shape.h"
+#include "platform/kit/GunHold.h"
 
 namespace cp::kit {
 
@@ -24,7 +25,68 @@ glm::vec3 halfExtent(const GunModel::Piece& piece) {
   return {h.x, h.y * c + h.z * s, h.y * s + h.z * c};
 }
 
+// A hand's centre sits this far under the part it holds, its palm round the part's underside.
+constexpr float kPalm = 0.025f;
+// The least room between the hands: a hand and a half.
+constexpr float kLeastSpan = 0.22f;
+// How far ahead of the grip the front hand goes on a gun with nothing to hold there.
+constexpr float kReach = 0.45f;
+
+const GunModel::Piece* firstOf(const std::vector<GunModel::Piece>& pieces, GunModel::Part part) {
+  for (const GunModel::Piece& p : pieces) {
+    if (p.part == part) return &p;
+  }
+  return nullptr;
+}
+
+// The front hand goes under the gun's body, not round what hangs from it or sits on top.
+bool heldUnder(GunModel::Part p) {
+  using P = GunModel::Part;
+  return p != P::magazine && p != P::grip && p != P::foregrip && p != P::bipod && p != P::scope &&
+         p != P::sight;
+}
+
 }  // namespace
+
+GunModel::Hands GunModel::hands() const {
+  Hands h;
+  if (pieces.empty()) return h;
+  const Piece* receiver = firstOf(pieces, Part::receiver);
+  if (!receiver) receiver = &pieces.front();
+  if (const Piece* grip = firstOf(pieces, Part::grip)) {
+    h.grip = grip->at;
+  } else {
+    h.grip = {receiver->at.x, receiver->at.y - receiver->size.y * 0.5f - kPalm,
+              receiver->at.z - receiver->size.z * 0.25f};
+  }
+  if (const Piece* fore = firstOf(pieces, Part::foregrip)) {
+    h.support = fore->at;
+    return h;
+  }
+  const Piece* guard = firstOf(pieces, Part::handguard);
+  float z = std::max(guard ? guard->at.z : h.grip.z + kReach, h.grip.z + kLeastSpan);
+  z = std::min(z, boundsMax().z - 2.f * kPalm);
+  // Under the lowest of what reaches there; under the receiver's line if nothing does.
+  float bottom = receiver->at.y - receiver->size.y * 0.5f;
+  bool found = false;
+  for (const Piece& p : pieces) {
+    const glm::vec3 half = halfExtent(p);
+    if (!heldUnder(p.part) || std::abs(p.at.z - z) > half.z) continue;
+    const float under = p.at.y - half.y;
+    bottom = found ? std::min(bottom, under) : under;
+    found = true;
+  }
+  h.support = {guard ? guard->at.x : receiver->at.x, bottom - kPalm, z};
+  return h;
+}
+
+GunModel::Hands GunModel::boxHands(glm::vec3 size) {
+  GunModel box;
+  Piece body;
+  body.size = size;
+  box.pieces.push_back(body);
+  return box.hands();
+}
 
 glm::vec3 GunModel::muzzlePoint() const {
   glm::vec3 best(0.f);
@@ -88,6 +150,7 @@ GameObject& GunModel::build(Engine& engine, Transform& gun, float scale) const {
     const Shape::Kind kind = p.kind == Kind::cylinder ? Shape::Kind::Cylinder : Shape::Kind::Box;
     part.addComponent<Shape>(kind, p.size, p.colour);
   }
+  model.addComponent<GunHold>(hands());
   return model;
 }
 

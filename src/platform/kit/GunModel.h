@@ -49,6 +49,15 @@ struct GunModel {
   // The object under a gun that holds its parts; the holder's look poses them with the gun.
   static constexpr std::string_view kModelName = "Model";
 
+  // Where a rifleman's hands go, in the gun's space: the trigger hand round the grip, the other
+  // under the front, on the foregrip, else under the handguard, else under whatever reaches
+  // that far forward (a barrel, a bullpup's receiver). Never nearer the grip than a hand's
+  // width and a half, nor past the muzzle.
+  struct Hands {
+    glm::vec3 grip{0.f};
+    glm::vec3 support{0.f};
+  };
+
   std::vector<Piece> pieces;
 
   bool empty() const { return pieces.empty(); }
@@ -67,10 +76,14 @@ struct GunModel {
   glm::vec3 boundsMax() const;
   // The same gun in a marksman's hands: a scope on top when it has none.
   GunModel scoped() const;
+  Hands hands() const;
+  // The hands on a gun drawn as a single box of `size` (centred on the origin).
+  static Hands boxHands(glm::vec3 size);
 
   static std::string_view partName(Part part) { return kPartNames[static_cast<int>(part)]; }
 
-  // The parts as children of a "Model" object under `gun`, scaled by `scale`; returns it.
+  // The parts as children of a "Model" object under `gun`, scaled by `scale`, the model carrying
+  // a GunHold with hands(); returns it.
   GameObject& build(Engine& engine, Transform& gun, float scale = 1.f) const;
 };
 

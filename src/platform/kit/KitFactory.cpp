@@ -8,11 +8,13 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Shape.h"
 #include "platform/kit/AmmoDisplay.h"
+#include "platform/kit/CharacterArms.h"
 #include "platform/kit/CharacterLook.h"
 #include "platform/kit/Cover.h"
 #include "platform/kit/Crosshair.h"
 #include "platform/kit/EnemyHealthDisplay.h"
 #include "platform/kit/EnemyMarker.h"
+#include "platform/kit/GunHold.h"
 #include "platform/kit/HitZone.h"
 #include "platform/kit/Inventory.h"
 #include "platform/kit/PlayerInput.h"
@@ -127,18 +129,12 @@ GameObject& buildFigure(GameObject& root, const CharacterParams& p) {
   GameObject& head = root.engine().createObject("Head", &root.transform());
   head.transform().setLocalPosition({0, headCentre, 0});
   head.addComponent<Shape>(Shape::Kind::Sphere, glm::vec3(p.headRadius * 2.f), p.headColor);
-  // Arms from the shoulders reaching forward to where a gun is held, in the body's colour a
-  // shade darker: with them a capsule reads as a person holding a gun.
+  // Arms in the body's colour a shade darker, hands in the head's (skin, or an enemy's gloves):
+  // with a gun in them a capsule reads as a rifleman. Posed by the character's look.
   const glm::vec4 sleeve(glm::vec3(p.bodyColor) * 0.75f, p.bodyColor.a);
-  const float shoulder = bodyHeight * 0.86f;
-  for (const float side : {1.f, -1.f}) {
-    GameObject& arm = root.engine().createObject(side > 0.f ? "ArmR" : "ArmL", &root.transform());
-    arm.transform().setLocalPosition({side * (drawnRadius + 0.02f), shoulder - 0.12f, 0.2f});
-    arm.transform().setLocalRotation(
-        glm::angleAxis(glm::radians(-side * 18.f), glm::vec3(0, 1, 0)) *
-        glm::angleAxis(glm::radians(15.f), glm::vec3(1, 0, 0)));
-    arm.addComponent<Shape>(Shape::Kind::Box, glm::vec3(0.11f, 0.11f, 0.5f), sleeve);
-  }
+  const float shoulder = bodyHeight - drawnRadius;  // where the body's top starts to round
+  CharacterArms::build(root.engine(), root.transform(), shoulder, drawnRadius - 0.03f, sleeve,
+                       p.headColor);
   return head;
 }
 
@@ -179,6 +175,7 @@ Gun& buildGun(Engine& engine, Transform& holder, const GunParams& p, const KitTy
   object.transform().setLocalPosition(p.holdOffset);
   if (p.model.empty()) {
     object.addComponent<Shape>(Shape::Kind::Box, p.size, p.color);
+    object.addComponent<GunHold>(GunModel::boxHands(p.size));
   } else {
     p.model.build(engine, object.transform());
   }

@@ -442,7 +442,7 @@ def stats(n):
 # the rooftop levels the partner must keep half of his, so there the hits stay survivable; the
 # longer pauses of the yard, rescue and valley levels make their last fights a wait.
 LATE_DAMAGE = {"a": 3.0, "b": 4, "c": 6, "d": 3, "e": 6, "f": 2.5}
-PAUSE = {"a": 0.9, "b": 1.1, "c": 1.6, "d": 1.5, "e": 1.3, "f": 1.8}
+PAUSE = {"a": 1.0, "b": 1.25, "c": 1.6, "d": 1.5, "e": 1.3, "f": 1.8}
 
 
 def squad(n):

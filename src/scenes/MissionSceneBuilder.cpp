@@ -497,6 +497,14 @@ void MissionSceneBuilder::buildHud() {
   playerBar.playerHealthPercentage = W::text(engine_, playerBar.transform(), "HealthPercentage",
                                              "100%", {190.f, 0.f}, 20, {80.f, 24.f});
   gp.healthBar = playerBar;
+  // Named where the portrait leaves the bar free: two bars of the same size read apart only by
+  // colour otherwise. Texts are centred in their rect, so each rect starts at the same edge and
+  // is as wide as its word (capitals of the HUD's 15 px font run about 8.8 px).
+  const auto barLabel = [&](Transform& bar, const char* word) -> Text& {
+    const float width = 8.8f * static_cast<float>(std::string_view(word).size());
+    return W::text(engine_, bar, "Label", word, {-92.f + width * 0.5f, 0.f}, 15, {width, 22.f});
+  };
+  healthLabel_ = barLabel(playerBar.transform(), "HEALTH").gameObject();
 
   kit::WidgetParams allyParams = barParams;
   allyParams.name = "AllyHealthBar";
@@ -506,6 +514,7 @@ void MissionSceneBuilder::buildHud() {
       static_cast<CharacterHealthBar&>(kit::buildHealthBar(engine_, allyParams, nullptr, types));
   allyBar.audioSource = allyBar.gameObject().addComponent<AudioSource>();
   allyBar.audioClips = {AudioClip{"ally-under-fire", 1.4f}, AudioClip{"cover-me", 1.1f}};
+  barLabel(allyBar.transform(), "ALLY");
   allyBar.gameObject().setActive(false);
   allyBar_ = allyBar;
 
@@ -581,6 +590,7 @@ void MissionSceneBuilder::buildControls(Transform& c, CharacterHealthBar& player
     if (GamePlay* g = ref.get()) g->onSensetivitySliderChange();
   });
   gp.senstivitySlider = s;
+  W::text(engine_, slider.transform(), "Label", "AIM", {132.f, 0.f}, 15, {56.f, 22.f});
 
   // The kill shot is watched with nothing over it but the clock, whose slowed seconds show the
   // slowed time.
@@ -589,7 +599,8 @@ void MissionSceneBuilder::buildControls(Transform& c, CharacterHealthBar& player
                              gp.currentCash->gameObject(),
                              gp.enemyCount->gameObject(),
                              gp.gunAmmo->gameObject(),
-                             playerBar.playerHealthPercentage->gameObject()};
+                             playerBar.playerHealthPercentage->gameObject(),
+                             healthLabel_};
   gp.enableDisableImages.clear();
   std::vector<Image*> images;
   playerBar.gameObject().getComponentsInChildren(images, true);

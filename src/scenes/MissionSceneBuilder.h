@@ -111,6 +111,7 @@ class MissionSceneBuilder {
   Ref<GameObject> canvas_;
   Ref<kit::Crosshair> crosshair_;
   Ref<CharacterHealthBar> allyBar_;
+  Ref<GameObject> healthLabel_;  // the player's bar's name, hidden with the HUD
   std::vector<Ref<GameObject>> players_;
 };
 

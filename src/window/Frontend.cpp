@@ -208,6 +208,7 @@ void Frontend::draw() {
     shapes_->atmosphere.zenith = camera->skyTop;
     shapes_->atmosphere.horizon = camera->skyHorizon;
     shapes_->shadows = WindowSettings::shadows(settings_);
+    shapes_->shadowArea = mission ? ShadowMap::kMission : ShadowMap::kStudio;
     t = now();
     shapes_->collect(engine_);
     build += now() - t;

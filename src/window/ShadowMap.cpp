@@ -60,15 +60,17 @@ ShadowMap::~ShadowMap() {
   if (program_) glDeleteProgram(program_);
 }
 
-glm::mat4 ShadowMap::lightMatrix(glm::vec3 lightDirection, glm::vec3 eye, glm::vec3 forward) {
+glm::mat4 ShadowMap::lightMatrix(glm::vec3 lightDirection, glm::vec3 eye, glm::vec3 forward,
+                                 Area area) {
   glm::vec3 flat(forward.x, 0.f, forward.z);
   flat = glm::length(flat) > 1e-4f ? glm::normalize(flat) : glm::vec3(0, 0, 1);
-  const glm::vec3 centre = glm::vec3(eye.x, 0.f, eye.z) + flat * (kReach * 0.6f);
+  const glm::vec3 centre = glm::vec3(eye.x, 0.f, eye.z) + flat * area.ahead;
   const glm::vec3 dir = glm::normalize(lightDirection);
   const glm::vec3 up = std::abs(dir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
   constexpr float kBack = 80.f;
   const glm::mat4 view = glm::lookAt(centre - dir * kBack, centre, up);
-  return glm::ortho(-kReach, kReach, -kReach, kReach, 1.f, kBack * 2.f) * view;
+  const float r = area.reach;
+  return glm::ortho(-r, r, -r, r, 1.f, kBack * 2.f) * view;
 }
 
 void ShadowMap::begin(const glm::mat4& lightViewProjection) const {

@@ -13,7 +13,19 @@ namespace cp::window {
 class ShadowMap {
  public:
   static constexpr int kSize = 1024;
-  static constexpr float kReach = 32.f;  // half the side of the square it covers, in metres
+
+  // The square the map covers, seen from the light: its middle on the ground `ahead` metres in
+  // front of the eye, `reach` metres from there to a side. A texel's side is the finest detail
+  // a shadow keeps and the scale of the offsets that keep a surface from shading itself.
+  struct Area {
+    float ahead = 0.f;
+    float reach = 1.f;
+    float texel() const { return 2.f * reach / static_cast<float>(kSize); }
+  };
+  // A mission's fight, up to some 50 m ahead, at 6 cm a texel.
+  static constexpr Area kMission{19.2f, 32.f};
+  // The menus' studio: a turntable 4 m before the eye, a figure standing on it, at 5 mm.
+  static constexpr Area kStudio{4.f, 2.5f};
 
   ShadowMap();
   ~ShadowMap();
@@ -23,9 +35,9 @@ class ShadowMap {
   bool ok() const { return program_ != 0 && framebuffer_ != 0; }
   const std::string& error() const { return error_; }
 
-  // The light's view and projection for a camera at `eye` looking along `forward`: centred a
-  // little ahead of it, where the fight is, so the shadows near the player are the sharpest.
-  static glm::mat4 lightMatrix(glm::vec3 lightDirection, glm::vec3 eye, glm::vec3 forward);
+  // The light's view and projection over `area` for a camera at `eye` looking along `forward`.
+  static glm::mat4 lightMatrix(glm::vec3 lightDirection, glm::vec3 eye, glm::vec3 forward,
+                               Area area);
 
   // Binds the depth target and the depth program with this light matrix; the caller draws its
   // instanced meshes, then calls end() to put the viewport back.

@@ -32,6 +32,7 @@ layout(location = 6) in vec4 aColour;
 uniform mat4 uViewProjection;
 uniform vec3 uLightDirection;
 uniform mat4 uLightMatrix;
+uniform vec2 uShadowOffset;  // metres off the surface: at a light along it, and at any light
 uniform vec3 uEye;
 out vec3 vNormal;
 flat out vec4 vColour;  // one an instance: nothing to interpolate
@@ -45,11 +46,17 @@ void main() {
   vec4 world = aModel * vec4(aPosition, 1.0);
   vFromEye = world.xyz - uEye;
 #ifdef SHADOWS
-  // Where the light's map is read, a little off the surface towards the light so a face does
-  // not shade itself. The light's projection is orthographic, so this is linear in the
-  // position and the rasteriser interpolates it exactly: no matrix per pixel.
+  // Where the light's map is read: off the surface along its normal, so a face does not shade
+  // itself. The farther the light leans along the face, the more of the map's texels it
+  // crosses in one of the face's, and the farther out the read (in texels of the map: the
+  // studio's small map and the mission's big one alike). The light's projection is
+  // orthographic, so this is linear in the position and the rasteriser interpolates it
+  // exactly: no matrix per pixel.
   vec3 n = normalize(vNormal);
-  vec4 l = uLightMatrix * vec4(world.xyz + n * sign(dot(n, -uLightDirection)) * 0.04, 1.0);
+  float facing = dot(n, -uLightDirection);
+  float along = sqrt(clamp(1.0 - facing * facing, 0.0, 1.0));
+  vec3 off = n * (uShadowOffset.x * along + uShadowOffset.y);
+  vec4 l = uLightMatrix * vec4(world.xyz + off, 1.0);
   vShadow = l.xyz * 0.5 + 0.5;
 #else
   vShadow = vec3(0.0);
@@ -87,8 +94,9 @@ float sunlit() {
 }
 void main() {
   vec3 n = normalize(vNormal);
-  // Both faces lit alike: planes and thin boxes are seen from either side.
-  float diffuse = abs(dot(n, -uLightDirection)) * sunlit();
+  // A face turned from the light is in its own shade: it needs no map, and the map's edge
+  // would leak light onto it.
+  float diffuse = max(dot(n, -uLightDirection), 0.0) * sunlit();
   vec3 colour = vColour.rgb * (uAmbient + uLightColour * diffuse);
 #ifdef HAZE
   float t = clamp((length(vFromEye) - uFog.x) * uFog.y, 0.0, 1.0);
@@ -171,6 +179,11 @@ constexpr float kMinTracerPixels = 1.5f;
 constexpr glm::vec4 kTracerColour{4.f, 3.2f, 1.2f, 1.f};
 constexpr float kReferenceLines = 720.f;
 
+// How far off a surface the light's map is read, in its texels: so many at a light along the
+// face, so many more at any light. The read covers some two texels (four filtered taps), so a
+// face's own depth a texel and more away must still lie behind it.
+constexpr glm::vec2 kShadowOffsetTexels{1.5f, 0.5f};
+
 // The view shakes a moment as a blast goes off.
 constexpr float kShakeSeconds = 0.4f;
 constexpr float kShakeMetres = 0.12f;
@@ -246,6 +259,7 @@ ShapeRenderer::ShapeRenderer()
       p.lightColour = glGetUniformLocation(p.program, "uLightColour");
       p.ambient = glGetUniformLocation(p.program, "uAmbient");
       p.lightMatrix = glGetUniformLocation(p.program, "uLightMatrix");
+      p.shadowOffset = glGetUniformLocation(p.program, "uShadowOffset");
       p.shadowSampler = glGetUniformLocation(p.program, "uShadowMap");
       p.eye = glGetUniformLocation(p.program, "uEye");
       p.fog = glGetUniformLocation(p.program, "uFog");
@@ -512,7 +526,7 @@ int ShapeRenderer::draw(const Camera& camera, float aspect) const {
   glBindBuffer(GL_ARRAY_BUFFER, 0);
 
   const glm::mat4 lightMatrix =
-      ShadowMap::lightMatrix(light.direction, eye, turn * glm::vec3(0, 0, 1));
+      ShadowMap::lightMatrix(light.direction, eye, turn * glm::vec3(0, 0, 1), shadowArea);
   if (shadows) {
     GLint viewport[4];
     glGetIntegerv(GL_VIEWPORT, viewport);
@@ -546,6 +560,8 @@ int ShapeRenderer::draw(const Camera& camera, float aspect) const {
   glUniform3fv(p.lightColour, 1, glm::value_ptr(light.colour));
   glUniform3fv(p.ambient, 1, glm::value_ptr(light.ambient));
   glUniformMatrix4fv(p.lightMatrix, 1, GL_FALSE, glm::value_ptr(lightMatrix));
+  const float texel = shadowArea.texel();
+  glUniform2f(p.shadowOffset, texel * kShadowOffsetTexels.x, texel * kShadowOffsetTexels.y);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, shadowMap_.texture());
   glUniform1i(p.shadowSampler, 0);

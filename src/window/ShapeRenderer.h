@@ -109,6 +109,7 @@ class ShapeRenderer {
   Light light;
   Atmosphere atmosphere;
   bool shadows = true;  // the light's shadow map; off for slow machines
+  ShadowMap::Area shadowArea = ShadowMap::kMission;  // what the map covers around the eye
   // Set by collect while the view rides a shot (BulletView): the frame is drawn from here, not
   // from the camera.
   std::optional<View> view;
@@ -138,7 +139,8 @@ class ShapeRenderer {
   struct Pass {
     GLuint program = 0;
     GLint viewProjection = -1, lightDirection = -1, lightColour = -1, ambient = -1,
-          lightMatrix = -1, shadowSampler = -1, eye = -1, fog = -1, fogColour = -1;
+          lightMatrix = -1, shadowOffset = -1, shadowSampler = -1, eye = -1, fog = -1,
+          fogColour = -1;
   };
   template <std::size_t N>
   int drawMeshes(const std::array<Mesh, N>& order) const;

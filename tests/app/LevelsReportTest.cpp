@@ -123,8 +123,8 @@ void expectTheCurveRisesAsTheLevelsDo() {
     lateLife += l["bot"]["life"].get<double>() / 6.0;
   }
   // The fights of the last levels are long and they hurt: the enemies fight from cover, a few
-  // up at a time, quick on the trigger. Measured 0.57 of the clock and 51 % of life left
-  // (against 0.08 and 100 % on levels 1-5).
+  // up at a time, quick on the trigger. Measured 0.58 of the clock and 46 % of life left
+  // (against 0.08 and 100 % on levels 1-5); 0.55-0.61 and 43-57 % over other seeds.
   EXPECT_GE(lateFraction, 0.55) << "the last levels take more than half their clock";
   EXPECT_LE(lateLife, 60.0) << "and wear the player down";
 

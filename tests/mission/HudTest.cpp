@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "MissionTestFixture.h"
 #include "mission/CharacterHealthBar.h"
@@ -16,6 +17,7 @@
 #include "platform/ui/Animator.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
 
 namespace cp {
 namespace {
@@ -326,7 +328,13 @@ TEST(HudSlowMotion, TheHudGoesAndComesBack) {
   EXPECT_FALSE(gp.crosshair->enabled());
   for (const auto& o : gp.enableDisableObjects) EXPECT_FALSE(o->activeSelf());
   for (const auto& i : gp.enableDisableImages) EXPECT_FALSE(i->enabled());
+  // Nothing of the health bar is left showing: not its percentage, not its name.
+  std::vector<Text*> barTexts;
+  gp.healthBar->gameObject().getComponentsInChildren(barTexts, true);
+  EXPECT_GE(barTexts.size(), 2u);
+  for (const Text* t : barTexts) EXPECT_FALSE(t->gameObject().activeInHierarchy()) << t->text;
   gp.DisableSlowMotionBullet();
+  for (const Text* t : barTexts) EXPECT_TRUE(t->gameObject().activeInHierarchy()) << t->text;
   EXPECT_TRUE(gp.crosshair->enabled());
   for (const auto& o : gp.enableDisableObjects) EXPECT_TRUE(o->activeSelf());
   for (const auto& i : gp.enableDisableImages) EXPECT_TRUE(i->enabled());

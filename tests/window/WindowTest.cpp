@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +30,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
+#include "scenes/MenuShowcase.h"
 #include "state/PrefKeys.h"
 #include "window/Frontend.h"
 #include "window/WindowSettings.h"
@@ -335,6 +338,71 @@ TEST_F(WindowTest, InAMissionTheMouseFiresAndZoomsAndTheKeysPressTheHud) {
   EXPECT_GT(shaded, 10);
   EXPECT_GT(shadedAgain, 10);
 
+  // A shadow reaches the foot of what casts it: beside a figure standing on the floor, on the
+  // side away from the light, the floor a few centimetres off is darker with shadows on. What
+  // keeps a surface from shading itself must not lift the shadows off the feet (a lit gap).
+  // Seen from that side, for a moment, so the figure hides none of it.
+  {
+    Transform& eye = g().engine().mainCamera()->transform();
+    const glm::vec3 eyeAt = eye.position();
+    const glm::quat eyeTurn = eye.rotation();
+    const glm::vec3 light = ShapeRenderer::Light{}.direction;
+    const glm::vec3 away = glm::normalize(glm::vec3(light.x, 0.f, light.z));
+    constexpr float kRadius = 0.25f;
+    const std::array<float, 2> gaps{0.04f, 0.1f};
+    const auto pose = [&](glm::vec3 foot) {
+      eye.setPosition(foot + away * 4.f + glm::vec3(0.f, 2.f, 0.f));
+      eye.lookAt(foot + glm::vec3(0.f, 0.3f, 0.f));
+    };
+    const auto pixelOf = [&](glm::vec3 world) {
+      const glm::vec3 s = camera->worldToScreenPoint(world);
+      const glm::vec2 v = camera->screenToViewportPoint(glm::vec2(s));
+      return glm::vec2(box.origin.x + v.x * box.size.x, box.origin.y + (1.f - v.y) * box.size.y);
+    };
+    const auto shadowed = [&](bool on) {
+      g().settings().set(keys::kShadows, on ? 1 : 0);
+      return capture();
+    };
+    // A bare spot of floor in view, in no other shadow and under no control.
+    std::optional<glm::vec3> foot;
+    Pixels bareOff, bareOn;
+    for (float vx = 0.3f; vx < 0.75f && !foot; vx += 0.05f) {
+      physics::RaycastHit hit;
+      eye.setPositionAndRotation(eyeAt, eyeTurn);
+      if (!physics.raycast(camera->viewportPointToRay({vx, 0.25f}), 500.f, hit)) continue;
+      if (hit.object->name() != "Floor") continue;
+      pose(hit.point);
+      bareOff = shadowed(false);
+      bareOn = shadowed(true);
+      bool bare = true;
+      for (const float gap : gaps) {
+        const glm::vec2 at = pixelOf(hit.point + away * (kRadius + gap));
+        bare = bare && !f().input().controlAt(at) &&
+               glm::length(bareOn.at(at)) > glm::length(bareOff.at(at)) - 0.02f;
+      }
+      if (bare) foot = hit.point;
+    }
+    ASSERT_TRUE(foot.has_value()) << "no bare floor in view";
+    GameObject& figure = g().engine().createObject("TestFigure");
+    figure.transform().setPosition(*foot);
+    figure.addComponent<Shape>(Shape::Kind::Capsule, glm::vec3(2.f * kRadius, 1.8f, 2.f * kRadius),
+                               glm::vec4(0.5f, 0.5f, 0.5f, 1.f));
+    const Pixels castOff = shadowed(false);
+    const Pixels cast = shadowed(true);
+    std::array<glm::vec2, gaps.size()> seen{};
+    for (std::size_t i = 0; i < gaps.size(); ++i)
+      seen[i] = pixelOf(*foot + away * (kRadius + gaps[i]));
+    g().engine().destroy(figure);
+    eye.setPositionAndRotation(eyeAt, eyeTurn);
+    frames(1);
+    for (std::size_t i = 0; i < gaps.size(); ++i) {
+      SCOPED_TRACE(std::to_string(gaps[i]) + " m from the foot");
+      const glm::vec2 at = seen[i];
+      ASSERT_LT(glm::length(castOff.at(at) - bareOff.at(at)), 0.02f) << "the figure hides it";
+      EXPECT_LT(glm::length(cast.at(at)), glm::length(castOff.at(at)) * 0.8f);
+    }
+  }
+
   // A shot in flight leaves a bright streak along the last metres of its path: one crossing
   // the view a few metres out lights the pixels it passes that were darker without it.
   {
@@ -459,6 +527,65 @@ TEST_F(WindowTest, ADragOverNoControlTurnsTheGunOnItsTurntable) {
   frames(3);
   // Dragged by hand, it stops its own slow spin.
   EXPECT_FALSE(rotator.isRotation);
+}
+
+// A convex shape standing alone can shade nothing but its own far side, which the light does
+// not reach anyway: with the light's map on, not a pixel may come out darker than with it off.
+// A face shading itself (the speckle and streaks of acne) fails it. The studio's light grazes
+// the faces turned to its camera, where acne is at its worst.
+TEST_F(WindowTest, ALoneShapeInTheStudioLooksTheSameWithShadowsOnAndOff) {
+  g().open("ObjectSelection");
+  frames(3);
+  for (GameObject* root : g().engine().roots()) {
+    if (root->getComponentInChildren<Shape>(true)) root->setActive(false);
+  }
+  struct Case {
+    const char* what;
+    Shape::Kind kind;
+    glm::vec3 size, at, degrees;
+  };
+  g().settings().set(keys::kShadows, 0);
+  const Pixels empty = capture();
+  const glm::vec3 stand = MenuShowcase::kStand;
+  const Case cases[] = {
+      {"the turntable",
+       Shape::Kind::Box,
+       {1.8f, 0.08f, 1.8f},
+       stand - glm::vec3(0, 0.6f, 0),
+       {0, 30, 0}},
+      {"a gun's receiver side on", Shape::Kind::Box, {0.06f, 0.12f, 0.7f}, stand, {0, 90, 0}},
+      {"a tilted magazine", Shape::Kind::Box, {0.05f, 0.25f, 0.1f}, stand, {0, 80, 15}},
+      {"a figure's body",
+       Shape::Kind::Capsule,
+       {0.5f, 1.7f, 0.5f},
+       stand - glm::vec3(0, 0.7f, 0),
+       {0, 0, 0}},
+      {"a head", Shape::Kind::Sphere, {0.3f, 0.3f, 0.3f}, stand, {0, 0, 0}},
+      {"a barrel", Shape::Kind::Cylinder, {0.05f, 0.f, 0.8f}, stand, {0, 70, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GameObject& shape = g().engine().createObject("TestShape");
+    shape.transform().setPosition(c.at);
+    shape.transform().setEulerAngles(c.degrees);
+    shape.addComponent<Shape>(c.kind, c.size, glm::vec4(0.6f, 0.6f, 0.62f, 1.f));
+    g().settings().set(keys::kShadows, 0);
+    const Pixels off = capture();
+    g().settings().set(keys::kShadows, 1);
+    const Pixels on = capture();
+    g().engine().destroy(shape);
+    frames(1);
+    int drawn = 0, darker = 0;
+    for (int y = 0; y < on.h; ++y) {
+      for (int x = 0; x < on.w; ++x) {
+        const glm::vec2 at(static_cast<float>(x), static_cast<float>(y));
+        if (glm::length(off.at(at) - empty.at(at)) > 0.05f) ++drawn;
+        if (glm::length(on.at(at)) < glm::length(off.at(at)) - 0.03f) ++darker;
+      }
+    }
+    EXPECT_GT(drawn, 200);
+    EXPECT_EQ(darker, 0);
+  }
 }
 
 TEST_F(WindowTest, TheWheelScrollsTheListsBarAndAnUnknownSpriteIsLoggedOnce) {

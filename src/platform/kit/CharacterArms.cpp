@@ -143,7 +143,7 @@ void CharacterArms::pose(const glm::mat4& picture, float bodyKept, const GunMode
     if (hold) {
       hand = side == kRight ? hold->grip : hold->support;
       // The trigger elbow out and down, the front elbow down under the gun.
-      bend = side == kRight ? glm::vec3(0.8f, -0.6f, -0.3f) : glm::vec3(-0.35f, -1.f, 0.f);
+      bend = side == kRight ? glm::vec3(0.7f, -0.7f, -0.2f) : glm::vec3(-0.35f, -1.f, 0.f);
     } else {
       hand = shoulder + glm::vec3(s * 0.05f, -(kUpperLength + kForeLength) * 0.97f, 0.05f);
       bend = glm::vec3(s * 0.2f, 0.f, -1.f);  // elbows back, as arms hang

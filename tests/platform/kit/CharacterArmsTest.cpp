@@ -195,6 +195,10 @@ TEST(CharacterArms, ARiflemansHandsStayOnHisGunWhereverHeAims) {
     const glm::vec3 toTarget = glm::normalize(target - drawn(barrel));
     EXPECT_GT(glm::dot(axis, toTarget), std::cos(glm::radians(1.5f)))
         << "drawn pitch " << look.aimPitch() << " yaw " << look.aimYaw();
+    // A shot's flash shows at the end of the barrel as drawn.
+    const Transform& flash = *r.gun->muzzle->transform().findChild("MuzzleFlash");
+    const float barrelHalf = barrel.gameObject().getComponent<Shape>()->size.z * 0.5f;
+    EXPECT_LT(glm::distance(drawn(flash), drawn(barrel, {0.f, 0.f, barrelHalf})), 1e-3f);
     const Transform& root = r.soldier->transform();
     EXPECT_NEAR(glm::distance(root.inverseTransformPoint(r.gun->muzzlePosition()), muzzle), 0.f,
                 1e-4f);

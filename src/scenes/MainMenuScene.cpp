@@ -93,7 +93,7 @@ void buildMainMenuScene(SceneBuild& build) {
   // Before the menu's own panels, so its Privacy button stays beneath them when they open.
   PolicyPanel::create(engine, c).buttonClick = click;
 
-  GameObject& settings = W::panel(engine, c, "SettingPanel", {0.f, 0.f}, {760.f, 420.f});
+  GameObject& settings = W::dialog(engine, c, "SettingPanel", {0.f, 0.f}, {760.f, 420.f});
   Transform& s = settings.transform();
   W::text(engine, s, "Title", "Settings", {0.f, 160.f}, 36);
   Slider& volume = slider(engine, s, "VolumeSlider", "Volume", {0.f, 60.f});
@@ -115,7 +115,7 @@ void buildMainMenuScene(SceneBuild& build) {
   menu.volumeSlider = volume;
   menu.senstivitySlider = sensitivity;
 
-  GameObject& quit = W::panel(engine, c, "QuitPanel", {0.f, 0.f}, {640.f, 300.f});
+  GameObject& quit = W::dialog(engine, c, "QuitPanel", {0.f, 0.f}, {640.f, 300.f});
   W::text(engine, quit.transform(), "Message", "Do you really want to quit?", {0.f, 60.f}, 30,
           {600.f, 50.f});
   W::button(engine, quit.transform(), "ExitYes", "Yes", {-130.f, -70.f})

@@ -279,7 +279,7 @@ void Frontend::draw() {
   stats_.widgets +=
       canvas_.draw(engine_, list, window, input_.states(), CanvasRenderer::Layer::Screen);
   if (watchOnly_) drawReplayBadge(list, fonts_, box.origin, box.size, replayEnded_);
-  notice_.draw(list, fonts_, box.origin, box.size, now());
+  notice_.draw(list, fonts_, box.origin, box.size, engine_.unscaledTime());
   build += now() - t;
   overlay_.draw(engine_);
   ImGui::Render();
@@ -301,10 +301,10 @@ void Frontend::present() {
     std::string error;
     if (Screenshot::writePng(path, w, h, pixels_, error)) {
       log_.write("window: screenshot " + path.string());
-      notice_.show("Screenshot saved to " + path.string(), now());
+      notice_.show("Screenshot saved to " + path.string(), engine_.unscaledTime());
     } else {
       log_.write("window: screenshot failed: " + error);
-      notice_.show("Screenshot not saved: " + error, now());
+      notice_.show("Screenshot not saved: " + error, engine_.unscaledTime());
     }
   }
   window_->swap();

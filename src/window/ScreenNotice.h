@@ -10,7 +10,9 @@ namespace cp::window {
 class Fonts;
 
 // A line the window says over the picture for a few seconds ("Screenshot saved to …"), then
-// lets fade. Real time: a paused game still hears what the window did.
+// lets fade. Timed by the engine's unscaled clock: it runs on while the game is paused, and a
+// window that steps faster or slower than the wall clock (a test, a slow machine) shows it for
+// the same number of frames.
 class ScreenNotice {
  public:
   static constexpr double kSeconds = 4.0;

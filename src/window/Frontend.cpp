@@ -5,6 +5,7 @@
 #include <backends/imgui_impl_sdl.h>
 
 #include <chrono>
+#include <string_view>
 
 #include "platform/engine/Camera.h"
 #include "platform/engine/Engine.h"
@@ -170,6 +171,11 @@ void Frontend::noteInputKind(const SDL_Event& e) {
     default:
       break;
   }
+}
+
+bool Frontend::seenByAPerson() const {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return !(driver && std::string_view(driver) == "offscreen");
 }
 
 bool Frontend::touchControlsShown() const {

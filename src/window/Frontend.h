@@ -69,6 +69,8 @@ class Frontend {
   // What the window last said on screen (the screenshot's path, or why it was not written).
   const ScreenNotice& notice() const { return notice_; }
 
+  // False under SDL's offscreen driver, where no one sees the window or can close it.
+  bool seenByAPerson() const;
   glm::ivec2 size() const { return window_->size(); }
   bool closed() const { return closed_; }
   bool vsync() const { return window_->vsync(); }

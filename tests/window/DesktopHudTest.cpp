@@ -459,6 +459,31 @@ TEST_F(DesktopHudTest, F12SaysOnScreenWhereItSavedThePictureOrWhyItCouldNot) {
   EXPECT_LT(lightInBand(capture()), quiet + 5) << "gone after a few seconds";
 }
 
+TEST_F(DesktopHudTest, AReplayInTheWindowSaysSoOnScreen) {
+  g().open("MainMenu");
+  frames(3);
+  const Letterbox box = Letterbox::fit(Canvas::kReferenceSize, glm::vec2(f().size()));
+  const auto badge = [&](const Pixels& p) {
+    int n = 0;
+    const float top = box.origin.y + box.size.y * 0.12f;
+    for (float y = top; y < top + box.size.y * 0.05f; y += 1.f) {
+      for (float x = (box.origin.x + box.size.x * 0.5f) - 60.f;
+           x < (box.origin.x + box.size.x * 0.5f) + 60.f; x += 1.f) {
+        if (red(p.at({x, y}))) ++n;
+      }
+    }
+    return n;
+  };
+  EXPECT_EQ(badge(capture()), 0);
+  f().setWatchOnly(true);
+  EXPECT_GT(badge(capture()), 300);
+  f().setReplayEnded(true);
+  EXPECT_GT(badge(capture()), 300) << "and once it has ended";
+  f().setWatchOnly(false);
+  f().setReplayEnded(false);
+  EXPECT_EQ(badge(capture()), 0);
+}
+
 // Headless: what the stored setting means.
 TEST(OnScreenControls, TheSettingDecidesAndAutoFollowsTheInputUsedLast) {
   struct Case {

@@ -49,6 +49,8 @@ void buildPromotionPanel(Engine& engine, Transform& canvas, PlimGameScript& prom
   install.addComponent<Button>().onClick("OnClickInstall", promo, &PlimGameScript::OnClickInstall);
   GameObject& close =
       panelButton(engine, panel.transform(), "Close", {400.f, 258.f}, {120.f, 48.f}, "Close");
+  // Dark on the picture, so the way out is plain to see.
+  close.getComponent<Image>()->color = {0.1f, 0.11f, 0.13f, 1.f};
   close.addComponent<Button>().onClick("OnCloseAd", promo, &PlimGameScript::OnCloseAd);
 }
 

@@ -76,6 +76,7 @@ using W = MenuWidgets;
 const glm::vec4 kEnemyColours[LevelFile::kEnemyKinds]{
     {0.6f, 0.16f, 0.14f, 1.f}, {0.38f, 0.1f, 0.22f, 1.f}, {0.9f, 0.42f, 0.08f, 1.f}};
 const glm::vec4 kEnemyMask{0.08f, 0.08f, 0.09f, 1.f};
+
 const glm::vec4 kLaserColour{1.f, 0.15f, 0.1f, 0.85f};
 // A sniper holds his accuracy far out; the others' falls off towards their range.
 constexpr float kSniperFalloff = 0.85f;
@@ -762,6 +763,7 @@ void MissionSceneBuilder::buildPlayers() {
     params.character.runSpeed = 3.f + 1.5f * details.speedVar;
     params.character.sprintSpeed = 5.f + 3.f * details.speedVar;
     params.character.bodyColor = MenuShowcase::playerColour(i);
+    params.character.figure = shop_.figure(details.figure);
     params.guns.clear();
     for (std::size_t g = 0; g < shop_.guns.size(); ++g) {
       params.guns.push_back(gunParams(shop_.guns[g], g, marksman, seed * 131 + i * 17));
@@ -967,6 +969,7 @@ void MissionSceneBuilder::buildPrison(LevelContext& c) {
     params.yawDegrees = 180.f;
     params.health = params.maxHealth = kCivilianHealth;
     params.bodyColor = kCivilianColour;
+    params.figure = shop_.figure("civilian");
     GameObject& civilian = kit::buildCivilian(engine_, params, c.types);
     roleOf(civilian).IsCivilian = true;
     CivilianAutoMovement& walk = civilian.addComponent<CivilianAutoMovement>();
@@ -1046,6 +1049,10 @@ void MissionSceneBuilder::buildEnemies(LevelContext& c) {
       params.character.health = params.character.maxHealth = stats.health;
       params.character.bodyColor = kEnemyColours[static_cast<int>(e.kind)];
       params.character.headColor = kEnemyMask;
+      // Each kind its own outline too, its figure named after it: a helmeted rifleman, a
+      // sniper in a wide hat and a cape, a rusher bulked out in armour and a gas mask.
+      params.character.figure =
+          shop_.figure(LevelFile::kEnemyKindNames[static_cast<std::size_t>(e.kind)]);
       params.ai.damage = stats.damage;
       params.ai.fireRate = 1.f / stats.fireInterval;
       params.ai.accuracy = stats.accuracy;
@@ -1150,6 +1157,7 @@ void MissionSceneBuilder::buildAllies(LevelContext& c) {
     params.character.yawDegrees = data.pose.yaw;
     params.character.health = params.character.maxHealth = data.health;
     params.character.bodyColor = kAllyColour;
+    params.character.figure = shop_.figure("ally");
     params.character.active = false;
     params.ai.targets = c.enemies;
     params.ai.policy = kit::EnemyAI::TargetPolicy::Nearest;

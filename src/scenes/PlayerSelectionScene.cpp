@@ -43,7 +43,8 @@ void buildPlayerSelectionScene(SceneBuild& build) {
   for (std::size_t i = 0; i < controller.characterDetails.size(); ++i) {
     CharacterDetails& ch = controller.characterDetails[i];
     const bool marksman = i + 1 == controller.characterDetails.size();
-    GameObject& figure = MenuShowcase::figure(engine, &models.transform(), ch.characterName, i);
+    GameObject& figure = MenuShowcase::figure(engine, &models.transform(), ch.characterName, i,
+                                              catalogue.figure(ch.figure));
     ch.characterObject = figure;
     ch.characterGunsObject = MenuShowcase::heldGun(engine, figure, ch.characterName + " Weapons",
                                                    marksman ? gun.scoped() : gun);

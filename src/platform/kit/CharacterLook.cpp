@@ -10,6 +10,7 @@
 #include "platform/kit/CharacterMotor.h"
 #include "platform/kit/CharacterPose.h"
 #include "platform/kit/EnemyAI.h"
+#include "platform/kit/FigurePart.h"
 #include "platform/kit/Gun.h"
 #include "platform/kit/GunModel.h"
 #include "platform/kit/Health.h"
@@ -28,6 +29,7 @@ void CharacterLook::lateUpdate() {
     health_ = gameObject().getComponent<Health>();
     ai_ = gameObject().getComponent<EnemyAI>();
     arms_.find(transform());
+    figure_ = gameObject().getComponent<FigurePart>() != nullptr;
     resolved_ = true;
   }
   CharacterMotor* motor = motor_.get();
@@ -64,8 +66,30 @@ void CharacterLook::lateUpdate() {
   // Ducking, the motor has moved the head itself (and may go deeper than a crouch in cover):
   // the picture comes down as far.
   const float sink = std::max(CharacterPose::drop(crouch_, motor->headHeight), motor->duckDrop());
-  followAim(deltaTime(), sink);
-  apply(sink, fallDegrees(), CharacterPose::flash(static_cast<float>(now - hitAt_)));
+  step(deltaTime(), sink, now);
+  followAim(deltaTime(), stance_.sink);
+  apply(stance_.sink, fallDegrees(), CharacterPose::flash(static_cast<float>(now - hitAt_)));
+}
+
+void CharacterLook::step(float dt, float sink, double now) {
+  const CharacterMotor* motor = motor_.get();
+  if (!figure_) {  // a plain capsule has no legs to run on
+    stance_ = CharacterPose::Stance{sink, crouch(), 0.f, 0.f, 0.f};
+    return;
+  }
+  const glm::vec3 v = motor->velocity();
+  const float speed = motor->isAlive() ? std::sqrt(v.x * v.x + v.z * v.z) : 0.f;
+  // The stride opens and closes over a few steps, not at once: a stop is not a freeze.
+  stance_.stride = CharacterPose::ease(stance_.stride, CharacterPose::strideFor(speed), 1.5f, dt);
+  stance_.phase += CharacterPose::cyclesPerSecond(speed) * dt;
+  stance_.phase -= std::floor(stance_.phase);
+  stance_.crouch = crouch();
+  const float running = 1.f - std::clamp(stance_.crouch, 0.f, 1.f);
+  stance_.sink = sink + CharacterPose::runDrop(stance_.stride) * running;
+  const float flinch =
+      motor->isAlive() ? CharacterPose::flinchDegrees(static_cast<float>(now - hitAt_)) : 0.f;
+  stance_.lean =
+      CharacterPose::kMostLean * stance_.stride / CharacterPose::kMostStride * running - flinch;
 }
 
 void CharacterLook::showMuzzleFlash(bool on) {
@@ -116,14 +140,29 @@ void CharacterLook::apply(float sink, float fall, float flash) {
   const float headHeight = motor_->headHeight;
   // A ducking head has been moved by the motor already: it sinks only the rest of the way.
   const float ducked = motor_->duckDrop();
-  if (Shape* body = gameObject().getComponent<Shape>()) {
-    body->pose = CharacterPose::sunkBody(sink, headHeight, fall, radius);
-    body->flash = flash;
-  }
   // The picture of the character's space: down with a fall, and the parts sunk by the crouch;
   // the gun in the hands turned, about where it is held, to where it aims.
   const glm::mat4 down = CharacterPose::fallMatrix(fall, radius);
   const glm::mat4 sunk = glm::translate(glm::mat4(1.f), {0.f, -sink, 0.f});
+  // A figure's bones; standing still (most do, most of the time) its parts are at rest.
+  const bool still = sink == 0.f && fall <= 0.f && stance_.stride == 0.f && stance_.lean == 0.f;
+  const CharacterPose::Bones bones = still ? CharacterPose::Bones{} : CharacterPose::bones(stance_);
+  const auto figurePose = [&](const FigurePart& part, const glm::mat4& local) {
+    if (still) return part.restPose;
+    return glm::inverse(local) * down * bones[static_cast<std::size_t>(part.bone)] * local *
+           part.restPose;
+  };
+  // The upper body leans about the hips (a runner, a flinch) and the gun and arms with it.
+  const glm::vec3 hip(0.f, FigureModel::kHipHeight, 0.f);
+  const glm::mat4 lean = glm::translate(glm::mat4(1.f), hip) *
+                         glm::rotate(glm::mat4(1.f), glm::radians(stance_.lean), {1.f, 0.f, 0.f}) *
+                         glm::translate(glm::mat4(1.f), -hip);
+  if (Shape* body = gameObject().getComponent<Shape>()) {
+    const FigurePart* part = gameObject().getComponent<FigurePart>();
+    body->pose = part ? figurePose(*part, glm::mat4(1.f))
+                      : CharacterPose::sunkBody(sink, headHeight, fall, radius);
+    body->flash = flash;
+  }
   const Gun* held = held_.get();
   glm::mat4 aim(1.f);
   if (held) {
@@ -133,7 +172,7 @@ void CharacterLook::apply(float sink, float fall, float flash) {
           glm::rotate(glm::mat4(1.f), glm::radians(-aimPitch_), {1.f, 0.f, 0.f}) *
           glm::translate(glm::mat4(1.f), -at);
   }
-  const glm::mat4 heldPicture = down * sunk * aim;
+  const glm::mat4 heldPicture = down * sunk * lean * aim;
   Transform& root = transform();
   for (int i = 0; i < root.childCount(); ++i) {
     Transform& child = root.child(i);
@@ -142,6 +181,13 @@ void CharacterLook::apply(float sink, float fall, float flash) {
     if (Shape* shape = child.gameObject().getComponent<Shape>()) {
       if (isHeld) {
         shape->pose = CharacterPose::within(local, heldPicture);
+      } else if (const FigurePart* part = child.gameObject().getComponent<FigurePart>()) {
+        // A head the duck has moved down already is taken back to where it stands first.
+        const HitZone* zone = child.gameObject().getComponent<HitZone>();
+        const glm::mat4 rest = zone && zone->isHead() && ducked > 0.f
+                                   ? glm::translate(glm::mat4(1.f), {0.f, ducked, 0.f}) * local
+                                   : local;
+        shape->pose = glm::inverse(local) * rest * figurePose(*part, rest);
       } else {
         const HitZone* zone = child.gameObject().getComponent<HitZone>();
         const float already = zone && zone->isHead() ? ducked : 0.f;
@@ -174,9 +220,9 @@ void CharacterLook::apply(float sink, float fall, float flash) {
     const glm::mat4 hands = sunk * aim;
     const GunModel::Hands now{glm::vec3(hands * glm::vec4(hands_.grip, 1.f)),
                               glm::vec3(hands * glm::vec4(hands_.support, 1.f))};
-    arms_.pose(down, kept, &now);
+    arms_.pose(down * sunk * lean * glm::inverse(sunk), kept, &now);
   } else {
-    arms_.pose(down, kept, nullptr);
+    arms_.pose(down * sunk * lean * glm::inverse(sunk), kept, nullptr);
   }
 }
 

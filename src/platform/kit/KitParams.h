@@ -9,6 +9,7 @@
 #include "platform/audio/ClipNames.h"
 #include "platform/engine/Ref.h"
 #include "platform/kit/EnemyAI.h"
+#include "platform/kit/FigureModel.h"
 #include "platform/kit/GunModel.h"
 
 namespace cp {
@@ -71,6 +72,8 @@ struct CharacterParams {
   float headDamageMultiplier = 3.f;
   glm::vec4 bodyColor{0.35f, 0.45f, 0.3f, 1.f};
   glm::vec4 headColor{0.85f, 0.7f, 0.55f, 1.f};
+  // Drawn as this figure of parts; with none, as a capsule with a head in the colours above.
+  FigureModel figure;
   float walkSpeed = 1.6f;
   float runSpeed = 3.5f;
   float sprintSpeed = 6.f;

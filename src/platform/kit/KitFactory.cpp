@@ -378,6 +378,10 @@ FollowCamera& buildFollowCamera(Engine& engine, const CameraParams& p, Character
   follow.zoomFieldOfView = p.zoomFieldOfView;
   follow.yaw = p.yawDegrees;
   follow.pitch = p.pitchDegrees;
+  follow.pivotOffset = p.pivotOffset;
+  follow.distance = p.distance;
+  follow.zoomDistance = p.zoomDistance;
+  follow.shoulderOffset = p.shoulderOffset;
   follow.target = target;
   object.setActive(true);
   if (target) follow.snapBehindTarget();

@@ -154,6 +154,12 @@ struct CameraParams {
   float zoomFieldOfView = 20.f;
   float yawDegrees = 0.f;
   float pitchDegrees = 8.f;
+  // Over the right shoulder and above the helmet, close: the figure sits low on the left and
+  // the middle of the view, round the crosshair, stays clear of it (see FollowCamera).
+  glm::vec3 pivotOffset{0.f, 2.25f, 0.f};
+  float distance = 2.2f;
+  float zoomDistance = 1.2f;
+  float shoulderOffset = 0.85f;
 };
 
 // A HUD widget's place: anchors at a screen corner or centre, an offset and a size in pixels.

@@ -32,7 +32,7 @@ struct Rect {
   glm::vec2 lo{1e9f}, hi{-1e9f};
 };
 
-// The box round a shape in its own space, before its pose and size... with its size.
+// The box round a shape in its own space, before its pose.
 std::array<glm::vec3, 2> localBounds(const Shape& s) {
   const glm::vec3 z = s.size;
   switch (s.kind) {
@@ -52,9 +52,9 @@ std::array<glm::vec3, 2> localBounds(const Shape& s) {
 }
 
 struct Seen {
-  float cover = 0.f;      // of the view
-  int inMiddle = 0;       // parts whose bounds reach into the middle box
-  int behindEye = 0;      // parts the eye is inside of, or beyond
+  float cover = 0.f;  // of the view
+  int inMiddle = 0;   // parts whose bounds reach into the middle box
+  int behindEye = 0;  // parts the eye is inside of, or beyond
   int parts = 0;
   std::string firstInMiddle;
 };
@@ -77,8 +77,7 @@ Seen look(const GameObject& figure, const Camera& camera) {
       Rect r;
       bool behind = false;
       for (int c = 0; c < 8; ++c) {
-        const glm::vec3 corner((c & 1) ? hi.x : lo.x, (c & 2) ? hi.y : lo.y,
-                               (c & 4) ? hi.z : lo.z);
+        const glm::vec3 corner((c & 1) ? hi.x : lo.x, (c & 2) ? hi.y : lo.y, (c & 4) ? hi.z : lo.z);
         const glm::vec3 s = camera.worldToScreenPoint(glm::vec3(world * glm::vec4(corner, 1.f)));
         if (s.z < camera.nearClip) behind = true;
         r.lo = glm::min(r.lo, glm::vec2(s) / size);
@@ -160,7 +159,6 @@ class OverTheShoulderTest : public ::testing::Test {
     EXPECT_EQ(seen.inMiddle, 0) << seen.firstInMiddle << " is over the crosshair's middle";
     EXPECT_GT(seen.cover, 0.002f) << "the figure is in view";
     EXPECT_LE(seen.cover, kMostCover);
-    std::fprintf(stderr, "DEBUG %s cover %.3f parts %d\n", when.c_str(), seen.cover, seen.parts);
   }
 
   static MenuGame* game_;

@@ -159,7 +159,7 @@ struct CameraParams {
   glm::vec3 pivotOffset{0.f, 2.25f, 0.f};
   float distance = 2.2f;
   float zoomDistance = 1.2f;
-  float shoulderOffset = 0.85f;
+  float shoulderOffset = 0.55f;
 };
 
 // A HUD widget's place: anchors at a screen corner or centre, an offset and a size in pixels.

@@ -45,7 +45,8 @@ class Component : public Object {
   friend class GameObject;
   using CloneFn = std::unique_ptr<Component> (*)(const Component&);
   // Which frame hooks the concrete type overrides, so the frame only visits those that do.
-  enum Hooks : unsigned char { kUpdate = 1, kLateUpdate = 2 };
+  // kBehaviour marks a Behaviour, so the engine's hot paths need no dynamic_cast to tell.
+  enum Hooks : unsigned char { kUpdate = 1, kLateUpdate = 2, kBehaviour = 4 };
   GameObject* owner_ = nullptr;
   CloneFn cloneFn_ = nullptr;
   unsigned char hooks_ = 0;

@@ -22,6 +22,7 @@ void GameObject::attach(std::unique_ptr<Component> component, Component::CloneFn
   component->hooks_ = hooks;
   Component& c = *component;
   components_.push_back(std::move(component));
+  transform_.treeChanged();
   engine_->onAttached(c);
 }
 

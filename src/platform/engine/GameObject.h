@@ -27,7 +27,10 @@ class GameObject : public Object {
 
   Engine& engine() const { return *engine_; }
   const std::string& name() const { return name_; }
-  void setName(std::string name) { name_ = std::move(name); }
+  void setName(std::string name) {
+    name_ = std::move(name);
+    transform_.treeChanged();
+  }
   Transform& transform() { return transform_; }
   const Transform& transform() const { return transform_; }
 
@@ -50,6 +53,7 @@ class GameObject : public Object {
     }
     unsigned char hooks = 0;
     if constexpr (std::is_base_of_v<Behaviour, T>) {
+      hooks |= Component::kBehaviour;
       // &T::update names Behaviour's own member unless T or a base between overrides it.
       if constexpr (!std::is_same_v<decltype(&T::update), void (Behaviour::*)()>) {
         hooks |= Component::kUpdate;

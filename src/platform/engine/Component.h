@@ -49,6 +49,7 @@ class Component : public Object {
   enum Hooks : unsigned char { kUpdate = 1, kLateUpdate = 2, kBehaviour = 4 };
   GameObject* owner_ = nullptr;
   CloneFn cloneFn_ = nullptr;
+  const void* type_ = nullptr;  // its concrete type's tag (see GameObject::getComponent)
   unsigned char hooks_ = 0;
   bool enabled_ = true;
   bool awoken_ = false;

@@ -127,7 +127,7 @@ GameObject& Engine::cloneTree(const GameObject& original, Transform* parent,
     }
     std::unique_ptr<Component> cc = c->cloneFn_(*c);
     Component& ref = *cc;
-    copy.attach(std::move(cc), c->cloneFn_, c->hooks_);
+    copy.attach(std::move(cc), c->cloneFn_, c->hooks_, c->type_);
     map.emplace_back(c.get(), &ref);
   }
   for (Transform* child : original.transform_.children_) {

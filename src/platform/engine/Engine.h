@@ -70,6 +70,9 @@ class Engine {
   InputQueue& input() { return input_; }
   const InputQueue& input() const { return input_; }
 
+  // The latest Transform::movedAt handed out: a stamp for "now" to compare later ones with.
+  std::uint64_t poseClock() const { return poseClock_; }
+
   // ---- objects
   GameObject& createObject(std::string name, Transform* parent = nullptr);
   // Deep copy of `original` and its descendants with their components; handles that point

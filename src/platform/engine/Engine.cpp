@@ -118,6 +118,7 @@ GameObject& Engine::cloneTree(const GameObject& original, Transform* parent,
   copy.transform_.localPosition_ = original.transform_.localPosition_;
   copy.transform_.localRotation_ = original.transform_.localRotation_;
   copy.transform_.localScale_ = original.transform_.localScale_;
+  copy.transform_.moved();
   for (const auto& c : original.components_) {
     if (c->destroyed_) continue;
     if (!c->cloneFn_) {

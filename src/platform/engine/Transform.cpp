@@ -145,18 +145,32 @@ glm::mat4 Transform::worldToLocalMatrix() const {
 }
 
 glm::vec3 Transform::position() const {
+  if (positionMade_ && !movedSince(positionAt_)) return position_;
   // Compose translation, rotation and scale up the chain instead of multiplying 4x4 matrices:
   // characters ask for positions many times a frame.
   glm::vec3 p = localPosition_;
+  std::uint64_t at = movedAt_;
   for (const Transform* t = parent_; t; t = t->parent_) {
     p = t->localPosition_ + t->localRotation_ * (t->localScale_ * p);
+    at = std::max(at, t->movedAt_);
   }
+  position_ = p;
+  positionAt_ = at;
+  positionMade_ = true;
   return p;
 }
 
 glm::quat Transform::rotation() const {
+  if (rotationMade_ && !movedSince(rotationAt_)) return rotation_;
   glm::quat q = localRotation_;
-  for (const Transform* t = parent_; t; t = t->parent_) q = t->localRotation_ * q;
+  std::uint64_t at = movedAt_;
+  for (const Transform* t = parent_; t; t = t->parent_) {
+    q = t->localRotation_ * q;
+    at = std::max(at, t->movedAt_);
+  }
+  rotation_ = q;
+  rotationAt_ = at;
+  rotationMade_ = true;
   return q;
 }
 

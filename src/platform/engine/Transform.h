@@ -134,6 +134,14 @@ class Transform {
   mutable bool inverseStale_ = true;
   mutable glm::mat4 world_{1.f};
   mutable glm::mat4 worldInverse_{1.f};
+  // The world position and rotation as last composed, with the latest movedAt of the chain
+  // then: still right while nothing on the chain has moved since.
+  mutable glm::vec3 position_{0.f};
+  mutable glm::quat rotation_{1.f, 0.f, 0.f, 0.f};
+  mutable std::uint64_t positionAt_ = 0;
+  mutable std::uint64_t rotationAt_ = 0;
+  mutable bool positionMade_ = false;
+  mutable bool rotationMade_ = false;
 };
 
 }  // namespace cp

@@ -8,7 +8,6 @@
 
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/ClipRecipe.h"
-#include "platform/audio/ClipSynth.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -21,6 +20,8 @@ namespace {
 // About 10.7 ms a block at 48 kHz: short enough that a shot follows the click that fired it.
 constexpr Uint16 kBlockFrames = 512;
 constexpr float kGainEpsilon = 1e-3f;
+// About two seconds of displayed frames.
+constexpr std::uint64_t kWarmUpPass = 120;
 
 void callback(void* user, Uint8* stream, int bytes) {
   auto* mixer = static_cast<Mixer*>(user);
@@ -52,13 +53,9 @@ bool AudioOut::open(Log& log) {
     return false;
   }
 
-  std::vector<std::vector<float>> clips;
-  clipNames_.clear();
-  for (const ClipRecipe& recipe : ClipRecipe::table()) {
-    clipNames_.push_back(recipe.name);
-    clips.push_back(ClipSynth::render(recipe));
-  }
-  mixer_ = std::make_unique<Mixer>(std::move(clips));
+  // Nothing is synthesised here: each clip is made on the bank's worker when first played, so
+  // opening costs the first frame nothing and a run without a device makes no clip at all.
+  mixer_ = std::make_unique<Mixer>(std::make_unique<ClipBank>(ClipRecipe::table()));
 
   SDL_AudioSpec want{};
   want.freq = Mixer::kSampleRate;
@@ -77,7 +74,7 @@ bool AudioOut::open(Log& log) {
   }
   SDL_PauseAudioDevice(device_, 0);
   log.write(std::string("Audio: ") + (driver ? driver : "?") + " at 48000 Hz, " +
-            std::to_string(clipNames_.size()) + " clips");
+            std::to_string(mixer_->clipCount()) + " clips");
   return true;
 }
 
@@ -97,8 +94,10 @@ void AudioOut::close() {
 }
 
 int AudioOut::clipIndex(std::string_view name) {
-  for (std::size_t i = 0; i < clipNames_.size(); ++i) {
-    if (clipNames_[i] == name) return static_cast<int>(i);
+  ClipBank& bank = mixer_->clips();
+  if (const int i = bank.find(name); i >= 0) {
+    bank.request(i);
+    return i;
   }
   if (std::find(unknownNames_.begin(), unknownNames_.end(), name) == unknownNames_.end()) {
     unknownNames_.emplace_back(name);
@@ -150,6 +149,9 @@ void AudioOut::playOneShot(Tracked& t, const AudioSource& s, std::uint32_t seria
 void AudioOut::update(Engine& engine) {
   if (!mixer_) return;
   ++pass_;
+  // Once the start-up is past, the clips nobody has played yet are made in the background, so
+  // the first grenade or kill shot of a mission does not wait for its sound.
+  if (pass_ == kWarmUpPass) mixer_->clips().requestAll();
   const float master = std::clamp(engine.audioListenerVolume(), 0.f, 1.f);
   if (master != master_) {
     // The first volume holds from the first sample: a game that starts muted starts silent.

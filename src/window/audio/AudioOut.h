@@ -17,8 +17,8 @@ class Log;
 
 namespace cp::audio {
 
-// The game's sound out of SDL's audio device. open() synthesises every clip and starts the
-// device; update(), once per displayed frame on the game thread, turns what the engine's audio
+// The game's sound out of SDL's audio device. open() starts the device; each clip is
+// synthesised on a worker when first played (ClipBank); update(), once per displayed frame on the game thread, turns what the engine's audio
 // sources did since the last look (starts, stops, pauses, one-shots, moves) into mixer
 // commands. Without a device everything here is a no-op and the game plays silent.
 class AudioOut {
@@ -57,7 +57,6 @@ class AudioOut {
   void playOneShot(Tracked& t, const AudioSource& source, std::uint32_t serial, VoiceGains gains);
 
   std::unique_ptr<Mixer> mixer_;
-  std::vector<std::string> clipNames_;
   std::vector<std::string> unknownNames_;  // logged once each
   std::vector<Tracked> tracked_;
   Log* log_ = nullptr;

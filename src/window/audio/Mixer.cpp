@@ -20,7 +20,10 @@ float softClip(float x) {
 
 }  // namespace
 
-Mixer::Mixer(std::vector<std::vector<float>> clips) : clips_(std::move(clips)) {}
+Mixer::Mixer(std::vector<std::vector<float>> clips)
+    : clips_(std::make_unique<ClipBank>(std::move(clips))) {}
+
+Mixer::Mixer(std::unique_ptr<ClipBank> clips) : clips_(std::move(clips)) {}
 
 bool Mixer::send(const Command& c) { return commands_.push(c); }
 
@@ -135,9 +138,21 @@ void Mixer::apply(const Command& c) {
 }
 
 void Mixer::mixVoice(Voice& v, float* out, int frames) {
-  const std::vector<float>& clip = clips_[static_cast<std::size_t>(v.clip)];
-  const auto size = static_cast<std::uint32_t>(clip.size());
+  const std::vector<float>* made = clips_->samples(v.clip);
   const bool silencing = v.pausing || v.stopping;
+  if (!made) {
+    // Not made yet: nothing has sounded, so there is nothing to glide out of either.
+    v.waited += static_cast<std::uint32_t>(frames);
+    if (v.stopping || (v.oneShot && v.waited > static_cast<std::uint32_t>(kOneShotWaitFrames))) {
+      v = Voice{};
+    } else if (v.pausing) {
+      v.pausing = false;
+      v.paused = true;
+    }
+    return;
+  }
+  const std::vector<float>& clip = *made;
+  const auto size = static_cast<std::uint32_t>(clip.size());
   const float tl = silencing ? 0.f : v.target.left;
   const float tr = silencing ? 0.f : v.target.right;
   const float gl0 = v.current.left;

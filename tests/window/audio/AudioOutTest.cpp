@@ -105,6 +105,20 @@ TEST_F(DiskAudio, AFiredShotPutsSoundInTheOutput) {
   EXPECT_LE(peak, 1.f);
 }
 
+TEST_F(DiskAudio, OpeningMakesNoClipAndAPlayMakesOnlyItsOwn) {
+  run(50ms);
+  const ClipBank& bank = out_.mixer()->clips();
+  EXPECT_EQ(bank.synthesised(), 0) << "the device runs with no clip made";
+  EXPECT_FALSE(bank.workerStarted());
+  source("Gun").playOneShot(clips::kShotPistol.clip());
+  const int shot = bank.find(clips::kShotPistol.name);
+  for (int i = 0; i < 200 && !bank.ready(shot); ++i) run(10ms);
+  ASSERT_TRUE(bank.ready(shot));
+  EXPECT_EQ(bank.synthesised(), 1);
+  run(400ms);
+  EXPECT_GT(energy(played(), 0, std::size_t(-1)), 0.1) << "and it was heard once made";
+}
+
 TEST_F(DiskAudio, ASourceToTheCamerasRightIsLouderOnTheRight) {
   run(50ms);
   AudioSource& gun = source("Gun", {6.f, 0.f, 1.f});  // the camera looks down +z

@@ -18,9 +18,10 @@ class Log;
 namespace cp::audio {
 
 // The game's sound out of SDL's audio device. open() starts the device; each clip is
-// synthesised on a worker when first played (ClipBank); update(), once per displayed frame on the game thread, turns what the engine's audio
-// sources did since the last look (starts, stops, pauses, one-shots, moves) into mixer
-// commands. Without a device everything here is a no-op and the game plays silent.
+// synthesised on a worker when first played (ClipBank); update(), once per displayed frame on the
+// game thread, turns what the engine's audio sources did since the last look (starts, stops,
+// pauses, one-shots, moves) into mixer commands. Without a device everything here is a no-op and
+// the game plays silent.
 class AudioOut {
  public:
   AudioOut();

@@ -9,7 +9,8 @@ namespace cp::audio {
 ClipBank::ClipBank(int size)
     : size_(size), slots_(std::make_unique<Slot[]>(static_cast<std::size_t>(size))) {}
 
-ClipBank::ClipBank(std::vector<std::vector<float>> clips) : ClipBank(static_cast<int>(clips.size())) {
+ClipBank::ClipBank(std::vector<std::vector<float>> clips)
+    : ClipBank(static_cast<int>(clips.size())) {
   for (int i = 0; i < size_; ++i) fill(i, std::move(clips[static_cast<std::size_t>(i)]));
 }
 
@@ -29,7 +30,8 @@ ClipBank::~ClipBank() {
   {
     std::lock_guard lock(mutex_);
     quit_ = true;
-    queue_.clear();
+    wanted_.clear();
+    warm_.clear();
   }
   changed_.notify_all();
   if (worker_.joinable()) worker_.join();
@@ -42,27 +44,31 @@ int ClipBank::find(std::string_view name) const {
   return -1;
 }
 
-void ClipBank::request(int index) {
+void ClipBank::request(int index) { enqueue(index, true); }
+
+void ClipBank::requestAll() {
+  for (int i = 0; i < size_; ++i) enqueue(i, false);
+}
+
+void ClipBank::enqueue(int index, bool wanted) {
   if (index < 0 || index >= size_) return;
   Slot& slot = slots_[static_cast<std::size_t>(index)];
-  if (slot.asked.load(std::memory_order_relaxed)) return;
-  slot.asked.store(true, std::memory_order_relaxed);
+  const int level = wanted ? 2 : 1;
+  if (slot.asked >= level) return;
+  slot.asked = level;
   // Nothing to make it from (given whole, or a placeholder): it is there already or a test
   // fills it.
-  if (recipes_.empty()) return;
+  if (recipes_.empty() || slot.ready.load(std::memory_order_acquire)) return;
   {
+    // A clip already waiting to warm up is queued again ahead; the worker skips the copy.
     std::lock_guard lock(mutex_);
-    queue_.push_back(index);
+    (wanted ? wanted_ : warm_).push_back(index);
   }
   if (!workerStarted_.load(std::memory_order_relaxed)) {
     workerStarted_.store(true, std::memory_order_release);
     worker_ = std::thread([this] { work(); });
   }
   changed_.notify_all();
-}
-
-void ClipBank::requestAll() {
-  for (int i = 0; i < size_; ++i) request(i);
 }
 
 void ClipBank::fill(int index, std::vector<float> samples) {
@@ -72,9 +78,7 @@ void ClipBank::fill(int index, std::vector<float> samples) {
   slot.samples = std::move(samples);
   // Release: whoever sees ready sees the samples whole.
   slot.ready.store(true, std::memory_order_release);
-  {
-    std::lock_guard lock(mutex_);
-  }
+  { std::lock_guard lock(mutex_); }
   changed_.notify_all();
 }
 
@@ -95,11 +99,13 @@ void ClipBank::work() {
     int index = -1;
     {
       std::unique_lock lock(mutex_);
-      changed_.wait(lock, [&] { return quit_ || !queue_.empty(); });
+      changed_.wait(lock, [&] { return quit_ || !wanted_.empty() || !warm_.empty(); });
       if (quit_) return;
-      index = queue_.front();
-      queue_.pop_front();
+      std::deque<int>& next = wanted_.empty() ? warm_ : wanted_;
+      index = next.front();
+      next.pop_front();
     }
+    if (ready(index)) continue;
     std::vector<float> made = ClipSynth::render(recipes_[static_cast<std::size_t>(index)]);
     synthesised_.fetch_add(1, std::memory_order_acq_rel);
     fill(index, std::move(made));

@@ -39,9 +39,10 @@ class ClipBank {
   int find(std::string_view name) const;
 
   // ---- game thread
-  // Asks for the clip to be made. Cheap once asked: a relaxed flag test.
+  // Asks for the clip to be made, ahead of any warming up. Cheap once asked: a flag test.
   void request(int index);
-  // Asks for every clip not asked for yet, in table order: warming up while the game is idle.
+  // Asks for every clip not asked for yet, in table order, behind what is wanted now: warming
+  // up while the game is idle.
   void requestAll();
   // Hands a finished clip in (the worker, or a test). The first fill of a clip wins.
   void fill(int index, std::vector<float> samples);
@@ -59,12 +60,14 @@ class ClipBank {
  private:
   struct Slot {
     std::vector<float> samples;
-    std::atomic<bool> asked{false};
+    // 0: not asked for; 1: queued to warm up; 2: queued as wanted. Game thread only.
+    int asked = 0;
     std::atomic<bool> ready{false};
     std::atomic<bool> filling{false};
   };
 
   explicit ClipBank(int size);
+  void enqueue(int index, bool wanted);
   void work();
 
   int size_ = 0;
@@ -74,7 +77,8 @@ class ClipBank {
 
   mutable std::mutex mutex_;
   mutable std::condition_variable changed_;
-  std::deque<int> queue_;
+  std::deque<int> wanted_;  // played already: made first
+  std::deque<int> warm_;
   bool quit_ = false;
   std::atomic<bool> workerStarted_{false};
   std::atomic<int> synthesised_{0};

@@ -7,14 +7,16 @@ namespace cp::audio {
 
 namespace {
 
-// Above the knee the sum bends smoothly towards full scale instead of clipping: a grenade
-// over a firefight gets louder, never harsh.
+// Above the knee the sum bends smoothly towards a ceiling under full scale instead of clipping:
+// a grenade over a firefight gets louder, never harsh, and no sample ever reaches full scale,
+// however many voices pile up.
 constexpr float kKnee = 0.8f;
+constexpr float kCeiling = 0.99f;
 
 float softClip(float x) {
   const float a = std::abs(x);
   if (a <= kKnee) return x;
-  const float bent = kKnee + (1.f - kKnee) * std::tanh((a - kKnee) / (1.f - kKnee));
+  const float bent = kKnee + (kCeiling - kKnee) * std::tanh((a - kKnee) / (kCeiling - kKnee));
   return x < 0.f ? -bent : bent;
 }
 

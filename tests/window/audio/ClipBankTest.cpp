@@ -44,6 +44,16 @@ TEST(ClipBank, ARequestMakesThatClipOnceAsTheSynthWould) {
   EXPECT_EQ(bank.samples(bank.size()), nullptr);
 }
 
+TEST(ClipBank, AClipPlayedNowIsMadeAheadOfTheWarmUp) {
+  ClipBank bank(ClipRecipe::table());
+  bank.requestAll();
+  const int last = bank.size() - 1;
+  bank.request(last);
+  ASSERT_TRUE(bank.waitReady(last, kPatience));
+  // At most the clip the worker already had in hand came first.
+  EXPECT_LE(bank.synthesised(), 2);
+}
+
 TEST(ClipBank, RequestAllMakesTheRestWhileAReaderPollsWithoutWaiting) {
   ClipBank bank(ClipRecipe::table());
   // The audio callback's side: polls every clip as the worker finishes them, and sums what it

@@ -180,7 +180,7 @@ TEST(Mixer, LoudSumsBendUnderFullScaleWhileQuietOnesStayLinear) {
   Mixer m(fixtureClips());
   for (std::uint32_t s = 1; s <= 8; ++s) m.play(s, 3, {1.f, 1.f}, false, true);
   const Block loud = mix(m, 256);
-  EXPECT_LE(loud.peak(), 1.f);
+  EXPECT_LT(loud.peak(), 1.f) << "eight full-scale voices, and still no sample at full scale";
   EXPECT_GT(loud.peak(), 0.95f);
   Mixer quiet(fixtureClips());
   quiet.play(1, 0, {1.5f, 0.4f}, false, false);

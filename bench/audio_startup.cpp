@@ -52,6 +52,41 @@ BENCHMARK(FirstFrameOpenAndIntroMusic)
     ->Iterations(10)
     ->Unit(benchmark::kMillisecond);
 
+// The same with SDL left to pick its driver: on a machine with no sound card it finds none and the
+// game goes on silent, having made no clip.
+void FirstFrameWithoutADevice(benchmark::State& state) {
+  unsetenv("SDL_AUDIODRIVER");
+  for (auto _ : state) {
+    cp::Engine engine;
+    cp::audio::AudioOut out;
+    const auto start = Clock::now();
+    const bool opened = out.open(engine.log());
+    out.update(engine);
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    state.counters["opened"] = opened ? 1 : 0;
+  }
+}
+// What the window's first frame pays: the device opened on a thread beside it (openInBackground)
+// and the first look at the sources, which finds it not open yet.
+void FirstFrameOpeningInTheBackground(benchmark::State& state) {
+  unsetenv("SDL_AUDIODRIVER");
+  for (auto _ : state) {
+    cp::Engine engine;
+    cp::audio::AudioOut out;
+    const auto start = Clock::now();
+    out.openInBackground(engine.log());
+    out.update(engine);
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    out.close();
+  }
+}
+BENCHMARK(FirstFrameOpeningInTheBackground)
+    ->UseManualTime()
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond);
+
+BENCHMARK(FirstFrameWithoutADevice)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -15,8 +15,8 @@
 namespace cp {
 
 struct GameOptions {
-  std::filesystem::path dataDir;        // settings.db lives here; empty: the default folder
-  std::filesystem::path contentDir;     // data/ with levels, catalogues and build settings
+  std::filesystem::path dataDir;     // settings.db lives here; empty: the default folder
+  std::filesystem::path contentDir;  // data/ with levels, catalogues and build settings
   std::uint64_t seed = 1;
   bool headless = true;
   // Where log lines go as they are written, set before anything opens, so that what the settings

@@ -40,16 +40,43 @@ AudioOut::~AudioOut() { close(); }
 
 bool AudioOut::open(Log& log) {
   if (isOpen()) return true;
+  close();
   log_ = &log;
+  std::string line;
+  const bool opened = openDevice(line);
+  log.write(line);
+  return opened;
+}
+
+void AudioOut::openInBackground(Log& log) {
+  if (isOpen() || opener_.joinable()) return;
+  close();
+  log_ = &log;
+  openerDone_.store(false, std::memory_order_relaxed);
+  opener_ = std::thread([this] {
+    openDevice(openerLine_);
+    openerDone_.store(true, std::memory_order_release);
+  });
+}
+
+bool AudioOut::takeOpened() {
+  if (!opener_.joinable()) return true;
+  if (!openerDone_.load(std::memory_order_acquire)) return false;
+  opener_.join();
+  if (log_) log_->write(openerLine_);
+  return true;
+}
+
+bool AudioOut::openDevice(std::string& line) {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    log.write(std::string("Audio: no sound device (") + SDL_GetError() + "); playing silent");
+    line = std::string("Audio: no sound device (") + SDL_GetError() + "); playing silent";
     return false;
   }
   sdlStarted_ = true;
   const char* driver = SDL_GetCurrentAudioDriver();
   if (driver && std::strcmp(driver, "dummy") == 0) {
-    log.write("Audio: the dummy driver discards sound; playing silent");
-    close();
+    line = "Audio: the dummy driver discards sound; playing silent";
+    shutDown();
     return false;
   }
 
@@ -68,17 +95,22 @@ bool AudioOut::open(Log& log) {
   // No changes allowed: SDL converts to whatever the device wants behind the callback.
   device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
   if (device_ == 0) {
-    log.write(std::string("Audio: no sound device (") + SDL_GetError() + "); playing silent");
-    close();
+    line = std::string("Audio: no sound device (") + SDL_GetError() + "); playing silent";
+    shutDown();
     return false;
   }
   SDL_PauseAudioDevice(device_, 0);
-  log.write(std::string("Audio: ") + (driver ? driver : "?") + " at 48000 Hz, " +
-            std::to_string(mixer_->clipCount()) + " clips");
+  line = std::string("Audio: ") + (driver ? driver : "?") + " at 48000 Hz, " +
+         std::to_string(mixer_->clipCount()) + " clips";
   return true;
 }
 
 void AudioOut::close() {
+  if (opener_.joinable()) opener_.join();
+  shutDown();
+}
+
+void AudioOut::shutDown() {
   if (device_ != 0) {
     SDL_CloseAudioDevice(device_);
     device_ = 0;
@@ -147,7 +179,7 @@ void AudioOut::playOneShot(Tracked& t, const AudioSource& s, std::uint32_t seria
 }
 
 void AudioOut::update(Engine& engine) {
-  if (!mixer_) return;
+  if (!takeOpened() || !mixer_) return;
   ++pass_;
   // Once the start-up is past, the clips nobody has played yet are made in the background, so
   // the first grenade or kill shot of a mission does not wait for its sound.

@@ -46,6 +46,12 @@ class DiskAudio : public ::testing::Test {
     music.clip = clips::kMenuMusic.clip();
     music.loop = true;
     music.play();
+    // The first look asks for the tune, which the bank's worker then makes; a test that times
+    // what is heard starts its clock once the tune can be heard.
+    engine_.step(1.f / 60.f);
+    out_.update(engine_);
+    const ClipBank& bank = out_.mixer()->clips();
+    EXPECT_TRUE(bank.waitReady(bank.find(clips::kMenuMusic.name), 20.0));
     return music;
   }
 

@@ -55,6 +55,8 @@ void AudioOut::openInBackground(Log& log) {
   openerDone_.store(false, std::memory_order_relaxed);
   opener_ = std::thread([this] {
     openDevice(openerLine_);
+    // SDL keeps its error text per thread; a thread it did not start must free its own.
+    SDL_TLSCleanup();
     openerDone_.store(true, std::memory_order_release);
   });
 }

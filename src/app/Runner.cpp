@@ -105,7 +105,8 @@ int runGame(const RunOptions& options) {
       if (code == 0) return 1;
     }
     // The store says, as it closes, which values stayed in memory; the exit status says so too.
-    if (!game.settings().flush() && code == 0) return kExitNotSaved;
+    // Closed here, so the status tells what its last try left, not what the try before it did.
+    if (!game.settings().close() && code == 0) return kExitNotSaved;
     return code;
   } catch (const std::exception& e) {
     std::cerr << "coverpoint: " << e.what() << '\n';

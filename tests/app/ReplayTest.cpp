@@ -395,8 +395,13 @@ TEST_F(Replays, AStoredKeyThatIsNotUtf8NeverStopsJsonOutput) {
 TEST_F(Replays, ASignalledReplayRemovesItsSaveFolder) {
   ASSERT_EQ(record("s.rec", {"--seconds", "0.1"}).code, 0);
   auto all = lines(file("s.rec"));
-  // Long enough to be under way when the signal comes: 200,000 frames of nothing.
-  all.back() = R"({"end":{"frame":200000,"state":{}}})";
+  // Long enough to be under way when the signal comes: the longest replay there may be, of
+  // nothing but the pointer moving.
+  all.pop_back();
+  for (long long frame = 200000; frame < 5000000; frame += 200000) {
+    all.push_back(R"({"frame":)" + std::to_string(frame) + R"(,"pointer":[1.0,2.0]})");
+  }
+  all.push_back(R"({"end":{"frame":5000000,"state":{}}})");
   write(file("s.rec"), all);
   const fs::path tmp = dir.path() / "tmp";
   fs::create_directories(tmp);
@@ -426,7 +431,6 @@ TEST_F(Replays, ASignalledReplayRemovesItsSaveFolder) {
     };
     for (int i = 0; i < 2000 && !saveFolder(); ++i) usleep(5000);
     ASSERT_TRUE(saveFolder()) << "the replay made no save folder";
-    usleep(100000);  // into the frames
     kill(pid, signal);
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);

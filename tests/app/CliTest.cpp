@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
@@ -172,6 +173,33 @@ TEST(Cli, PrefsReadsOfAMissingSaveCreateNothing) {
   const Result get = runCoverpoint("--data-dir " + missing.string() + " prefs get CurrentCash");
   EXPECT_EQ(get.code, 1);
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "nowhere"));
+}
+
+// A picture that cannot be written in full is an error, and leaves no part of itself behind: on a
+// device that is always full, and on a disk that fills midway (a file-size limit of 512 bytes).
+TEST(Cli, ALevelMapThatCannotBeWrittenFailsAndLeavesNoFile) {
+  const Result full = runCoverpoint("levels map 30 /dev/full", true);
+  EXPECT_EQ(full.code, 1);
+  EXPECT_EQ(full.out, "coverpoint: levels map: cannot write /dev/full: No space left on device\n");
+
+  cp::test::TempDir dir;
+  const std::filesystem::path file = dir.path() / "map.png";
+  const Result cut =
+      runCoverpoint("trap '' XFSZ; ulimit -f 1;", true, "levels map 30 " + file.string());
+  EXPECT_EQ(cut.code, 1) << cut.out;
+  EXPECT_NE(cut.out.find("cannot write " + file.string() + ": File too large"), std::string::npos)
+      << cut.out;
+  EXPECT_FALSE(std::filesystem::exists(file)) << "a partial picture is left";
+  // An older picture at the path is replaced whole or not at all: here, not at all.
+  std::ofstream(file) << "old";
+  EXPECT_EQ(
+      runCoverpoint("trap '' XFSZ; ulimit -f 1;", true, "levels map 30 " + file.string()).code, 1);
+  std::ifstream old(file);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(old), {}), "old");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1)
+      << "a partial picture is left beside it";
+  EXPECT_EQ(runCoverpoint("levels map 30 " + file.string()).code, 0);
+  EXPECT_GT(std::filesystem::file_size(file), 1000u);
 }
 
 TEST(Cli, PrefsListPrintsAKeyThatIsNotUtf8) {

@@ -269,8 +269,10 @@ int readLayout(sqlite3* db, std::string& foreign, std::string& why, int& rc) {
       const std::string name = text(1);
       const std::string table = text(2);
       const bool ours = table == "settings" || table == "damaged_settings";
+      // SQLite's own: the index of a key, and the statistics an ANALYZE run by hand leaves.
       const bool known = (type == "table" && name == table && ours) ||
-                         (type == "index" && ours && name.starts_with("sqlite_autoindex_"));
+                         (type == "index" && ours && name.starts_with("sqlite_autoindex_")) ||
+                         (type == "table" && name.starts_with("sqlite_stat"));
       if (!known && foreign.empty()) foreign = type + " " + quote(name);
     }
     if (rc != SQLITE_DONE) return 0;

@@ -339,6 +339,22 @@ TEST(SettingsStoreDamage, ASaveWithSchemaObjectsOfItsOwnIsMovedAside) {
   }
 }
 
+// SQLite's own statistics, which an ANALYZE run by hand leaves, are no foreign object.
+TEST(SettingsStoreDamage, TheStatisticsOfAnAnalyzeKeepTheSave) {
+  TempDir dir;
+  {
+    Log log;
+    SettingsStore store(dir.path(), log);
+    store.setInt("A", 1);
+  }
+  runSql(dir.path() / "settings.db", "ANALYZE");
+  Log log;
+  SettingsStore store(dir.path(), log);
+  EXPECT_TRUE(store.persistent());
+  EXPECT_EQ(store.getInt("A"), 1);
+  EXPECT_EQ(log.size(), 0u) << allLines(log);
+}
+
 // Keys are bytes another program may have chosen: the log line that names a damaged one stays
 // printable UTF-8.
 TEST(SettingsStoreDamage, ADamagedKeyIsLoggedEscaped) {

@@ -45,11 +45,7 @@ void CharacterLook::lateUpdate() {
     if (lastShots_ >= 0 && shots != lastShots_) {
       lastShotAt_ = now;
       showMuzzleFlash(false);
-      if (const GameObject* muzzle = gun->muzzle.get()) {
-        if (const Transform* f = muzzle->transform().findChild("MuzzleFlash")) {
-          muzzleFlash_ = f->gameObject().getComponent<Shape>();
-        }
-      }
+      muzzleFlash_ = flashOf(*gun);
       showMuzzleFlash(true);
     }
     lastShots_ = shots;
@@ -108,13 +104,28 @@ void CharacterLook::hold(Gun* gun) {
   held_ = gun;
   holds_ = gun && CharacterArms::handsOf(transform(), gun->transform(), hands_);
   heldFlash_ = nullptr;
+  flashMuzzle_ = nullptr;
   if (!gun) return;
   if (const GameObject* muzzle = gun->muzzle.get()) {
     if (const Transform* f = muzzle->transform().findChild("MuzzleFlash")) {
       heldFlash_ = f->gameObject().getComponent<Shape>();
       heldFlashAt_ = f->matrixIn(transform());
     }
+    flashMuzzle_ = gun->muzzle;
+    flashVersion_ = muzzle->transform().treeVersion();
   }
+}
+
+Shape* CharacterLook::flashOf(const Gun& gun) const {
+  const GameObject* muzzle = gun.muzzle.get();
+  if (!muzzle) return nullptr;
+  // The gun in the hands: its flash was found when it was taken up.
+  if (&gun == held_.get() && muzzle == flashMuzzle_.get() &&
+      muzzle->transform().treeVersion() == flashVersion_) {
+    return heldFlash_.get();
+  }
+  const Transform* f = muzzle->transform().findChild("MuzzleFlash");
+  return f ? f->gameObject().getComponent<Shape>() : nullptr;
 }
 
 void CharacterLook::followAim(float dt, float sink) {
@@ -136,10 +147,62 @@ void CharacterLook::followAim(float dt, float sink) {
   aimYaw_ = CharacterPose::ease(aimYaw_, yaw, aimRate, dt);
 }
 
+void CharacterLook::findParts() {
+  parts_.clear();
+  pieces_.clear();
+  Transform& root = transform();
+  for (int i = 0; i < root.childCount(); ++i) {
+    GameObject& child = root.child(i).gameObject();
+    Part part;
+    part.object = &child;
+    part.shape = child.getComponent<Shape>();
+    part.zone = child.getComponent<HitZone>();
+    part.figure = child.getComponent<FigurePart>();
+    if (const Transform* model = child.transform().findChild(GunModel::kModelName)) {
+      part.model = &model->gameObject();
+      part.firstPiece = pieces_.size();
+      for (int k = 0; k < model->childCount(); ++k) {
+        GameObject& piece = model->child(k).gameObject();
+        Shape* shape = piece.getComponent<Shape>();
+        if (!shape) continue;
+        pieces_.push_back({&piece, shape, {}});
+      }
+      part.pieceCount = pieces_.size() - part.firstPiece;
+    }
+    parts_.push_back(std::move(part));
+  }
+  partsVersion_ = root.treeVersion();
+  partsFound_ = true;
+}
+
+const CharacterLook::Placed& CharacterLook::place(Placed& placed,
+                                                  std::initializer_list<const Transform*> chain) {
+  std::uint64_t at = 0;
+  for (const Transform* t : chain) at = std::max(at, t->movedAt());
+  // Stamps only grow, so a part none of whose transforms moved keeps its matrices.
+  if (!placed.made || at != placed.at) {
+    // Composed outermost first, as the part's matrix always was.
+    glm::mat4 m(1.f);
+    bool first = true;
+    for (const Transform* t : chain) {
+      const glm::mat4 local = t->localMatrix();
+      m = first ? local : m * local;
+      first = false;
+    }
+    placed.local = m;
+    placed.inverse = glm::inverse(m);
+    placed.at = at;
+    placed.made = true;
+  }
+  return placed;
+}
+
 void CharacterLook::apply(float sink, float fall, float flash) {
   const float headHeight = motor_->headHeight;
   // A ducking head has been moved by the motor already: it sinks only the rest of the way.
   const float ducked = motor_->duckDrop();
+  Transform& root = transform();
+  if (!partsFound_ || partsVersion_ != root.treeVersion()) findParts();
   // The picture of the character's space: down with a fall, and the parts sunk by the crouch;
   // the gun in the hands turned, about where it is held, to where it aims.
   const glm::mat4 down = CharacterPose::fallMatrix(fall, radius);
@@ -147,10 +210,11 @@ void CharacterLook::apply(float sink, float fall, float flash) {
   // A figure's bones; standing still (most do, most of the time) its parts are at rest.
   const bool still = sink == 0.f && fall <= 0.f && stance_.stride == 0.f && stance_.lean == 0.f;
   const CharacterPose::Bones bones = still ? CharacterPose::Bones{} : CharacterPose::bones(stance_);
-  const auto figurePose = [&](const FigurePart& part, const glm::mat4& local) {
+  // A part placed at `local` in the character's space (inverse `inverse`), moved with its bone.
+  const auto figurePose = [&](const FigurePart& part, const glm::mat4& local,
+                              const glm::mat4& inverse) {
     if (still) return part.restPose;
-    return glm::inverse(local) * down * bones[static_cast<std::size_t>(part.bone)] * local *
-           part.restPose;
+    return inverse * down * bones[static_cast<std::size_t>(part.bone)] * local * part.restPose;
   };
   // The upper body leans about the hips (a runner, a flinch) and the gun and arms with it.
   const glm::vec3 hip(0.f, FigureModel::kHipHeight, 0.f);
@@ -158,8 +222,8 @@ void CharacterLook::apply(float sink, float fall, float flash) {
                          glm::rotate(glm::mat4(1.f), glm::radians(stance_.lean), {1.f, 0.f, 0.f}) *
                          glm::translate(glm::mat4(1.f), -hip);
   if (Shape* body = gameObject().getComponent<Shape>()) {
-    const FigurePart* part = gameObject().getComponent<FigurePart>();
-    body->pose = part ? figurePose(*part, glm::mat4(1.f))
+    const FigurePart* part = figure_ ? gameObject().getComponent<FigurePart>() : nullptr;
+    body->pose = part ? figurePose(*part, glm::mat4(1.f), glm::mat4(1.f))
                       : CharacterPose::sunkBody(sink, headHeight, fall, radius);
     body->flash = flash;
   }
@@ -173,41 +237,47 @@ void CharacterLook::apply(float sink, float fall, float flash) {
           glm::translate(glm::mat4(1.f), -at);
   }
   const glm::mat4 heldPicture = down * sunk * lean * aim;
-  Transform& root = transform();
-  for (int i = 0; i < root.childCount(); ++i) {
-    Transform& child = root.child(i);
-    const bool isHeld = held && &child.gameObject() == &held->gameObject();
-    const glm::mat4 local = child.localMatrix();
-    if (Shape* shape = child.gameObject().getComponent<Shape>()) {
+  const GameObject* heldObject = held ? &held->gameObject() : nullptr;
+  for (Part& part : parts_) {
+    const GameObject* object = part.object.get();
+    if (!object) continue;
+    const Transform& child = object->transform();
+    const bool isHeld = object == heldObject;
+    const Placed& placed = place(part.placed, {&child});
+    if (Shape* shape = part.shape.get()) {
       if (isHeld) {
-        shape->pose = CharacterPose::within(local, heldPicture);
-      } else if (const FigurePart* part = child.gameObject().getComponent<FigurePart>()) {
+        shape->pose = CharacterPose::within(placed.local, placed.inverse, heldPicture);
+      } else if (const FigurePart* figurePart = part.figure.get()) {
         // A head the duck has moved down already is taken back to where it stands first.
-        const HitZone* zone = child.gameObject().getComponent<HitZone>();
-        const glm::mat4 rest = zone && zone->isHead() && ducked > 0.f
-                                   ? glm::translate(glm::mat4(1.f), {0.f, ducked, 0.f}) * local
-                                   : local;
-        shape->pose = glm::inverse(local) * rest * figurePose(*part, rest);
+        const HitZone* zone = part.zone.get();
+        if (zone && zone->isHead() && ducked > 0.f) {
+          const glm::mat4 rest = glm::translate(glm::mat4(1.f), {0.f, ducked, 0.f}) * placed.local;
+          shape->pose = placed.inverse * rest * figurePose(*figurePart, rest, glm::inverse(rest));
+        } else {
+          shape->pose = figurePose(*figurePart, placed.local, placed.inverse);
+        }
       } else {
-        const HitZone* zone = child.gameObject().getComponent<HitZone>();
+        const HitZone* zone = part.zone.get();
         const float already = zone && zone->isHead() ? ducked : 0.f;
-        shape->pose = CharacterPose::sunkPart(local, sink, fall, radius, already);
+        shape->pose =
+            CharacterPose::sunkPart(placed.local, placed.inverse, sink, fall, radius, already);
       }
       shape->flash = flash;
     }
     // A gun's parts sit one level down, under its model, and go where the gun goes; the guns
     // in the pack wait until they are drawn.
-    if (!child.gameObject().activeSelf()) continue;
-    const Transform* model = child.findChild(GunModel::kModelName);
-    if (!model || !model->gameObject().activeSelf()) continue;
-    const glm::mat4 modelLocal = local * model->localMatrix();
-    for (int k = 0; k < model->childCount(); ++k) {
-      Transform& piece = model->child(k);
-      Shape* shape = piece.gameObject().getComponent<Shape>();
-      if (!shape) continue;
-      const glm::mat4 pieceLocal = modelLocal * piece.localMatrix();
-      shape->pose = isHeld ? CharacterPose::within(pieceLocal, heldPicture)
-                           : CharacterPose::sunkPart(pieceLocal, sink, fall, radius);
+    if (!object->activeSelf()) continue;
+    const GameObject* model = part.model.get();
+    if (!model || !model->activeSelf()) continue;
+    for (std::size_t k = part.firstPiece; k < part.firstPiece + part.pieceCount; ++k) {
+      Piece& piece = pieces_[k];
+      Shape* shape = piece.shape.get();
+      const GameObject* pieceObject = piece.object.get();
+      if (!shape || !pieceObject) continue;
+      const Placed& at =
+          place(piece.placed, {&child, &model->transform(), &pieceObject->transform()});
+      shape->pose = isHeld ? CharacterPose::within(at.local, at.inverse, heldPicture)
+                           : CharacterPose::sunkPart(at.local, at.inverse, sink, fall, radius);
       shape->flash = flash;
     }
   }
@@ -216,13 +286,17 @@ void CharacterLook::apply(float sink, float fall, float flash) {
   }
   // The arms last, over the pose the loop gave them: the hands on the gun as it is drawn.
   const float kept = headHeight > 0.f ? std::max(0.f, 1.f - sink / headHeight) : 1.f;
+  // The arms sink themselves (their shoulders by `kept`, their hands with the gun): the lean
+  // is about the hips where the crouch has taken them.
+  const glm::mat4 armsPicture =
+      down * sunk * lean * glm::translate(glm::mat4(1.f), {0.f, sink, 0.f});
   if (held && holds_) {
     const glm::mat4 hands = sunk * aim;
     const GunModel::Hands now{glm::vec3(hands * glm::vec4(hands_.grip, 1.f)),
                               glm::vec3(hands * glm::vec4(hands_.support, 1.f))};
-    arms_.pose(down * sunk * lean * glm::inverse(sunk), kept, &now);
+    arms_.pose(armsPicture, kept, &now);
   } else {
-    arms_.pose(down * sunk * lean * glm::inverse(sunk), kept, nullptr);
+    arms_.pose(armsPicture, kept, nullptr);
   }
 }
 

@@ -296,7 +296,10 @@ void CharacterLook::apply(float sink, float fall, float flash) {
                               glm::vec3(hands * glm::vec4(hands_.support, 1.f))};
     arms_.pose(armsPicture, kept, &now);
   } else {
-    arms_.pose(armsPicture, kept, nullptr);
+    // Empty hands swing against the legs: the left comes forward as the right foot does.
+    const float swing =
+        -0.6f * stance_.stride * std::sin(6.2831853f * stance_.phase) * (1.f - stance_.crouch);
+    arms_.pose(armsPicture, kept, nullptr, swing);
   }
 }
 

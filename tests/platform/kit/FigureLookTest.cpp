@@ -135,6 +135,8 @@ TEST(FigureLookTest, RunningHisFeetSwingWithAFootAlwaysDownAndNoneThroughTheFloo
   test::EveryFrame& run = f.root->addComponent<test::EveryFrame>();
   run.work = [&] { f.motor->setMovement({0, 0, 1}, 1.f); };
   float back = 1e9f, ahead = -1e9f;
+  std::vector<glm::vec2> footAndHand;  // the left sole's z and the left hand's, frame by frame
+  const Transform& handL = *f.root->transform().findChild("HandL");
   for (int frame = 0; frame < 90; ++frame) {
     f.engine.step(test::kStep);
     ASSERT_TRUE(f.allFinite()) << "frame " << frame;
@@ -148,7 +150,19 @@ TEST(FigureLookTest, RunningHisFeetSwingWithAFootAlwaysDownAndNoneThroughTheFloo
     const float z = f.middle(*f.soles[0]).z;
     back = std::min(back, z);
     ahead = std::max(ahead, z);
+    footAndHand.emplace_back(z, f.middle(handL).z);
   }
+  // His empty hands swing against his legs: the left hand back as the left foot goes ahead.
+  glm::vec2 mean(0.f);
+  for (const glm::vec2 p : footAndHand) mean += p / static_cast<float>(footAndHand.size());
+  float together = 0.f, handLow = 1e9f, handHigh = -1e9f;
+  for (const glm::vec2 p : footAndHand) {
+    together += (p.x - mean.x) * (p.y - mean.y);
+    handLow = std::min(handLow, p.y);
+    handHigh = std::max(handHigh, p.y);
+  }
+  EXPECT_LT(together, 0.f);
+  EXPECT_GT(handHigh - handLow, 0.15f);
   EXPECT_GT(ahead - back, 2.f * CharacterPose::strideFor(f.motor->runSpeed) * 0.8f);
   EXPECT_GT(f.look->stance().lean, 0.f) << "he leans into his run";
   // Stopped, the stride closes and he stands as he stood.

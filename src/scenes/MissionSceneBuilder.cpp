@@ -21,6 +21,7 @@
 #include "mission/EnablePlayerGun.h"
 #include "mission/FollowBulletGun.h"
 #include "mission/FollowBulletProjectile.h"
+#include "mission/FullScreenAdPause.h"
 #include "mission/GamePlay.h"
 #include "mission/LevelCatalogue.h"
 #include "mission/LevelNavigation.h"
@@ -427,6 +428,7 @@ void MissionSceneBuilder::buildFrame() {
   GameObject& controller = engine_.createObject("GamePlay");
   GamePlay& gp = controller.addComponent<GamePlay>();
   gamePlay_ = gp;
+  controller.addComponent<FullScreenAdPause>();
 
   kit::CameraParams camera;
   gp.thirdPersonCamera = kit::buildFollowCamera(engine_, camera, nullptr, missionTypes());

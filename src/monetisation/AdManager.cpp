@@ -216,12 +216,12 @@ void AdManager::request(AdKind kind) {
 }
 
 std::function<void(bool)> AdManager::onLoadEnded(AdKind kind, const void* ad) {
-  return [gate = shared(Game::of(*this)).gate, self = Ref<AdManager>(*this), kind,
-          ad](bool loaded) {
-    gate->post([self, kind, ad, loaded] {
-      if (AdManager* facade = self.get()) facade->HandleLoadEnded(kind, ad, loaded);
-    });
-  };
+  return
+      [gate = shared(Game::of(*this)).gate, self = Ref<AdManager>(*this), kind, ad](bool loaded) {
+        gate->post([self, kind, ad, loaded] {
+          if (AdManager* facade = self.get()) facade->HandleLoadEnded(kind, ad, loaded);
+        });
+      };
 }
 
 void AdManager::HandleLoadEnded(AdKind kind, const void* ad, bool loaded) {

@@ -9,6 +9,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "scenes/MenuWidgets.h"
 #include "scenes/SceneBuilders.h"
 #include "state/Game.h"
 
@@ -43,7 +44,9 @@ void buildPromotionPanel(Engine& engine, Transform& canvas, PlimGameScript& prom
       panelButton(engine, panel.transform(), "Install", {0.f, -260.f}, {320.f, 80.f});
   install.addComponent<Button>().onClick("OnClickInstall", promo, &PlimGameScript::OnClickInstall);
   GameObject& close = panelButton(engine, panel.transform(), "Close", {430.f, 260.f}, {64.f, 64.f});
-  close.addComponent<Button>().onClick("OnCloseAd", promo, &PlimGameScript::OnCloseAd);
+  Button& shut = close.addComponent<Button>();
+  shut.onClick("OnCloseAd", promo, &PlimGameScript::OnCloseAd);
+  MenuWidgets::keepsFocus(panel, {&shut});
 }
 
 }  // namespace

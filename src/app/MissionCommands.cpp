@@ -83,8 +83,7 @@ CharacterHealth& healthOf(ScriptContext& c, const std::string& name) {
 
 void addMissionCommands(CommandTable& table) {
   addPrintItem(table, "mission", [](ScriptContext& c) { return missionJson(c.game).dump(); });
-  table.push_back({"kill", "kill NAME [head]", 1, 2,
-                   [](ScriptContext& c, const auto& a) {
+  table.push_back({"kill", "kill NAME [head]", 1, 2, [](ScriptContext& c, const auto& a) {
                      if (a.size() == 2 && a[1] != "head") {
                        throw ScriptError("kill: the second word may only be 'head'");
                      }
@@ -93,8 +92,7 @@ void addMissionCommands(CommandTable& table) {
                      h.Deal((std::max(h.health, h.maxHealth) + 1.f) / multiplier, a.size() == 2);
                    },
                    true});
-  table.push_back({"damage", "damage NAME AMOUNT", 2, 2,
-                   [](ScriptContext& c, const auto& a) {
+  table.push_back({"damage", "damage NAME AMOUNT", 2, 2, [](ScriptContext& c, const auto& a) {
                      const float amount = parseFloat(a[1], "AMOUNT");
                      if (amount < 0.f) throw ScriptError("damage: AMOUNT must not be negative");
                      healthOf(c, a[0]).Deal(amount, false);

@@ -140,38 +140,38 @@ void addCoreCommands(CommandTable& t) {
                  c.game.settings().setFloat(a[0], parseFloat(a[1], "VALUE"));
                },
                true});
-  t.push_back(
-      {"print", "print scene|time|state|prefs|texts|ui|object NAME|log", 1, 2,
-       [](ScriptContext& c, const auto& a) {
-         Engine& e = c.game.engine();
-         const std::string& what = a[0];
-         if (what != "object" && a.size() > 1) {
-           throw ScriptError("print " + what + " takes no argument");
-         }
-         json out;
-         if (what == "scene") {
-           out = sceneJson(e);
-         } else if (what == "time") {
-           out = timeJson(e);
-         } else if (what == "state") {
-           out = stateJson(c.game);
-         } else if (what == "prefs") {
-           out = {{"prefs", prefsJson(c.game)}};
-         } else if (what == "texts") {
-           out = textsJson(e);
-         } else if (what == "ui") {
-           out = uiJson(e, {static_cast<float>(c.windowWidth), static_cast<float>(c.windowHeight)});
-         } else if (what == "log") {
-           out = {{"log", c.game.log().takeNew()}};
-         } else if (what == "object") {
-           if (a.size() != 2) throw ScriptError("usage: print object NAME");
-           out = objectJson(c.object(a[1]));
-         } else {
-           throw ScriptError("print: unknown item '" + what + "'");
-         }
-         c.out << out.dump() << '\n';
-         c.out.flush();
-       }});
+  t.push_back({"print", "print scene|time|state|prefs|texts|ui|object NAME|log", 1, 2,
+               [](ScriptContext& c, const auto& a) {
+                 Engine& e = c.game.engine();
+                 const std::string& what = a[0];
+                 if (what != "object" && a.size() > 1) {
+                   throw ScriptError("print " + what + " takes no argument");
+                 }
+                 json out;
+                 if (what == "scene") {
+                   out = sceneJson(e);
+                 } else if (what == "time") {
+                   out = timeJson(e);
+                 } else if (what == "state") {
+                   out = stateJson(c.game);
+                 } else if (what == "prefs") {
+                   out = {{"prefs", prefsJson(c.game)}};
+                 } else if (what == "texts") {
+                   out = textsJson(e);
+                 } else if (what == "ui") {
+                   out = uiJson(e, {static_cast<float>(c.windowWidth),
+                                    static_cast<float>(c.windowHeight)});
+                 } else if (what == "log") {
+                   out = {{"log", c.game.log().takeNew()}};
+                 } else if (what == "object") {
+                   if (a.size() != 2) throw ScriptError("usage: print object NAME");
+                   out = objectJson(c.object(a[1]));
+                 } else {
+                   throw ScriptError("print: unknown item '" + what + "'");
+                 }
+                 c.out << out.dump() << '\n';
+                 c.out.flush();
+               }});
   t.push_back({"strip", "strip SECONDS DIR", 1, 2, [](ScriptContext& c, const auto& a) {
                  if (!c.screenshot) throw ScriptError("strip needs a window (run with --window)");
                  const float every = parseFloat(a[0], "SECONDS");
@@ -188,8 +188,7 @@ void addCoreCommands(CommandTable& t) {
                }});
   t.push_back({"quit", "quit", 0, 0, [](ScriptContext& c, const auto&) { c.quit = true; }});
   t.push_back({"screenshot", "screenshot FILE", 1, 1, [](ScriptContext& c, const auto& a) {
-                 if (!c.screenshot)
-                   throw ScriptError("screenshot needs a window (run with --window)");
+                 if (!c.screenshot) throw ScriptError("screenshot needs a window (run with --window)");
                  c.screenshot(a[0]);
                }});
 }

@@ -16,6 +16,24 @@ using window::InputBindings;
 WindowHands::WindowHands(window::Frontend& frontend, Frame frame)
     : frontend_(frontend), frame_(std::move(frame)) {}
 
+void WindowHands::push(SDL_Event& e) {
+  if (SDL_PushEvent(&e) != 1) return;
+  for (auto& [type, count] : events_) {
+    if (type == e.type) {
+      ++count;
+      return;
+    }
+  }
+  events_.emplace_back(e.type, 1);
+}
+
+int WindowHands::events(Uint32 type) const {
+  for (const auto& [t, count] : events_) {
+    if (t == type) return count;
+  }
+  return 0;
+}
+
 glm::vec2 WindowHands::viewCentre() const { return glm::vec2(frontend_.size()) * 0.5f; }
 
 void WindowHands::pushButton(Uint32 type, glm::vec2 at) {
@@ -27,7 +45,7 @@ void WindowHands::pushButton(Uint32 type, glm::vec2 at) {
   e.button.x = static_cast<int>(at.x);
   e.button.y = static_cast<int>(at.y);
   e.button.windowID = SDL_GetWindowID(frontend_.window().sdl());
-  SDL_PushEvent(&e);
+  push(e);
 }
 
 void WindowHands::pushKey(SDL_Keycode key) {
@@ -37,10 +55,10 @@ void WindowHands::pushKey(SDL_Keycode key) {
   e.key.keysym.sym = key;
   e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
   e.key.windowID = SDL_GetWindowID(frontend_.window().sdl());
-  SDL_PushEvent(&e);
+  push(e);
   e.type = SDL_KEYUP;
   e.key.state = SDL_RELEASED;
-  SDL_PushEvent(&e);
+  push(e);
 }
 
 bool WindowHands::press(Button& button, Button::Event event) {
@@ -87,7 +105,7 @@ void WindowHands::look(kit::PlayerInput&, glm::vec2 degrees) {
   e.motion.xrel = static_cast<int>(whole.x);
   e.motion.yrel = static_cast<int>(whole.y);
   e.motion.windowID = SDL_GetWindowID(frontend_.window().sdl());
-  SDL_PushEvent(&e);
+  push(e);
 }
 
 bool WindowHands::closeAd() {

@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include <functional>
+#include <utility>
+#include <vector>
 #include <glm/glm.hpp>
 
 #include "app/Bot.h"
@@ -36,8 +38,11 @@ class WindowHands : public BotHands {
   // from what the click did); false when something else is under that point.
   bool click(Button& button);
   MenuPilot::Hands pilotHands();
+  // SDL events of `type` pushed so far.
+  int events(Uint32 type) const;
 
  private:
+  void push(SDL_Event& e);
   void pushButton(Uint32 type, glm::vec2 at);
   void pushKey(SDL_Keycode key);
   bool clickAt(glm::vec2 at, const GameObject& target);
@@ -45,7 +50,8 @@ class WindowHands : public BotHands {
 
   window::Frontend& frontend_;
   Frame frame_;
-  glm::vec2 pending_{0.f};  // mouse travel asked for, less the whole pixels already sent
+  glm::vec2 pending_{0.f};
+  std::vector<std::pair<Uint32, int>> events_;  // mouse travel asked for, less the whole pixels already sent
 };
 
 }  // namespace cp::app

@@ -5,7 +5,6 @@
 #include "app/BotMission.h"
 #include "app/Runner.h"
 #include "menus/MenuPilot.h"
-#include "platform/ui/Pressable.h"
 #include "state/Game.h"
 #include "state/PrefKeys.h"
 
@@ -72,9 +71,7 @@ int playLevels(Game& game, const RunOptions& options, const PlayWay& way) {
   }
   // Leave the last results screen as a player would: answer a rating prompt "later" (the
   // stars of a clear wait for it) and let the stars be counted before the run ends.
-  if (Button* later = findPressable(engine, "onClickRateUsLater")) {
-    if (way.pilot.click ? way.pilot.click(*later) : later->click()) frame();
-  }
+  if (pilot.click("onClickRateUsLater")) frame();
   for (int i = 0; i < static_cast<int>(kSettleSeconds / options.step) && open; ++i) open = frame();
   return allCleared ? 0 : 1;
 }

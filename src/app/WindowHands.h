@@ -3,9 +3,9 @@
 #include <SDL.h>
 
 #include <functional>
+#include <glm/glm.hpp>
 #include <utility>
 #include <vector>
-#include <glm/glm.hpp>
 
 #include "app/Bot.h"
 #include "menus/MenuPilot.h"
@@ -51,7 +51,8 @@ class WindowHands : public BotHands {
   window::Frontend& frontend_;
   Frame frame_;
   glm::vec2 pending_{0.f};
-  std::vector<std::pair<Uint32, int>> events_;  // mouse travel asked for, less the whole pixels already sent
+  std::vector<std::pair<Uint32, int>>
+      events_;  // mouse travel asked for, less the whole pixels already sent
 };
 
 }  // namespace cp::app

@@ -50,6 +50,10 @@ class MenuPilot {
   // anything else is pressed. Ends with the mission scene started.
   Result toMission(int level);
 
+  // Presses the button for `handler` as a player would, with the pilot's hands, once a
+  // full-screen ad over the screen has been closed; false when there is none to press.
+  bool click(std::string_view handler, std::optional<int> arg = {});
+
   // Steps until `scene` is the active scene and has had a frame to start; false after
   // `maxSeconds` of frames.
   bool waitForScene(std::string_view scene, float maxSeconds = 15.f);
@@ -62,7 +66,6 @@ class MenuPilot {
  private:
   Result fail(std::string message) const { return {false, std::move(message)}; }
   bool pressAndWait(std::string_view handler, std::optional<int> arg, std::string_view scene);
-  bool click(std::string_view handler, std::optional<int> arg = {});
   // Waits for the ad's close button and closes it; false when it never let itself be closed.
   bool closeFullScreenAd();
   Result chooseGun();

@@ -25,6 +25,9 @@ class InputBindings {
       {"R", "OnClickReload"},
       {"G", "OnClickGrenade"},
       {"H", "OnClickMedic"},
+      // The offer of a video for more time (or, down, for a revival): with the pointer held for
+      // aiming the mouse cannot reach it.
+      {"T", "OnClickWatchVideo"},
       {"Space", kObjectiveOk},
   };
   static std::span<const KeyBinding> missionKeys() { return kMissionKeys; }

@@ -58,7 +58,8 @@ TEST_P(WindowAutoplay, TheBotClearsTheLevelThroughTheWindowsInput) {
 
   const LevelTable& table = LevelCatalogue::of(game).table();
   ASSERT_NE(table.row(level), nullptr);
-  SCOPED_TRACE("level " + std::to_string(level) + ", kind " + std::string(1, table.row(level)->kind));
+  SCOPED_TRACE("level " + std::to_string(level) + ", kind " +
+               std::string(1, table.row(level)->kind));
   EXPECT_EQ(code, 0) << "the level was not cleared";
   EXPECT_EQ(game.constants().gameState, GameConstantLocal::GameState::LevelCleared);
   EXPECT_EQ(game.settings().get(keys::kUnlockLevel), level);

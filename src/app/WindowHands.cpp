@@ -36,10 +36,10 @@ int WindowHands::events(Uint32 type) const {
 
 glm::vec2 WindowHands::viewCentre() const { return glm::vec2(frontend_.size()) * 0.5f; }
 
-void WindowHands::pushButton(Uint32 type, glm::vec2 at) {
+void WindowHands::pushButton(Uint32 type, glm::vec2 at, Uint8 which) {
   SDL_Event e{};
   e.type = type;
-  e.button.button = SDL_BUTTON_LEFT;
+  e.button.button = which;
   e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
   e.button.clicks = 1;
   e.button.x = static_cast<int>(at.x);
@@ -75,6 +75,12 @@ bool WindowHands::press(Button& button, Button::Event event) {
     return true;
   }
   if (event != Button::Event::Click) return false;
+  // The zoom: the right button, wherever the pointer is.
+  if (button.boundTo(event, InputBindings::kZoom, std::nullopt)) {
+    pushButton(SDL_MOUSEBUTTONDOWN, viewCentre(), SDL_BUTTON_RIGHT);
+    pushButton(SDL_MOUSEBUTTONUP, viewCentre(), SDL_BUTTON_RIGHT);
+    return true;
+  }
   for (const Button::Binding& b : button.bindings()) {
     if (b.event != Button::Event::Click) continue;
     const std::string_view key = InputBindings::keyFor(b.handler);

@@ -21,8 +21,8 @@ namespace cp::app {
 // window's own queue, so it passes through everything a player's input passes through: the
 // hit test, the panels that hold the focus, the key bindings, the pointer's capture, the ad.
 //
-// The fire control is the left button over the view, a control with a key is its key, and any
-// other control is a click where it is drawn.
+// The fire control is the left button over the view, the zoom the right button, a control with a
+// key is its key, and any other control is a click where it is drawn.
 class WindowHands : public BotHands {
  public:
   // One window frame: its events, a step, a picture; false once the window has been closed.
@@ -43,7 +43,7 @@ class WindowHands : public BotHands {
 
  private:
   void push(SDL_Event& e);
-  void pushButton(Uint32 type, glm::vec2 at);
+  void pushButton(Uint32 type, glm::vec2 at, Uint8 which = SDL_BUTTON_LEFT);
   void pushKey(SDL_Keycode key);
   bool clickAt(glm::vec2 at, const GameObject& target);
   glm::vec2 viewCentre() const;

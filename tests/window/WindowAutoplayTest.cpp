@@ -66,7 +66,9 @@ TEST_P(WindowAutoplay, TheBotClearsTheLevelThroughTheWindowsInput) {
   // Everything went in through the window: the menus' clicks and the trigger as mouse buttons,
   // the aim as mouse motion, the briefing's confirm as its key.
   EXPECT_GT(hands.events(SDL_MOUSEBUTTONDOWN), 8);
-  EXPECT_EQ(hands.events(SDL_MOUSEBUTTONDOWN), hands.events(SDL_MOUSEBUTTONUP));
+  // Every press let go, but for a trigger still held when the last shot ended the mission.
+  EXPECT_LE(hands.events(SDL_MOUSEBUTTONDOWN) - hands.events(SDL_MOUSEBUTTONUP), 1);
+  EXPECT_GE(hands.events(SDL_MOUSEBUTTONDOWN), hands.events(SDL_MOUSEBUTTONUP));
   EXPECT_GT(hands.events(SDL_MOUSEMOTION), 10);
   EXPECT_GT(hands.events(SDL_KEYDOWN), 0);
 }

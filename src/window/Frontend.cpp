@@ -126,12 +126,17 @@ bool Frontend::adEvent(const SDL_Event& e, const sdk::ShownAd& ad) {
     default:
       return false;
   }
-  if (e.type == SDL_MOUSEBUTTONUP && e.button.button == SDL_BUTTON_LEFT && !watchOnly_) {
-    const glm::vec2 at(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
-    pointer_ = at;
-    if (ad.closable() && AdOverlay::layout(glm::vec2(window_->size())).close.contains(at)) {
-      questions_->ads()->closeShownAd();
-    }
+  // A click, or a tap (SDL gives a finger's place as a fraction of the window), on the close.
+  const glm::vec2 window(window_->size());
+  std::optional<glm::vec2> at;
+  if (e.type == SDL_MOUSEBUTTONUP && e.button.button == SDL_BUTTON_LEFT) {
+    at = glm::vec2(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+    pointer_ = *at;
+  } else if (e.type == SDL_FINGERUP) {
+    at = glm::vec2(e.tfinger.x, e.tfinger.y) * window;
+  }
+  if (at && !watchOnly_ && ad.closable() && AdOverlay::layout(window).close.contains(*at)) {
+    questions_->ads()->closeShownAd();
   }
   return true;
 }

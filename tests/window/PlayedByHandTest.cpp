@@ -187,6 +187,22 @@ TEST_F(PlayedByHand, AnInterstitialCoversTheMenuAndClosesByItsButtonOnceAllowedO
   key(SDLK_ESCAPE);
   EXPECT_FALSE(frontend->shownAd());
   EXPECT_FALSE(game.find("QuitPanel")->activeSelf()) << "Escape closed the ad, not the menu";
+
+  // And a tap on its close, on a touch screen.
+  seconds(0.5f);
+  AdManager::ShowInterstitialAd(game.game());
+  seconds(3.1f);
+  const glm::vec2 tap = close.centre() / glm::vec2(frontend->size());
+  for (const Uint32 type : {SDL_FINGERDOWN, SDL_FINGERUP}) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.x = tap.x;
+    e.tfinger.y = tap.y;
+    e.tfinger.windowID = windowId();
+    SDL_PushEvent(&e);
+  }
+  frames(2);
+  EXPECT_FALSE(frontend->shownAd());
 }
 
 TEST_F(PlayedByHand, ARevivalWatchedOnScreenPaysAtTheVideosEndAndTheFightWaitsForItsClose) {

@@ -36,7 +36,7 @@ class PlayedByHand : public ::testing::Test {
     game.settings().set(keys::kPolicyStatus, accepted ? 1 : 0);
     std::string error;
     FrontendOptions options;
-    options.size = glm::ivec2(1280, 720);
+    options.size = glm::ivec2(640, 360);  // half size: the same layout, a quarter of the pixels
     frontend = Frontend::open(game.engine(), game.settings(), game.log(), options, error);
     ASSERT_NE(frontend, nullptr) << error;
     frontend->setQuestions(&questions);
@@ -80,8 +80,8 @@ class PlayedByHand : public ::testing::Test {
   void move(glm::ivec2 rel) {
     SDL_Event e{};
     e.type = SDL_MOUSEMOTION;
-    e.motion.x = 640;
-    e.motion.y = 360;
+    e.motion.x = 320;
+    e.motion.y = 180;
     e.motion.xrel = rel.x;
     e.motion.yrel = rel.y;
     e.motion.windowID = windowId();

@@ -12,6 +12,8 @@ namespace {
 const bool kDriversChosen = [] {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
+  // The same for the game's own program when a test runs it in a window.
+  setenv("ASAN_OPTIONS", "detect_leaks=0", 0);
   return true;
 }();
 

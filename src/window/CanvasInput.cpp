@@ -284,7 +284,18 @@ bool CanvasInput::key(std::string_view name, bool shift) {
   }
   if (!inMission()) return false;
   for (const KeyBinding& k : InputBindings::missionKeys()) {
-    if (k.key == name) return pressHandler(k.handler);
+    if (k.key != name) continue;
+    // Only a control of the top-most panel: R does not reload behind the pause panel.
+    Button* target = nullptr;
+    forEachActive(engine_, [&](GameObject& go) {
+      auto* b = go.getComponent<Button>();
+      if (b && b->pressable() && b->boundTo(Button::Event::Click, k.handler, {}) &&
+          inFocusPanel(go)) {
+        target = b;
+      }
+      return target != nullptr;
+    });
+    return target && target->click();
   }
   return false;
 }

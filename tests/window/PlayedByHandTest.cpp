@@ -141,6 +141,20 @@ TEST_F(PlayedByHand, TheMouseTurnsThePlayersOwnViewOnAPrisonLevelAndNoCiviliansL
     }
   });
   EXPECT_GT(others, 0) << "a prison level has civilians";
+
+  // Escape in the fight pauses it; the pause panel then keeps the keys: G, with no grenade left,
+  // would open the store behind it. Escape again resumes.
+  key(SDLK_ESCAPE);
+  ASSERT_TRUE(gp.PausePanel->activeSelf());
+  EXPECT_FALSE(frontend->pointerCaptured()) << "the pointer is let go for the panel";
+  game.settings().set(keys::kGrenade, 0);
+  key(SDLK_g);
+  EXPECT_FALSE(gp.inGameStore->activeSelf());
+  key(SDLK_ESCAPE);
+  EXPECT_FALSE(gp.PausePanel->activeSelf());
+  EXPECT_EQ(game.engine().timeScale(), 1.f);
+  key(SDLK_g);
+  EXPECT_TRUE(gp.inGameStore->activeSelf()) << "with nothing over the fight, G reaches the HUD";
 }
 
 TEST_F(PlayedByHand, AnInterstitialCoversTheMenuAndClosesByItsButtonOnceAllowedOrByEscape) {

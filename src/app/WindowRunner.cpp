@@ -67,6 +67,18 @@ class WindowReplayView : public ReplayView {
     holdFrameRate(*frontend_, engine_, frameStart);
     return true;
   }
+  // The replay ends on the screen it reached (the results, as a rule) rather than closing under
+  // the player; the game no longer steps. A window nobody can see or close (SDL's offscreen
+  // driver) closes at once, as there is no one to wait for.
+  void ended() override {
+    if (!frontend_->seenByAPerson()) return;
+    frontend_->setReplayEnded(true);
+    while (frontend_->handleEvents()) {
+      const auto frameStart = Clock::now();
+      frontend_->present();
+      holdFrameRate(*frontend_, engine_, frameStart);
+    }
+  }
 
  private:
   std::unique_ptr<window::Frontend> frontend_;

@@ -204,6 +204,10 @@ void GamePlay::SetLevels() {
   isEnd = true;
   engine().setTimeScale(0.f);
   UpdateKillsCount();
+  // The briefing is read over the HUD: it shows the clock, the kit and the cash the mission
+  // starts with, not the scene's placeholders.
+  showTime();
+  showCounters();
   if (GameObject* panel = ObjectivePanel.get()) panel->setActive(true);
 }
 
@@ -233,7 +237,6 @@ void GamePlay::update() {
     return;
   }
   GameChecker();
-  showInt(currentCash.get(), "x%d", game().settings().get(keys::kCurrentCash));
 }
 
 void GamePlay::runTimer() {
@@ -256,6 +259,10 @@ void GamePlay::runTimer() {
       if (GameObject* button = watchVideoForTimeButton.get()) button->setActive(true);
     }
   }
+  showTime();
+}
+
+void GamePlay::showTime() {
   if (Text* t = timeText.get()) {
     const int minutes = static_cast<int>(std::floor(timeCount / 60.f));
     const int seconds = static_cast<int>(std::floor(std::fmod(timeCount, 60.f)));
@@ -269,6 +276,7 @@ void GamePlay::showCounters() {
   SettingsStore& settings = game().settings();
   showInt(grenadeText.get(), "%d", settings.get(keys::kGrenade));
   showInt(medicText.get(), "%d", settings.get(keys::kMedicsBox));
+  showInt(currentCash.get(), "x%d", settings.get(keys::kCurrentCash));
 }
 
 void GamePlay::UpdateKillsCount() {
@@ -391,11 +399,25 @@ void GamePlay::openStorePaused() {
 }
 
 void GamePlay::OnClickGrenade() {
+  // A second press puts the grenade in hand away again.
+  if (grenadeReady()) {
+    OnClickCancelGrenade();
+    return;
+  }
   if (game().settings().get(keys::kGrenade) >= 1) {
     if (kit::PlayerController* c = thirdPersonController.get()) c->requestTakeGrenade();
   } else {
     openStorePaused();
   }
+}
+
+void GamePlay::OnClickCancelGrenade() {
+  if (kit::CharacterMotor* m = characterMotor.get()) m->setHoldsGrenade(false);
+}
+
+bool GamePlay::grenadeReady() const {
+  const kit::CharacterMotor* m = characterMotor.get();
+  return m && m->holdsGrenade();
 }
 
 void GamePlay::OnClickMedic() {

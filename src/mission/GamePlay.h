@@ -105,6 +105,10 @@ class GamePlay : public Behaviour {
   void OnClickZoom();
   void OnClickReload();
   void OnClickGrenade();
+  // Puts a grenade in hand away unthrown (Esc, or the prompt's cancel button).
+  void OnClickCancelGrenade();
+  // A grenade is in hand: the next fire press throws it.
+  bool grenadeReady() const;
   void OnClickMedic();
   void onSensetivitySliderChange();
   void OnClickObjectivePanelOk();
@@ -144,6 +148,7 @@ class GamePlay : public Behaviour {
   void placeLevel();
   void bindCharacter();
   void runTimer();
+  void showTime();
   void showCounters();
 
   bool isEnd = true;

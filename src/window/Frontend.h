@@ -14,6 +14,7 @@
 #include "window/Fonts.h"
 #include "window/GameQuestions.h"
 #include "window/GameWindow.h"
+#include "window/ScreenNotice.h"
 #include "window/ShapeRenderer.h"
 
 union SDL_Event;
@@ -68,7 +69,17 @@ class Frontend {
   void setQuestions(const GameQuestions* questions);
   // The full-screen ad up now, as its viewer sees it.
   std::optional<sdk::ShownAd> shownAd() const;
+  // The replay shown has run out: the picture stays where it ended, and says so.
+  void setReplayEnded(bool ended) { replayEnded_ = ended; }
 
+  // The fight's touch controls are drawn (else the key hints are): by the setting and, in auto,
+  // by whether the input used last was a finger.
+  bool touchControlsShown() const;
+  // What the window last said on screen (the screenshot's path, or why it was not written).
+  const ScreenNotice& notice() const { return notice_; }
+
+  // False under SDL's offscreen driver, where no one sees the window or can close it.
+  bool seenByAPerson() const;
   glm::ivec2 size() const { return window_->size(); }
   bool closed() const { return closed_; }
   bool vsync() const { return window_->vsync(); }
@@ -85,6 +96,8 @@ class Frontend {
   void draw();
   void applySettings();
   void toggleFullscreen();
+  // Which way the player is playing: a finger, or the mouse and keys.
+  void noteInputKind(const SDL_Event& e);
   void updateCapture();
   // The viewer's side of a full-screen ad: true when the event went to the ad (all do while one
   // is up).
@@ -108,6 +121,9 @@ class Frontend {
   bool offscreen_ = false;
   bool closed_ = false;
   bool watchOnly_ = false;
+  bool replayEnded_ = false;
+  bool touchInUse_ = false;  // a desktop game starts on the mouse and keys
+  ScreenNotice notice_;
   bool screenshotDue_ = false;
   bool captured_ = false;
   bool vsyncWish_ = true;

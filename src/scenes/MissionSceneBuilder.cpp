@@ -670,8 +670,8 @@ void MissionSceneBuilder::buildControls(Transform& c, CharacterHealthBar& player
                       {360.f, 34.f});
   tap.color = keys.litButtonColour;
   tap.gameObject().addComponent<ControlScheme>(ControlScheme::Kind::Touch);
-  Button& cancel = W::button(engine_, ready.transform(), "Cancel", "Cancel", {0.f, -22.f},
-                             {120.f, 36.f});
+  Button& cancel =
+      W::button(engine_, ready.transform(), "Cancel", "Cancel", {0.f, -22.f}, {120.f, 36.f});
   cancel.onClick("OnClickCancelGrenade", gp, &GamePlay::OnClickCancelGrenade);
   // Escape in the fight puts a grenade in hand away, else pauses.
   W::keepsFocus(c.gameObject(), {&cancel, &pause}, false);

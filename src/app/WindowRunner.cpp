@@ -56,7 +56,7 @@ class WindowReplayView : public ReplayView {
       : frontend_(std::move(frontend)), engine_(game.engine()), questions_(game) {
     frontend_->setWatchOnly(true);
     frontend_->setQuestions(&questions_);
-    sound_.open(game.log());
+    sound_.openInBackground(game.log());
     game.engine().setAudioListenerVolume(game.settings().get(keys::kVolumeSlider));
   }
   bool afterFrame() override {
@@ -103,9 +103,10 @@ int runWindow(Game& game, const RunOptions& options) {
   if (!frontend) return 3;
   WindowQuestions questions(game);
   frontend->setQuestions(&questions);
-  // Sound, when there is a device; without one the game goes on silent.
+  // Sound, when there is a device; without one the game goes on silent. Opened beside the first
+  // frame, which does not wait for it.
   audio::AudioOut sound;
-  sound.open(game.log());
+  sound.openInBackground(game.log());
   // The main menu sets the volume when it opens; the intro before it plays at the stored one.
   game.engine().setAudioListenerVolume(game.settings().get(keys::kVolumeSlider));
 

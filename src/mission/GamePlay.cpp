@@ -283,6 +283,11 @@ void GamePlay::UpdateKillsCount() {
   showInt(enemyCount.get(), "%d", game().constants().killsCount);
 }
 
+void GamePlay::PlayKillCue() {
+  // A one-shot, so the cues of kills in quick succession overlap rather than cut each other.
+  if (AudioSource* cue = killCue.get(); cue && cue->clip) cue->playOneShot(*cue->clip);
+}
+
 void GamePlay::GameChecker() {
   using GameState = GameConstantLocal::GameState;
   GameConstantLocal& state = game().constants();
@@ -347,6 +352,7 @@ void GamePlay::GiveReward() {
 }
 
 void GamePlay::reviveNo() {
+  clickSound();
   if (GameObject* panel = rewardScreen.get()) panel->setActive(false);
   game().constants().gameState = GameConstantLocal::GameState::LevelFailed;
   if (kit::Health* h = characterHealth.get()) h->setHealth(0.f);
@@ -390,6 +396,10 @@ void GamePlay::OnClickZoom() {
 
 void GamePlay::OnClickReload() {
   if (kit::PlayerController* c = thirdPersonController.get()) c->requestReload();
+}
+
+void GamePlay::clickSound() {
+  if (AudioSource* click = buttonClick.get()) click->play();
 }
 
 void GamePlay::openStorePaused() {
@@ -440,6 +450,7 @@ void GamePlay::onSensetivitySliderChange() {
 }
 
 void GamePlay::OnClickObjectivePanelOk() {
+  clickSound();
   isEnd = false;
   engine().setTimeScale(1.f);
   SwitchNextPosition();
@@ -447,24 +458,28 @@ void GamePlay::OnClickObjectivePanelOk() {
 }
 
 void GamePlay::OnClickPause() {
+  clickSound();
   engine().setTimeScale(0.f);
   setCrosshair(false);
   if (GameObject* panel = PausePanel.get()) panel->setActive(true);
 }
 
 void GamePlay::OnClickResume() {
+  clickSound();
   engine().setTimeScale(1.f);
   setCrosshair(true);
   if (GameObject* panel = PausePanel.get()) panel->setActive(false);
 }
 
 void GamePlay::OnClickRestart() {
+  clickSound();
   engine().setTimeScale(1.f);
   auto load = SceneManagerLocal::Instance(game()).GamePlay2GamePlayAsync();
   startRoutine(LiveLoadScene(load, loadingScreen, loadingBar));
 }
 
 void GamePlay::OnClickMainMenu() {
+  clickSound();
   engine().setTimeScale(1.f);
   if (GameObject* music = menuSound.get()) {
     if (auto* source = music->getComponent<AudioSource>()) source->play();
@@ -473,14 +488,17 @@ void GamePlay::OnClickMainMenu() {
 }
 
 void GamePlay::onClickInGameStore() {
+  clickSound();
   if (GameObject* store = inGameStore.get()) store->setActive(true);
 }
 
 void GamePlay::OnClickInGameInAppStore() {
+  clickSound();
   if (GameObject* store = inGameinAppStore.get()) store->setActive(true);
 }
 
 void GamePlay::OnClickInGameInAppStoreClose() {
+  clickSound();
   if (GameObject* store = inGameinAppStore.get()) store->setActive(false);
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio/AudioSource.h"
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Ref.h"
@@ -68,6 +69,10 @@ class GamePlay : public Behaviour {
   Ref<kit::HealthBar> healthBar;
   Ref<kit::EnemyHealthDisplay> enemyHealth;
   Ref<kit::Crosshair> crosshair;
+  // The panels' buttons click (the fight's own controls are heard through what they do); an
+  // enemy going down is confirmed by its cue. Flat sources, optional.
+  Ref<AudioSource> buttonClick;
+  Ref<AudioSource> killCue;
 
   // Seconds a banner copy lives: shown, a buzz, then gone.
   static constexpr float kHeadshotBannerHalfLife = 0.75f;
@@ -88,6 +93,8 @@ class GamePlay : public Behaviour {
 
   void SetLevels();
   void UpdateKillsCount();
+  // The kill cue, for an enemy that has just died.
+  void PlayKillCue();
   void GameChecker();
   void successful();
   void failed();
@@ -143,6 +150,7 @@ class GamePlay : public Behaviour {
   Game& game() const;
   Routine DisableHeadshotObject(Ref<GameObject> banner);
   void openStorePaused();
+  void clickSound();
   void setCrosshair(bool on);
   void choosePlayer();
   void placeLevel();

@@ -1,3 +1,4 @@
+#include "flow/MenuMusic.h"
 #include "flow/Platform.h"
 #include "flow/SceneManagerLocal.h"
 #include "flow/Splash.h"
@@ -71,6 +72,7 @@ void buildIntroScene(SceneBuild& build) {
   auto& music = menuSound.addComponent<AudioSource>();
   music.clip = AudioClip{"MenuMusic", kMenuMusicSeconds};
   music.loop = true;
+  music.volume = MenuMusic::kVolume;
   music.playOnAwake = true;
 
   GameObject& canvas = engine.createObject("Canvas");

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "flow/MenuMusic.h"
 #include "menus/Catalogue.h"
 #include "menus/InGameStore.h"
 #include "mission/ActivateAllySoldier.h"
@@ -93,6 +94,9 @@ constexpr float kRail = 0.07f;
 
 constexpr float kCivilianHealth = 200.f;
 constexpr float kFollowBulletSpeed = 15.f;
+// The ambience's loops, under the fight.
+constexpr float kWindVolume = 0.6f;
+constexpr float kDistantFireVolume = 0.5f;
 
 std::string twoDigits(int n) {
   char buffer[16];
@@ -385,6 +389,11 @@ void addFollowBullet(Engine& engine, FollowBulletGun& gun) {
     projectile->bullet = round;
     // Heard as it strikes; the camera rides the bullet, so the sound is not placed.
     follow.addComponent<AudioSource>().clip = clips::kKillShot.clip();
+    // The flight in slow time, from the moment the copy flies until the round is hidden on
+    // arrival (its source goes with it, under the strike).
+    AudioSource& flight = round.addComponent<AudioSource>();
+    flight.clip = clips::kBulletTime.clip();
+    flight.playOnAwake = true;
   }
   gun.BulletFollow = follow;
 }
@@ -459,9 +468,26 @@ void MissionSceneBuilder::buildFrame() {
   gp.levelManager = levelsRoot;
   gp.coverManager = covers;
 
+  buildSoundscape();
   buildHud();
   buildPanels();
   buildPlayers();
+}
+
+void MissionSceneBuilder::buildSoundscape() {
+  // Flat loops that start with the scene, briefing included: the field is never silent. The
+  // music plays as loud as the menu's (the listener volume the menu's slider sets scales both).
+  const auto loop = [&](Transform* parent, const char* name, const ClipName& clip, float volume) {
+    AudioSource& s = engine_.createObject(name, parent).addComponent<AudioSource>();
+    s.clip = clip.clip();
+    s.loop = true;
+    s.volume = volume;
+    s.playOnAwake = true;
+  };
+  loop(nullptr, "MissionMusic", clips::kMissionMusic, MenuMusic::kVolume);
+  GameObject& ambience = engine_.createObject("Ambience");
+  loop(&ambience.transform(), "Wind", clips::kWind, kWindVolume);
+  loop(&ambience.transform(), "DistantFire", clips::kDistantFire, kDistantFireVolume);
 }
 
 void MissionSceneBuilder::buildHud() {
@@ -735,6 +761,10 @@ void MissionSceneBuilder::buildPanels() {
 
   // The medic-and-grenade store; closing it brings back the crosshair and the time.
   AudioSource& click = W::clickSound(engine_, c);
+  gp.buttonClick = click;
+  AudioSource& killCue = engine_.createObject("KillCue", &c).addComponent<AudioSource>();
+  killCue.clip = clips::kKillCue.clip();
+  gp.killCue = killCue;
   InGameStore& store = W::inGameStorePanel(engine_, c, shop_, click);
   store.crosshair = Ref<Component>(crosshair_.get());
   gp.inGameStore = store.gameObject();
@@ -779,6 +809,7 @@ void MissionSceneBuilder::buildPlayers() {
     params.crosshair = crosshair_;
     GameObject& player = kit::buildPlayerSoldier(engine_, params, types);
     roleOf(player).IsPlayer = true;
+    roleOf(player).hitClip = clips::kHitPlayer.clip();
     if (auto* inventory = player.getComponent<kit::Inventory>()) {
       for (const Ref<kit::Gun>& gun : inventory->weapons) {
         if (auto* follow = dynamic_cast<FollowBulletGun*>(gun.get())) {
@@ -1086,6 +1117,7 @@ void MissionSceneBuilder::buildEnemies(LevelContext& c) {
       }
       GameObject& enemy = kit::buildEnemy(engine_, params, c.types);
       roleOf(enemy).IsEnemy = true;
+      roleOf(enemy).hitClip = clips::kHitEnemy.clip();
       if (params.ai.requireLineOfSight) enemy.getComponent<kit::EnemyAI>()->chooseInSight = true;
       if (sniper) {
         // Of no size until he takes aim.

@@ -5,6 +5,7 @@
 #include <backends/imgui_impl_sdl.h>
 
 #include <chrono>
+#include <ctime>
 
 #include "platform/engine/Camera.h"
 #include "platform/engine/Engine.h"
@@ -24,6 +25,13 @@ namespace {
 double now() {
   using namespace std::chrono;
   return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+// Only this thread's, and only while it runs: a wait on the rasteriser's threads costs nothing.
+double threadCpu() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
 constexpr glm::vec4 kStudio{0.15f, 0.18f, 0.24f, 1.f};
@@ -173,6 +181,7 @@ void Frontend::updateCapture() {
 
 void Frontend::draw() {
   const double start = now();
+  const double cpuStart = threadCpu();
   applySettings();
   double t = now();
   input_.refresh();
@@ -217,6 +226,7 @@ void Frontend::draw() {
     glViewport(0, 0, size.x, size.y);
   }
 
+  fonts_.built();
   window_->beginImGuiFrame();
   ImDrawList& list = *ImGui::GetBackgroundDrawList();
   if (!camera) {
@@ -245,7 +255,8 @@ void Frontend::draw() {
   for (int i = 0; i < data->CmdListsCount; ++i) draws += data->CmdLists[i]->CmdBuffer.Size;
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
   stats_.draws = draws;
-  stats_.cpuMs = (now() - start) * 1000.0;
+  stats_.cpuMs = (threadCpu() - cpuStart) * 1000.0;
+  stats_.wallMs = (now() - start) * 1000.0;
   stats_.buildMs = build * 1000.0;
 }
 

@@ -674,11 +674,20 @@ int ShapeRenderer::draw(const Camera& camera, float aspect) {
       glm::perspectiveLH_NO(glm::radians(fieldOfView), aspect, camera.nearClip, camera.farClip);
   const glm::mat4 viewProjection = projection * glm::inverse(pose);
   int draws = 0;
+  if (shadows) {
+    draws += drawShadows(eye, turn * glm::vec3(0, 0, 1));
+  } else {
+    // Nothing is kept up while they are off: turned on again, the map starts afresh.
+    shadowMap_.invalidate();
+    shadowStats_ = {};
+  }
+  const glm::mat4& lightMatrix = shadowMap_.matrix();
   // What lies wholly outside the view is not sent: a software renderer shades every vertex of
   // what it is given on the game's own thread before it can throw a triangle away.
   for (int k = 0; k < kMeshCount; ++k)
     cullOutside(instances_[k], static_cast<Mesh>(k), viewProjection);
-  // Every instance list goes up once; the shadow pass and the colour pass both draw from it.
+  // Every instance list goes up once, after the light's map is under way: the game's thread
+  // culls and copies while the rasteriser's fill it.
   for (int k = 0; k < kMeshCount; ++k) {
     const auto& list = instances_[k];
     if (list.empty()) continue;
@@ -693,14 +702,6 @@ int ShapeRenderer::draw(const Camera& camera, float aspect) {
   }
   glBindBuffer(GL_ARRAY_BUFFER, 0);
 
-  if (shadows) {
-    draws += drawShadows(eye, turn * glm::vec3(0, 0, 1));
-  } else {
-    // Nothing is kept up while they are off: turned on again, the map starts afresh.
-    shadowMap_.invalidate();
-    shadowStats_ = {};
-  }
-  const glm::mat4& lightMatrix = shadowMap_.matrix();
   // Under the open sky the sky is drawn only above the horizon: below it the sky is the
   // horizon's colour, the colour cleared to.
   const glm::vec3 back = atmosphere.open ? atmosphere.horizon : atmosphere.background;

@@ -77,6 +77,31 @@ void BM_EngineFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_EngineFrame)->Arg(10000);
 
+// A hundred running behaviours, alone and beside thousands that do not run (the other levels'
+// characters in a mission scene, switched off): those cost a frame nothing.
+void BM_EngineFrameBesideInactive(benchmark::State& state) {
+  const auto active = static_cast<std::size_t>(state.range(0));
+  const auto inactive = static_cast<std::size_t>(state.range(1));
+  cp::Engine engine;
+  cp::GameObject& off = engine.createObject("off");
+  off.setActive(false);
+  // Interleaved, as a scene's are: the sleeping ones are made between the running ones.
+  const std::size_t perActive = active ? inactive / active : 0;
+  makeMixed<cp::Behaviour>(active, [&]<class T>(T*) {
+    engine.createObject("on").addComponent<T>();
+    for (std::size_t i = 0; i < perActive; ++i) {
+      engine.createObject("asleep", &off.transform()).addComponent<T>();
+    }
+  });
+  engine.step(1.f / 60.f);
+  for (auto _ : state) engine.step(1.f / 60.f);
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(active));
+}
+BENCHMARK(BM_EngineFrameBesideInactive)
+    ->ArgNames({"active", "inactive"})
+    ->Args({100, 0})
+    ->Args({100, 8000});
+
 // What the engine's update pass is measured against: one real virtual call per object, nothing
 // else.
 void BM_BareVirtualLoop(benchmark::State& state) {

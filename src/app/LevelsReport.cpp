@@ -4,9 +4,16 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/Bot.h"
@@ -96,14 +103,73 @@ nlohmann::ordered_json sideJson(const Played& p, int budget) {
           {"stars", p.stars}};
 }
 
+// The campaign a player would have had: every level from the first, through the menus, buying
+// the best gun the cash allows; the levels from `first` are the ones reported.
+std::vector<Played> playCampaign(const RunOptions& options, int first, int last) {
+  const ThrowawaySave save;
+  std::unique_ptr<Game> campaign = freshGame(save, options);
+  std::vector<Played> played;
+  Engine& engine = campaign->engine();
+  MenuPilot pilot(*campaign, [&](int frames) {
+    for (int i = 0; i < frames; ++i) engine.step(options.step);
+  });
+  for (int level = 1; level <= last; ++level) {
+    BotMission::Result result;
+    if (level <= campaign->settings().get(keys::kUnlockLevel) + 1 && pilot.toMission(level)) {
+      Bot bot(*campaign);
+      result = BotMission::playCurrent(*campaign, bot, options.step);
+    } else {
+      result = BotMission::play(*campaign, level, options.step);
+    }
+    if (level >= first) played.push_back(finish(*campaign, result));
+  }
+  return played;
+}
+
+// One level with the gun a new player starts with, on a save of its own: a mission's fight
+// depends on the level, the gun and the seed, not on what was played before it.
+Played playWithStarterGun(const RunOptions& options, int level) {
+  const ThrowawaySave save;
+  std::unique_ptr<Game> starter = freshGame(save, options);
+  return finish(*starter, BotMission::play(*starter, level, options.step));
+}
+
+// Runs every job on the machine's cores, the first job (the longest) on a thread of its own
+// from the start; the first failure is rethrown once all have stopped.
+void runSideBySide(std::vector<std::function<void()>>& jobs) {
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  const std::size_t workers = std::min<std::size_t>(jobs.size(), cores);
+  std::atomic<std::size_t> next{0};
+  std::mutex failureMutex;
+  std::exception_ptr failure;
+  auto work = [&] {
+    for (std::size_t i = next++; i < jobs.size(); i = next++) {
+      try {
+        jobs[i]();
+      } catch (...) {
+        const std::lock_guard lock(failureMutex);
+        if (!failure) failure = std::current_exception();
+      }
+    }
+  };
+  std::vector<std::thread> threads;
+  for (std::size_t i = 1; i < workers; ++i) threads.emplace_back(work);
+  work();
+  for (std::thread& t : threads) t.join();
+  if (failure) std::rethrow_exception(failure);
+}
+
 }  // namespace
 
 int levelsReport(const RunOptions& options, std::ostream& out) {
+  return levelsReport(options, out, ReportSeries::Both);
+}
+
+int levelsReport(const RunOptions& options, std::ostream& out, ReportSeries series) {
   try {
-    const ThrowawaySave campaignSave;
-    const ThrowawaySave starterSave;
-    std::unique_ptr<Game> campaign = freshGame(campaignSave, options);
-    const LevelCatalogue& levels = LevelCatalogue::of(*campaign);
+    const ThrowawaySave tableSave;
+    std::unique_ptr<Game> table = freshGame(tableSave, options);
+    const LevelCatalogue& levels = LevelCatalogue::of(*table);
     const int maxLevels = levels.levelCount();
     const int first = options.levels ? options.levels->first : 1;
     const int last = options.levels ? options.levels->second : maxLevels;
@@ -111,31 +177,26 @@ int levelsReport(const RunOptions& options, std::ostream& out) {
       std::cerr << "coverpoint: --levels must lie within 1-" << maxLevels << '\n';
       return 2;
     }
+    const bool campaignToo = series != ReportSeries::StarterGun;
+    const bool starterToo = series != ReportSeries::Campaign;
 
-    // The campaign a player would have had: every level from the first, through the menus,
-    // buying the best gun the cash allows; the levels asked for are the ones reported.
+    const auto count = static_cast<std::size_t>(last - first + 1);
     std::vector<Played> withCampaignGun;
-    Engine& engine = campaign->engine();
-    MenuPilot pilot(*campaign, [&](int frames) {
-      for (int i = 0; i < frames; ++i) engine.step(options.step);
-    });
-    for (int level = 1; level <= last; ++level) {
-      BotMission::Result result;
-      if (level <= campaign->settings().get(keys::kUnlockLevel) + 1 && pilot.toMission(level)) {
-        Bot bot(*campaign);
-        result = BotMission::playCurrent(*campaign, bot, options.step);
-      } else {
-        result = BotMission::play(*campaign, level, options.step);
+    std::vector<Played> withStarterGun(starterToo ? count : 0);
+    std::vector<std::function<void()>> jobs;
+    if (campaignToo) {
+      jobs.emplace_back([&] { withCampaignGun = playCampaign(options, first, last); });
+    }
+    if (starterToo) {
+      // The last levels are the longest fights: started first, they do not finish alone.
+      for (int level = last; level >= first; --level) {
+        jobs.emplace_back([&, level] {
+          withStarterGun[static_cast<std::size_t>(level - first)] =
+              playWithStarterGun(options, level);
+        });
       }
-      if (level >= first) withCampaignGun.push_back(finish(*campaign, result));
     }
-
-    // The same levels with the gun a new player starts with.
-    std::unique_ptr<Game> starter = freshGame(starterSave, options);
-    std::vector<Played> withStarterGun;
-    for (int level = first; level <= last; ++level) {
-      withStarterGun.push_back(finish(*starter, BotMission::play(*starter, level, options.step)));
-    }
+    runSideBySide(jobs);
 
     for (int level = first; level <= last; ++level) {
       const LevelFile& lf = levels.level(level);
@@ -160,9 +221,9 @@ int levelsReport(const RunOptions& options, std::ostream& out) {
                                      {"waves", lf.waves.size()},
                                      {"covers", covers},
                                      {"pathLength", std::round(pathLength * 10.0) / 10.0},
-                                     {"budget", lf.timeBudget},
-                                     {"bot", sideJson(withCampaignGun[i], lf.timeBudget)},
-                                     {"starterGun", sideJson(withStarterGun[i], lf.timeBudget)}};
+                                     {"budget", lf.timeBudget}};
+      if (campaignToo) line["bot"] = sideJson(withCampaignGun[i], lf.timeBudget);
+      if (starterToo) line["starterGun"] = sideJson(withStarterGun[i], lf.timeBudget);
       out << line.dump() << std::endl;
     }
     return 0;

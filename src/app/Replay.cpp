@@ -719,6 +719,7 @@ int runReplay(const ReplayRun& run, std::ostream& out, std::ostream& err) {
     out << state.dump() << '\n';
     out.flush();
     if (stopped) return 0;
+    if (view) view->ended();
     if (state["state"].dump() != rec.endState.dump()) {
       err << run.path << ": the replay ended in another state than recorded: "
           << json{{"state", rec.endState}}.dump() << '\n';

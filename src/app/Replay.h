@@ -78,6 +78,9 @@ class ReplayView {
   virtual ~ReplayView() = default;
   // After every replayed frame; false ends the replay there (the window was closed).
   virtual bool afterFrame() = 0;
+  // The recording has run out and its final state is printed: a view may hold the picture it
+  // reached until the player is done looking.
+  virtual void ended() {}
 };
 
 struct ReplayRun {

@@ -29,7 +29,7 @@ struct RunOptions {
 // Exit status of a run, or of `prefs set`, whose values did not all reach the save file.
 inline constexpr int kExitNotSaved = 4;
 
-// The content folder (data/): $COVERPOINT_DATA, else the source tree's data/.
+// The content folder (data/): $COVERPOINT_DATA, else beside the program, else the source tree.
 std::string contentDirectory();
 
 // Builds the game, loads the intro scene and runs it: the script, the bot or a fixed time; or

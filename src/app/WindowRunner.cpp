@@ -53,7 +53,7 @@ class WindowReplayView : public ReplayView {
   WindowReplayView(std::unique_ptr<window::Frontend> frontend, Game& game)
       : frontend_(std::move(frontend)), engine_(game.engine()) {
     frontend_->setWatchOnly(true);
-    sound_.open(game.log());
+    sound_.openInBackground(game.log());
     game.engine().setAudioListenerVolume(game.settings().get(keys::kVolumeSlider));
   }
   bool afterFrame() override {
@@ -63,6 +63,18 @@ class WindowReplayView : public ReplayView {
     frontend_->present();
     holdFrameRate(*frontend_, engine_, frameStart);
     return true;
+  }
+  // The replay ends on the screen it reached (the results, as a rule) rather than closing under
+  // the player; the game no longer steps. A window nobody can see or close (SDL's offscreen
+  // driver) closes at once, as there is no one to wait for.
+  void ended() override {
+    if (!frontend_->seenByAPerson()) return;
+    frontend_->setReplayEnded(true);
+    while (frontend_->handleEvents()) {
+      const auto frameStart = Clock::now();
+      frontend_->present();
+      holdFrameRate(*frontend_, engine_, frameStart);
+    }
   }
 
  private:
@@ -85,9 +97,10 @@ int runReplayInWindow(const RunOptions& options) {
 int runWindow(Game& game, const RunOptions& options) {
   auto frontend = openFrontend(game, options);
   if (!frontend) return 3;
-  // Sound, when there is a device; without one the game goes on silent.
+  // Sound, when there is a device; without one the game goes on silent. Opened beside the first
+  // frame, which does not wait for it.
   audio::AudioOut sound;
-  sound.open(game.log());
+  sound.openInBackground(game.log());
   // The main menu sets the volume when it opens; the intro before it plays at the stored one.
   game.engine().setAudioListenerVolume(game.settings().get(keys::kVolumeSlider));
 

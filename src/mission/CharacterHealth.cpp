@@ -42,7 +42,10 @@ void CharacterHealth::onDeathByRole(bool isHead) {
       ++state.headshotCount;
       if (gp) gp->PlayHeadshotAnimation();
     }
-    if (gp) gp->UpdateKillsCount();
+    if (gp) {
+      gp->UpdateKillsCount();
+      gp->PlayKillCue();
+    }
   } else if (IsCivilian) {
     state._civilianKilled = true;
   } else if (IsPrisonDoor) {

@@ -204,6 +204,10 @@ void GamePlay::SetLevels() {
   isEnd = true;
   engine().setTimeScale(0.f);
   UpdateKillsCount();
+  // The briefing is read over the HUD: it shows the clock, the kit and the cash the mission
+  // starts with, not the scene's placeholders.
+  showTime();
+  showCounters();
   if (GameObject* panel = ObjectivePanel.get()) panel->setActive(true);
 }
 
@@ -233,7 +237,6 @@ void GamePlay::update() {
     return;
   }
   GameChecker();
-  showInt(currentCash.get(), "x%d", game().settings().get(keys::kCurrentCash));
 }
 
 void GamePlay::runTimer() {
@@ -256,6 +259,10 @@ void GamePlay::runTimer() {
       if (GameObject* button = watchVideoForTimeButton.get()) button->setActive(true);
     }
   }
+  showTime();
+}
+
+void GamePlay::showTime() {
   if (Text* t = timeText.get()) {
     const int minutes = static_cast<int>(std::floor(timeCount / 60.f));
     const int seconds = static_cast<int>(std::floor(std::fmod(timeCount, 60.f)));
@@ -269,10 +276,16 @@ void GamePlay::showCounters() {
   SettingsStore& settings = game().settings();
   showInt(grenadeText.get(), "%d", settings.get(keys::kGrenade));
   showInt(medicText.get(), "%d", settings.get(keys::kMedicsBox));
+  showInt(currentCash.get(), "x%d", settings.get(keys::kCurrentCash));
 }
 
 void GamePlay::UpdateKillsCount() {
   showInt(enemyCount.get(), "%d", game().constants().killsCount);
+}
+
+void GamePlay::PlayKillCue() {
+  // A one-shot, so the cues of kills in quick succession overlap rather than cut each other.
+  if (AudioSource* cue = killCue.get(); cue && cue->clip) cue->playOneShot(*cue->clip);
 }
 
 void GamePlay::GameChecker() {
@@ -339,6 +352,7 @@ void GamePlay::GiveReward() {
 }
 
 void GamePlay::reviveNo() {
+  clickSound();
   if (GameObject* panel = rewardScreen.get()) panel->setActive(false);
   game().constants().gameState = GameConstantLocal::GameState::LevelFailed;
   if (kit::Health* h = characterHealth.get()) h->setHealth(0.f);
@@ -384,6 +398,10 @@ void GamePlay::OnClickReload() {
   if (kit::PlayerController* c = thirdPersonController.get()) c->requestReload();
 }
 
+void GamePlay::clickSound() {
+  if (AudioSource* click = buttonClick.get()) click->play();
+}
+
 void GamePlay::openStorePaused() {
   if (GameObject* store = inGameStore.get()) store->setActive(true);
   setCrosshair(false);
@@ -391,11 +409,25 @@ void GamePlay::openStorePaused() {
 }
 
 void GamePlay::OnClickGrenade() {
+  // A second press puts the grenade in hand away again.
+  if (grenadeReady()) {
+    OnClickCancelGrenade();
+    return;
+  }
   if (game().settings().get(keys::kGrenade) >= 1) {
     if (kit::PlayerController* c = thirdPersonController.get()) c->requestTakeGrenade();
   } else {
     openStorePaused();
   }
+}
+
+void GamePlay::OnClickCancelGrenade() {
+  if (kit::CharacterMotor* m = characterMotor.get()) m->setHoldsGrenade(false);
+}
+
+bool GamePlay::grenadeReady() const {
+  const kit::CharacterMotor* m = characterMotor.get();
+  return m && m->holdsGrenade();
 }
 
 void GamePlay::OnClickMedic() {
@@ -418,6 +450,7 @@ void GamePlay::onSensetivitySliderChange() {
 }
 
 void GamePlay::OnClickObjectivePanelOk() {
+  clickSound();
   isEnd = false;
   engine().setTimeScale(1.f);
   SwitchNextPosition();
@@ -425,24 +458,28 @@ void GamePlay::OnClickObjectivePanelOk() {
 }
 
 void GamePlay::OnClickPause() {
+  clickSound();
   engine().setTimeScale(0.f);
   setCrosshair(false);
   if (GameObject* panel = PausePanel.get()) panel->setActive(true);
 }
 
 void GamePlay::OnClickResume() {
+  clickSound();
   engine().setTimeScale(1.f);
   setCrosshair(true);
   if (GameObject* panel = PausePanel.get()) panel->setActive(false);
 }
 
 void GamePlay::OnClickRestart() {
+  clickSound();
   engine().setTimeScale(1.f);
   auto load = SceneManagerLocal::Instance(game()).GamePlay2GamePlayAsync();
   startRoutine(LiveLoadScene(load, loadingScreen, loadingBar));
 }
 
 void GamePlay::OnClickMainMenu() {
+  clickSound();
   engine().setTimeScale(1.f);
   if (GameObject* music = menuSound.get()) {
     if (auto* source = music->getComponent<AudioSource>()) source->play();
@@ -451,14 +488,17 @@ void GamePlay::OnClickMainMenu() {
 }
 
 void GamePlay::onClickInGameStore() {
+  clickSound();
   if (GameObject* store = inGameStore.get()) store->setActive(true);
 }
 
 void GamePlay::OnClickInGameInAppStore() {
+  clickSound();
   if (GameObject* store = inGameinAppStore.get()) store->setActive(true);
 }
 
 void GamePlay::OnClickInGameInAppStoreClose() {
+  clickSound();
   if (GameObject* store = inGameinAppStore.get()) store->setActive(false);
 }
 

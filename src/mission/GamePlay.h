@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio/AudioSource.h"
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Ref.h"
@@ -68,6 +69,10 @@ class GamePlay : public Behaviour {
   Ref<kit::HealthBar> healthBar;
   Ref<kit::EnemyHealthDisplay> enemyHealth;
   Ref<kit::Crosshair> crosshair;
+  // The panels' buttons click (the fight's own controls are heard through what they do); an
+  // enemy going down is confirmed by its cue. Flat sources, optional.
+  Ref<AudioSource> buttonClick;
+  Ref<AudioSource> killCue;
 
   // Seconds a banner copy lives: shown, a buzz, then gone.
   static constexpr float kHeadshotBannerHalfLife = 0.75f;
@@ -88,6 +93,8 @@ class GamePlay : public Behaviour {
 
   void SetLevels();
   void UpdateKillsCount();
+  // The kill cue, for an enemy that has just died.
+  void PlayKillCue();
   void GameChecker();
   void successful();
   void failed();
@@ -105,6 +112,10 @@ class GamePlay : public Behaviour {
   void OnClickZoom();
   void OnClickReload();
   void OnClickGrenade();
+  // Puts a grenade in hand away unthrown (Esc, or the prompt's cancel button).
+  void OnClickCancelGrenade();
+  // A grenade is in hand: the next fire press throws it.
+  bool grenadeReady() const;
   void OnClickMedic();
   void onSensetivitySliderChange();
   void OnClickObjectivePanelOk();
@@ -139,11 +150,13 @@ class GamePlay : public Behaviour {
   Game& game() const;
   Routine DisableHeadshotObject(Ref<GameObject> banner);
   void openStorePaused();
+  void clickSound();
   void setCrosshair(bool on);
   void choosePlayer();
   void placeLevel();
   void bindCharacter();
   void runTimer();
+  void showTime();
   void showCounters();
 
   bool isEnd = true;

@@ -9,11 +9,24 @@
 
 namespace cp {
 
+void SniperAim::find(GameObject& line) {
+  ai_ = gameObject().getComponent<kit::EnemyAI>();
+  motor_ = gameObject().getComponent<kit::CharacterMotor>();
+  shape_ = line.getComponent<Shape>();
+  foundFor_ = &line;
+  ownVersion_ = transform().treeVersion();
+  lineVersion_ = line.transform().treeVersion();
+}
+
 void SniperAim::update() {
   GameObject* line = laser.get();
   if (!line) return;
-  auto* ai = gameObject().getComponent<kit::EnemyAI>();
-  const auto* motor = gameObject().getComponent<kit::CharacterMotor>();
+  if (foundFor_.get() != line || ownVersion_ != transform().treeVersion() ||
+      lineVersion_ != line->transform().treeVersion()) {
+    find(*line);
+  }
+  kit::EnemyAI* ai = ai_.get();
+  const kit::CharacterMotor* motor = motor_.get();
   glm::vec3 from{0.f}, to{0.f};
   bool show = ai && (!motor || motor->isAlive()) && ai->exposed() && ai->mayFire() &&
               ai->aimLine(from, to) && ai->nextShotTime() - engine().time() <= kWarnSeconds;
@@ -21,7 +34,7 @@ void SniperAim::update() {
   show = show && length > 0.1f;
   // Shown and hidden by its length: switching the object on and off costs the engine's
   // bookkeeping in the middle of a fight.
-  auto* shape = line->getComponent<Shape>();
+  Shape* shape = shape_.get();
   if (!shape) return;
   if (show) {
     line->transform().setPosition((from + to) * 0.5f);

@@ -1,11 +1,17 @@
 #pragma once
 
+#include <cstdint>
+
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Ref.h"
 
 namespace cp {
 
 class Shape;
+namespace kit {
+class CharacterMotor;
+class EnemyAI;
+}  // namespace kit
 
 // The sniper's warning: in the last moments before each shot a thin bright line runs from his
 // eye to the point he aims at, so a player who looks can duck the shot or take him first. The
@@ -18,6 +24,15 @@ class SniperAim : public Behaviour {
   Ref<GameObject> laser;  // child of the sniper, with a box Shape
 
   void update() override;
+
+ private:
+  // What it reads each frame, looked for again when the sniper's or the line's tree changes.
+  void find(GameObject& line);
+  Ref<kit::EnemyAI> ai_;
+  Ref<kit::CharacterMotor> motor_;
+  Ref<Shape> shape_;
+  Ref<GameObject> foundFor_;  // the line the refs were found with
+  std::uint64_t ownVersion_ = 0, lineVersion_ = 0;
 };
 
 }  // namespace cp

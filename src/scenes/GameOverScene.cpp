@@ -14,13 +14,15 @@ using W = MenuWidgets;
 
 constexpr float kClearedFlashSeconds = 0.2f;
 
-// The ways onward shared by the panels, in a row along the panel's foot.
+// The ways onward shared by the panels, in a row along the panel's foot, centred on it.
 void onwardButtons(Engine& engine, Transform& panel, GameOver& results, bool withNext,
                    bool withGun) {
-  float x = -420.f;
+  constexpr float kPitch = 210.f;
+  const int count = 3 + (withNext ? 1 : 0) + (withGun ? 1 : 0);
+  float x = -kPitch * static_cast<float>(count - 1) * 0.5f;
   auto place = [&x] {
     const float at = x;
-    x += 210.f;
+    x += kPitch;
     return glm::vec2{at, -110.f};
   };
   W::button(engine, panel, "Restart", "Restart", place(), {190.f, 56.f})
@@ -124,7 +126,7 @@ void buildGameOverScene(SceneBuild& build) {
   }
   results.stars = stars;
 
-  GameObject& rate = W::panel(engine, c, "RateUsScreen", {0.f, 0.f}, {700.f, 320.f});
+  GameObject& rate = W::dialog(engine, c, "RateUsScreen", {0.f, 0.f}, {700.f, 320.f});
   W::text(engine, rate.transform(), "Message", "Enjoying the game? Rate us!", {0.f, 90.f}, 32,
           {640.f, 50.f});
   W::button(engine, rate.transform(), "RateYes", "Rate Now", {-210.f, -80.f}, {190.f, 56.f})

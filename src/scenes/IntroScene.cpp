@@ -1,3 +1,4 @@
+#include "flow/MenuMusic.h"
 #include "flow/Platform.h"
 #include "flow/SceneManagerLocal.h"
 #include "flow/Splash.h"
@@ -19,12 +20,17 @@ namespace {
 constexpr float kMenuMusicSeconds = 96.f;
 
 GameObject& panelButton(Engine& engine, Transform& parent, const char* name, glm::vec2 at,
-                        glm::vec2 size) {
+                        glm::vec2 size, const char* label = nullptr) {
   GameObject& object = engine.createObject(name, &parent);
   auto& rect = object.addComponent<RectTransform>();
   rect.anchoredPosition = at;
   rect.sizeDelta = size;
   object.addComponent<Image>(glm::vec4{0.15f, 0.6f, 0.25f, 1.f});
+  if (label) {
+    GameObject& text = engine.createObject("Label", &object.transform());
+    text.addComponent<RectTransform>().sizeDelta = size;
+    text.addComponent<Text>(label).fontSize = size.y >= 70.f ? 32 : 22;
+  }
   return object;
 }
 
@@ -40,9 +46,12 @@ void buildPromotionPanel(Engine& engine, Transform& canvas, PlimGameScript& prom
   ad.getComponent<Image>()->sprite = "promotion";
   ad.addComponent<Button>().onClick("OnClickAd", promo, &PlimGameScript::OnClickAd);
   GameObject& install =
-      panelButton(engine, panel.transform(), "Install", {0.f, -260.f}, {320.f, 80.f});
+      panelButton(engine, panel.transform(), "Install", {0.f, -260.f}, {320.f, 80.f}, "Install");
   install.addComponent<Button>().onClick("OnClickInstall", promo, &PlimGameScript::OnClickInstall);
-  GameObject& close = panelButton(engine, panel.transform(), "Close", {430.f, 260.f}, {64.f, 64.f});
+  GameObject& close =
+      panelButton(engine, panel.transform(), "Close", {400.f, 258.f}, {120.f, 48.f}, "Close");
+  // Dark on the picture, so the way out is plain to see.
+  close.getComponent<Image>()->color = {0.1f, 0.11f, 0.13f, 1.f};
   close.addComponent<Button>().onClick("OnCloseAd", promo, &PlimGameScript::OnCloseAd);
 }
 
@@ -60,6 +69,7 @@ void buildIntroScene(SceneBuild& build) {
   auto& music = menuSound.addComponent<AudioSource>();
   music.clip = AudioClip{"MenuMusic", kMenuMusicSeconds};
   music.loop = true;
+  music.volume = MenuMusic::kVolume;
   music.playOnAwake = true;
 
   GameObject& canvas = engine.createObject("Canvas");

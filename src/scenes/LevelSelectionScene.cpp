@@ -93,7 +93,7 @@ void buildLevelSelectionScene(SceneBuild& build) {
       .onClick("onClickInGameStore", controller, &LevelSelection::onClickInGameStore);
   W::balanceBar(engine, c);
 
-  GameObject& popup = W::panel(engine, c, "LockPopup", {0.f, 0.f}, {620.f, 280.f});
+  GameObject& popup = W::dialog(engine, c, "LockPopup", {0.f, 0.f}, {620.f, 280.f});
   W::text(engine, popup.transform(), "Message", "Clear the levels before it to unlock this one.",
           {0.f, 50.f}, 26, {580.f, 80.f});
   W::button(engine, popup.transform(), "Ok", "OK", {0.f, -80.f})

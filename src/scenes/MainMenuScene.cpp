@@ -4,6 +4,7 @@
 #include "menus/InGameStore.h"
 #include "menus/MainMenuLocal.h"
 #include "menus/SdkPump.h"
+#include "menus/SettingChoice.h"
 #include "menus/SettingToggle.h"
 #include "monetisation/AdTester.h"
 #include "monetisation/Policy.h"
@@ -93,11 +94,11 @@ void buildMainMenuScene(SceneBuild& build) {
   // Before the menu's own panels, so its Privacy button stays beneath them when they open.
   PolicyPanel::create(engine, c).buttonClick = click;
 
-  GameObject& settings = W::panel(engine, c, "SettingPanel", {0.f, 0.f}, {760.f, 420.f});
+  GameObject& settings = W::dialog(engine, c, "SettingPanel", {0.f, 0.f}, {760.f, 490.f});
   Transform& s = settings.transform();
-  W::text(engine, s, "Title", "Settings", {0.f, 160.f}, 36);
-  Slider& volume = slider(engine, s, "VolumeSlider", "Volume", {0.f, 60.f});
-  Slider& sensitivity = slider(engine, s, "SenstivitySlider", "Sensitivity", {0.f, -20.f});
+  W::text(engine, s, "Title", "Settings", {0.f, 195.f}, 36);
+  Slider& volume = slider(engine, s, "VolumeSlider", "Volume", {0.f, 105.f});
+  Slider& sensitivity = slider(engine, s, "SenstivitySlider", "Sensitivity", {0.f, 30.f});
   Ref<MainMenuLocal> ref(menu);
   volume.addListener("onSoundSliderChange", [ref](float) {
     if (MainMenuLocal* m = ref.get()) m->onSoundSliderChange();
@@ -105,17 +106,25 @@ void buildMainMenuScene(SceneBuild& build) {
   sensitivity.addListener("onSensetivitySliderChange", [ref](float) {
     if (MainMenuLocal* m = ref.get()) m->onSensetivitySliderChange();
   });
-  windowToggle(engine, s, "Fullscreen", "Fullscreen", {-240.f, -85.f}, keys::kFullscreen);
-  windowToggle(engine, s, "Vsync", "Vsync", {0.f, -85.f}, keys::kVsync);
-  windowToggle(engine, s, "Shadows", "Shadows", {240.f, -85.f}, keys::kShadows);
-  W::button(engine, s, "Back", "Back", {0.f, -160.f})
+  windowToggle(engine, s, "Fullscreen", "Fullscreen", {-240.f, -35.f}, keys::kFullscreen);
+  windowToggle(engine, s, "Vsync", "Vsync", {0.f, -35.f}, keys::kVsync);
+  windowToggle(engine, s, "Shadows", "Shadows", {240.f, -35.f}, keys::kShadows);
+  Button& controls = W::button(engine, s, "OnScreenControls", "", {0.f, -105.f}, {440.f, 50.f});
+  SettingChoice& choice = controls.gameObject().addComponent<SettingChoice>();
+  choice.label = controls.transform().findChild("Label")->gameObject().getComponent<Text>();
+  choice.buttonClick = click;
+  choice.key = keys::kOnScreenControls;
+  choice.caption = "On-screen controls";
+  choice.values = {"auto", "on", "off"};
+  controls.onClick("OnClickOnScreenControls", choice, &SettingChoice::OnClickOnScreenControls);
+  W::button(engine, s, "Back", "Back", {0.f, -185.f})
       .onClick("onClickBack", menu, &MainMenuLocal::onClickBack);
   settings.setActive(false);
   menu.settingPanel = settings;
   menu.volumeSlider = volume;
   menu.senstivitySlider = sensitivity;
 
-  GameObject& quit = W::panel(engine, c, "QuitPanel", {0.f, 0.f}, {640.f, 300.f});
+  GameObject& quit = W::dialog(engine, c, "QuitPanel", {0.f, 0.f}, {640.f, 300.f});
   W::text(engine, quit.transform(), "Message", "Do you really want to quit?", {0.f, 60.f}, 30,
           {600.f, 50.f});
   W::button(engine, quit.transform(), "ExitYes", "Yes", {-130.f, -70.f})

@@ -5,6 +5,7 @@
 #include "menus/InGameStore.h"
 #include "menus/SaveNotice.h"
 #include "menus/SetLowerBarValues.h"
+#include "platform/ui/Dialog.h"
 
 namespace cp {
 
@@ -39,6 +40,13 @@ GameObject& MenuWidgets::panel(Engine& engine, Transform& parent, const std::str
   p.addComponent<Image>(colour);
   p.setActive(active);
   return p;
+}
+
+GameObject& MenuWidgets::dialog(Engine& engine, Transform& parent, const std::string& name,
+                                glm::vec2 at, glm::vec2 size, bool active, glm::vec4 colour) {
+  GameObject& d = panel(engine, parent, name, at, size, active, colour);
+  d.addComponent<Dialog>();
+  return d;
 }
 
 Text& MenuWidgets::text(Engine& engine, Transform& parent, const std::string& name,
@@ -90,8 +98,8 @@ MenuWidgets::Loading MenuWidgets::loadingScreen(Engine& engine, Transform& paren
 
 MenuWidgets::ConfirmationParts MenuWidgets::confirmationParts(Engine& engine, Transform& parent,
                                                               BuyConfirmation& fields) {
-  GameObject& p = panel(engine, parent, "ConfirmationScreen", {0.f, 0.f}, {760.f, 380.f}, true,
-                        {0.12f, 0.13f, 0.16f, 0.98f});
+  GameObject& p = dialog(engine, parent, "ConfirmationScreen", {0.f, 0.f}, {760.f, 380.f}, true,
+                         {0.12f, 0.13f, 0.16f, 1.f});
   Transform& t = p.transform();
   fields.confirmationScreen = p;
   fields.heading = text(engine, t, "Heading", "", {0.f, 130.f}, 34, {700.f, 50.f});
@@ -111,7 +119,7 @@ MenuWidgets::ConfirmationParts MenuWidgets::confirmationParts(Engine& engine, Tr
 InGameStore& MenuWidgets::inGameStorePanel(Engine& engine, Transform& parent,
                                            const Catalogue& catalogue, Ref<AudioSource> click,
                                            const std::string& name) {
-  GameObject& p = panel(engine, parent, name, {0.f, 0.f}, {1100.f, 620.f});
+  GameObject& p = dialog(engine, parent, name, {0.f, 0.f}, {1100.f, 620.f});
   InGameStore& store = p.addComponent<InGameStore>();
   store.medicxDetails = catalogue.medicPacks;
   store.grenadeDetails = catalogue.grenadePacks;

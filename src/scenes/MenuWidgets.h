@@ -35,8 +35,12 @@ class MenuWidgets {
   static GameObject& node(Engine& engine, Transform& parent, const std::string& name,
                           glm::vec2 at = {0.f, 0.f}, glm::vec2 size = {100.f, 30.f});
   static GameObject& panel(Engine& engine, Transform& parent, const std::string& name, glm::vec2 at,
-                           glm::vec2 size, bool active = true,
-                           glm::vec4 colour = {0.08f, 0.09f, 0.11f, 0.98f});
+                           glm::vec2 size, bool active = true, glm::vec4 colour = kDialogColour);
+  // A panel that asks something of the player: opaque, over the screen dimmed behind it.
+  static GameObject& dialog(Engine& engine, Transform& parent, const std::string& name,
+                            glm::vec2 at, glm::vec2 size, bool active = true,
+                            glm::vec4 colour = kDialogColour);
+  static constexpr glm::vec4 kDialogColour{0.08f, 0.09f, 0.11f, 1.f};
   static Text& text(Engine& engine, Transform& parent, const std::string& name,
                     const std::string& value, glm::vec2 at, int fontSize = 24,
                     glm::vec2 size = {400.f, 40.f});

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "flow/MenuMusic.h"
 #include "menus/Catalogue.h"
 #include "menus/InGameStore.h"
 #include "mission/ActivateAllySoldier.h"
@@ -22,6 +23,7 @@
 #include "mission/FollowBulletGun.h"
 #include "mission/FollowBulletProjectile.h"
 #include "mission/GamePlay.h"
+#include "mission/KeyHints.h"
 #include "mission/LevelCatalogue.h"
 #include "mission/LevelNavigation.h"
 #include "mission/LevelRoute.h"
@@ -53,6 +55,8 @@
 #include "platform/ui/Animator.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/ControlScheme.h"
+#include "platform/ui/Dialog.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
@@ -89,6 +93,9 @@ constexpr float kRail = 0.07f;
 
 constexpr float kCivilianHealth = 200.f;
 constexpr float kFollowBulletSpeed = 15.f;
+// The ambience's loops, under the fight.
+constexpr float kWindVolume = 0.6f;
+constexpr float kDistantFireVolume = 0.5f;
 
 std::string twoDigits(int n) {
   char buffer[16];
@@ -381,6 +388,11 @@ void addFollowBullet(Engine& engine, FollowBulletGun& gun) {
     projectile->bullet = round;
     // Heard as it strikes; the camera rides the bullet, so the sound is not placed.
     follow.addComponent<AudioSource>().clip = clips::kKillShot.clip();
+    // The flight in slow time, from the moment the copy flies until the round is hidden on
+    // arrival (its source goes with it, under the strike).
+    AudioSource& flight = round.addComponent<AudioSource>();
+    flight.clip = clips::kBulletTime.clip();
+    flight.playOnAwake = true;
   }
   gun.BulletFollow = follow;
 }
@@ -454,9 +466,26 @@ void MissionSceneBuilder::buildFrame() {
   gp.levelManager = levelsRoot;
   gp.coverManager = covers;
 
+  buildSoundscape();
   buildHud();
   buildPanels();
   buildPlayers();
+}
+
+void MissionSceneBuilder::buildSoundscape() {
+  // Flat loops that start with the scene, briefing included: the field is never silent. The
+  // music plays as loud as the menu's (the listener volume the menu's slider sets scales both).
+  const auto loop = [&](Transform* parent, const char* name, const ClipName& clip, float volume) {
+    AudioSource& s = engine_.createObject(name, parent).addComponent<AudioSource>();
+    s.clip = clip.clip();
+    s.loop = true;
+    s.volume = volume;
+    s.playOnAwake = true;
+  };
+  loop(nullptr, "MissionMusic", clips::kMissionMusic, MenuMusic::kVolume);
+  GameObject& ambience = engine_.createObject("Ambience");
+  loop(&ambience.transform(), "Wind", clips::kWind, kWindVolume);
+  loop(&ambience.transform(), "DistantFire", clips::kDistantFire, kDistantFireVolume);
 }
 
 void MissionSceneBuilder::buildHud() {
@@ -474,7 +503,8 @@ void MissionSceneBuilder::buildHud() {
   warning.clip = AudioClip{"time-warning", 1.f};
   warning.loop = true;
   gp.timeText = timer;
-  gp.enemyCount = W::text(engine_, c, "EnemyCount", "0", {520.f, 320.f}, 30, {160.f, 40.f});
+  gp.enemyCount = W::text(engine_, c, "EnemyCount", "0", {540.f, 320.f}, 30, {80.f, 40.f});
+  W::text(engine_, gp.enemyCount->transform(), "Label", "KILLS", {-68.f, 0.f}, 15, {56.f, 22.f});
   gp.currentCash = W::text(engine_, c, "CurrentCash", "x0", {-520.f, 320.f}, 26, {200.f, 40.f});
 
   kit::WidgetParams crosshairParams;
@@ -549,33 +579,70 @@ void MissionSceneBuilder::buildHud() {
   gp.headshotAnim = banner;
 }
 
+namespace {
+
+// A key hint of the desktop HUD: the key on a cap, what it does beside it.
+struct KeyHint {
+  Image* plate;
+  Text* label;
+};
+
+KeyHint keyHint(Engine& engine, Transform& parent, const std::string& name, const char* key,
+                const char* label, float left, float width, float keyWidth) {
+  constexpr float kHeight = 30.f;
+  GameObject& chip =
+      MenuWidgets::node(engine, parent, name, {left + width * 0.5f, 0.f}, {width, kHeight});
+  Image& plate = chip.addComponent<Image>(glm::vec4{0.f, 0.f, 0.f, 0.45f});
+  GameObject& cap =
+      MenuWidgets::node(engine, chip.transform(), "Key",
+                        {-width * 0.5f + 4.f + keyWidth * 0.5f, 0.f}, {keyWidth, kHeight - 8.f});
+  cap.addComponent<Image>(glm::vec4{0.9f, 0.9f, 0.92f, 0.95f});
+  Text& k = MenuWidgets::text(engine, cap.transform(), "Text", key, {0.f, 0.f}, 15,
+                              {keyWidth, kHeight - 8.f});
+  k.color = {0.08f, 0.08f, 0.1f, 1.f};
+  const float rest = width - keyWidth - 8.f;
+  Text& l = MenuWidgets::text(engine, chip.transform(), "Label", label,
+                              {width * 0.5f - 4.f - rest * 0.5f, 0.f}, 16, {rest, kHeight});
+  return {&plate, &l};
+}
+
+}  // namespace
+
 // The buttons and the slider a player fights with, and what the slow-motion shot hides.
 void MissionSceneBuilder::buildControls(Transform& c, CharacterHealthBar& playerBar) {
   GamePlay& gp = *gamePlay_;
   // The controls, hidden together during the slow-motion shot.
   GameObject& controls = W::node(engine_, c, "Controls", {0.f, 0.f}, {1280.f, 720.f});
   Transform& k = controls.transform();
+  // The touch layout's own controls; a desktop player has the keys and the key hints instead.
+  const auto touch = [](auto& widget) -> auto& {
+    widget.gameObject().template addComponent<ControlScheme>(ControlScheme::Kind::Touch);
+    return widget;
+  };
   Button& fire = W::button(engine_, k, "Fire", "Fire", {520.f, -180.f}, {140.f, 140.f});
+  touch(fire);
   fire.onPressDown("OnFireDown", gp, &GamePlay::OnFireDown);
   fire.onRelease("OnFireUp", gp, &GamePlay::OnFireUp);
-  W::button(engine_, k, "Zoom", "Zoom", {360.f, -230.f}, {110.f, 70.f})
+  touch(W::button(engine_, k, "Zoom", "Zoom", {360.f, -230.f}, {110.f, 70.f}))
       .onClick("OnClickZoom", gp, &GamePlay::OnClickZoom);
-  W::button(engine_, k, "Reload", "Reload", {360.f, -140.f}, {110.f, 70.f})
+  touch(W::button(engine_, k, "Reload", "Reload", {360.f, -140.f}, {110.f, 70.f}))
       .onClick("OnClickReload", gp, &GamePlay::OnClickReload);
   Button& grenade = W::button(engine_, k, "Grenade", "Grenade", {-520.f, -180.f}, {130.f, 70.f});
+  touch(grenade);
   grenade.onClick("OnClickGrenade", gp, &GamePlay::OnClickGrenade);
   gp.grenadeText =
       W::text(engine_, grenade.transform(), "GrenadeText", "0", {50.f, 30.f}, 20, {40.f, 24.f});
   Button& medic = W::button(engine_, k, "Medic", "Medic", {-520.f, -270.f}, {130.f, 70.f});
+  touch(medic);
   medic.onClick("OnClickMedic", gp, &GamePlay::OnClickMedic);
   playerBar.medicButton = medic.gameObject().addComponent<Animator>();
   gp.medicText =
       W::text(engine_, medic.transform(), "MedicText", "0", {50.f, 30.f}, 20, {40.f, 24.f});
   W::button(engine_, k, "Pause", "II", {600.f, 320.f}, {60.f, 60.f})
       .onClick("OnClickPause", gp, &GamePlay::OnClickPause);
-  W::button(engine_, k, "Store", "Store", {-380.f, 320.f}, {110.f, 50.f})
+  touch(W::button(engine_, k, "Store", "Store", {-380.f, 320.f}, {110.f, 50.f}))
       .onClick("onClickInGameStore", gp, &GamePlay::onClickInGameStore);
-  W::button(engine_, k, "InAppStore", "Cash", {-270.f, 320.f}, {110.f, 50.f})
+  touch(W::button(engine_, k, "InAppStore", "Cash", {-270.f, 320.f}, {110.f, 50.f}))
       .onClick("OnClickInGameInAppStore", gp, &GamePlay::OnClickInGameInAppStore);
   Button& extra = W::button(engine_, c, "WatchVideoForTime", "+Time", {0.f, 270.f}, {140.f, 44.f});
   paidByVideo(extra, "+Time", [ref = Ref<GamePlay>(gp)] {
@@ -586,15 +653,56 @@ void MissionSceneBuilder::buildControls(Transform& c, CharacterHealthBar& player
 
   GameObject& slider = W::node(engine_, k, "SenstivitySlider", {-520.f, 200.f}, {200.f, 24.f});
   Slider& s = slider.addComponent<Slider>();
+  touch(s);
   s.addListener("onSensetivitySliderChange", [ref = Ref<GamePlay>(gp)](float) {
     if (GamePlay* g = ref.get()) g->onSensetivitySliderChange();
   });
   gp.senstivitySlider = s;
   W::text(engine_, slider.transform(), "Label", "AIM", {132.f, 0.f}, 15, {56.f, 22.f});
 
+  // The desktop HUD's key hints along the foot of the screen, with the counts they spend.
+  GameObject& hints = W::node(engine_, c, "KeyHints", {0.f, -328.f}, {1280.f, 30.f});
+  hints.addComponent<ControlScheme>(ControlScheme::Kind::Desktop);
+  KeyHints& keys = hints.addComponent<KeyHints>();
+  keys.gamePlay = gp;
+  Transform& h = hints.transform();
+  float left = -630.f;
+  const auto hint = [&](const char* name, const char* key, const char* label, float width,
+                        float keyWidth) {
+    const KeyHint made = keyHint(engine_, h, name, key, label, left, width, keyWidth);
+    left += width + 8.f;
+    return made;
+  };
+  const KeyHint grenadeHint = hint("GrenadeHint", "G", "Grenade 0", 150.f, 26.f);
+  keys.grenadeLabel = *grenadeHint.label;
+  keys.grenadeHint = *grenadeHint.plate;
+  keys.hintColour = grenadeHint.plate->color;
+  keys.medicLabel = *hint("MedicHint", "H", "Medic 0", 130.f, 26.f).label;
+  hint("ReloadHint", "R", "Reload", 110.f, 26.f);
+  hint("ZoomHint", "RMB", "Zoom", 110.f, 44.f);
+  hint("PauseHint", "Esc", "Pause", 110.f, 40.f);
+  keys.grenadeButton = grenade.gameObject().getComponent<Image>();
+  keys.buttonColour = grenade.gameObject().getComponent<Image>()->color;
+
+  // A grenade in hand: how to throw it, and a way to put it away (Esc presses it).
+  GameObject& ready = W::node(engine_, c, "GrenadeReady", {0.f, -80.f}, {360.f, 90.f});
+  Text& click = W::text(engine_, ready.transform(), "Throw", "click to throw", {0.f, 20.f}, 24,
+                        {360.f, 34.f});
+  click.color = keys.litButtonColour;
+  click.gameObject().addComponent<ControlScheme>(ControlScheme::Kind::Desktop);
+  Text& tap = W::text(engine_, ready.transform(), "TouchThrow", "Fire throws it", {0.f, 20.f}, 24,
+                      {360.f, 34.f});
+  tap.color = keys.litButtonColour;
+  tap.gameObject().addComponent<ControlScheme>(ControlScheme::Kind::Touch);
+  W::button(engine_, ready.transform(), "Cancel", "Cancel", {0.f, -22.f}, {120.f, 36.f})
+      .onClick("OnClickCancelGrenade", gp, &GamePlay::OnClickCancelGrenade);
+  ready.setActive(false);
+  keys.readyPrompt = ready;
+
   // The kill shot is watched with nothing over it but the clock, whose slowed seconds show the
   // slowed time.
   gp.enableDisableObjects = {controls,
+                             hints,
                              gp.enemyHealth->gameObject(),
                              gp.currentCash->gameObject(),
                              gp.enemyCount->gameObject(),
@@ -611,7 +719,8 @@ void MissionSceneBuilder::buildPanels() {
   GamePlay& gp = *gamePlay_;
   Transform& c = canvas_->transform();
 
-  GameObject& objective = W::panel(engine_, c, "ObjectivePanel", {0.f, 0.f}, {900.f, 500.f}, false);
+  GameObject& objective =
+      W::dialog(engine_, c, "ObjectivePanel", {0.f, 0.f}, {900.f, 500.f}, false);
   gp.missionStatement = W::text(engine_, objective.transform(), "MissionStatement", "",
                                 {0.f, 150.f}, 28, {820.f, 90.f});
   gp.secondaryMissionStatement =
@@ -621,7 +730,7 @@ void MissionSceneBuilder::buildPanels() {
       .onClick("OnClickObjectivePanelOk", gp, &GamePlay::OnClickObjectivePanelOk);
   gp.ObjectivePanel = objective;
 
-  GameObject& pause = W::panel(engine_, c, "PausePanel", {0.f, 0.f}, {600.f, 480.f}, false);
+  GameObject& pause = W::dialog(engine_, c, "PausePanel", {0.f, 0.f}, {600.f, 480.f}, false);
   W::text(engine_, pause.transform(), "Title", "Paused", {0.f, 170.f}, 40);
   W::button(engine_, pause.transform(), "Resume", "Resume", {0.f, 60.f})
       .onClick("OnClickResume", gp, &GamePlay::OnClickResume);
@@ -631,7 +740,7 @@ void MissionSceneBuilder::buildPanels() {
       .onClick("OnClickMainMenu", gp, &GamePlay::OnClickMainMenu);
   gp.PausePanel = pause;
 
-  GameObject& revive = W::panel(engine_, c, "RewardScreen", {0.f, 0.f}, {700.f, 400.f}, false);
+  GameObject& revive = W::dialog(engine_, c, "RewardScreen", {0.f, 0.f}, {700.f, 400.f}, false);
   W::text(engine_, revive.transform(), "Title", "You are down! Revive?", {0.f, 120.f}, 34,
           {640.f, 50.f});
   paidByVideo(W::button(engine_, revive.transform(), "Revive", "Revive", {-150.f, -80.f}), "Revive",
@@ -644,12 +753,16 @@ void MissionSceneBuilder::buildPanels() {
 
   // The medic-and-grenade store; closing it brings back the crosshair and the time.
   AudioSource& click = W::clickSound(engine_, c);
+  gp.buttonClick = click;
+  AudioSource& killCue = engine_.createObject("KillCue", &c).addComponent<AudioSource>();
+  killCue.clip = clips::kKillCue.clip();
+  gp.killCue = killCue;
   InGameStore& store = W::inGameStorePanel(engine_, c, shop_, click);
   store.crosshair = Ref<Component>(crosshair_.get());
   gp.inGameStore = store.gameObject();
 
   // The second store panel: a close button now; the cash-pack shop is hung under "Content".
-  GameObject& inApp = W::panel(engine_, c, "InGameInAppStore", {0.f, 0.f}, {1000.f, 600.f}, false);
+  GameObject& inApp = W::dialog(engine_, c, "InGameInAppStore", {0.f, 0.f}, {1000.f, 600.f}, false);
   W::text(engine_, inApp.transform(), "Title", "Get Cash", {0.f, 250.f}, 36);
   W::node(engine_, inApp.transform(), "Content", {0.f, 0.f}, {900.f, 420.f});
   W::button(engine_, inApp.transform(), "Close", "Close", {380.f, -250.f})
@@ -687,6 +800,7 @@ void MissionSceneBuilder::buildPlayers() {
     params.crosshair = crosshair_;
     GameObject& player = kit::buildPlayerSoldier(engine_, params, types);
     roleOf(player).IsPlayer = true;
+    roleOf(player).hitClip = clips::kHitPlayer.clip();
     if (auto* inventory = player.getComponent<kit::Inventory>()) {
       for (const Ref<kit::Gun>& gun : inventory->weapons) {
         if (auto* follow = dynamic_cast<FollowBulletGun*>(gun.get())) {
@@ -994,6 +1108,7 @@ void MissionSceneBuilder::buildEnemies(LevelContext& c) {
       }
       GameObject& enemy = kit::buildEnemy(engine_, params, c.types);
       roleOf(enemy).IsEnemy = true;
+      roleOf(enemy).hitClip = clips::kHitEnemy.clip();
       if (params.ai.requireLineOfSight) enemy.getComponent<kit::EnemyAI>()->chooseInSight = true;
       if (sniper) {
         // Of no size until he takes aim.

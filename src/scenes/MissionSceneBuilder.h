@@ -85,6 +85,7 @@ class MissionSceneBuilder {
     std::vector<Ref<GameObject>> playerFirst;
   };
 
+  void buildSoundscape();
   void buildHud();
   void buildControls(Transform& canvas, CharacterHealthBar& playerBar);
   void buildPanels();

@@ -2,6 +2,7 @@
 
 #include "monetisation/Policy.h"
 #include "platform/engine/Engine.h"
+#include "platform/ui/Dialog.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
@@ -30,7 +31,8 @@ Button& button(Engine& engine, Transform& parent, const char* name, const char* 
 
 GameObject& panel(Engine& engine, Transform& parent, const char* name, const char* message) {
   GameObject& object = widget(engine, parent, name, {0.f, 0.f}, {900.f, 560.f});
-  object.addComponent<Image>(glm::vec4{0.08f, 0.08f, 0.1f, 0.98f});
+  object.addComponent<Image>(glm::vec4{0.08f, 0.08f, 0.1f, 1.f});
+  object.addComponent<Dialog>();
   widget(engine, object.transform(), "Message", {0.f, 150.f}, {820.f, 200.f})
       .addComponent<Text>(message);
   return object;

@@ -4,9 +4,29 @@
 
 namespace cp {
 
+std::filesystem::path GameOptions::findContentDir(const char* environment,
+                                                  const std::filesystem::path& executable,
+                                                  const std::filesystem::path& sourceData) {
+  if (environment && *environment) return environment;
+  if (!executable.empty()) {
+    const std::filesystem::path bin = executable.parent_path();
+    for (const std::filesystem::path& beside : {bin / kInstalledDataFromBin, bin / "data"}) {
+      std::error_code error;
+      if (std::filesystem::is_regular_file(beside / kDataMarker, error)) {
+        return beside.lexically_normal();
+      }
+    }
+  }
+  return sourceData;
+}
+
 std::filesystem::path GameOptions::defaultContentDir() {
-  if (const char* env = std::getenv("COVERPOINT_DATA"); env && *env) return env;
-  return COVERPOINT_SOURCE_DATA;
+  std::error_code error;
+  // Linux names the running program here, wherever it was started from and however it was
+  // named on the command line.
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+  return findContentDir(std::getenv("COVERPOINT_DATA"), error ? std::filesystem::path() : self,
+                        COVERPOINT_SOURCE_DATA);
 }
 
 Game::Game(GameOptions options) : options_(std::move(options)) {

@@ -15,16 +15,27 @@
 namespace cp {
 
 struct GameOptions {
-  std::filesystem::path dataDir;        // settings.db lives here; empty: the default folder
-  std::filesystem::path contentDir;     // data/ with levels, catalogues and build settings
+  std::filesystem::path dataDir;     // settings.db lives here; empty: the default folder
+  std::filesystem::path contentDir;  // data/ with levels, catalogues and build settings
   std::uint64_t seed = 1;
   bool headless = true;
   // Where log lines go as they are written, set before anything opens, so that what the settings
   // store says while opening the save (moved aside, read-only, newer) is seen too.
   Log::Sink logSink;
 
-  // $COVERPOINT_DATA, else the data/ folder of the source tree this was built from.
+  // Where an installed game keeps data/, from the folder of its executable.
+  static constexpr const char* kInstalledDataFromBin = "../share/coverpoint/data";
+  // A folder holds the game's data when it has this file.
+  static constexpr const char* kDataMarker = "build-settings.json";
+
+  // $COVERPOINT_DATA; else the data beside the running program (installed, or unpacked with a
+  // data/ folder next to it); else the data/ folder of the source tree this was built from.
   static std::filesystem::path defaultContentDir();
+  // The same choice from the given places: `environment` (null or empty: unset), the running
+  // program's path (empty: unknown) and the source tree's data/.
+  static std::filesystem::path findContentDir(const char* environment,
+                                              const std::filesystem::path& executable,
+                                              const std::filesystem::path& sourceData);
 };
 
 // The one context of a run: the engine, the settings store, the shared game state, the log and

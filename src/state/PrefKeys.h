@@ -45,6 +45,10 @@ inline constexpr IntKey kFullscreen{"Fullscreen", 0, 0, 1};
 inline constexpr IntKey kVsync{"Vsync", 1, 0, 1};
 // The 3D view's shadows; off for slow machines.
 inline constexpr IntKey kShadows{"Shadows", 1, 0, 1};
+// The fight's on-screen touch controls (Fire, Zoom, the aim slider...): in auto they come up once
+// a finger touches the screen and go again when the mouse or the keys are used.
+enum class OnScreenControls { Auto = 0, On = 1, Off = 2 };
+inline constexpr IntKey kOnScreenControls{"OnScreenControls", 0, 0, 2};
 
 // Keys whose names are made at run time. A level's best stars: one for the clear and one for
 // each of the five optional goals.
@@ -60,9 +64,9 @@ inline std::string starsName(int level) {
 }
 
 inline constexpr std::array kFixedIntKeys = {
-    kCash,           kCurrentCash, kCurrentDiamonds, kGrenade,  kMedicsBox, kGunSelected,
-    kSelectedPlayed, kUnlockLevel, kPolicyStatus,    kPowerUps, kRateUs,    kWindowWidth,
-    kWindowHeight,   kFullscreen,  kVsync,           kShadows};
+    kCash,           kCurrentCash, kCurrentDiamonds, kGrenade,  kMedicsBox,       kGunSelected,
+    kSelectedPlayed, kUnlockLevel, kPolicyStatus,    kPowerUps, kRateUs,          kWindowWidth,
+    kWindowHeight,   kFullscreen,  kVsync,           kShadows,  kOnScreenControls};
 inline constexpr std::array kFixedFloatKeys = {kSenstivitySlider, kVolumeSlider};
 
 // True for a name the game already stores something under: a fixed key, or "Stars" followed by

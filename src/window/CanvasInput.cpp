@@ -13,6 +13,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "window/InputBindings.h"
+#include "window/TouchControls.h"
 
 namespace cp::window {
 
@@ -41,7 +42,7 @@ GameObject* CanvasInput::controlAt(glm::vec2 at) const {
   GameObject* top = nullptr;
   forEachActive(engine_, [&](GameObject& go) {
     const auto* rect = go.getComponent<RectTransform>();
-    if (!rect || !onScreenCanvas(*rect)) return;
+    if (!rect || !onScreenCanvas(*rect) || TouchControls::leftOut(go, touchShown_)) return;
     const auto* image = go.getComponent<Image>();
     const bool solid = image && image->enabled() && image->color.a > 0.02f;
     if (!solid && !isControl(go)) return;
@@ -121,7 +122,8 @@ void CanvasInput::pointerDown(MouseButton button, glm::vec2 at) {
         const auto* rect = go.getComponent<RectTransform>();
         const auto* image = go.getComponent<Image>();
         if (rect && image && image->enabled() && image->color.a > 0.5f && onScreenCanvas(*rect) &&
-            !go.getComponent<Button>() && screenRect(*rect, window_).contains(at)) {
+            !go.getComponent<Button>() && !TouchControls::leftOut(go, touchShown_) &&
+            screenRect(*rect, window_).contains(at)) {
           overPanel = true;
         }
       });
@@ -211,7 +213,10 @@ void CanvasInput::moveFocus(glm::vec2 direction, int step) {
   forEachActive(engine_, [&](GameObject& go) {
     const auto* rect = go.getComponent<RectTransform>();
     const auto* b = go.getComponent<Button>();
-    if (rect && b && b->pressable() && onScreenCanvas(*rect)) buttons.push_back(&go);
+    if (rect && b && b->pressable() && onScreenCanvas(*rect) &&
+        !TouchControls::leftOut(go, touchShown_)) {
+      buttons.push_back(&go);
+    }
   });
   if (buttons.empty()) {
     focused_ = Ref<GameObject>();

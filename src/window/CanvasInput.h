@@ -36,6 +36,8 @@ class CanvasInput {
   glm::vec2 windowSize() const { return window_; }
   // While the pointer is captured for aiming, the left button always fires.
   void setCaptured(bool captured) { captured_ = captured; }
+  // The widgets of the way of playing not in use are not there for the pointer or the focus.
+  void setTouchShown(bool shown) { touchShown_ = shown; }
 
   void pointerMove(glm::vec2 at, glm::vec2 delta);
   void pointerDown(MouseButton button, glm::vec2 at);
@@ -71,6 +73,7 @@ class CanvasInput {
   bool panelOpen_ = false;
   Ref<kit::PlayerInput> look_;
   bool captured_ = false;
+  bool touchShown_ = true;
   bool firing_ = false;
   bool dragging_ = false;
   float grab_ = 0.f;  // where on a scroll bar's handle the pointer took it

@@ -6,14 +6,17 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/TreeWalk.h"
+#include "platform/kit/Crosshair.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Dialog.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "window/Fonts.h"
 #include "window/SpriteIcons.h"
+#include "window/TouchControls.h"
 
 namespace cp::window {
 
@@ -30,6 +33,8 @@ glm::vec4 greyed(glm::vec4 c) {
   return {g * 0.7f, g * 0.7f, g * 0.72f, c.a * 0.6f};
 }
 
+// How much of the screen behind a dialog is taken away.
+constexpr float kDialogDim = 0.55f;
 constexpr glm::vec4 kFocus{1.f, 0.86f, 0.25f, 1.f};
 constexpr glm::vec4 kTrack{0.16f, 0.17f, 0.2f, 1.f};
 constexpr glm::vec4 kAccent{0.3f, 0.62f, 0.98f, 1.f};
@@ -84,6 +89,8 @@ void CanvasRenderer::drawObject(GameObject& go, ImDrawList& list, glm::vec2 wind
                                 const ControlStates& states) {
   const auto* rt = go.getComponent<RectTransform>();
   if (!rt) return;
+  if (TouchControls::leftOut(go, touchShown_)) return;
+  if (crosshairHidden_ && go.getComponent<kit::Crosshair>()) return;
   const ScreenRect r = drawnRect(go, window);
   if (r.w <= 0.f || r.h <= 0.f) return;
   const ImVec2 min(r.x, r.y), max(r.x + r.w, r.y + r.h);
@@ -106,14 +113,12 @@ void CanvasRenderer::drawObject(GameObject& go, ImDrawList& list, glm::vec2 wind
       }
     } else if (image->sprite.empty() && r.w > 120.f * scale && r.h > 60.f * scale) {
       rounding = 8.f * scale;  // panels
-      // A large solid panel with buttons is a dialog over the screen: what lies behind it
-      // steps back.
-      if (!isWorld(go) && c.a >= 0.85f && r.w * r.h >= 0.2f * box.size.x * box.size.y &&
-          go.getComponentInChildren<Button>()) {
-        list.AddRectFilled({box.origin.x, box.origin.y},
-                           {box.origin.x + box.size.x, box.origin.y + box.size.y},
-                           colourOf({0.f, 0.f, 0.f, 0.5f}));
-      }
+    }
+    if (go.getComponent<Dialog>() && !isWorld(go)) {
+      // What lies behind a dialog steps back.
+      list.AddRectFilled({box.origin.x, box.origin.y},
+                         {box.origin.x + box.size.x, box.origin.y + box.size.y},
+                         colourOf({0.f, 0.f, 0.f, kDialogDim}));
     }
     if (!image->sprite.empty()) {
       if (auto icon = SpriteIcons::find(image->sprite)) {

@@ -32,7 +32,9 @@ struct ControlStates {
 // fit their rectangle), buttons with their hovered, pressed, disabled and focused looks,
 // sliders, toggles and scroll bars. A world-space canvas far off is drawn no narrower than a
 // mark the eye can pick out (kMinWorldWidth pixels): the bars over distant enemies' heads are
-// how a player spots them.
+// how a player spots them. A dialog dims the screen behind it; the widgets of the way of
+// playing not in use (touch controls or key hints) and, under the scope's own reticle, the
+// crosshair are left out.
 class CanvasRenderer {
  public:
   static constexpr float kMinWorldWidth = 26.f;
@@ -47,6 +49,9 @@ class CanvasRenderer {
   // over everything.
   enum class Layer { All, World, Screen };
 
+  void setTouchShown(bool shown) { touchShown_ = shown; }
+  void setCrosshairHidden(bool hidden) { crosshairHidden_ = hidden; }
+
   // Returns the number of widgets drawn.
   int draw(Engine& engine, ImDrawList& list, glm::vec2 window, const ControlStates& states,
            Layer layer = Layer::All);
@@ -59,6 +64,8 @@ class CanvasRenderer {
   Log& log_;
   std::set<std::string> unknownSprites_;  // logged once each
   int drawn_ = 0;
+  bool touchShown_ = true;
+  bool crosshairHidden_ = false;
 };
 
 }  // namespace cp::window

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <ctime>
+#include <string_view>
 
 #include "platform/engine/Camera.h"
 #include "platform/engine/Engine.h"
@@ -14,8 +15,11 @@
 #include "platform/ui/Canvas.h"
 #include "window/EdgeArrows.h"
 #include "window/Gl.h"
+#include "window/GrenadeAim.h"
+#include "window/HitMarkers.h"
 #include "window/ScopeOverlay.h"
 #include "window/Screenshot.h"
+#include "window/TouchControls.h"
 #include "window/WindowSettings.h"
 
 namespace cp::window {
@@ -87,6 +91,7 @@ bool Frontend::handleEvents() {
   while (SDL_PollEvent(&e)) {
     ImGui_ImplSDL2_ProcessEvent(&e);
     const bool overlayMouse = overlay_.open && io.WantCaptureMouse;
+    noteInputKind(e);
     switch (e.type) {
       case SDL_QUIT:
         closed_ = true;
@@ -152,6 +157,39 @@ bool Frontend::handleEvents() {
   return !closed_;
 }
 
+void Frontend::noteInputKind(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+      touchInUse_ = true;
+      break;
+    // SDL also turns a finger into mouse events; those say nothing of a mouse.
+    case SDL_MOUSEMOTION:
+      if (e.motion.which != SDL_TOUCH_MOUSEID) touchInUse_ = false;
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+      if (e.button.which != SDL_TOUCH_MOUSEID) touchInUse_ = false;
+      break;
+    case SDL_MOUSEWHEEL:
+      if (e.wheel.which != SDL_TOUCH_MOUSEID) touchInUse_ = false;
+      break;
+    case SDL_KEYDOWN:
+      touchInUse_ = false;
+      break;
+    default:
+      break;
+  }
+}
+
+bool Frontend::seenByAPerson() const {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return !(driver && std::string_view(driver) == "offscreen");
+}
+
+bool Frontend::touchControlsShown() const {
+  return TouchControls::shown(TouchControls::setting(settings_), touchInUse_);
+}
+
 void Frontend::toggleFullscreen() {
   window_->setFullscreen(!window_->fullscreen());
   if (remember_) WindowSettings::saveFullscreen(settings_, window_->fullscreen());
@@ -183,6 +221,9 @@ void Frontend::draw() {
   const double start = now();
   const double cpuStart = threadCpu();
   applySettings();
+  const bool touch = touchControlsShown();
+  canvas_.setTouchShown(touch);
+  input_.setTouchShown(touch);
   double t = now();
   input_.refresh();
   double build = now() - t;
@@ -239,15 +280,22 @@ void Frontend::draw() {
   // world (they face the game's camera, not the ride's). Through the scope the arrows fade out
   // with its rim: its mask is all there is of the world around.
   stats_.widgets = 0;
+  bool scoped = false;
   if (view && !shapes_->riding()) {
     stats_.widgets +=
         canvas_.draw(engine_, list, window, input_.states(), CanvasRenderer::Layer::World);
+    GrenadeAim::draw(list, engine_, *camera, box.origin, box.size);
     const float scope = ScopeOverlay::of(*camera);
+    scoped = ScopeOverlay::hidesCrosshair(scope);
     ScopeOverlay::draw(list, box.origin, box.size, scope);
     EdgeArrows::draw(list, engine_, *camera, box.origin, box.size, 1.f - scope);
+    HitMarkers::draw(list, engine_, *camera, box.origin, box.size);
   }
+  canvas_.setCrosshairHidden(scoped);
   stats_.widgets +=
       canvas_.draw(engine_, list, window, input_.states(), CanvasRenderer::Layer::Screen);
+  if (watchOnly_) drawReplayBadge(list, fonts_, box.origin, box.size, replayEnded_);
+  notice_.draw(list, fonts_, box.origin, box.size, engine_.unscaledTime());
   build += now() - t;
   overlay_.draw(engine_);
   ImGui::Render();
@@ -270,8 +318,10 @@ void Frontend::present() {
     std::string error;
     if (Screenshot::writePng(path, w, h, pixels_, error)) {
       log_.write("window: screenshot " + path.string());
+      notice_.show("Screenshot saved to " + path.string(), engine_.unscaledTime());
     } else {
       log_.write("window: screenshot failed: " + error);
+      notice_.show("Screenshot not saved: " + error, engine_.unscaledTime());
     }
   }
   window_->swap();

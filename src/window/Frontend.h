@@ -12,7 +12,10 @@
 #include "window/DeveloperOverlay.h"
 #include "window/Fonts.h"
 #include "window/GameWindow.h"
+#include "window/ScreenNotice.h"
 #include "window/ShapeRenderer.h"
+
+union SDL_Event;
 
 namespace cp {
 class Engine;
@@ -58,7 +61,17 @@ class Frontend {
   // While on, the mouse and keys reach the window (closing it, F1, F11, F12) but not the game:
   // a replay plays in it, and only what was recorded may move the game.
   void setWatchOnly(bool on) { watchOnly_ = on; }
+  // The replay shown has run out: the picture stays where it ended, and says so.
+  void setReplayEnded(bool ended) { replayEnded_ = ended; }
 
+  // The fight's touch controls are drawn (else the key hints are): by the setting and, in auto,
+  // by whether the input used last was a finger.
+  bool touchControlsShown() const;
+  // What the window last said on screen (the screenshot's path, or why it was not written).
+  const ScreenNotice& notice() const { return notice_; }
+
+  // False under SDL's offscreen driver, where no one sees the window or can close it.
+  bool seenByAPerson() const;
   glm::ivec2 size() const { return window_->size(); }
   bool closed() const { return closed_; }
   bool vsync() const { return window_->vsync(); }
@@ -74,6 +87,8 @@ class Frontend {
   void draw();
   void applySettings();
   void toggleFullscreen();
+  // Which way the player is playing: a finger, or the mouse and keys.
+  void noteInputKind(const SDL_Event& e);
   void updateCapture();
 
   Engine& engine_;
@@ -89,6 +104,9 @@ class Frontend {
   FrameStats stats_;
   bool closed_ = false;
   bool watchOnly_ = false;
+  bool replayEnded_ = false;
+  bool touchInUse_ = false;  // a desktop game starts on the mouse and keys
+  ScreenNotice notice_;
   bool screenshotDue_ = false;
   bool captured_ = false;
   bool vsyncWish_ = true;

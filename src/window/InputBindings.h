@@ -27,14 +27,21 @@ class InputBindings {
       {"Space", kObjectiveOk},
   };
   // Escape presses the first of these that is on screen: a panel's close or back button, the
-  // pause panel's resume, and in a mission the pause button.
+  // pause panel's resume, and in a mission putting a grenade in hand away, else the pause button.
   static constexpr std::string_view kBackHandlers[] = {
-      "OnClickBuyNo",       "OnClickInGameInAppStoreClose",
-      "OnClickBlack",       "onClickExitNo",
-      "onClickRateUsLater", "OnClickLater",
-      "OnCloseAd",          "OnClickResume",
-      "reviveNo",           "OnClickBack",
-      "onClickBack",        kPause,
+      "OnClickBuyNo",
+      "OnClickInGameInAppStoreClose",
+      "OnClickBlack",
+      "onClickExitNo",
+      "onClickRateUsLater",
+      "OnClickLater",
+      "OnCloseAd",
+      "OnClickResume",
+      "reviveNo",
+      "OnClickBack",
+      "onClickBack",
+      "OnClickCancelGrenade",
+      kPause,
   };
 
   static std::span<const KeyBinding> missionKeys() { return kMissionKeys; }

@@ -29,6 +29,8 @@ float ScopeOverlay::of(const Camera& camera) {
   return amount(camera.fieldOfView, follow->normalFieldOfView, follow->zoomFieldOfView);
 }
 
+bool ScopeOverlay::hidesCrosshair(float amount) { return amount >= (1.f + kShowFrom) * 0.5f; }
+
 void ScopeOverlay::draw(ImDrawList& list, glm::vec2 origin, glm::vec2 size, float amount) {
   const float shown = std::clamp((amount - kShowFrom) / (1.f - kShowFrom), 0.f, 1.f);
   if (shown <= 0.01f || size.x <= 0.f || size.y <= 0.f) return;

@@ -17,6 +17,8 @@ struct ScopeOverlay {
   static float amount(float fieldOfView, float normalFieldOfView, float zoomFieldOfView);
   // The amount for the main camera, from its follow camera; 0 for a camera without one.
   static float of(const Camera& camera);
+  // Once the scope's mask is well in, its reticle is the aiming mark: the HUD's crosshair goes.
+  static bool hidesCrosshair(float amount);
   // Draws into the view rectangle (window pixels, top-left origin); nothing below a trace.
   static void draw(ImDrawList& list, glm::vec2 origin, glm::vec2 size, float amount);
 };

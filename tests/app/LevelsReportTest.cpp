@@ -20,50 +20,47 @@
 namespace cp {
 namespace {
 
-// The whole report is one campaign and one starter-gun series: played once for every case.
-const std::vector<nlohmann::json>& report() {
-  static const std::vector<nlohmann::json> lines = [] {
-    app::RunOptions options;
-    std::ostringstream out;
-    EXPECT_EQ(app::levelsReport(options, out), 0);
-    std::vector<nlohmann::json> parsed;
-    std::istringstream in(out.str());
-    for (std::string line; std::getline(in, line);) parsed.push_back(nlohmann::json::parse(line));
-    return parsed;
-  }();
-  return lines;
+// The report's two series, each played once for every case that reads it. They are separate
+// tests so that ctest runs them side by side: under the sanitizers each takes minutes.
+std::vector<nlohmann::json> play(app::ReportSeries series, std::pair<int, int> levels) {
+  app::RunOptions options;
+  options.levels = levels;
+  std::ostringstream out;
+  EXPECT_EQ(app::levelsReport(options, out, series), 0);
+  std::vector<nlohmann::json> parsed;
+  std::istringstream in(out.str());
+  for (std::string line; std::getline(in, line);) parsed.push_back(nlohmann::json::parse(line));
+  return parsed;
 }
 
 double fractionUsed(const nlohmann::json& level, const char* side) {
   return level[side]["timeUsed"].get<double>() / level["budget"].get<double>();
 }
 
-// Both checks of the whole report run in one test: the report plays every level twice, which
-// is the longest thing the tests do (minutes under the sanitizers), so it is played once.
-void expectOneLinePerLevelWithItsLayoutAndBothRuns() {
-  ASSERT_EQ(report().size(), 30u);
-  for (std::size_t i = 0; i < report().size(); ++i) {
-    const nlohmann::json& l = report()[i];
+// One line per level asked for, with its layout and how the series' run went.
+void expectOneLinePerLevelWithItsLayout(const std::vector<nlohmann::json>& lines, int first,
+                                        const char* side) {
+  const char* other = std::string_view(side) == "bot" ? "starterGun" : "bot";
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const nlohmann::json& l = lines[i];
     SCOPED_TRACE(l.dump());
-    EXPECT_EQ(l["level"], static_cast<int>(i) + 1);
-    EXPECT_EQ(l["kind"], std::string(1, "abcdef"[i % 6]));
+    const int level = first + static_cast<int>(i);
+    EXPECT_EQ(l["level"], level);
+    EXPECT_EQ(l["kind"], std::string(1, "abcdef"[(level - 1) % 6]));
     EXPECT_EQ(l["covers"].size(), l["waves"].get<std::size_t>());
     EXPECT_GT(l["pathLength"].get<double>(), 0.0);
-    for (const char* side : {"bot", "starterGun"}) {
-      const nlohmann::json& run = l[side];
-      EXPECT_GE(run["hitRate"].get<double>(), 0.0);
-      EXPECT_LE(run["hitRate"].get<double>(), 1.0);
-      EXPECT_GT(run["shots"].get<int>(), 0);
-      EXPECT_LE(run["timeUsed"].get<double>(), l["budget"].get<double>() + 0.1);
-      if (run["gameState"] == "LevelCleared") {
-        EXPECT_GE(run["stars"].get<int>(), 1);
-      } else {
-        EXPECT_EQ(run["stars"], 0);
-      }
+    EXPECT_FALSE(l.contains(other)) << "only the series asked for is played";
+    const nlohmann::json& run = l[side];
+    EXPECT_GE(run["hitRate"].get<double>(), 0.0);
+    EXPECT_LE(run["hitRate"].get<double>(), 1.0);
+    EXPECT_GT(run["shots"].get<int>(), 0);
+    EXPECT_LE(run["timeUsed"].get<double>(), l["budget"].get<double>() + 0.1);
+    if (run["gameState"] == "LevelCleared") {
+      EXPECT_GE(run["stars"].get<int>(), 1);
+    } else {
+      EXPECT_EQ(run["stars"], 0);
     }
   }
-  // Covers in the order the player reaches them: the first is where level 1's run ends first.
-  EXPECT_EQ(report()[0]["covers"][0].size(), 3u);
 }
 
 TEST(LevelsReport, PlaysOnThrowawaySavesAndLimitsItselfToTheLevelsAsked) {
@@ -105,20 +102,24 @@ TEST(LevelsMap, WritesTheLevelFromAboveAsAPng) {
   EXPECT_FALSE(error.empty());
 }
 
-// The difficulty curve the levels are tuned to, as the bot measures it.
-void expectTheCurveRisesAsTheLevelsDo() {
-  ASSERT_EQ(report().size(), 30u);
-  for (const nlohmann::json& l : report()) {
+// The difficulty curve the levels are tuned to, as the bot measures it on its campaign.
+TEST(LevelsReport, TheCampaignClearsEveryLevelAndItsCurveRisesAsTheLevelsDo) {
+  const std::vector<nlohmann::json> report = play(app::ReportSeries::Campaign, {1, 30});
+  ASSERT_EQ(report.size(), 30u);
+  expectOneLinePerLevelWithItsLayout(report, 1, "bot");
+  // Covers in the order the player reaches them: the first is where level 1's run ends first.
+  EXPECT_EQ(report[0]["covers"][0].size(), 3u);
+  for (const nlohmann::json& l : report) {
     EXPECT_EQ(l["bot"]["gameState"], "LevelCleared") << "level " << l["level"];
   }
   for (int n = 1; n <= 5; ++n) {
-    const nlohmann::json& l = report()[static_cast<std::size_t>(n - 1)];
+    const nlohmann::json& l = report[static_cast<std::size_t>(n - 1)];
     EXPECT_LE(fractionUsed(l, "bot"), 0.30) << "level " << n << " is quick";
     EXPECT_GE(l["bot"]["life"].get<int>(), 90) << "level " << n << " is gentle";
   }
   double lateFraction = 0.0, lateLife = 0.0;
   for (int n = 25; n <= 30; ++n) {
-    const nlohmann::json& l = report()[static_cast<std::size_t>(n - 1)];
+    const nlohmann::json& l = report[static_cast<std::size_t>(n - 1)];
     lateFraction += fractionUsed(l, "bot") / 6.0;
     lateLife += l["bot"]["life"].get<double>() / 6.0;
   }
@@ -128,11 +129,9 @@ void expectTheCurveRisesAsTheLevelsDo() {
   EXPECT_GE(lateFraction, 0.55) << "the last levels take more than half their clock";
   EXPECT_LE(lateLife, 60.0) << "and wear the player down";
 
-  int starterFails = 0;
   int timeMissed = 0;
   for (int n = 20; n <= 30; ++n) {
-    const nlohmann::json& l = report()[static_cast<std::size_t>(n - 1)];
-    if (l["starterGun"]["gameState"] != "LevelCleared") ++starterFails;
+    const nlohmann::json& l = report[static_cast<std::size_t>(n - 1)];
     const std::string kind = l["kind"];
     if (kind != "b" && kind != "e") continue;
     // The results screen's rule for the time objective: the level's figure (the budget less
@@ -141,17 +140,40 @@ void expectTheCurveRisesAsTheLevelsDo() {
     const double left = l["budget"].get<double>() - l["bot"]["timeUsed"].get<double>();
     if (left < figure) ++timeMissed;
   }
-  EXPECT_GE(starterFails, 3) << "the starter gun does not carry the last levels";
   EXPECT_GE(timeMissed, 1) << "the clock of a prison or rescue level beats the bot";
 }
 
-TEST(LevelsReport, OneLinePerLevelWithItsLayoutAndBothRunsAndTheCurveRisesAsTheLevelsDo) {
-  {
-    SCOPED_TRACE("one line per level");
-    expectOneLinePerLevelWithItsLayoutAndBothRuns();
+// The starter gun's series in two halves, so that ctest spreads them over the cores.
+TEST(LevelsReport, TheStarterGunPlaysTheFirstLevels) {
+  const std::vector<nlohmann::json> report = play(app::ReportSeries::StarterGun, {1, 19});
+  ASSERT_EQ(report.size(), 19u);
+  expectOneLinePerLevelWithItsLayout(report, 1, "starterGun");
+}
+
+TEST(LevelsReport, TheStarterGunDoesNotCarryTheLastLevels) {
+  const std::vector<nlohmann::json> report = play(app::ReportSeries::StarterGun, {20, 30});
+  ASSERT_EQ(report.size(), 11u);
+  expectOneLinePerLevelWithItsLayout(report, 20, "starterGun");
+  int starterFails = 0;
+  for (const nlohmann::json& l : report) {
+    if (l["starterGun"]["gameState"] != "LevelCleared") ++starterFails;
   }
-  SCOPED_TRACE("the curve");
-  expectTheCurveRisesAsTheLevelsDo();
+  EXPECT_GE(starterFails, 3) << "the starter gun does not carry the last levels";
+}
+
+// Both series of a level are played as they are when each is played on its own: the report
+// plays its runs side by side, and no run may lean on another's game.
+TEST(LevelsReport, BothSeriesTogetherGiveTheLinesOfEachAlone) {
+  const std::vector<nlohmann::json> both = play(app::ReportSeries::Both, {3, 4});
+  const std::vector<nlohmann::json> campaign = play(app::ReportSeries::Campaign, {3, 4});
+  const std::vector<nlohmann::json> starter = play(app::ReportSeries::StarterGun, {4, 4});
+  ASSERT_EQ(both.size(), 2u);
+  ASSERT_EQ(campaign.size(), 2u);
+  ASSERT_EQ(starter.size(), 1u);
+  for (std::size_t i = 0; i < both.size(); ++i) {
+    EXPECT_EQ(both[i]["bot"], campaign[i]["bot"]) << "level " << both[i]["level"];
+  }
+  EXPECT_EQ(both[1]["starterGun"], starter[0]["starterGun"]);
 }
 
 }  // namespace

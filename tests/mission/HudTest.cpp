@@ -6,6 +6,7 @@
 
 #include "MissionTestFixture.h"
 #include "mission/CharacterHealthBar.h"
+#include "mission/LevelCatalogue.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/kit/CharacterMotor.h"
 #include "platform/kit/Crosshair.h"
@@ -16,6 +17,8 @@
 #include "platform/kit/PlayerInput.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ControlScheme.h"
+#include "platform/ui/Pressable.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 
@@ -107,6 +110,119 @@ TEST(HudControls, FireThrowsAGrenadeInHandAndSpendsOne) {
   EXPECT_FALSE(gp.controller()->fireInput);
   gp.OnFireDown();
   EXPECT_EQ(m.settings().getInt("Grenade", 0), 1) << "no grenade in hand: it only fires";
+}
+
+// An object of the HUD under its canvas by path, shown or not.
+GameObject& anyObject(MissionGame& m, const std::string& path) {
+  Transform* t = &m.object("Canvas").transform();
+  for (std::size_t from = 0; t && from <= path.size();) {
+    const std::size_t slash = std::min(path.find('/', from), path.size());
+    t = t->findChild(std::string_view(path).substr(from, slash - from));
+    from = slash + 1;
+  }
+  if (!t) throw std::runtime_error("no object Canvas/" + path);
+  return t->gameObject();
+}
+
+// The briefing is read over the HUD, which says what the mission starts with rather than the
+// scene's placeholders.
+TEST(HudBriefing, TheHudShowsTheMissionsClockKitAndCashBehindTheObjectivePanel) {
+  MissionGame m;
+  m.settings().setInt("Grenade", 3);
+  m.settings().setInt("MedicsBox", 12);
+  m.settings().setInt("CurrentCash", 1234);
+  m.load(25);
+  GamePlay& gp = m.gamePlay();
+  ASSERT_TRUE(gp.ObjectivePanel->activeSelf());
+  ASSERT_EQ(m.engine().timeScale(), 0.f);
+  const int budget = LevelCatalogue::of(m.game()).table().row(25)->timeBudget;
+  ASSERT_GT(budget, 60);
+  char clock[16];
+  std::snprintf(clock, sizeof clock, "%02d:%02d", budget / 60, budget % 60);
+  EXPECT_EQ(gp.timeText->text, clock);
+  EXPECT_EQ(gp.grenadeText->text, "3");
+  EXPECT_EQ(gp.medicText->text, "12");
+  EXPECT_EQ(gp.currentCash->text, "x1234");
+  EXPECT_EQ(gp.enemyCount->text, "0");
+  EXPECT_EQ(anyObject(m, "EnemyCount/Label").getComponent<Text>()->text, "KILLS");
+  EXPECT_EQ(anyObject(m, "KeyHints/GrenadeHint/Label").getComponent<Text>()->text, "Grenade 3");
+  EXPECT_EQ(anyObject(m, "KeyHints/MedicHint/Label").getComponent<Text>()->text, "Medic 12");
+}
+
+// G readies a grenade and the next fire press throws it; until then a second press of the
+// grenade control, or the prompt's cancel (what Esc presses), puts it away unspent. While it is
+// in hand the hint and the touch button are lit and the prompt is up.
+TEST(HudControls, AGrenadeInHandShowsItselfAndGoesAwayUnspentOnASecondPressOrCancel) {
+  MissionGame m;
+  m.settings().setInt("Grenade", 2);
+  m.start(1);
+  m.frames(1);
+  GamePlay& gp = m.gamePlay();
+  // Hidden until a grenade is in hand, so looked up under its canvas.
+  GameObject& prompt = anyObject(m, "GrenadeReady");
+  const auto press = [&](const char* handler) {
+    Button* b = findPressable(m.engine(), handler);
+    return b && b->click();
+  };
+  const Image& hint = *anyObject(m, "KeyHints/GrenadeHint").getComponent<Image>();
+  const Image& button = *anyObject(m, "Controls/Grenade").getComponent<Image>();
+  const glm::vec4 hintIdle = hint.color, buttonIdle = button.color;
+  EXPECT_FALSE(prompt.activeSelf());
+
+  struct Way {
+    const char* what;
+    const char* handler;
+  };
+  for (const Way way : {Way{"the grenade control again", "OnClickGrenade"},
+                        Way{"the prompt's cancel", "OnClickCancelGrenade"}}) {
+    SCOPED_TRACE(way.what);
+    ASSERT_TRUE(press("OnClickGrenade"));
+    m.frames(2);
+    ASSERT_TRUE(gp.grenadeReady());
+    EXPECT_TRUE(prompt.activeSelf());
+    EXPECT_NE(hint.color, hintIdle);
+    EXPECT_NE(button.color, buttonIdle);
+    ASSERT_TRUE(press(way.handler));
+    m.frames(2);
+    EXPECT_FALSE(gp.grenadeReady());
+    EXPECT_FALSE(prompt.activeSelf());
+    EXPECT_EQ(hint.color, hintIdle);
+    EXPECT_EQ(button.color, buttonIdle);
+    EXPECT_EQ(m.settings().getInt("Grenade", 0), 2) << "put away, not spent";
+    EXPECT_EQ(m.engine().timeScale(), 1.f);
+  }
+  // Readied again, the fire press throws it.
+  ASSERT_TRUE(press("OnClickGrenade"));
+  m.frames(2);
+  gp.OnFireDown();
+  m.frames(2);
+  gp.OnFireUp();
+  EXPECT_FALSE(gp.grenadeReady());
+  EXPECT_EQ(m.settings().getInt("Grenade", 0), 1);
+}
+
+// Which controls are the touch layout's and which the desktop's is scene data the window reads.
+TEST(HudControls, TheTouchLayoutAndTheKeyHintsAreMarkedForTheirWayOfPlaying) {
+  MissionGame m;
+  m.load(1);
+  for (const char* path : {"Controls/Fire", "Controls/Zoom", "Controls/Reload", "Controls/Grenade",
+                           "Controls/Medic", "Controls/Store", "Controls/InAppStore",
+                           "Controls/SenstivitySlider", "GrenadeReady/TouchThrow"}) {
+    const ControlScheme* scheme = ControlScheme::of(anyObject(m, path));
+    ASSERT_NE(scheme, nullptr) << path;
+    EXPECT_EQ(scheme->kind, ControlScheme::Kind::Touch) << path;
+  }
+  for (const char* path :
+       {"KeyHints/GrenadeHint/Label", "KeyHints/PauseHint", "GrenadeReady/Throw"}) {
+    const ControlScheme* scheme = ControlScheme::of(anyObject(m, path));
+    ASSERT_NE(scheme, nullptr) << path;
+    EXPECT_EQ(scheme->kind, ControlScheme::Kind::Desktop) << path;
+  }
+  // For both: what the player reads in either way of playing.
+  for (const char* path :
+       {"Controls/Pause", "TimeText", "EnemyCount", "HealthBar", "GrenadeReady/Cancel"}) {
+    EXPECT_EQ(ControlScheme::of(anyObject(m, path)), nullptr) << path;
+  }
 }
 
 TEST(HudControls, TheGrenadeButtonWithNoneLeftOpensTheStoreAndPauses) {

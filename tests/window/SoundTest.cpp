@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -80,6 +82,50 @@ TEST(Sound, WithoutADeviceTheGameSaysSoOnceAndPlaysOnSilent) {
   ASSERT_NE(at, std::string::npos) << run.output;
   EXPECT_EQ(run.output.find(line, at + 1), std::string::npos) << "one line";
   EXPECT_NE(run.output.find("\"MainMenu\""), std::string::npos) << run.output;
+}
+
+// The longest run of frames in [from, to) where both ears hear exact zero, in seconds.
+double longestSilence(const std::vector<float>& s, std::size_t fromFrame, std::size_t toFrame) {
+  std::size_t run = 0, longest = 0;
+  for (std::size_t f = fromFrame; f < toFrame && 2 * f + 1 < s.size(); ++f) {
+    run = (s[2 * f] == 0.f && s[2 * f + 1] == 0.f) ? run + 1 : 0;
+    longest = std::max(longest, run);
+  }
+  return static_cast<double>(longest) / 48000.0;
+}
+
+// Level 1 played to its slow-motion kill shot: the first wave and one of the second shot down
+// by the script, the last man aimed at and fired on, and the flight heard to its end.
+constexpr const char* kKillShotMission =
+    "pref-int PolicyStatus 1\n"
+    "to-mission 1\n"
+    "click OnClickObjectivePanelOk\n"
+    "wait 0.2\n"
+    "kill Enemy_01_0_0\n"
+    "kill Enemy_01_0_1\n"
+    "wait 2.2\n"
+    "kill Enemy_01_1_0\n"
+    "wait 2.2\n"
+    "aim Enemy_01_1_1\n"
+    "press OnFireDown\n"
+    "wait 7\n"
+    "print mission\n";
+// Seconds of the run's end that lie inside the mission: its script waits 11.1 s.
+constexpr double kMissionTail = 10.0;
+
+TEST(Sound, AMissionIsNeverSilentAndNeverClipsThroughItsKillShot) {
+  const SoundRun run = runWithSound(kKillShotMission, "disk");
+  ASSERT_EQ(run.code, 0) << run.output;
+  ASSERT_NE(run.output.find("Follow Camera"), std::string::npos) << "no kill shot\n" << run.output;
+  const std::size_t frames = run.played.size() / 2;
+  const auto tail = static_cast<std::size_t>(kMissionTail * 48000.0);
+  ASSERT_GT(frames, tail) << "the device played for less than the mission";
+  // Wind, distant fire and the mission's tune under everything, and the flight's own sound in
+  // the slowed seconds that were silent before.
+  EXPECT_LE(longestSilence(run.played, frames - tail, frames), 0.5);
+  std::size_t clipped = 0;
+  for (float x : run.played) clipped += std::abs(x) >= 1.f ? 1 : 0;
+  EXPECT_EQ(clipped, 0u);
 }
 
 }  // namespace

@@ -20,11 +20,19 @@ inline constexpr ClipName kShotSniper{"shot-sniper", 1.3f};
 inline constexpr ClipName kReload{"reload", 0.8f};
 inline constexpr ClipName kEmptyClick{"empty-click", 0.09f};
 inline constexpr ClipName kHit{"hit", 0.25f};
+// A round striking an enemy (the shooter's "got him"), and one striking the player.
+inline constexpr ClipName kHitEnemy{"hit-enemy", 0.3f};
+inline constexpr ClipName kHitPlayer{"hit-player", 0.45f};
+// An enemy down by the player's hand.
+inline constexpr ClipName kKillCue{"kill-cue", 0.5f};
 inline constexpr ClipName kHeadShot{"head-shot", 0.7f};
 inline constexpr ClipName kExplosion{"explosion", 2.f};
 inline constexpr ClipName kMedic{"medic", 0.7f};
 // The slowed kill shot striking home.
 inline constexpr ClipName kKillShot{"kill-shot", 1.6f};
+// The kill shot's flight, heard in slow time: the shot's boom stretched out, a heartbeat, and
+// the round's rush growing as it closes in. As long as the slowest flight.
+inline constexpr ClipName kBulletTime{"bullet-time", 7.f};
 inline constexpr ClipName kButtonClick{"button-click", 0.12f};
 inline constexpr ClipName kTimeWarning{"time-warning", 1.f};
 inline constexpr ClipName kMissionCleared{"mission-cleared", 2.f};
@@ -38,6 +46,11 @@ inline constexpr ClipName kAllyUnderFire{"ally-under-fire", 1.4f};
 inline constexpr ClipName kCoverMe{"cover-me", 1.1f};
 // The menu tune loops; the source's own length only counts its laps.
 inline constexpr ClipName kMenuMusic{"MenuMusic", 96.f};
+// The mission's own tune and its ambience, all loops of lengths that drift apart, so the three
+// rarely line up the same way twice.
+inline constexpr ClipName kMissionMusic{"mission-music", 19.2f};
+inline constexpr ClipName kWind{"wind", 11.f};
+inline constexpr ClipName kDistantFire{"distant-fire", 13.f};
 }  // namespace clips
 
 }  // namespace cp

@@ -186,6 +186,166 @@ ClipRecipe menuMusic() {
   return r;
 }
 
+// The mission's tune: 100 beats a minute in D minor, Dm, B flat, C, A for two bars each, over
+// a held low drone. Sparser and lower than the menu's, so it sits under the gunfire: a pulsing
+// bass in eighths, a tom on every beat, a rim on two and four, a sparse bell over it.
+// 32 beats, 19.2 seconds a lap.
+ClipRecipe missionMusic() {
+  constexpr float kBeat = 0.6f;
+  constexpr int kBeats = 32;
+  std::vector<SynthLayer> layers;
+  const int roots[4] = {38, 34, 36, 33};
+  const int bells[4][2] = {{74, 69}, {70, 74}, {72, 67}, {73, 69}};
+  for (int beat = 0; beat < kBeats; ++beat) {
+    const int chord = beat / 8;
+    const float at = kBeat * static_cast<float>(beat);
+    for (int half = 0; half < 2; ++half) {
+      const float t = at + kBeat * 0.5f * static_cast<float>(half);
+      SynthLayer bass = tone(Source::Saw, t, kBeat * 0.42f, midiToHz(roots[chord]), 0.7f, 0.12f);
+      bass.attack = 0.004f;
+      bass.release = 0.05f;
+      bass.filter = Filter::LowPass;
+      bass.cutoff = 700.f;
+      bass.cutoffEnd = 250.f;
+      layers.push_back(bass);
+    }
+    SynthLayer tom = tone(Source::Sine, at, 0.3f, 95.f, 0.8f, 0.09f);
+    tom.freqEnd = 55.f;
+    tom.attack = 0.001f;
+    layers.push_back(tom);
+    if (beat % 2 == 1) {
+      SynthLayer rim = noise(Filter::BandPass, 1800.f, at, 0.12f, 0.35f, 0.03f,
+                             static_cast<std::uint32_t>(500 + beat));
+      rim.attack = 0.0005f;
+      rim.resonance = 2.f;
+      layers.push_back(rim);
+    }
+    if (beat % 8 == 0 || beat % 8 == 5) {
+      const int note = bells[chord][beat % 8 == 0 ? 0 : 1];
+      SynthLayer bell = tone(Source::Sine, at, 1.6f, midiToHz(note), 0.25f, 0.5f);
+      bell.attack = 0.002f;
+      bell.release = 0.3f;
+      layers.push_back(bell);
+    }
+  }
+  // The drone: a fifth held across the whole lap, two copies half a lap apart that fade into
+  // each other, so the loop's seam is nowhere.
+  constexpr float kLap = kBeat * kBeats;
+  for (int copy = 0; copy < 2; ++copy) {
+    for (int n : {26, 33}) {
+      SynthLayer drone =
+          tone(Source::Saw, kLap * 0.5f * static_cast<float>(copy), kLap, midiToHz(n), 0.18f, 0.f);
+      drone.attack = kLap * 0.5f;
+      drone.release = kLap * 0.5f;
+      drone.vibrato = 0.002f;
+      drone.filter = Filter::LowPass;
+      drone.cutoff = 400.f;
+      layers.push_back(drone);
+    }
+  }
+  return ClipRecipe{clips::kMissionMusic.name, kLap, true, 0.3f, std::move(layers)};
+}
+
+// The wind over the field: a bed of dark noise that never stops (two copies fading into each
+// other across the seam) and gusts that swell, whistle higher and die away.
+ClipRecipe wind() {
+  const float lap = clips::kWind.seconds;
+  std::vector<SynthLayer> layers;
+  for (int copy = 0; copy < 2; ++copy) {
+    SynthLayer bed = noise(Filter::LowPass, 380.f, lap * 0.5f * static_cast<float>(copy), lap, 1.f,
+                           0.f, 601 + static_cast<std::uint32_t>(copy));
+    bed.attack = lap * 0.5f;
+    bed.release = lap * 0.5f;
+    layers.push_back(bed);
+  }
+  const float gusts[][3] = {
+      {0.5f, 3.5f, 500.f}, {3.2f, 4.f, 650.f}, {6.4f, 3.f, 560.f}, {8.6f, 4.2f, 720.f}};
+  std::uint32_t seed = 611;
+  for (const auto& g : gusts) {
+    SynthLayer gust = noise(Filter::BandPass, g[2], g[0], g[1], 0.9f, 0.f, seed++);
+    gust.cutoffEnd = g[2] * 1.6f;
+    gust.attack = g[1] * 0.45f;
+    gust.release = g[1] * 0.5f;
+    gust.resonance = 2.5f;
+    layers.push_back(gust);
+  }
+  return ClipRecipe{clips::kWind.name, lap, true, 0.45f, std::move(layers)};
+}
+
+// A far-off shot: no crack left, only a low boom and the valley answering.
+void farShot(std::vector<SynthLayer>& layers, float at, float gain, std::uint32_t seed) {
+  SynthLayer boom = noise(Filter::LowPass, 900.f, at, 0.5f, gain, 0.06f, seed);
+  boom.cutoffEnd = 300.f;
+  boom.attack = 0.003f;
+  layers.push_back(boom);
+  SynthLayer echo = noise(Filter::LowPass, 350.f, at + 0.12f, 1.2f, gain * 0.35f, 0.35f, seed + 1);
+  echo.attack = 0.05f;
+  echo.release = 0.4f;
+  layers.push_back(echo);
+}
+
+// Fighting somewhere else: bursts and single shots far away, and a distant blast.
+ClipRecipe distantFire() {
+  std::vector<SynthLayer> layers;
+  std::uint32_t seed = 701;
+  for (int i = 0; i < 4; ++i)
+    farShot(layers, 0.8f + 0.14f * static_cast<float>(i), 0.7f, seed += 2);
+  farShot(layers, 3.1f, 0.9f, seed += 2);
+  farShot(layers, 4.0f, 0.5f, seed += 2);
+  SynthLayer blast = noise(Filter::LowPass, 260.f, 5.6f, 2.6f, 1.f, 0.6f, seed += 2);
+  blast.attack = 0.02f;
+  blast.release = 0.8f;
+  layers.push_back(blast);
+  SynthLayer sub = tone(Source::Sine, 5.6f, 1.5f, 48.f, 0.6f, 0.4f);
+  sub.freqEnd = 30.f;
+  sub.attack = 0.01f;
+  layers.push_back(sub);
+  for (int i = 0; i < 6; ++i)
+    farShot(layers, 8.4f + 0.11f * static_cast<float>(i), 0.55f, seed += 2);
+  farShot(layers, 11.2f, 0.8f, seed += 2);
+  return ClipRecipe{clips::kDistantFire.name, clips::kDistantFire.seconds, true, 0.5f,
+                    std::move(layers)};
+}
+
+// The kill shot in slow time: the shot as a deep stretched boom, a heartbeat under the flight,
+// and the round's rush rising in pitch and strength as it closes in.
+ClipRecipe bulletTime() {
+  const float len = clips::kBulletTime.seconds;
+  std::vector<SynthLayer> layers;
+  SynthLayer boom = tone(Source::Sine, 0.f, 2.5f, 55.f, 1.f, 0.7f);
+  boom.freqEnd = 24.f;
+  boom.attack = 0.01f;
+  boom.release = 0.6f;
+  layers.push_back(boom);
+  SynthLayer blast = noise(Filter::LowPass, 700.f, 0.f, 3.f, 0.9f, 0.8f, 801);
+  blast.cutoffEnd = 90.f;
+  blast.attack = 0.02f;
+  blast.release = 0.8f;
+  layers.push_back(blast);
+  for (float at = 0.7f; at < len - 0.4f; at += 0.85f) {
+    SynthLayer lub = tone(Source::Sine, at, 0.22f, 62.f, 0.8f, 0.06f);
+    lub.freqEnd = 40.f;
+    lub.attack = 0.004f;
+    SynthLayer dub = lub;
+    dub.start = at + 0.22f;
+    dub.gain = 0.55f;
+    layers.push_back(lub);
+    layers.push_back(dub);
+  }
+  SynthLayer rush = noise(Filter::BandPass, 180.f, 0.4f, len - 0.4f, 0.9f, 0.f, 802);
+  rush.cutoffEnd = 1600.f;
+  rush.attack = len * 0.7f;
+  rush.release = 0.3f;
+  rush.resonance = 1.2f;
+  layers.push_back(rush);
+  SynthLayer hum = tone(Source::Triangle, 0.3f, len - 0.3f, 73.4f, 0.25f, 0.f);
+  hum.freqEnd = 110.f;
+  hum.attack = 1.f;
+  hum.release = 0.3f;
+  layers.push_back(hum);
+  return recipe(clips::kBulletTime, 0.75f, std::move(layers));
+}
+
 }  // namespace
 
 // Long on purpose: every clip's recipe in one list, so the game's sounds are tuned side by side.
@@ -222,6 +382,50 @@ std::vector<ClipRecipe> ClipRecipe::table() {
     body.freqEnd = 80.f;
     body.attack = 0.001f;
     t.push_back(recipe(clips::kHit, 0.6f, {thud, body}));
+  }
+  {
+    // The shooter's confirmation: a wet thwack with a bright tick on top that carries from
+    // across the field.
+    SynthLayer thwack = noise(Filter::BandPass, 1400.f, 0.f, 0.12f, 1.f, 0.025f, 62);
+    thwack.cutoffEnd = 600.f;
+    thwack.attack = 0.0005f;
+    thwack.resonance = 1.5f;
+    SynthLayer body = tone(Source::Sine, 0.f, 0.12f, 240.f, 0.7f, 0.03f);
+    body.freqEnd = 110.f;
+    body.attack = 0.001f;
+    t.push_back(recipe(clips::kHitEnemy, 0.6f, {thwack, body, tick(0.f, 4200.f, 0.6f, 0.01f, 63)}));
+  }
+  {
+    // Being hit: a heavy blow in the chest, the breath knocked out (a short falling grunt) and
+    // the ears ringing low.
+    SynthLayer blow = tone(Source::Sine, 0.f, 0.3f, 110.f, 1.f, 0.07f);
+    blow.freqEnd = 45.f;
+    blow.attack = 0.001f;
+    SynthLayer thud = noise(Filter::LowPass, 600.f, 0.f, 0.25f, 0.9f, 0.05f, 64);
+    thud.cutoffEnd = 150.f;
+    thud.attack = 0.001f;
+    SynthLayer grunt = tone(Source::Saw, 0.03f, 0.22f, 150.f, 0.6f, 0.09f);
+    grunt.freqEnd = 95.f;
+    grunt.attack = 0.01f;
+    grunt.release = 0.06f;
+    grunt.filter = Filter::BandPass;
+    grunt.cutoff = 650.f;
+    grunt.resonance = 2.f;
+    SynthLayer ring = tone(Source::Sine, 0.02f, 0.42f, 880.f, 0.12f, 0.15f);
+    ring.attack = 0.02f;
+    t.push_back(recipe(clips::kHitPlayer, 0.65f, {blow, thud, grunt, ring}));
+  }
+  {
+    // One down: a low knock and two quick rising notes, short enough for a burst of kills.
+    SynthLayer knock = tone(Source::Sine, 0.f, 0.1f, 160.f, 0.8f, 0.03f);
+    knock.freqEnd = 90.f;
+    knock.attack = 0.001f;
+    SynthLayer first = tone(Source::Triangle, 0.03f, 0.2f, 784.f, 0.7f, 0.08f);
+    first.attack = 0.003f;
+    SynthLayer second = tone(Source::Triangle, 0.11f, 0.38f, 1175.f, 0.7f, 0.12f);
+    second.attack = 0.003f;
+    second.release = 0.08f;
+    t.push_back(recipe(clips::kKillCue, 0.4f, {knock, first, second}));
   }
   {
     // A bell: G6 with a fifth and an octave partial over it, the higher ones dying first.
@@ -311,6 +515,10 @@ std::vector<ClipRecipe> ClipRecipe::table() {
     t.push_back(recipe(clips::kMissionFailed, 0.5f, std::move(layers)));
   }
   t.push_back(menuMusic());
+  t.push_back(missionMusic());
+  t.push_back(wind());
+  t.push_back(distantFire());
+  t.push_back(bulletTime());
 
   t.push_back(voiceCue(clips::kOkTakeCover, 5, 125.f, false, 1));
   t.push_back(voiceCue(clips::kMoveUp, 2, 130.f, false, 2));

@@ -85,12 +85,19 @@ class alignas(64) Behaviour : public Component {
   bool isInvokingKey(const MethodKey& key, bool match) const;
   void cancelInvokeKey(const MethodKey& key, bool match);
 
+  // Where it stands in one of the engine's run lists (update, lateUpdate).
+  struct ListPlace {
+    enum : std::uint8_t { kOut, kListed, kJoining };
+    std::uint32_t index = 0;  // in the list's items or its joining queue
+    std::uint8_t in = kOut;
+  };
+
   bool started_ = false;
   bool runnable_ = false;  // enabled and active in the hierarchy
-  bool ticking_ = false;   // runnable and started: the frame calls update and lateUpdate
+  bool ticking_ = false;   // runnable and started: in the run lists of the hooks it has
   bool startQueued_ = false;
-  std::uint32_t updateIndex_ = 0;  // position in the engine's update list
-  std::uint32_t lateIndex_ = 0;    // position in the engine's lateUpdate list
+  std::uint64_t order_ = 0;  // creation order, the order the frame calls behaviours in
+  ListPlace places_[2];
 };
 
 }  // namespace cp

@@ -45,9 +45,11 @@ class Component : public Object {
   friend class GameObject;
   using CloneFn = std::unique_ptr<Component> (*)(const Component&);
   // Which frame hooks the concrete type overrides, so the frame only visits those that do.
-  enum Hooks : unsigned char { kUpdate = 1, kLateUpdate = 2 };
+  // kBehaviour marks a Behaviour, so the engine's hot paths need no dynamic_cast to tell.
+  enum Hooks : unsigned char { kUpdate = 1, kLateUpdate = 2, kBehaviour = 4 };
   GameObject* owner_ = nullptr;
   CloneFn cloneFn_ = nullptr;
+  const void* type_ = nullptr;  // its concrete type's tag (see GameObject::getComponent)
   unsigned char hooks_ = 0;
   bool enabled_ = true;
   bool awoken_ = false;

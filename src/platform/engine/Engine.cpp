@@ -87,6 +87,7 @@ GameObject& Engine::createObject(std::string name, Transform* parent) {
   if (parent) {
     go.transform_.parent_ = parent;
     parent->children_.push_back(&go.transform_);
+    parent->treeChanged();
     go.activeInHierarchy_ = parent->gameObject().activeInHierarchy_;
   } else {
     go.sceneTag_ = createTag_;
@@ -117,6 +118,7 @@ GameObject& Engine::cloneTree(const GameObject& original, Transform* parent,
   copy.transform_.localPosition_ = original.transform_.localPosition_;
   copy.transform_.localRotation_ = original.transform_.localRotation_;
   copy.transform_.localScale_ = original.transform_.localScale_;
+  copy.transform_.moved();
   for (const auto& c : original.components_) {
     if (c->destroyed_) continue;
     if (!c->cloneFn_) {
@@ -126,7 +128,7 @@ GameObject& Engine::cloneTree(const GameObject& original, Transform* parent,
     }
     std::unique_ptr<Component> cc = c->cloneFn_(*c);
     Component& ref = *cc;
-    copy.attach(std::move(cc), c->cloneFn_, c->hooks_);
+    copy.attach(std::move(cc), c->cloneFn_, c->hooks_, c->type_);
     map.emplace_back(c.get(), &ref);
   }
   for (Transform* child : original.transform_.children_) {
@@ -267,15 +269,9 @@ void Engine::flushDeferred() {
 
 void Engine::onAttached(Component& component) {
   registerObject(component);
-  if (auto* b = dynamic_cast<Behaviour*>(&component)) {
-    if (component.hooks_ & Component::kUpdate) {
-      b->updateIndex_ = static_cast<std::uint32_t>(updates_.size());
-      updates_.push_back(b);
-    }
-    if (component.hooks_ & Component::kLateUpdate) {
-      b->lateIndex_ = static_cast<std::uint32_t>(lateUpdates_.size());
-      lateUpdates_.push_back(b);
-    }
+  if (Behaviour* b = asBehaviour(component)) {
+    b->order_ = ++behaviourOrder_;
+    reserveLists(*b);
   }
   GameObject& owner = component.gameObject();
   if (!owner.live_ || buildDepth_ > 0) {
@@ -285,19 +281,132 @@ void Engine::onAttached(Component& component) {
   if (owner.activeInHierarchy_) activateComponent(component);
 }
 
+// Room in the run lists for every behaviour that could tick at once, made as behaviours are
+// made (which allocates anyway): an enemy coming on in the middle of a fight costs no
+// allocation.
+void Engine::reserveLists(const Behaviour& b) {
+  constexpr unsigned char kListHook[2] = {Component::kUpdate, Component::kLateUpdate};
+  for (int list : {kUpdateList, kLateList}) {
+    if (!(b.hooks_ & kListHook[list])) continue;
+    RunList& l = lists_[list];
+    const std::size_t need = ++l.hooked;
+    if (need <= l.joining.capacity()) continue;
+    const std::size_t room = std::max(need, 2 * l.joining.capacity());
+    l.items.reserve(room);
+    l.joining.reserve(room);
+    l.scratch.reserve(room);
+  }
+}
+
 void Engine::setRunnable(Behaviour& b) {
   const GameObject& owner = b.gameObject();
   b.runnable_ = owner.live_ && !b.destroyed_ && b.enabled_ && owner.activeInHierarchy_;
-  b.ticking_ = b.runnable_ && b.started_;
+  setTicking(b, b.runnable_ && b.started_);
+}
+
+void Engine::setTicking(Behaviour& b, bool ticking) {
+  if (b.ticking_ == ticking) return;
+  b.ticking_ = ticking;
+  constexpr unsigned char kListHook[2] = {Component::kUpdate, Component::kLateUpdate};
+  for (int list : {kUpdateList, kLateList}) {
+    if (!(b.hooks_ & kListHook[list])) continue;
+    if (ticking) {
+      enterList(list, b);
+    } else {
+      leaveList(list, b);
+    }
+  }
+}
+
+void Engine::enterList(int list, Behaviour& b) {
+  Behaviour::ListPlace& place = b.places_[list];
+  if (place.in != Behaviour::ListPlace::kOut) return;
+  RunList& l = lists_[list];
+  place.index = static_cast<std::uint32_t>(l.joining.size());
+  place.in = Behaviour::ListPlace::kJoining;
+  l.joining.push_back(&b);
+}
+
+void Engine::leaveList(int list, Behaviour& b) {
+  Behaviour::ListPlace& place = b.places_[list];
+  RunList& l = lists_[list];
+  if (place.in == Behaviour::ListPlace::kListed) {
+    l.items[place.index] = nullptr;
+    l.holes = true;
+  } else if (place.in == Behaviour::ListPlace::kJoining) {
+    l.joining[place.index] = nullptr;
+  }
+  place.in = Behaviour::ListPlace::kOut;
+}
+
+// Folds the newcomers into the list in creation order and closes the holes.
+void Engine::mergeList(int list) {
+  RunList& l = lists_[list];
+  if (l.joining.empty() && !l.holes) return;
+  auto& joining = l.joining;
+  joining.erase(std::remove(joining.begin(), joining.end(), nullptr), joining.end());
+  std::sort(joining.begin(), joining.end(),
+            [](const Behaviour* a, const Behaviour* b) { return a->order_ < b->order_; });
+  std::vector<Behaviour*>& out = l.scratch;
+  out.clear();
+  out.reserve(l.items.size() + joining.size());
+  auto place = [&](Behaviour* b) {
+    b->places_[list].index = static_cast<std::uint32_t>(out.size());
+    b->places_[list].in = Behaviour::ListPlace::kListed;
+    out.push_back(b);
+  };
+  std::size_t j = 0;
+  for (Behaviour* b : l.items) {
+    if (!b) continue;
+    while (j < joining.size() && joining[j]->order_ < b->order_) place(joining[j++]);
+    place(b);
+  }
+  while (j < joining.size()) place(joining[j++]);
+  l.items.swap(out);
+  out.clear();
+  joining.clear();
+  l.holes = false;
+}
+
+// One pass over a run list. A hook may start or stop others: one that stops before its turn is
+// skipped, one that comes to tick runs this frame if its turn is still ahead, as if every
+// behaviour were visited in creation order and asked whether it ticks.
+template <int List>
+void Engine::runList() {
+  RunList& l = lists_[List];
+  mergeList(List);
+  std::uint64_t last = 0;  // creation order of the last one called
+  std::size_t i = 0;
+  for (;;) {
+    if (!l.joining.empty()) {
+      mergeList(List);
+      i = static_cast<std::size_t>(std::upper_bound(l.items.begin(), l.items.end(), last,
+                                                    [](std::uint64_t order, const Behaviour* b) {
+                                                      return order < b->order_;
+                                                    }) -
+                                   l.items.begin());
+    }
+    const std::size_t n = l.items.size();
+    if (i >= n) break;
+    // Behaviours are scattered over the heap; fetch a few ahead so the calls don't wait.
+    if (i + kPrefetchAhead < n) __builtin_prefetch(l.items[i + kPrefetchAhead]);
+    Behaviour* b = l.items[i++];
+    if (!b) continue;
+    last = b->order_;
+    if constexpr (List == kUpdateList) {
+      b->update();
+    } else {
+      b->lateUpdate();
+    }
+  }
 }
 
 void Engine::unlist(Behaviour& b) {
-  if (b.hooks_ & Component::kUpdate) updates_[b.updateIndex_] = nullptr;
-  if (b.hooks_ & Component::kLateUpdate) lateUpdates_[b.lateIndex_] = nullptr;
-  behavioursHoles_ = true;
+  setTicking(b, false);
+  if (b.hooks_ & Component::kUpdate) --lists_[kUpdateList].hooked;
+  if (b.hooks_ & Component::kLateUpdate) --lists_[kLateList].hooked;
   std::replace(startQueue_.begin(), startQueue_.end(), &b, static_cast<Behaviour*>(nullptr));
   b.runnable_ = false;
-  b.ticking_ = false;
 }
 
 void Engine::activateComponent(Component& c) {
@@ -312,7 +421,7 @@ void Engine::activateComponent(Component& c) {
     c.enableCalled_ = true;
     c.onEnable();
   }
-  if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+  if (Behaviour* b = asBehaviour(c)) {
     setRunnable(*b);
     if (b->runnable_ && !b->started_ && !b->startQueued_) {
       b->startQueued_ = true;
@@ -326,7 +435,7 @@ void Engine::deactivateComponent(Component& c) {
     c.enableCalled_ = false;
     c.onDisable();
   }
-  if (auto* b = dynamic_cast<Behaviour*>(&c)) setRunnable(*b);
+  if (Behaviour* b = asBehaviour(c)) setRunnable(*b);
 }
 
 void Engine::refreshActive(GameObject& object, bool parentActive) {
@@ -341,7 +450,7 @@ void Engine::refreshActive(GameObject& object, bool parentActive) {
           activateComponent(c);
         } else {
           deactivateComponent(c);
-          if (auto* b = dynamic_cast<Behaviour*>(&c)) stopAllRoutines(*b);
+          if (Behaviour* b = asBehaviour(c)) stopAllRoutines(*b);
         }
       }
     }
@@ -384,7 +493,7 @@ void Engine::destroyNow(GameObject& object) {
   for (GameObject* go : tree) {
     for (std::size_t i = 0; i < go->components_.size(); ++i) {
       Component& c = *go->components_[i];
-      if (auto* b = dynamic_cast<Behaviour*>(&c)) stopAllRoutines(*b);
+      if (Behaviour* b = asBehaviour(c)) stopAllRoutines(*b);
       deactivateComponent(c);
     }
   }
@@ -395,6 +504,7 @@ void Engine::destroyNow(GameObject& object) {
     }
   }
   if (Transform* parent = object.transform_.parent_) {
+    parent->treeChanged();
     auto& s = parent->children_;
     s.erase(std::find(s.begin(), s.end(), &object.transform_));
     object.transform_.parent_ = nullptr;
@@ -404,7 +514,7 @@ void Engine::destroyNow(GameObject& object) {
   for (GameObject* go : tree) {
     for (auto& c : go->components_) {
       c->destroyed_ = true;
-      if (auto* b = dynamic_cast<Behaviour*>(c.get())) unlist(*b);
+      if (Behaviour* b = asBehaviour(*c)) unlist(*b);
       if (auto* cam = dynamic_cast<Camera*>(c.get())) registerCamera(cam, false);
       unregisterObject(*c);
     }
@@ -428,13 +538,14 @@ void Engine::destroyNow(GameObject& object) {
 
 void Engine::destroyNow(Component& c) {
   if (c.destroyed_) return;
-  if (auto* b = dynamic_cast<Behaviour*>(&c)) stopAllRoutines(*b);
+  if (Behaviour* b = asBehaviour(c)) stopAllRoutines(*b);
   deactivateComponent(c);
   if (c.awoken_) c.onDestroy();
   c.destroyed_ = true;
-  if (auto* b = dynamic_cast<Behaviour*>(&c)) unlist(*b);
+  if (Behaviour* b = asBehaviour(c)) unlist(*b);
   if (auto* cam = dynamic_cast<Camera*>(&c)) registerCamera(cam, false);
   unregisterObject(c);
+  c.gameObject().transform_.treeChanged();
   auto& list = c.gameObject().components_;
   list.erase(std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &c; }));
 }
@@ -724,9 +835,9 @@ void Engine::runStarts() {
     if (!b || b->started_) continue;
     if (!b->runnable_) continue;
     b->started_ = true;
-    b->ticking_ = true;
     b->startQueued_ = false;
     startQueue_[i] = nullptr;
+    setTicking(*b, true);
     b->start();
   }
   // Keep the ones still waiting (disabled or inactive) and those queued during the starts.
@@ -762,22 +873,6 @@ void Engine::runDestroys() {
   if (due.capacity() > dueScratch_.capacity()) dueScratch_.swap(due);
 }
 
-void Engine::compactLists() {
-  if (!behavioursHoles_) return;
-  auto compact = [](std::vector<Behaviour*>& list, std::uint32_t Behaviour::*index) {
-    std::size_t out = 0;
-    for (Behaviour* b : list) {
-      if (!b) continue;
-      b->*index = static_cast<std::uint32_t>(out);
-      list[out++] = b;
-    }
-    list.resize(out);
-  };
-  compact(updates_, &Behaviour::updateIndex_);
-  compact(lateUpdates_, &Behaviour::lateIndex_);
-  behavioursHoles_ = false;
-}
-
 void Engine::step(float realDeltaSeconds) {
   if (realDeltaSeconds < 0.f) realDeltaSeconds = 0.f;
   ++frame_;
@@ -791,22 +886,12 @@ void Engine::step(float realDeltaSeconds) {
   runPosted();
   applySceneSwitch();
   runStarts();
-  // Index loops: an update may create behaviours (they start next frame).
-  for (std::size_t i = 0, n = updates_.size(); i < n; ++i) {
-    // Behaviours are scattered over the heap; fetch a few ahead so the calls don't wait.
-    if (i + kPrefetchAhead < n) __builtin_prefetch(updates_[i + kPrefetchAhead]);
-    Behaviour* b = updates_[i];
-    if (b && b->ticking_) b->update();
-  }
+  runList<kUpdateList>();
   runInvokes();
   runRoutines();
-  for (std::size_t i = 0, n = lateUpdates_.size(); i < n; ++i) {
-    Behaviour* b = lateUpdates_[i];
-    if (b && b->ticking_) b->lateUpdate();
-  }
+  runList<kLateList>();
   input_.endFrame();
   runDestroys();
-  compactLists();
   input_.leaveFrame();
 }
 

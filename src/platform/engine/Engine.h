@@ -70,6 +70,9 @@ class Engine {
   InputQueue& input() { return input_; }
   const InputQueue& input() const { return input_; }
 
+  // The latest Transform::movedAt handed out: a stamp for "now" to compare later ones with.
+  std::uint64_t poseClock() const { return poseClock_; }
+
   // ---- objects
   GameObject& createObject(std::string name, Transform* parent = nullptr);
   // Deep copy of `original` and its descendants with their components; handles that point
@@ -176,7 +179,17 @@ class Engine {
   void refreshActive(GameObject& object, bool parentActive);
   void activateComponent(Component& component);
   void deactivateComponent(Component& component);
+  static Behaviour* asBehaviour(Component& component) {
+    return component.hooks_ & Component::kBehaviour ? static_cast<Behaviour*>(&component) : nullptr;
+  }
+  void reserveLists(const Behaviour& behaviour);
   void setRunnable(Behaviour& behaviour);
+  void setTicking(Behaviour& behaviour, bool ticking);
+  void enterList(int list, Behaviour& behaviour);
+  void leaveList(int list, Behaviour& behaviour);
+  void mergeList(int list);
+  template <int List>
+  void runList();
   void unlist(Behaviour& behaviour);
   void destroyNow(GameObject& object);
   void destroyNow(Component& component);
@@ -193,7 +206,6 @@ class Engine {
   void sweepRoutines();
   void runDestroys();
   void reserveScratch();
-  void compactLists();
   bool routineDue(const Routine::promise_type& p) const;
   void resume(RoutineEntry& entry);
   GameObject& cloneTree(const GameObject& original, Transform* parent,
@@ -212,11 +224,23 @@ class Engine {
   std::vector<GameObject*> roots_;
   std::size_t rootCounter_ = 0;
 
-  // Creation order; null where destroyed. Only behaviours that override the hook are listed.
-  std::vector<Behaviour*> updates_;
-  std::vector<Behaviour*> lateUpdates_;
+  // The behaviours a frame calls for one hook: those ticking (started, enabled, active in the
+  // hierarchy) that override it, in creation order, so a scene of thousands of idle behaviours
+  // costs a frame nothing. One that comes to tick waits in `joining` until the next merge;
+  // one that stops leaves a hole.
+  struct RunList {
+    std::vector<Behaviour*> items;
+    std::vector<Behaviour*> joining;
+    std::vector<Behaviour*> scratch;  // the merge's room, kept from frame to frame
+    std::size_t hooked = 0;           // live behaviours with the hook: how many could tick
+    bool holes = false;
+  };
+  static constexpr int kUpdateList = 0;
+  static constexpr int kLateList = 1;
+  RunList lists_[2];
+  std::uint64_t behaviourOrder_ = 0;
+  std::uint64_t poseClock_ = 0;  // Transform::movedAt's count
   std::vector<Behaviour*> startQueue_;
-  bool behavioursHoles_ = false;
   std::vector<Invoke> invokes_;  // a min-heap on (due, seq)
   std::uint64_t invokeSeq_ = 0;
   std::vector<RoutineEntry> routines_;

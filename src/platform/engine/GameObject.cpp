@@ -16,12 +16,14 @@ void GameObject::setActive(bool active) {
 }
 
 void GameObject::attach(std::unique_ptr<Component> component, Component::CloneFn clone,
-                        unsigned char hooks) {
+                        unsigned char hooks, const void* type) {
   component->owner_ = this;
   component->cloneFn_ = clone;
   component->hooks_ = hooks;
+  component->type_ = type;
   Component& c = *component;
   components_.push_back(std::move(component));
+  transform_.treeChanged();
   engine_->onAttached(c);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -16,6 +18,12 @@ namespace cp {
 
 class Engine;
 
+namespace detail {
+// One address per component type, the identity getComponent compares instead of type names.
+template <class T>
+inline constexpr char kTypeTag = 0;
+}  // namespace detail
+
 // A named node of the scene tree: an own-active flag, a transform and components. Created and
 // owned by the Engine (Engine::createObject, Engine::instantiate).
 class GameObject : public Object {
@@ -27,7 +35,10 @@ class GameObject : public Object {
 
   Engine& engine() const { return *engine_; }
   const std::string& name() const { return name_; }
-  void setName(std::string name) { name_ = std::move(name); }
+  void setName(std::string name) {
+    name_ = std::move(name);
+    transform_.treeChanged();
+  }
   Transform& transform() { return transform_; }
   const Transform& transform() const { return transform_; }
 
@@ -50,6 +61,7 @@ class GameObject : public Object {
     }
     unsigned char hooks = 0;
     if constexpr (std::is_base_of_v<Behaviour, T>) {
+      hooks |= Component::kBehaviour;
       // &T::update names Behaviour's own member unless T or a base between overrides it.
       if constexpr (!std::is_same_v<decltype(&T::update), void (Behaviour::*)()>) {
         hooks |= Component::kUpdate;
@@ -58,7 +70,7 @@ class GameObject : public Object {
         hooks |= Component::kLateUpdate;
       }
     }
-    attach(std::move(component), clone, hooks);
+    attach(std::move(component), clone, hooks, &detail::kTypeTag<T>);
     return ref;
   }
 
@@ -66,7 +78,7 @@ class GameObject : public Object {
   T* getComponent() const {
     for (const auto& c : components_) {
       if (c->destroyed_) continue;
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+      if (T* t = as<T>(*c)) return t;
     }
     return nullptr;
   }
@@ -74,7 +86,7 @@ class GameObject : public Object {
   void getComponents(std::vector<T*>& out) const {
     for (const auto& c : components_) {
       if (c->destroyed_) continue;
-      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+      if (T* t = as<T>(*c)) out.push_back(t);
     }
   }
   // This object first, then its descendants depth-first; inactive ones only when asked.
@@ -113,7 +125,31 @@ class GameObject : public Object {
   friend class Engine;
   friend class Transform;
   friend class RootRange;
-  void attach(std::unique_ptr<Component> component, Component::CloneFn clone, unsigned char hooks);
+  void attach(std::unique_ptr<Component> component, Component::CloneFn clone, unsigned char hooks,
+              const void* type);
+
+  // `c` as a T, or nullptr: what dynamic_cast says, without asking it every time. Whether a
+  // component type is a T, and where the T sits in it, depend on the type alone, so the answer
+  // is kept per thread for the last types seen: the lookups a frame makes become compares.
+  template <class T>
+  static T* as(Component& c) {
+    if constexpr (std::is_base_of_v<Component, T>) {
+      if (c.type_ == &detail::kTypeTag<std::remove_cv_t<T>>) return static_cast<T*>(&c);
+    }
+    struct Seen {
+      const void* type;
+      std::ptrdiff_t offset;
+      bool is;
+    };
+    constexpr std::size_t kSlots = 16;
+    thread_local Seen seen[kSlots] = {};
+    Seen& s = seen[reinterpret_cast<std::uintptr_t>(c.type_) % kSlots];
+    char* const at = reinterpret_cast<char*>(&c);
+    if (c.type_ && s.type == c.type_) return s.is ? reinterpret_cast<T*>(at + s.offset) : nullptr;
+    T* t = dynamic_cast<T*>(&c);
+    if (c.type_) s = {c.type_, t ? reinterpret_cast<char*>(t) - at : 0, t != nullptr};
+    return t;
+  }
 
   Engine* engine_;
   std::string name_;

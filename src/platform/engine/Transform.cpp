@@ -48,6 +48,7 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
   const glm::quat worldRot = rotation();
   const glm::vec3 worldScale = lossyScale();
   Engine& engine = owner_->engine();
+  if (parent_) parent_->treeChanged();
   if (parent_) {
     auto& siblings = parent_->children_;
     siblings.erase(std::find(siblings.begin(), siblings.end(), this));
@@ -60,11 +61,14 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
   } else {
     engine.addRoot(*owner_);
   }
+  treeChanged();
+  moved();
   if (worldPositionStays) {
     setPosition(worldPos);
     setRotation(worldRot);
     const glm::vec3 parentScale = parent_ ? parent_->lossyScale() : glm::vec3(1.f);
     localScale_ = worldScale / parentScale;
+    moved();
   }
   engine.onActiveChanged(*owner_);
 }
@@ -106,24 +110,67 @@ glm::mat4 Transform::matrixIn(const Transform& ancestor) const {
   return m;
 }
 
+void Transform::treeChanged() {
+  for (Transform* t = this; t; t = t->parent_) ++t->treeVersion_;
+}
+
+void Transform::moved() {
+  movedAt_ = ++owner_->engine().poseClock_;
+  staleWorld();
+}
+
+void Transform::staleWorld() const {
+  if (worldStale_) return;
+  worldStale_ = true;
+  inverseStale_ = true;
+  for (const Transform* child : children_) child->staleWorld();
+}
+
 glm::mat4 Transform::localToWorldMatrix() const {
-  const glm::mat4 local = localMatrix();
-  return parent_ ? parent_->localToWorldMatrix() * local : local;
+  if (worldStale_) {
+    // The parent's first: a fresh matrix here needs a fresh one above it.
+    const glm::mat4 local = localMatrix();
+    world_ = parent_ ? parent_->localToWorldMatrix() * local : local;
+    worldStale_ = false;
+  }
+  return world_;
+}
+
+glm::mat4 Transform::worldToLocalMatrix() const {
+  if (inverseStale_ || worldStale_) {
+    worldInverse_ = glm::inverse(localToWorldMatrix());
+    inverseStale_ = false;
+  }
+  return worldInverse_;
 }
 
 glm::vec3 Transform::position() const {
+  if (positionMade_ && !movedSince(positionAt_)) return position_;
   // Compose translation, rotation and scale up the chain instead of multiplying 4x4 matrices:
   // characters ask for positions many times a frame.
   glm::vec3 p = localPosition_;
+  std::uint64_t at = movedAt_;
   for (const Transform* t = parent_; t; t = t->parent_) {
     p = t->localPosition_ + t->localRotation_ * (t->localScale_ * p);
+    at = std::max(at, t->movedAt_);
   }
+  position_ = p;
+  positionAt_ = at;
+  positionMade_ = true;
   return p;
 }
 
 glm::quat Transform::rotation() const {
+  if (rotationMade_ && !movedSince(rotationAt_)) return rotation_;
   glm::quat q = localRotation_;
-  for (const Transform* t = parent_; t; t = t->parent_) q = t->localRotation_ * q;
+  std::uint64_t at = movedAt_;
+  for (const Transform* t = parent_; t; t = t->parent_) {
+    q = t->localRotation_ * q;
+    at = std::max(at, t->movedAt_);
+  }
+  rotation_ = q;
+  rotationAt_ = at;
+  rotationMade_ = true;
   return q;
 }
 
@@ -134,10 +181,12 @@ glm::vec3 Transform::lossyScale() const {
 void Transform::setPosition(glm::vec3 world) {
   localPosition_ =
       parent_ ? glm::vec3(parent_->worldToLocalMatrix() * glm::vec4(world, 1.f)) : world;
+  moved();
 }
 
 void Transform::setRotation(glm::quat world) {
   localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * world : world);
+  moved();
 }
 
 glm::vec3 Transform::transformPoint(glm::vec3 local) const {
@@ -156,6 +205,7 @@ void Transform::rotate(glm::vec3 eulerDegrees, Space space) {
   const glm::quat q = eulerToQuat(eulerDegrees);
   if (space == Space::Self) {
     localRotation_ = glm::normalize(localRotation_ * q);
+    moved();
   } else {
     setRotation(q * rotation());
   }
@@ -165,6 +215,7 @@ void Transform::rotate(glm::vec3 axis, float degrees, Space space) {
   const glm::quat q = glm::angleAxis(glm::radians(degrees), glm::normalize(axis));
   if (space == Space::Self) {
     localRotation_ = glm::normalize(localRotation_ * q);
+    moved();
   } else {
     setRotation(q * rotation());
   }

@@ -43,11 +43,7 @@ void CharacterLook::lateUpdate() {
     if (lastShots_ >= 0 && shots != lastShots_) {
       lastShotAt_ = now;
       showMuzzleFlash(false);
-      if (const GameObject* muzzle = gun->muzzle.get()) {
-        if (const Transform* f = muzzle->transform().findChild("MuzzleFlash")) {
-          muzzleFlash_ = f->gameObject().getComponent<Shape>();
-        }
-      }
+      muzzleFlash_ = flashOf(*gun);
       showMuzzleFlash(true);
     }
     lastShots_ = shots;
@@ -84,13 +80,28 @@ void CharacterLook::hold(Gun* gun) {
   held_ = gun;
   holds_ = gun && CharacterArms::handsOf(transform(), gun->transform(), hands_);
   heldFlash_ = nullptr;
+  flashMuzzle_ = nullptr;
   if (!gun) return;
   if (const GameObject* muzzle = gun->muzzle.get()) {
     if (const Transform* f = muzzle->transform().findChild("MuzzleFlash")) {
       heldFlash_ = f->gameObject().getComponent<Shape>();
       heldFlashAt_ = f->matrixIn(transform());
     }
+    flashMuzzle_ = gun->muzzle;
+    flashVersion_ = muzzle->transform().treeVersion();
   }
+}
+
+Shape* CharacterLook::flashOf(const Gun& gun) const {
+  const GameObject* muzzle = gun.muzzle.get();
+  if (!muzzle) return nullptr;
+  // The gun in the hands: its flash was found when it was taken up.
+  if (&gun == held_.get() && muzzle == flashMuzzle_.get() &&
+      muzzle->transform().treeVersion() == flashVersion_) {
+    return heldFlash_.get();
+  }
+  const Transform* f = muzzle->transform().findChild("MuzzleFlash");
+  return f ? f->gameObject().getComponent<Shape>() : nullptr;
 }
 
 void CharacterLook::followAim(float dt, float sink) {
@@ -112,10 +123,61 @@ void CharacterLook::followAim(float dt, float sink) {
   aimYaw_ = CharacterPose::ease(aimYaw_, yaw, aimRate, dt);
 }
 
+void CharacterLook::findParts() {
+  parts_.clear();
+  pieces_.clear();
+  Transform& root = transform();
+  for (int i = 0; i < root.childCount(); ++i) {
+    GameObject& child = root.child(i).gameObject();
+    Part part;
+    part.object = &child;
+    part.shape = child.getComponent<Shape>();
+    part.zone = child.getComponent<HitZone>();
+    if (const Transform* model = child.transform().findChild(GunModel::kModelName)) {
+      part.model = &model->gameObject();
+      part.firstPiece = pieces_.size();
+      for (int k = 0; k < model->childCount(); ++k) {
+        GameObject& piece = model->child(k).gameObject();
+        Shape* shape = piece.getComponent<Shape>();
+        if (!shape) continue;
+        pieces_.push_back({&piece, shape, {}});
+      }
+      part.pieceCount = pieces_.size() - part.firstPiece;
+    }
+    parts_.push_back(std::move(part));
+  }
+  partsVersion_ = root.treeVersion();
+  partsFound_ = true;
+}
+
+const CharacterLook::Placed& CharacterLook::place(Placed& placed,
+                                                  std::initializer_list<const Transform*> chain) {
+  std::uint64_t at = 0;
+  for (const Transform* t : chain) at = std::max(at, t->movedAt());
+  // Stamps only grow, so a part none of whose transforms moved keeps its matrices.
+  if (!placed.made || at != placed.at) {
+    // Composed outermost first, as the part's matrix always was.
+    glm::mat4 m(1.f);
+    bool first = true;
+    for (const Transform* t : chain) {
+      const glm::mat4 local = t->localMatrix();
+      m = first ? local : m * local;
+      first = false;
+    }
+    placed.local = m;
+    placed.inverse = glm::inverse(m);
+    placed.at = at;
+    placed.made = true;
+  }
+  return placed;
+}
+
 void CharacterLook::apply(float sink, float fall, float flash) {
   const float headHeight = motor_->headHeight;
   // A ducking head has been moved by the motor already: it sinks only the rest of the way.
   const float ducked = motor_->duckDrop();
+  Transform& root = transform();
+  if (!partsFound_ || partsVersion_ != root.treeVersion()) findParts();
   if (Shape* body = gameObject().getComponent<Shape>()) {
     body->pose = CharacterPose::sunkBody(sink, headHeight, fall, radius);
     body->flash = flash;
@@ -134,34 +196,38 @@ void CharacterLook::apply(float sink, float fall, float flash) {
           glm::translate(glm::mat4(1.f), -at);
   }
   const glm::mat4 heldPicture = down * sunk * aim;
-  Transform& root = transform();
-  for (int i = 0; i < root.childCount(); ++i) {
-    Transform& child = root.child(i);
-    const bool isHeld = held && &child.gameObject() == &held->gameObject();
-    const glm::mat4 local = child.localMatrix();
-    if (Shape* shape = child.gameObject().getComponent<Shape>()) {
+  const GameObject* heldObject = held ? &held->gameObject() : nullptr;
+  for (Part& part : parts_) {
+    const GameObject* object = part.object.get();
+    if (!object) continue;
+    const Transform& child = object->transform();
+    const bool isHeld = object == heldObject;
+    const Placed& placed = place(part.placed, {&child});
+    if (Shape* shape = part.shape.get()) {
       if (isHeld) {
-        shape->pose = CharacterPose::within(local, heldPicture);
+        shape->pose = CharacterPose::within(placed.local, placed.inverse, heldPicture);
       } else {
-        const HitZone* zone = child.gameObject().getComponent<HitZone>();
+        const HitZone* zone = part.zone.get();
         const float already = zone && zone->isHead() ? ducked : 0.f;
-        shape->pose = CharacterPose::sunkPart(local, sink, fall, radius, already);
+        shape->pose =
+            CharacterPose::sunkPart(placed.local, placed.inverse, sink, fall, radius, already);
       }
       shape->flash = flash;
     }
     // A gun's parts sit one level down, under its model, and go where the gun goes; the guns
     // in the pack wait until they are drawn.
-    if (!child.gameObject().activeSelf()) continue;
-    const Transform* model = child.findChild(GunModel::kModelName);
-    if (!model || !model->gameObject().activeSelf()) continue;
-    const glm::mat4 modelLocal = local * model->localMatrix();
-    for (int k = 0; k < model->childCount(); ++k) {
-      Transform& piece = model->child(k);
-      Shape* shape = piece.gameObject().getComponent<Shape>();
-      if (!shape) continue;
-      const glm::mat4 pieceLocal = modelLocal * piece.localMatrix();
-      shape->pose = isHeld ? CharacterPose::within(pieceLocal, heldPicture)
-                           : CharacterPose::sunkPart(pieceLocal, sink, fall, radius);
+    if (!object->activeSelf()) continue;
+    const GameObject* model = part.model.get();
+    if (!model || !model->activeSelf()) continue;
+    for (std::size_t k = part.firstPiece; k < part.firstPiece + part.pieceCount; ++k) {
+      Piece& piece = pieces_[k];
+      Shape* shape = piece.shape.get();
+      const GameObject* pieceObject = piece.object.get();
+      if (!shape || !pieceObject) continue;
+      const Placed& at =
+          place(piece.placed, {&child, &model->transform(), &pieceObject->transform()});
+      shape->pose = isHeld ? CharacterPose::within(at.local, at.inverse, heldPicture)
+                           : CharacterPose::sunkPart(at.local, at.inverse, sink, fall, radius);
       shape->flash = flash;
     }
   }

@@ -1,12 +1,16 @@
 #pragma once
 
+#include <cstdint>
 #include <glm/glm.hpp>
+#include <initializer_list>
+#include <vector>
 
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Ref.h"
 #include "platform/kit/CharacterArms.h"
 
 namespace cp {
+class GameObject;
 class Shape;
 class Transform;
 }  // namespace cp
@@ -17,6 +21,7 @@ class CharacterMotor;
 class EnemyAI;
 class Gun;
 class Health;
+class HitZone;
 
 // How a character is drawn from moment to moment, on the character's root beside its motor: it
 // crouches behind the cover it holds and rises while it shoots, flashes when hit, and falls
@@ -59,9 +64,36 @@ class CharacterLook : public Behaviour {
   void lateUpdate() override;
 
  private:
+  // A drawn part, found once and looked for again only when the character's tree changes: a
+  // direct child of the root, or a piece of a gun's model (one level under a child).
+  struct Placed {
+    glm::mat4 local{1.f};  // in the character's space
+    glm::mat4 inverse{1.f};
+    std::uint64_t at = 0;  // the latest movedAt of the transforms `local` was made from
+    bool made = false;
+  };
+  struct Part {
+    Ref<GameObject> object;
+    Ref<Shape> shape;
+    Ref<HitZone> zone;
+    Ref<GameObject> model;  // the gun model under it, if any
+    std::size_t firstPiece = 0, pieceCount = 0;
+    Placed placed;
+  };
+  struct Piece {
+    Ref<GameObject> object;
+    Ref<Shape> shape;
+    Placed placed;
+  };
+  void findParts();
+  // The part's place in the character's space, from `chain` (the part and the objects between
+  // it and the root), made again only when one of them has moved.
+  static const Placed& place(Placed& placed, std::initializer_list<const Transform*> chain);
   // Poses every drawn part: the parts sunk by `sink` metres (a crouch or duck), then the fall.
   void apply(float sink, float fall, float flash);
   void showMuzzleFlash(bool on);
+  // The muzzle flash of `gun` (none: nullptr).
+  Shape* flashOf(const Gun& gun) const;
   // Takes up the gun now in the hands (none: nullptr), when it changed.
   void hold(Gun* gun);
   // Eases the drawn gun's pitch and yaw towards the motor's aim, from where it is drawn.
@@ -81,6 +113,12 @@ class CharacterLook : public Behaviour {
   float aimPitch_ = 0.f;
   float aimYaw_ = 0.f;
   bool resolved_ = false;
+  std::vector<Part> parts_;
+  std::vector<Piece> pieces_;
+  std::uint64_t partsVersion_ = 0;
+  bool partsFound_ = false;
+  Ref<GameObject> flashMuzzle_;     // the held gun's muzzle, heldFlash_ found under it
+  std::uint64_t flashVersion_ = 0;  // its tree version then
   float crouch_ = 0.f;
   float lastHealth_ = -1.f;
   int lastShots_ = -1;

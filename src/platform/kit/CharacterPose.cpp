@@ -52,12 +52,24 @@ glm::mat4 CharacterPose::sunkPart(const glm::mat4& local, float sink, float fall
   const float rest = std::max(0.f, sink - alreadySunk);
   // Standing: every part is where it is placed, and most characters stand most of the time.
   if (rest == 0.f && fallDegrees <= 0.f) return glm::mat4(1.f);
+  return sunkPart(local, glm::inverse(local), sink, fallDegrees, radius, alreadySunk);
+}
+
+glm::mat4 CharacterPose::sunkPart(const glm::mat4& local, const glm::mat4& inverseLocal, float sink,
+                                  float fallDegrees, float radius, float alreadySunk) {
+  const float rest = std::max(0.f, sink - alreadySunk);
+  if (rest == 0.f && fallDegrees <= 0.f) return glm::mat4(1.f);
   const glm::mat4 sunk = glm::translate(glm::mat4(1.f), {0.f, -rest, 0.f});
-  return within(local, fallMatrix(fallDegrees, radius) * sunk);
+  return within(local, inverseLocal, fallMatrix(fallDegrees, radius) * sunk);
 }
 
 glm::mat4 CharacterPose::within(const glm::mat4& local, const glm::mat4& picture) {
-  return glm::inverse(local) * picture * local;
+  return within(local, glm::inverse(local), picture);
+}
+
+glm::mat4 CharacterPose::within(const glm::mat4& local, const glm::mat4& inverseLocal,
+                                const glm::mat4& picture) {
+  return inverseLocal * picture * local;
 }
 
 }  // namespace cp::kit

@@ -41,6 +41,11 @@ struct CharacterPose {
   static glm::mat4 within(const glm::mat4& local, const glm::mat4& picture);
   static glm::mat4 sunkPart(const glm::mat4& local, float sink, float fallDegrees, float radius,
                             float alreadySunk = 0.f);
+  // The same with the inverse of `local` at hand (a look keeps it while the part stays put).
+  static glm::mat4 within(const glm::mat4& local, const glm::mat4& inverseLocal,
+                          const glm::mat4& picture);
+  static glm::mat4 sunkPart(const glm::mat4& local, const glm::mat4& inverseLocal, float sink,
+                            float fallDegrees, float radius, float alreadySunk = 0.f);
 };
 
 }  // namespace cp::kit

@@ -25,11 +25,13 @@ class Health;
 class Grenade : public Behaviour {
  public:
   static constexpr float kDefaultFuse = 2.f;
+  static constexpr float kDefaultGravity = -9.81f;
+  static constexpr float kDefaultRadius = 5.f;
 
   glm::vec3 velocity{0.f};
-  float gravity = -9.81f;     // along world y
-  float fuse = kDefaultFuse;  // seconds of game time from activation
-  float radius = 5.f;
+  float gravity = kDefaultGravity;  // along world y
+  float fuse = kDefaultFuse;        // seconds of game time from activation
+  float radius = kDefaultRadius;
   float damage = 120.f;
   // Where the arc comes down; none: only colliders stop it.
   std::optional<float> groundHeight;

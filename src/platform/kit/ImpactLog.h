@@ -15,10 +15,10 @@ class GameObject;
 namespace cp::kit {
 
 // What the latest shots did, for the eye: where they struck home (the point, the surface's
-// normal, a character or the world, at what game time), and the lines of the shots that fly no
+// normal, a character or the world, at what game time), the lines of the shots that fly no
 // projectile of their own (the soldiers' fire lands at once), so the view can still show where
-// fire comes from. Only the view reads it; the game never does, so it changes nothing a replay
-// could see.
+// fire comes from, and the hits the player took with where each came from. Only the view reads it;
+// the game never does, so it changes nothing a replay could see.
 //
 // The newest of each are kept in fixed rings, so recording costs no allocation. One log per
 // engine, on a persistent root object made the first time something asks for it (of); the kit's
@@ -37,6 +37,14 @@ class ImpactLog : public Component {
     double time = 0.0;         // game time
     std::uint32_t serial = 0;  // 1 for the first impact the log took: tells impacts apart
   };
+  // A hit the player took: where the shot came from, so the view can show its direction.
+  struct PlayerHit {
+    glm::vec3 from{0.f};   // the shooter (his head), or back along the shot when he is unknown
+    glm::vec3 point{0.f};  // where it struck
+    double time = 0.0;
+    std::uint32_t serial = 0;
+  };
+  static constexpr int kPlayerHitCapacity = 8;
   struct Trace {
     glm::vec3 from{0.f};    // the muzzle
     glm::vec3 to{0.f};      // where the shot struck or, missing, flew past
@@ -71,14 +79,17 @@ class ImpactLog : public Component {
   static ImpactLog& of(Engine& engine);
   // The engine's log if it exists; never makes one.
   static ImpactLog* find(Engine& engine);
-  // Logs a hit landing on `struck` (a collider's object, or the character it belongs to) now.
+  // Logs a hit landing on `struck` (a collider's object, or the character it belongs to) now;
+  // a hit that hurts the player (the character with the PlayerController) also as a PlayerHit.
   static void record(const GameObject& struck, const Hit& hit);
 
   void add(glm::vec3 point, glm::vec3 normal, Surface surface, double time);
   void addTrace(glm::vec3 from, glm::vec3 to, bool friendly, double time);
+  void addPlayerHit(glm::vec3 from, glm::vec3 point, double time);
 
   const Ring<Impact, kCapacity>& impacts() const { return impacts_; }
   const Ring<Trace, kCapacity>& traces() const { return traces_; }
+  const Ring<PlayerHit, kPlayerHitCapacity>& playerHits() const { return playerHits_; }
   // Shorthands for the impacts.
   int size() const { return impacts_.size(); }
   const Impact& recent(int i) const { return impacts_.recent(i); }
@@ -87,6 +98,7 @@ class ImpactLog : public Component {
  private:
   Ring<Impact, kCapacity> impacts_;
   Ring<Trace, kCapacity> traces_;
+  Ring<PlayerHit, kPlayerHitCapacity> playerHits_;
 };
 
 }  // namespace cp::kit

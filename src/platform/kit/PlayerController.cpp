@@ -146,21 +146,35 @@ GameObject& PlayerController::makeGrenade() {
   return made;
 }
 
-void PlayerController::throwGrenade(CharacterMotor& m) {
-  const glm::vec3 hand = m.headPosition() + m.heading() * 0.3f;
-  glm::vec3 to = aimPoint_;
-  const glm::vec3 reach = to - hand;
+PlayerController::ThrowArc PlayerController::throwArc() const {
+  ThrowArc arc;
+  const CharacterMotor* m = motor();
+  if (!m) return arc;
+  const Grenade* templ =
+      grenadeTemplate ? grenadeTemplate->getComponentInChildren<Grenade>(true) : nullptr;
+  arc.gravity = templ ? templ->gravity : Grenade::kDefaultGravity;
+  arc.radius = templ ? templ->radius : Grenade::kDefaultRadius;
+  arc.from = m->headPosition() + m->heading() * 0.3f;
+  arc.to = aimPoint_;
+  const glm::vec3 reach = arc.to - arc.from;
   const float len = glm::length(reach);
-  if (len > maxThrowDistance) to = hand + reach * (maxThrowDistance / len);
+  if (len > maxThrowDistance) arc.to = arc.from + reach * (maxThrowDistance / len);
+  // The arc that reaches the point in the flight time: x = x0 + v t + g t^2 / 2.
+  arc.time = std::max(grenadeFlightTime, 0.1f);
+  arc.velocity = (arc.to - arc.from) / arc.time - glm::vec3(0, 0.5f * arc.gravity * arc.time, 0);
+  return arc;
+}
+
+void PlayerController::throwGrenade(CharacterMotor& m) {
+  const ThrowArc arc = throwArc();
   GameObject& object = takeGrenade();
-  object.transform().setPosition(hand);
+  object.transform().setPosition(arc.from);
   Grenade* grenade = object.getComponentInChildren<Grenade>(true);
   if (grenade) {
-    // The arc that reaches the point in the flight time: x = x0 + v t + g t^2 / 2.
-    const float t = std::max(grenadeFlightTime, 0.1f);
-    grenade->velocity = (to - hand) / t - glm::vec3(0, 0.5f * grenade->gravity * t, 0);
+    const float t = arc.time;
+    grenade->velocity = (arc.to - arc.from) / t - glm::vec3(0, 0.5f * grenade->gravity * t, 0);
     // Comes down on the aimed point, or at the thrower's feet level for a throw at the sky.
-    grenade->groundHeight = std::min(to.y, m.transform().position().y);
+    grenade->groundHeight = std::min(arc.to.y, m.transform().position().y);
     grenade->thrower = &gameObject();
   }
   m.setHoldsGrenade(false);

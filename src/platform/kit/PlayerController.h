@@ -45,6 +45,20 @@ class PlayerController : public Behaviour {
   CharacterMotor* motor() const;
   Inventory* inventory() const;
   Gun* gun() const;
+  // The throw a fire press would make now: from the hand to the aimed point, no further than
+  // maxThrowDistance, in grenadeFlightTime; where it comes down and how far its blast reaches.
+  struct ThrowArc {
+    glm::vec3 from{0.f};
+    glm::vec3 to{0.f};
+    glm::vec3 velocity{0.f};
+    float time = 0.f;
+    float gravity = 0.f;  // along world y
+    float radius = 0.f;
+    glm::vec3 at(float t) const {
+      return from + velocity * t + glm::vec3(0.f, 0.5f * gravity * t * t, 0.f);
+    }
+  };
+  ThrowArc throwArc() const;
   // The aim ray and the point it rests on (the hit, or aimDistance along the ray).
   Ray aimRay() const;
   glm::vec3 aimPoint() const { return aimPoint_; }

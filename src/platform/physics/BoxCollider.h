@@ -16,6 +16,7 @@ class BoxCollider : public Collider {
 
  protected:
   WorldShape buildShape(const Pose& pose) const override;
+  ShapeKey shapeKey() const override { return {center, size, 0}; }
 };
 
 }  // namespace cp::physics

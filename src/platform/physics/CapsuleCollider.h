@@ -19,6 +19,9 @@ class CapsuleCollider : public Collider {
 
  protected:
   WorldShape buildShape(const Pose& pose) const override;
+  ShapeKey shapeKey() const override {
+    return {center, glm::vec3(radius, height, 0.f), static_cast<std::int32_t>(axis)};
+  }
 };
 
 }  // namespace cp::physics

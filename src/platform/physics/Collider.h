@@ -40,6 +40,14 @@ class Collider : public Component {
   // Whether the world's queries can see it now.
   bool registered() const { return worldIndex_ >= 0; }
 
+  // What its shape is made from besides the transform, compared bit for bit: the world makes a
+  // shape again only when this or the transform has changed.
+  struct ShapeKey {
+    glm::vec3 center{0.f};
+    glm::vec3 size{0.f};
+    std::int32_t axis = 0;
+  };
+
   void onEnable() override;
   void onDisable() override;
   void onDestroy() override;
@@ -47,6 +55,7 @@ class Collider : public Component {
  protected:
   // The shape placed by the object's world pose.
   virtual WorldShape buildShape(const Pose& pose) const = 0;
+  virtual ShapeKey shapeKey() const = 0;
 
  private:
   friend class PhysicsWorld;

@@ -1,5 +1,7 @@
 #include "platform/physics/PhysicsWorld.h"
 
+#include <cstring>
+
 #include "platform/engine/Engine.h"
 #include "platform/physics/Collider.h"
 
@@ -36,7 +38,7 @@ PhysicsWorld& PhysicsWorld::of(Engine& engine) {
 void PhysicsWorld::add(Collider& collider) {
   if (collider.worldIndex_ >= 0) return;
   collider.worldIndex_ = static_cast<std::int32_t>(entries_.size());
-  entries_.push_back({collider.worldShape(), &collider});
+  entries_.push_back(entryOf(collider));
   bounds_.push_back(entries_.back().shape.bounds);
 }
 
@@ -63,10 +65,26 @@ void PhysicsWorld::onDestroy() {
   bounds_.clear();
 }
 
+PhysicsWorld::Entry PhysicsWorld::entryOf(Collider& collider) const {
+  return {collider.worldShape(), &collider, collider.shapeKey(), engine().poseClock()};
+}
+
+static_assert(sizeof(Collider::ShapeKey) == 7 * sizeof(float), "compared bit for bit: no padding");
+
 void PhysicsWorld::syncTransforms() {
+  // Most colliders are scenery that never moves: a shape is made again only when its transform
+  // chain or its own measures changed since it was made.
+  const std::uint64_t now = engine().poseClock();
   for (std::size_t i = 0; i < entries_.size(); ++i) {
-    entries_[i].shape = entries_[i].collider->worldShape();
-    bounds_[i] = entries_[i].shape.bounds;
+    Entry& e = entries_[i];
+    const Collider::ShapeKey key = e.collider->shapeKey();
+    if (!e.collider->transform().movedSince(e.at) && std::memcmp(&key, &e.key, sizeof key) == 0) {
+      continue;
+    }
+    e.shape = e.collider->worldShape();
+    e.key = key;
+    e.at = now;
+    bounds_[i] = e.shape.bounds;
   }
   syncedFrame_ = engine().frameCount();
   stale_ = false;

@@ -7,6 +7,7 @@
 
 #include "platform/engine/Camera.h"
 #include "platform/engine/Component.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/QueryFilter.h"
 #include "platform/physics/RaycastHit.h"
 #include "platform/physics/ShapeGeometry.h"
@@ -16,8 +17,6 @@ class Engine;
 }
 
 namespace cp::physics {
-
-class Collider;
 
 // The colliders of one engine and the queries over them. It lives on a persistent root object
 // named kObjectName, made the first time something asks for it (of), so every scene of the
@@ -78,7 +77,11 @@ class PhysicsWorld : public Component {
   struct Entry {
     WorldShape shape;
     Collider* collider;  // registered colliders unregister before they go
+    // What the shape was made from: the collider's key, and the pose clock then.
+    Collider::ShapeKey key;
+    std::uint64_t at = 0;
   };
+  Entry entryOf(Collider& collider) const;
   void prepare();
 
   // Parallel arrays: the first test streams through the bounds alone.

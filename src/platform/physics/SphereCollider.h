@@ -15,6 +15,7 @@ class SphereCollider : public Collider {
 
  protected:
   WorldShape buildShape(const Pose& pose) const override;
+  ShapeKey shapeKey() const override { return {center, glm::vec3(radius, 0.f, 0.f), 0}; }
 };
 
 }  // namespace cp::physics

@@ -102,11 +102,14 @@ void EventWorker::post(double delaySeconds, Task task) {
 
 void EventWorker::advance(double seconds) {
   if (state_->clock != Clock::manual || !std::isfinite(seconds) || seconds <= 0.0) return;
+  bool due = false;
   {
     std::lock_guard lock(state_->mutex);
     state_->manualNow += seconds;
+    due = !state_->dueNothingBy(state_->manualNow);
   }
-  state_->work.notify_one();
+  // The owner moves the clock every frame; the thread is woken only when that makes a task due.
+  if (due) state_->work.notify_one();
 }
 
 double EventWorker::now() const {

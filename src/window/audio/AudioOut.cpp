@@ -8,7 +8,6 @@
 
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/ClipRecipe.h"
-#include "platform/audio/ClipSynth.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -21,6 +20,8 @@ namespace {
 // About 10.7 ms a block at 48 kHz: short enough that a shot follows the click that fired it.
 constexpr Uint16 kBlockFrames = 512;
 constexpr float kGainEpsilon = 1e-3f;
+// About two seconds of displayed frames.
+constexpr std::uint64_t kWarmUpPass = 120;
 
 void callback(void* user, Uint8* stream, int bytes) {
   auto* mixer = static_cast<Mixer*>(user);
@@ -39,26 +40,51 @@ AudioOut::~AudioOut() { close(); }
 
 bool AudioOut::open(Log& log) {
   if (isOpen()) return true;
+  close();
   log_ = &log;
+  std::string line;
+  const bool opened = openDevice(line);
+  log.write(line);
+  return opened;
+}
+
+void AudioOut::openInBackground(Log& log) {
+  if (isOpen() || opener_.joinable()) return;
+  close();
+  log_ = &log;
+  openerDone_.store(false, std::memory_order_relaxed);
+  opener_ = std::thread([this] {
+    openDevice(openerLine_);
+    // SDL keeps its error text per thread; a thread it did not start must free its own.
+    SDL_TLSCleanup();
+    openerDone_.store(true, std::memory_order_release);
+  });
+}
+
+bool AudioOut::takeOpened() {
+  if (!opener_.joinable()) return true;
+  if (!openerDone_.load(std::memory_order_acquire)) return false;
+  opener_.join();
+  if (log_) log_->write(openerLine_);
+  return true;
+}
+
+bool AudioOut::openDevice(std::string& line) {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    log.write(std::string("Audio: no sound device (") + SDL_GetError() + "); playing silent");
+    line = std::string("Audio: no sound device (") + SDL_GetError() + "); playing silent";
     return false;
   }
   sdlStarted_ = true;
   const char* driver = SDL_GetCurrentAudioDriver();
   if (driver && std::strcmp(driver, "dummy") == 0) {
-    log.write("Audio: the dummy driver discards sound; playing silent");
-    close();
+    line = "Audio: the dummy driver discards sound; playing silent";
+    shutDown();
     return false;
   }
 
-  std::vector<std::vector<float>> clips;
-  clipNames_.clear();
-  for (const ClipRecipe& recipe : ClipRecipe::table()) {
-    clipNames_.push_back(recipe.name);
-    clips.push_back(ClipSynth::render(recipe));
-  }
-  mixer_ = std::make_unique<Mixer>(std::move(clips));
+  // Nothing is synthesised here: each clip is made on the bank's worker when first played, so
+  // opening costs the first frame nothing and a run without a device makes no clip at all.
+  mixer_ = std::make_unique<Mixer>(std::make_unique<ClipBank>(ClipRecipe::table()));
 
   SDL_AudioSpec want{};
   want.freq = Mixer::kSampleRate;
@@ -71,17 +97,22 @@ bool AudioOut::open(Log& log) {
   // No changes allowed: SDL converts to whatever the device wants behind the callback.
   device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
   if (device_ == 0) {
-    log.write(std::string("Audio: no sound device (") + SDL_GetError() + "); playing silent");
-    close();
+    line = std::string("Audio: no sound device (") + SDL_GetError() + "); playing silent";
+    shutDown();
     return false;
   }
   SDL_PauseAudioDevice(device_, 0);
-  log.write(std::string("Audio: ") + (driver ? driver : "?") + " at 48000 Hz, " +
-            std::to_string(clipNames_.size()) + " clips");
+  line = std::string("Audio: ") + (driver ? driver : "?") + " at 48000 Hz, " +
+         std::to_string(mixer_->clipCount()) + " clips";
   return true;
 }
 
 void AudioOut::close() {
+  if (opener_.joinable()) opener_.join();
+  shutDown();
+}
+
+void AudioOut::shutDown() {
   if (device_ != 0) {
     SDL_CloseAudioDevice(device_);
     device_ = 0;
@@ -97,8 +128,10 @@ void AudioOut::close() {
 }
 
 int AudioOut::clipIndex(std::string_view name) {
-  for (std::size_t i = 0; i < clipNames_.size(); ++i) {
-    if (clipNames_[i] == name) return static_cast<int>(i);
+  ClipBank& bank = mixer_->clips();
+  if (const int i = bank.find(name); i >= 0) {
+    bank.request(i);
+    return i;
   }
   if (std::find(unknownNames_.begin(), unknownNames_.end(), name) == unknownNames_.end()) {
     unknownNames_.emplace_back(name);
@@ -148,8 +181,11 @@ void AudioOut::playOneShot(Tracked& t, const AudioSource& s, std::uint32_t seria
 }
 
 void AudioOut::update(Engine& engine) {
-  if (!mixer_) return;
+  if (!takeOpened() || !mixer_) return;
   ++pass_;
+  // Once the start-up is past, the clips nobody has played yet are made in the background, so
+  // the first grenade or kill shot of a mission does not wait for its sound.
+  if (pass_ == kWarmUpPass) mixer_->clips().requestAll();
   const float master = std::clamp(engine.audioListenerVolume(), 0.f, 1.f);
   if (master != master_) {
     // The first volume holds from the first sample: a game that starts muted starts silent.

@@ -7,20 +7,25 @@ namespace cp::audio {
 
 namespace {
 
-// Above the knee the sum bends smoothly towards full scale instead of clipping: a grenade
-// over a firefight gets louder, never harsh.
+// Above the knee the sum bends smoothly towards a ceiling under full scale instead of clipping:
+// a grenade over a firefight gets louder, never harsh, and no sample ever reaches full scale,
+// however many voices pile up.
 constexpr float kKnee = 0.8f;
+constexpr float kCeiling = 0.99f;
 
 float softClip(float x) {
   const float a = std::abs(x);
   if (a <= kKnee) return x;
-  const float bent = kKnee + (1.f - kKnee) * std::tanh((a - kKnee) / (1.f - kKnee));
+  const float bent = kKnee + (kCeiling - kKnee) * std::tanh((a - kKnee) / (kCeiling - kKnee));
   return x < 0.f ? -bent : bent;
 }
 
 }  // namespace
 
-Mixer::Mixer(std::vector<std::vector<float>> clips) : clips_(std::move(clips)) {}
+Mixer::Mixer(std::vector<std::vector<float>> clips)
+    : clips_(std::make_unique<ClipBank>(std::move(clips))) {}
+
+Mixer::Mixer(std::unique_ptr<ClipBank> clips) : clips_(std::move(clips)) {}
 
 bool Mixer::send(const Command& c) { return commands_.push(c); }
 
@@ -135,9 +140,21 @@ void Mixer::apply(const Command& c) {
 }
 
 void Mixer::mixVoice(Voice& v, float* out, int frames) {
-  const std::vector<float>& clip = clips_[static_cast<std::size_t>(v.clip)];
-  const auto size = static_cast<std::uint32_t>(clip.size());
+  const std::vector<float>* made = clips_->samples(v.clip);
   const bool silencing = v.pausing || v.stopping;
+  if (!made) {
+    // Not made yet: nothing has sounded, so there is nothing to glide out of either.
+    v.waited += static_cast<std::uint32_t>(frames);
+    if (v.stopping || (v.oneShot && v.waited > static_cast<std::uint32_t>(kOneShotWaitFrames))) {
+      v = Voice{};
+    } else if (v.pausing) {
+      v.pausing = false;
+      v.paused = true;
+    }
+    return;
+  }
+  const std::vector<float>& clip = *made;
+  const auto size = static_cast<std::uint32_t>(clip.size());
   const float tl = silencing ? 0.f : v.target.left;
   const float tr = silencing ? 0.f : v.target.right;
   const float gl0 = v.current.left;

@@ -3,8 +3,10 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+#include "window/audio/ClipBank.h"
 #include "window/audio/SpscQueue.h"
 
 namespace cp::audio {
@@ -17,8 +19,9 @@ struct VoiceGains {
 
 // Our software mixer. The game thread sends commands; the audio callback (mix) applies them
 // and sums the voices into interleaved stereo floats at 48 kHz. mix never allocates and never
-// waits on the game thread: the clips are fixed before the device starts and the voices are
-// preallocated.
+// waits on the game thread or on the clip bank: the voices are preallocated, and a voice whose
+// clip is still being made holds, silent, at its start until the clip is there (a one-shot held
+// too long is dropped: a shot heard late is worse than one not heard).
 //
 // Voices belong to a source id (a number the caller picks, never 0). A source has at most one
 // main voice (play) and any number of one-shots; stop and pause reach all of them. Gain changes,
@@ -30,8 +33,13 @@ class Mixer {
   static constexpr int kRampFrames = 240;  // 5 ms glide for gain changes, pauses and stops
   static constexpr std::size_t kCommandCapacity = 1024;
 
-  // Mono clips, indexed by the number play() takes. Set before the first mix, never after.
+  // A one-shot still waiting for its clip after this long is dropped.
+  static constexpr int kOneShotWaitFrames = kSampleRate / 4;
+
+  // Mono clips, indexed by the number play() takes, ready at once.
   explicit Mixer(std::vector<std::vector<float>> clips);
+  // Clips that come when the bank has made them.
+  explicit Mixer(std::unique_ptr<ClipBank> clips);
 
   // ---- game thread. Each returns false when the queue is full and the command was dropped.
   bool play(std::uint32_t source, int clip, VoiceGains gains, bool loop, bool oneShot);
@@ -44,7 +52,9 @@ class Mixer {
   bool setLoop(std::uint32_t source, bool loop);
   // The listener's volume, 0 to 1; `glide` false sets it from the next sample on.
   bool setMaster(float volume, bool glide = true);
-  int clipCount() const { return static_cast<int>(clips_.size()); }
+  int clipCount() const { return clips_->size(); }
+  ClipBank& clips() { return *clips_; }
+  const ClipBank& clips() const { return *clips_; }
 
   // ---- audio thread: fills `frames` interleaved stereo frames.
   void mix(float* out, int frames);
@@ -75,6 +85,7 @@ class Mixer {
     std::uint32_t source = 0;  // 0: free
     int clip = -1;
     std::uint32_t position = 0;
+    std::uint32_t waited = 0;     // frames held while its clip was being made
     std::uint64_t startedAt = 0;  // for stealing the oldest
     VoiceGains target;            // where the gains glide to
     VoiceGains current;
@@ -92,7 +103,7 @@ class Mixer {
   void silence(Voice& v);
   void mixVoice(Voice& v, float* out, int frames);
 
-  std::vector<std::vector<float>> clips_;
+  std::unique_ptr<ClipBank> clips_;
   SpscQueue<Command, kCommandCapacity> commands_;
   std::array<Voice, kVoices> voices_{};
   std::uint64_t starts_ = 0;

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "KitTestSupport.h"
+#include "platform/kit/CharacterMotor.h"
 #include "platform/kit/EnemyAI.h"
 #include "platform/kit/Gun.h"
+#include "platform/kit/Health.h"
 #include "platform/kit/ImpactLog.h"
 #include "platform/kit/KitFactory.h"
 #include "platform/kit/Projectile.h"
@@ -123,6 +125,56 @@ TEST(ImpactLog, AnEnemysHitOnThePlayerIsLoggedAndEveryShotLeavesATraceFromHisGun
     engine.destroy(enemy);
     engine.step(test::kStep);
   }
+}
+
+// The hits the player takes are kept apart, with where the shot came from, so the view can
+// point to the shooter; a hit on anyone else, or on a player already down, is not one of them.
+TEST(ImpactLog, HitsThatHurtThePlayerAreKeptWithTheShootersHead) {
+  Engine engine;
+  SoldierParams sp;
+  sp.character.name = "player";
+  sp.character.maxHealth = sp.character.health = 100000.f;
+  GameObject& player = buildPlayerSoldier(engine, sp);
+  CharacterParams cp;
+  cp.name = "civilian";
+  cp.position = {3, 0, 0};
+  GameObject& civilian = buildCivilian(engine, cp);
+  EnemyParams ep;
+  ep.character.position = {-4, 0, 12};
+  ep.ai.reactionTime = 0.f;
+  ep.ai.fireRate = 4.f;
+  ep.ai.projectileVisual = false;
+  ep.ai.accuracy = ep.ai.accuracyAtRange = 1.f;
+  ep.ai.targets = {civilian};
+  GameObject& atCivilian = buildEnemy(engine, ep);
+  stepFor(engine, 1.f);
+  const ImpactLog& log = ImpactLog::of(engine);
+  ASSERT_GT(log.total(), 2u) << "the civilian was hit";
+  EXPECT_EQ(log.playerHits().total(), 0u);
+  engine.destroy(atCivilian);
+
+  ep.ai.targets = {player};
+  GameObject& atPlayer = buildEnemy(engine, ep);
+  stepFor(engine, 1.f);
+  const int shots = atPlayer.getComponent<EnemyAI>()->shotsFired();
+  ASSERT_GT(shots, 2);
+  ASSERT_EQ(log.playerHits().total(), static_cast<std::uint32_t>(shots));
+  const glm::vec3 head = atPlayer.getComponent<CharacterMotor>()->headPosition();
+  const ImpactLog::PlayerHit& hit = log.playerHits().recent(0);
+  EXPECT_LT(glm::length(hit.from - head), 1e-3f);
+  EXPECT_LT(glm::length(glm::vec2(hit.point.x, hit.point.z)), 0.5f) << "on the player";
+  EXPECT_LE(hit.time, engine.time());
+  EXPECT_GT(hit.time, engine.time() - 0.5);
+
+  // Down, he takes no more hits worth showing.
+  player.getComponent<Health>()->setHealth(0.f);
+  const std::uint32_t before = log.playerHits().total();
+  Hit shot;
+  shot.damage = 10.f;
+  shot.point = player.transform().position();
+  shot.attacker = &atPlayer;
+  ImpactLog::record(player, shot);
+  EXPECT_EQ(log.playerHits().total(), before);
 }
 
 TEST(ImpactLog, TheRingKeepsTheNewestInOrderAndWrapsWithoutAllocating) {

@@ -99,5 +99,41 @@ TEST(Poses, TakenOnEachFrameAndOnRequest) {
   EXPECT_TRUE(hits(engine, a));
 }
 
+// The world makes a shape again only when something it is made from changed: each of those
+// must be seen at the next sync.
+TEST(Poses, ASyncSeesAParentMoveAReparentingAndAChangedMeasure) {
+  Engine engine;
+  GameObject& holder = engine.createObject("holder");
+  GameObject& box = engine.createObject("box", &holder.transform());
+  BoxCollider& collider = box.addComponent<BoxCollider>(glm::vec3(1.f));
+  box.transform().setLocalPosition({0, 0, 5});
+  GameObject& elsewhere = engine.createObject("elsewhere");
+  elsewhere.transform().setPosition({0, 50, 0});
+  PhysicsWorld& world = PhysicsWorld::of(engine);
+  world.syncTransforms();
+  EXPECT_TRUE(hits(engine, box));
+
+  holder.transform().setPosition({0, 10, 0});
+  world.syncTransforms();
+  EXPECT_FALSE(hits(engine, box)) << "the parent took it up";
+  holder.transform().setPosition({0, 0, 0});
+  world.syncTransforms();
+  EXPECT_TRUE(hits(engine, box));
+
+  box.transform().setParent(&elsewhere.transform(), false);
+  world.syncTransforms();
+  EXPECT_FALSE(hits(engine, box)) << "its new parent holds it 50 up";
+  box.transform().setParent(&holder.transform(), false);
+  world.syncTransforms();
+  EXPECT_TRUE(hits(engine, box));
+
+  collider.center = {0, 3, 0};
+  engine.step(1.f / 60.f);
+  EXPECT_FALSE(hits(engine, box)) << "its centre moved off the ray";
+  collider.size = {1, 7, 1};
+  engine.step(1.f / 60.f);
+  EXPECT_TRUE(hits(engine, box)) << "grown tall enough to reach it again";
+}
+
 }  // namespace
 }  // namespace cp::physics

@@ -46,6 +46,12 @@ class DiskAudio : public ::testing::Test {
     music.clip = clips::kMenuMusic.clip();
     music.loop = true;
     music.play();
+    // The first look asks for the tune, which the bank's worker then makes; a test that times
+    // what is heard starts its clock once the tune can be heard.
+    engine_.step(1.f / 60.f);
+    out_.update(engine_);
+    const ClipBank& bank = out_.mixer()->clips();
+    EXPECT_TRUE(bank.waitReady(bank.find(clips::kMenuMusic.name), 20.0));
     return music;
   }
 
@@ -105,6 +111,20 @@ TEST_F(DiskAudio, AFiredShotPutsSoundInTheOutput) {
   EXPECT_LE(peak, 1.f);
 }
 
+TEST_F(DiskAudio, OpeningMakesNoClipAndAPlayMakesOnlyItsOwn) {
+  run(50ms);
+  const ClipBank& bank = out_.mixer()->clips();
+  EXPECT_EQ(bank.synthesised(), 0) << "the device runs with no clip made";
+  EXPECT_FALSE(bank.workerStarted());
+  source("Gun").playOneShot(clips::kShotPistol.clip());
+  const int shot = bank.find(clips::kShotPistol.name);
+  for (int i = 0; i < 200 && !bank.ready(shot); ++i) run(10ms);
+  ASSERT_TRUE(bank.ready(shot));
+  EXPECT_EQ(bank.synthesised(), 1);
+  run(400ms);
+  EXPECT_GT(energy(played(), 0, std::size_t(-1)), 0.1) << "and it was heard once made";
+}
+
 TEST_F(DiskAudio, ASourceToTheCamerasRightIsLouderOnTheRight) {
   run(50ms);
   AudioSource& gun = source("Gun", {6.f, 0.f, 1.f});  // the camera looks down +z
@@ -155,6 +175,67 @@ TEST_F(DiskAudio, ASourceThatGoesAwayTakesItsLoopWithIt) {
   const std::size_t tail = 2 * 48000 / 10;
   ASSERT_GT(silent.size(), tail);
   EXPECT_EQ(energy(silent, silent.size() - tail, silent.size()), 0.0);
+}
+
+// The window opens its device beside the first frame: the game goes on meanwhile, and the sound
+// joins in once the device is there.
+TEST(AudioOutInTheBackground, TheDeviceJoinsInAndWhatIsPlayingIsHeard) {
+  test::TempDir dir;
+  const auto file = dir.path() / "out.raw";
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+  Engine engine;
+  AudioSource& music = engine.createObject("MenuSound").addComponent<AudioSource>();
+  music.clip = clips::kMenuMusic.clip();
+  music.loop = true;
+  music.play();
+  AudioOut out;
+  out.openInBackground(engine.log());
+  const std::size_t before = engine.log().size();
+  for (int i = 0; i < 500 && !out.isOpen(); ++i) {
+    engine.step(1.f / 60.f);
+    out.update(engine);
+    std::this_thread::sleep_for(10ms);
+  }
+  ASSERT_TRUE(out.isOpen());
+  ASSERT_EQ(engine.log().size(), before + 1) << "one line, from the game thread";
+  EXPECT_NE(engine.log().lines().back().find("Audio: disk at 48000 Hz"), std::string::npos);
+  const int clip = out.mixer()->clips().find(clips::kMenuMusic.name);
+  ASSERT_TRUE(out.mixer()->clips().waitReady(clip, 20.0));
+  for (int i = 0; i < 30; ++i) {
+    engine.step(1.f / 60.f);
+    out.update(engine);
+    std::this_thread::sleep_for(16ms);
+  }
+  out.close();
+  std::ifstream in(file, std::ios::binary);
+  double energy = 0.0;
+  float s = 0.f;
+  while (in.read(reinterpret_cast<char*>(&s), sizeof s)) energy += static_cast<double>(s) * s;
+  EXPECT_GT(energy, 1.0) << "the music that was already playing is heard";
+}
+
+TEST(AudioOutInTheBackground, WithoutADeviceItSaysSoOnceAndClosingWhileOpeningIsSafe) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  Engine engine;
+  {
+    AudioOut out;
+    out.openInBackground(engine.log());
+    // Gone before it was ever looked at: the opener is waited for, nothing leaks or races.
+  }
+  AudioOut out;
+  const std::size_t before = engine.log().size();
+  out.openInBackground(engine.log());
+  for (int i = 0; i < 500 && engine.log().size() == before; ++i) {
+    out.update(engine);
+    std::this_thread::sleep_for(10ms);
+  }
+  ASSERT_EQ(engine.log().size(), before + 1);
+  EXPECT_NE(engine.log().lines().back().find("playing silent"), std::string::npos);
+  EXPECT_FALSE(out.isOpen());
+  EXPECT_EQ(out.mixer(), nullptr) << "no mixer, so no clip is ever made";
+  out.update(engine);
+  EXPECT_EQ(engine.log().size(), before + 1);
 }
 
 TEST(AudioOutWithoutDevice, TheDummyDriverOrNoDriverMeansSilenceAndOneLogLine) {

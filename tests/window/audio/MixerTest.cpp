@@ -71,6 +71,38 @@ TEST(Mixer, AClipEndsAndFreesItsVoiceOrLoopsSeamlessly) {
   EXPECT_EQ(m.busyVoices(), 1);
 }
 
+// Clips that are not made yet: the callback must neither wait for them nor play garbage.
+TEST(Mixer, AVoiceWhoseClipIsNotMadeYetHoldsSilentThenStartsAtItsBeginning) {
+  Mixer m(ClipBank::placeholders({"ramp", "shot", "music"}));
+  std::vector<float> ramp(1000);
+  for (std::size_t i = 0; i < ramp.size(); ++i) ramp[i] = 0.001f * static_cast<float>(i + 1);
+  ASSERT_TRUE(m.play(1, 0, {1.f, 0.5f}, false, false));
+  const Block waiting = mix(m, 512);
+  EXPECT_TRUE(waiting.silentFrom(0));
+  EXPECT_EQ(m.busyVoices(), 1) << "held, not dropped";
+  m.clips().fill(0, ramp);
+  const Block started = mix(m, 8);
+  // From the clip's first sample at its full gains: no glide in, no skipped start.
+  for (int i = 0; i < 8; ++i) {
+    EXPECT_FLOAT_EQ(started.left(i), ramp[static_cast<std::size_t>(i)]) << i;
+    EXPECT_FLOAT_EQ(started.right(i), 0.5f * ramp[static_cast<std::size_t>(i)]) << i;
+  }
+}
+
+TEST(Mixer, AOneShotWaitingTooLongIsDroppedWhileTheMusicWaitsOn) {
+  Mixer m(ClipBank::placeholders({"shot", "music", "other"}));
+  m.play(1, 0, {1.f, 1.f}, false, true);
+  m.play(2, 1, {1.f, 1.f}, true, false);
+  m.play(3, 2, {1.f, 1.f}, true, false);
+  m.stop(3);  // stopped before it was ever heard: free at once
+  for (int waited = 0; waited <= Mixer::kOneShotWaitFrames; waited += 480) mix(m, 480);
+  EXPECT_EQ(m.busyVoices(), 1) << "only the music is still waiting";
+  m.clips().fill(0, std::vector<float>(4800, 0.25f));
+  m.clips().fill(1, std::vector<float>(4800, 0.5f));
+  const Block late = mix(m, 16);
+  EXPECT_FLOAT_EQ(late.left(0), 0.5f) << "the music, without the stale shot";
+}
+
 TEST(Mixer, PauseGlidesToSilenceAndResumeGoesOnWhereItStopped) {
   Mixer m(fixtureClips());
   m.play(4, 1, {1.f, 1.f}, true, false);
@@ -148,7 +180,7 @@ TEST(Mixer, LoudSumsBendUnderFullScaleWhileQuietOnesStayLinear) {
   Mixer m(fixtureClips());
   for (std::uint32_t s = 1; s <= 8; ++s) m.play(s, 3, {1.f, 1.f}, false, true);
   const Block loud = mix(m, 256);
-  EXPECT_LE(loud.peak(), 1.f);
+  EXPECT_LT(loud.peak(), 1.f) << "eight full-scale voices, and still no sample at full scale";
   EXPECT_GT(loud.peak(), 0.95f);
   Mixer quiet(fixtureClips());
   quiet.play(1, 0, {1.5f, 0.4f}, false, false);

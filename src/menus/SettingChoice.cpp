@@ -1,0 +1,30 @@
+#include "menus/SettingChoice.h"
+
+#include "state/Game.h"
+
+namespace cp {
+
+void SettingChoice::OnClickOnScreenControls() {
+  if (AudioSource* click = buttonClick.get()) click->play();
+  SettingsStore& store = Game::of(*this).settings();
+  const int now = store.get(key);
+  store.set(key, now >= key.max ? key.min : now + 1);
+  follow();
+}
+
+void SettingChoice::follow() {
+  Text* t = label.get();
+  if (!t) return;
+  const int value = Game::of(*this).settings().get(key);
+  const auto index = static_cast<std::size_t>(value - key.min);
+  const std::string& name = index < values.size() ? values[index] : std::to_string(value);
+  // Compared before it is rebuilt: the panel's frames allocate nothing while it stands still.
+  const std::size_t head = caption.size() + 2;
+  if (t->text.size() == head + name.size() && t->text.compare(head, name.size(), name) == 0 &&
+      t->text.compare(0, caption.size(), caption) == 0) {
+    return;
+  }
+  t->text = caption + ": " + name;
+}
+
+}  // namespace cp

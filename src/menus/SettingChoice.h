@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/audio/AudioSource.h"
+#include "platform/engine/Behaviour.h"
+#include "platform/engine/Ref.h"
+#include "platform/prefs/PrefKey.h"
+#include "platform/ui/Text.h"
+
+namespace cp {
+
+// A setting with a few named values on one button: each press stores the next value, and the
+// button's label says the stored one ("On-screen controls: auto"), following the store while it
+// is on screen as a settings toggle does.
+class SettingChoice : public Behaviour {
+ public:
+  Ref<Text> label;
+  Ref<AudioSource> buttonClick;
+  IntKey key;                       // its name views a key table entry, which lives as long as
+                                    // the program; values run from key.min to key.max
+  std::string caption;              // "On-screen controls"
+  std::vector<std::string> values;  // the name of each value, from key.min up
+
+  void OnClickOnScreenControls();
+  void onEnable() override { follow(); }
+  void update() override { follow(); }
+
+ private:
+  void follow();
+};
+
+}  // namespace cp

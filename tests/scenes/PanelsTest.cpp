@@ -1,0 +1,113 @@
+// How the scenes lay out their panels and what the settings panel's choices store: scene data,
+// checked headless on the reference screen.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "flow/BuildSettings.h"
+#include "flow/Platform.h"
+#include "menus/MenuTestSupport.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "state/PrefKeys.h"
+
+namespace cp {
+namespace {
+
+using test::MenuGame;
+
+ScreenRect rectOf(GameObject& go) {
+  return screenRect(*go.getComponent<RectTransform>(), Canvas::kReferenceSize);
+}
+
+// The results' panels: every way onward sits inside its panel, the row centred on it.
+TEST(ResultsPanels, TheWaysOnwardSitInsideTheirPanelInACentredRow) {
+  MenuGame g;
+  g.open("GameOver");
+  for (const char* name : {"GameOverPanel", "LevelClearPanel", "AllLevelClearPanel"}) {
+    SCOPED_TRACE(name);
+    GameObject& panel = g.object(name);
+    const ScreenRect p = rectOf(panel);
+    float left = 1e9f, right = -1e9f;
+    int row = 0;
+    for (int i = 0; i < panel.transform().childCount(); ++i) {
+      GameObject& child = panel.transform().child(i).gameObject();
+      if (!child.getComponent<Button>() || child.name() == "MoreGames") continue;
+      const ScreenRect b = rectOf(child);
+      EXPECT_GE(b.x, p.x) << child.name();
+      EXPECT_LE(b.x + b.w, p.x + p.w) << child.name();
+      left = std::min(left, b.x);
+      right = std::max(right, b.x + b.w);
+      ++row;
+    }
+    ASSERT_GE(row, 3);
+    EXPECT_NEAR((left + right) * 0.5f, p.centre().x, 1.f);
+  }
+}
+
+// What asks the player something is a dialog, drawn opaque over the dimmed screen.
+TEST(Dialogs, ThePanelsThatAskSomethingAreOpaqueDialogs) {
+  MenuGame g;
+  struct Scene {
+    const char* scene;
+    std::vector<const char*> dialogs;
+  };
+  const Scene scenes[] = {
+      {"MainMenu", {"SettingPanel", "QuitPanel", "ConsentDialog", "ReviewPanel", "InGameStore"}},
+      {"LevelSelection", {"LockPopup", "InGameStore", "ConfirmationScreen"}},
+      {"GameOver", {"RateUsScreen"}},
+  };
+  for (const Scene& s : scenes) {
+    g.open(s.scene);
+    for (const char* name : s.dialogs) {
+      SCOPED_TRACE(std::string(s.scene) + "/" + name);
+      GameObject& panel = g.object(name);
+      EXPECT_NE(panel.getComponent<Dialog>(), nullptr);
+      ASSERT_NE(panel.getComponent<Image>(), nullptr);
+      EXPECT_EQ(panel.getComponent<Image>()->color.a, 1.f);
+    }
+  }
+}
+
+TEST(PromotionPanel, InstallAndCloseCarryTheirWords) {
+  MenuGame g;
+  BuildSettings s = BuildSettings::defaults();
+  s.promotionEnabled = true;
+  g.game().service<Platform>().useSettings(std::move(s));
+  g.engine().loadScene(0);
+  g.frames(1);
+  EXPECT_EQ(g.text("PlimGamePanel/Install/Label"), "Install");
+  EXPECT_EQ(g.text("PlimGamePanel/Close/Label"), "Close");
+}
+
+// The on-screen controls' button steps through auto, on and off and says which is stored; a
+// damaged stored value shows as auto and the next press stores on.
+TEST(SettingsPanel, TheOnScreenControlsButtonStepsThroughItsValuesAndSaysTheStoredOne) {
+  MenuGame g;
+  g.settings().set(keys::kPolicyStatus, 1);
+  g.open("MainMenu");
+  ASSERT_TRUE(g.click("onClickSettings"));
+  g.frames(1);
+  const char* label = "SettingPanel/OnScreenControls/Label";
+  EXPECT_EQ(g.text(label), "On-screen controls: auto");
+  const char* expected[] = {"on", "off", "auto", "on"};
+  const int stored[] = {1, 2, 0, 1};
+  for (int i = 0; i < 4; ++i) {
+    ASSERT_TRUE(g.click("OnClickOnScreenControls"));
+    EXPECT_EQ(g.settings().get(keys::kOnScreenControls), stored[i]);
+    EXPECT_EQ(g.text(label), std::string("On-screen controls: ") + expected[i]);
+  }
+  g.settings().setInt(std::string(keys::kOnScreenControls.name), 9);
+  g.frames(1);
+  EXPECT_EQ(g.text(label), "On-screen controls: auto");
+  ASSERT_TRUE(g.click("OnClickOnScreenControls"));
+  EXPECT_EQ(g.settings().get(keys::kOnScreenControls), 1);
+}
+
+}  // namespace
+}  // namespace cp

@@ -28,7 +28,8 @@ class Fonts {
   // Adds the fonts to the current ImGui context's atlas (before its first frame) and starts
   // rasterising them on a worker while the window sets up the rest.
   void load(Log& log);
-  // Waits for the atlas: before ImGui's first frame, which uploads it.
+  // Waits for the atlas: before anything else of ImGui runs (its first frame uploads the atlas,
+  // its event handling allocates through the context's counters).
   void built();
   // The font for `pixels` and the size to draw it at.
   ImFont* pick(float pixels, bool bold) const;

@@ -86,6 +86,7 @@ Frontend::~Frontend() {
 
 bool Frontend::handleEvents() {
   input_.setWindowSize(glm::vec2(window_->size()));
+  fonts_.built();  // ImGui's event handling allocates through the context the atlas is built in
   ImGuiIO& io = ImGui::GetIO();
   SDL_Event e;
   while (SDL_PollEvent(&e)) {

@@ -75,8 +75,10 @@ int prefsCommand(const std::string& dataDir, const std::string& action,
   log.setSink([&quiet](std::string_view line) {
     if (!quiet) std::cerr << line << '\n';
   });
+  // A listing or a look-up makes no folder and no file where there is no save.
   SettingsStore store(
-      dataDir.empty() ? SettingsStore::defaultDirectory() : std::filesystem::path(dataDir), log);
+      dataDir.empty() ? SettingsStore::defaultDirectory() : std::filesystem::path(dataDir), log,
+      action == "set" ? SettingsStore::IfMissing::create : SettingsStore::IfMissing::leave);
   if (action == "list") {
     nlohmann::json j = nlohmann::json::object();
     for (const auto& e : store.entries()) j[e.key] = entryJson(e);
@@ -94,8 +96,14 @@ int prefsCommand(const std::string& dataDir, const std::string& action,
     return 1;
   }
   quiet = true;
-  const bool saved =
-      asFloat ? store.setFloat(args[0], floatValue) : store.setInt(args[0], intValue);
+  // A value that misses the file is kept in memory and tried again as the store closes: what is
+  // said is what that last try left, not what the write itself found.
+  if (asFloat) {
+    store.setFloat(args[0], floatValue);
+  } else {
+    store.setInt(args[0], intValue);
+  }
+  const bool saved = store.close();
   if (!saved) {
     std::cerr << "coverpoint: prefs set: " << dumpSafely(nlohmann::json(args[0]))
               << " was not saved to " << store.file().string() << ": " << store.saveProblem()
@@ -211,9 +219,10 @@ void addRunOptions(CLI::App& cli, CommandLine& c) {
   cli.add_option("--seed", c.seed, "Seed of every random choice of the run (0 to 2^64-1)");
   cli.add_option("--script", opts.script, "Run the commands of FILE headless")
       ->check(CLI::ExistingFile);
-  cli.add_flag("--window", opts.window, "Run the --script in the window");
+  cli.add_flag("--window", opts.window, "Run the --script or the --autoplay bot in the window");
   cli.add_option("--size", c.size, "Window size for this run, WxH (e.g. 1920x1080)");
-  cli.add_flag("--autoplay", opts.autoplay, "Let the bot play missions (headless)");
+  cli.add_flag("--autoplay", opts.autoplay,
+               "Let the bot play missions (headless; with --window through the window's input)");
   cli.add_option("--levels", c.levels, "Levels for --autoplay, A-B or N");
   CLI::Option* seconds =
       cli.add_option("--seconds", opts.seconds, "Headless run length without a script (default 10)")
@@ -283,10 +292,6 @@ std::optional<int> settleRunOptions(CommandLine& c) {
   }
   if (opts.window && opts.headless) {
     std::cerr << "coverpoint: --window and --headless exclude each other\n";
-    return 2;
-  }
-  if (opts.window && opts.autoplay) {
-    std::cerr << "coverpoint: --autoplay runs headless; in the window use a script's autoplay\n";
     return 2;
   }
   opts.dataDir = c.dataDir;

@@ -5,6 +5,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <istream>
+
+#include "platform/engine/Utf8.h"
 
 namespace cp::app {
 
@@ -30,6 +33,52 @@ long parseInt(const std::string& text, const char* what) {
     throw ScriptError(std::string(what) + " must be a whole number, got '" + text + "'");
   }
   return v;
+}
+
+bool readLimitedLine(std::istream& in, std::string& line, std::size_t limit, bool& tooLong) {
+  line.clear();
+  tooLong = false;
+  bool any = false;
+  for (int c; (c = in.get()) != std::char_traits<char>::eof();) {
+    any = true;
+    if (c == '\n') return true;
+    if (line.size() == limit) {
+      tooLong = true;
+      return true;
+    }
+    line += static_cast<char>(c);
+  }
+  return any;
+}
+
+std::string tooLongMessage(std::size_t limit) {
+  return "the line is longer than " + std::to_string(limit) + " bytes";
+}
+
+std::string shownExcerpt(std::string_view text, std::size_t limit) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  std::size_t i = 0;
+  while (i < text.size() && out.size() < limit) {
+    const auto u = static_cast<unsigned char>(text[i]);
+    const std::size_t n = utf8Length(text.substr(i));
+    if (n == 0 || u < 0x20 || u == 0x7f || u == '\\') {
+      out += '\\';
+      if (u == '\\') {
+        out += '\\';
+      } else {
+        out += 'x';
+        out += kHex[u >> 4];
+        out += kHex[u & 0xf];
+      }
+      ++i;
+    } else {
+      out.append(text.substr(i, n));
+      i += n;
+    }
+  }
+  if (i < text.size()) out += "...";
+  return out;
 }
 
 std::vector<std::string> splitWords(const std::string& line) {

@@ -1,6 +1,7 @@
 // One displayed frame in the window at 1280x720, vsync off: the main menu and the level-30
 // fight. Counters: fps (displayed frames a second), cpu_ms (the game thread building and
-// submitting the frame, the swap excluded; build_ms the part of it that walks the scene and
+// submitting the frame, the swap excluded, the thread's own CPU time: waits for the rasteriser's
+// threads are not in it, wall_ms has them; build_ms the part of it that walks the scene and
 // builds the draw lists, before OpenGL), step_ms (the game's fixed step), draws (OpenGL
 // draw calls a frame), all_threads_ms (the CPU time of every thread of the process a frame: under
 // a software renderer its rasteriser threads' too, what the frame costs the machine whatever
@@ -9,6 +10,9 @@
 #include <sys/resource.h>
 
 #include <chrono>
+#include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
 #include <memory>
 #include <string>
 
@@ -22,6 +26,9 @@
 #include "state/PrefKeys.h"
 #include "support/TempDir.h"
 #include "window/Frontend.h"
+#include "window/GameWindow.h"
+#include "window/Gl.h"
+#include "window/GlProgram.h"
 
 namespace {
 
@@ -57,8 +64,8 @@ double processCpuMs() {
 
 void measure(benchmark::State& state, Windowed& w) {
   using Clock = std::chrono::steady_clock;
-  double cpu = 0.0, build = 0.0, step = 0.0;
-  long draws = 0, frames = 0;
+  double cpu = 0.0, wall = 0.0, build = 0.0, step = 0.0;
+  long draws = 0, frames = 0, redraws = 0, moving = 0;
   const double processStart = processCpuMs();
   const auto start = Clock::now();
   for (auto _ : state) {
@@ -68,8 +75,11 @@ void measure(benchmark::State& state, Windowed& w) {
     step += std::chrono::duration<double, std::milli>(Clock::now() - s).count();
     w.frontend->present();
     cpu += w.frontend->stats().cpuMs;
+    wall += w.frontend->stats().wallMs;
     build += w.frontend->stats().buildMs;
     draws += w.frontend->stats().draws;
+    redraws += w.frontend->shapes().shadowStats().redraws;
+    moving += static_cast<long>(w.frontend->shapes().shadowStats().moving);
     ++frames;
   }
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
@@ -78,10 +88,158 @@ void measure(benchmark::State& state, Windowed& w) {
   state.counters["all_threads_ms"] = process / static_cast<double>(frames);
   state.counters["fps"] = static_cast<double>(frames) / seconds;
   state.counters["cpu_ms"] = cpu / static_cast<double>(frames);
+  state.counters["wall_ms"] = wall / static_cast<double>(frames);
   state.counters["build_ms"] = build / static_cast<double>(frames);
   state.counters["step_ms"] = step / static_cast<double>(frames);
   state.counters["draws"] = static_cast<double>(draws) / static_cast<double>(frames);
+  state.counters["shadow_redraws"] = static_cast<double>(redraws);
+  state.counters["shadow_moving"] = static_cast<double>(moving) / static_cast<double>(frames);
 }
+
+// The yardstick the mission frame is held to on the same machine in the same run: 1,000 cubes
+// spinning in a wall of 40 by 25 that fills the view once, one instanced draw of a plain lit
+// shader (one light and ambient), their matrices uploaded every frame, as a game draws.
+constexpr const char* kCubeVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in mat4 aModel;
+layout(location = 6) in vec4 aColour;
+uniform mat4 uViewProjection;
+out vec3 vNormal;
+flat out vec4 vColour;
+void main() {
+  vNormal = mat3(aModel) * aNormal;
+  vColour = aColour;
+  gl_Position = uViewProjection * aModel * vec4(aPosition, 1.0);
+}
+)";
+constexpr const char* kCubeFragment = R"(#version 330 core
+in vec3 vNormal;
+flat in vec4 vColour;
+uniform vec3 uLight;
+out vec4 fragColour;
+void main() {
+  float diffuse = max(dot(normalize(vNormal), -uLight), 0.0);
+  fragColour = vec4(vColour.rgb * (0.35 + 0.65 * diffuse), 1.0);
+}
+)";
+
+void BM_WindowLitCubes1000(benchmark::State& state) {
+  std::string error;
+  cp::window::WindowConfig config;
+  config.vsync = false;
+  config.resizable = false;
+  auto window = cp::window::GameWindow::open(config, error);
+  if (!window) {
+    state.SkipWithError(("no window: " + error).c_str());
+    return;
+  }
+  const GLuint program = cp::window::linkProgram(kCubeVertex, kCubeFragment, error);
+  if (!program) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  // A unit cube, four corners a face.
+  std::vector<float> vertices;
+  std::vector<unsigned> indices;
+  for (int axis = 0; axis < 3; ++axis) {
+    for (const float side : {-1.f, 1.f}) {
+      glm::vec3 n(0.f);
+      n[axis] = side;
+      const glm::vec3 a = axis == 0 ? glm::vec3(0, 1, 0) : glm::vec3(1, 0, 0);
+      const glm::vec3 b = glm::cross(n, a);
+      const auto base = static_cast<unsigned>(vertices.size() / 6);
+      for (const glm::vec2 c :
+           {glm::vec2(-1, -1), glm::vec2(1, -1), glm::vec2(1, 1), glm::vec2(-1, 1)}) {
+        const glm::vec3 p = (n + a * c.x + b * c.y) * 0.5f;
+        vertices.insert(vertices.end(), {p.x, p.y, p.z, n.x, n.y, n.z});
+      }
+      indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    }
+  }
+  struct Instance {
+    glm::mat4 model;
+    glm::vec4 colour;
+  };
+  constexpr int kAcross = 40, kHigh = 25;
+  std::vector<Instance> cubes(kAcross * kHigh);
+  GLuint vao = 0, buffers[3] = {};
+  glGenVertexArrays(1, &vao);
+  glBindVertexArray(vao);
+  glGenBuffers(3, buffers);
+  glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)),
+               vertices.data(), GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float),
+                        reinterpret_cast<void*>(3 * sizeof(float)));
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(unsigned)),
+               indices.data(), GL_STATIC_DRAW);
+  glBindBuffer(GL_ARRAY_BUFFER, buffers[2]);
+  for (int col = 0; col < 4; ++col) {
+    glEnableVertexAttribArray(2 + col);
+    glVertexAttribPointer(2 + col, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                          reinterpret_cast<void*>(sizeof(glm::vec4) * col));
+    glVertexAttribDivisor(2 + col, 1);
+  }
+  glEnableVertexAttribArray(6);
+  glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                        reinterpret_cast<void*>(offsetof(Instance, colour)));
+  glVertexAttribDivisor(6, 1);
+
+  const glm::ivec2 size = window->size();
+  glViewport(0, 0, size.x, size.y);
+  const float aspect = static_cast<float>(size.x) / static_cast<float>(size.y);
+  // A cube a metre and a half apart, seen from where the wall just fills the view.
+  constexpr float kSpacing = 1.5f;
+  const float distance = kHigh * kSpacing * 0.5f / std::tan(glm::radians(30.f));
+  const glm::mat4 viewProjection =
+      glm::perspective(glm::radians(60.f), aspect, 0.5f, 200.f) *
+      glm::lookAt(glm::vec3(0.f, 0.f, distance), glm::vec3(0.f), glm::vec3(0, 1, 0));
+  glUseProgram(program);
+  glUniformMatrix4fv(glGetUniformLocation(program, "uViewProjection"), 1, GL_FALSE,
+                     glm::value_ptr(viewProjection));
+  glUniform3fv(glGetUniformLocation(program, "uLight"), 1,
+               glm::value_ptr(glm::normalize(glm::vec3(-0.4f, -1.f, 0.35f))));
+  glEnable(GL_DEPTH_TEST);
+  glClearColor(0.15f, 0.18f, 0.24f, 1.f);
+
+  using Clock = std::chrono::steady_clock;
+  long frames = 0;
+  const double processStart = processCpuMs();
+  const auto start = Clock::now();
+  for (auto _ : state) {
+    const float turn = static_cast<float>(frames) * 0.02f;
+    for (int i = 0; i < static_cast<int>(cubes.size()); ++i) {
+      const glm::vec2 at(static_cast<float>(i % kAcross), static_cast<float>(i / kAcross));
+      const glm::vec2 centre = (at - glm::vec2(kAcross - 1, kHigh - 1) * 0.5f) * kSpacing;
+      glm::mat4 m = glm::translate(glm::mat4(1.f), glm::vec3(centre, 0.f));
+      m = glm::rotate(m, turn + static_cast<float>(i), glm::normalize(glm::vec3(1.f, 2.f, 3.f)));
+      cubes[i] = {m,
+                  glm::vec4(0.3f + at.x / kAcross * 0.6f, 0.5f, 0.3f + at.y / kHigh * 0.6f, 1.f)};
+    }
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glBindBuffer(GL_ARRAY_BUFFER, buffers[2]);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(cubes.size() * sizeof(Instance)),
+                 cubes.data(), GL_STREAM_DRAW);
+    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_INT,
+                            nullptr, static_cast<GLsizei>(cubes.size()));
+    window->swap();
+    ++frames;
+  }
+  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  const double process = processCpuMs() - processStart;
+  glDeleteBuffers(3, buffers);
+  glDeleteVertexArrays(1, &vao);
+  glDeleteProgram(program);
+  if (frames == 0) return;
+  state.counters["fps"] = static_cast<double>(frames) / seconds;
+  state.counters["all_threads_ms"] = process / static_cast<double>(frames);
+}
+BENCHMARK(BM_WindowLitCubes1000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_WindowMenuFrame(benchmark::State& state) {
   Windowed w;
@@ -97,6 +255,62 @@ void BM_WindowMenuFrame(benchmark::State& state) {
   measure(state, w);
 }
 BENCHMARK(BM_WindowMenuFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The first frame a player sees: the window and its OpenGL context opened, the renderer's
+// shaders, the font atlas and the icons made, the intro scene walked and drawn once and shown.
+// The game itself is built before the clock starts; its sound is not opened here. Counters:
+// open_ms (opening the window and the renderers), first_ms (the first frame drawn and shown),
+// game_ms (building the game and its intro scene beforehand, not timed), cold_ms (open and first
+// frame of the process's first window, as a player meets it: the driver's libraries are loaded
+// then, the later windows find them in memory).
+void BM_WindowFirstFrame(benchmark::State& state) {
+  double open = 0.0, first = 0.0, built = 0.0, cold = 0.0;
+  long runs = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const auto building = std::chrono::steady_clock::now();
+    cp::test::TempDir dir;
+    cp::GameOptions options;
+    options.dataDir = dir.path();
+    auto game = std::make_unique<cp::Game>(options);
+    cp::registerScenes(*game);
+    game->settings().set(cp::keys::kVsync, 0);
+    game->engine().loadScene(0);
+    game->engine().step(kFrame);
+    using Clock = std::chrono::steady_clock;
+    built += std::chrono::duration<double, std::milli>(Clock::now() - building).count();
+    state.ResumeTiming();
+    const auto start = Clock::now();
+    cp::window::FrontendOptions fo;
+    fo.size = glm::ivec2(1280, 720);
+    std::string error;
+    auto frontend =
+        cp::window::Frontend::open(game->engine(), game->settings(), game->log(), fo, error);
+    if (!frontend) {
+      state.SkipWithError(("no window: " + error).c_str());
+      return;
+    }
+    const auto opened = Clock::now();
+    frontend->handleEvents();
+    frontend->present();
+    glFinish();
+    const auto shown = Clock::now();
+    open += std::chrono::duration<double, std::milli>(opened - start).count();
+    first += std::chrono::duration<double, std::milli>(shown - opened).count();
+    if (runs == 0) cold = std::chrono::duration<double, std::milli>(shown - start).count();
+    ++runs;
+    state.PauseTiming();
+    frontend.reset();
+    game.reset();
+    state.ResumeTiming();
+  }
+  if (runs == 0) return;
+  state.counters["open_ms"] = open / static_cast<double>(runs);
+  state.counters["first_ms"] = first / static_cast<double>(runs);
+  state.counters["game_ms"] = built / static_cast<double>(runs);
+  state.counters["cold_ms"] = cold;
+}
+BENCHMARK(BM_WindowFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Level 30 mid-fight, as the mission frame benchmark sets it up: nobody falls, the clock does
 // not run out, the player holds the trigger. The argument is the Shadows setting.

@@ -6,14 +6,22 @@
 
 namespace cp::window {
 
+Fonts::~Fonts() { built(); }
+
+void Fonts::built() {
+  if (builder_.joinable()) builder_.join();
+}
+
 void Fonts::load(Log& log) {
   ImGuiIO& io = ImGui::GetIO();
   ImFontConfig config;
-  config.OversampleH = 2;
   config.OversampleV = 1;
   bool missing = false;
   const auto add = [&](const char* path, float size) -> ImFont* {
     if (missing) return nullptr;
+    // Sideways oversampling keeps small text crisp as it moves; at the large sizes a pixel is
+    // too small a part of a glyph to show it, and they are most of the atlas to rasterise.
+    config.OversampleH = size < 40.f ? 2 : 1;
     ImFont* f = io.Fonts->AddFontFromFileTTF(path, size, &config);
     if (!f) {
       missing = true;
@@ -32,6 +40,10 @@ void Fonts::load(Log& log) {
     regular_.fill(overlay_);
     bold_.fill(overlay_);
   }
+  // Rasterising the glyphs is most of the window's start: nothing else reads the atlas until
+  // ImGui's first frame, which waits for it (built()).
+  ImFontAtlas* atlas = io.Fonts;
+  builder_ = std::thread([atlas] { atlas->Build(); });
 }
 
 ImFont* Fonts::pick(float pixels, bool bold) const {

@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include <array>
+#include <thread>
 
 namespace cp {
 class Log;
@@ -19,8 +20,17 @@ class Fonts {
   static constexpr const char* kRegular = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
   static constexpr const char* kBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 
-  // Adds the fonts to the current ImGui context's atlas (before its first frame).
+  Fonts() = default;
+  ~Fonts();
+  Fonts(const Fonts&) = delete;
+  Fonts& operator=(const Fonts&) = delete;
+
+  // Adds the fonts to the current ImGui context's atlas (before its first frame) and starts
+  // rasterising them on a worker while the window sets up the rest.
   void load(Log& log);
+  // Waits for the atlas: before anything else of ImGui runs (its first frame uploads the atlas,
+  // its event handling allocates through the context's counters).
+  void built();
   // The font for `pixels` and the size to draw it at.
   ImFont* pick(float pixels, bool bold) const;
   ImFont* overlay() const { return overlay_; }
@@ -29,6 +39,7 @@ class Fonts {
   std::array<ImFont*, kSizes.size()> regular_{};
   std::array<ImFont*, kSizes.size()> bold_{};
   ImFont* overlay_ = nullptr;
+  std::thread builder_;
 };
 
 }  // namespace cp::window

@@ -5,6 +5,7 @@
 #include <backends/imgui_impl_sdl.h>
 
 #include <chrono>
+#include <ctime>
 #include <string_view>
 
 #include "platform/engine/Camera.h"
@@ -30,6 +31,13 @@ namespace {
 double now() {
   using namespace std::chrono;
   return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+// Only this thread's, and only while it runs: a wait on the rasteriser's threads costs nothing.
+double threadCpu() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
 constexpr glm::vec4 kStudio{0.15f, 0.18f, 0.24f, 1.f};
@@ -146,6 +154,7 @@ bool Frontend::adEvent(const SDL_Event& e, const sdk::ShownAd& ad) {
 
 bool Frontend::handleEvents() {
   input_.setWindowSize(glm::vec2(window_->size()));
+  fonts_.built();  // ImGui's event handling allocates through the context the atlas is built in
   watchAd();
   ImGuiIO& io = ImGui::GetIO();
   SDL_Event e;
@@ -290,6 +299,7 @@ void Frontend::updateCapture() {
 
 void Frontend::draw() {
   const double start = now();
+  const double cpuStart = threadCpu();
   applySettings();
   const bool touch = touchControlsShown();
   canvas_.setTouchShown(touch);
@@ -337,6 +347,7 @@ void Frontend::draw() {
     glViewport(0, 0, size.x, size.y);
   }
 
+  fonts_.built();
   window_->beginImGuiFrame();
   ImDrawList& list = *ImGui::GetBackgroundDrawList();
   if (!camera) {
@@ -376,7 +387,8 @@ void Frontend::draw() {
   for (int i = 0; i < data->CmdListsCount; ++i) draws += data->CmdLists[i]->CmdBuffer.Size;
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
   stats_.draws = draws;
-  stats_.cpuMs = (now() - start) * 1000.0;
+  stats_.cpuMs = (threadCpu() - cpuStart) * 1000.0;
+  stats_.wallMs = (now() - start) * 1000.0;
   stats_.buildMs = build * 1000.0;
 }
 

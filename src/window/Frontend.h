@@ -33,7 +33,8 @@ struct FrontendOptions {
 
 // What the last frame cost the game's thread.
 struct FrameStats {
-  double cpuMs = 0.0;    // building and submitting the frame, the swap excluded
+  double cpuMs = 0.0;   // the thread's own CPU building and submitting the frame, the swap excluded
+  double wallMs = 0.0;  // the same on the clock, waits for the rasteriser included
   double buildMs = 0.0;  // of which walking the scene and building the draw lists
   int draws = 0;         // OpenGL draw calls
   int widgets = 0;
@@ -89,6 +90,7 @@ class Frontend {
   CanvasInput& input() { return input_; }
   GameWindow& window() { return *window_; }
   DeveloperOverlay& overlay() { return overlay_; }
+  const ShapeRenderer& shapes() const { return *shapes_; }
 
  private:
   Frontend(Engine& engine, SettingsStore& settings, Log& log, std::unique_ptr<GameWindow> window,

@@ -80,14 +80,10 @@ out vec4 fragColour;
 float sunlit() {
 #ifdef SHADOWS
   // Off the map the border reads as lit; past its far end the depth compared saturates to
-  // the border's 1 and reads lit too.
-  vec2 texel = vec2(1.0 / textureSize(uShadowMap, 0).x);
-  float sum = 0.0;
-  for (int i = 0; i < 4; ++i) {
-    vec2 o = vec2(float(i & 1) - 0.5, float(i >> 1) - 0.5) * texel * 1.5;
-    sum += texture(uShadowMap, vec3(vShadow.xy + o, vShadow.z));
-  }
-  return sum * 0.25;
+  // the border's 1 and reads lit too. One filtered read: the sampler compares the four texels
+  // around the point and blends them, so an edge fades over a texel. A software rasteriser
+  // pays for every read on every pixel, and the reads are most of what shadows cost it.
+  return texture(uShadowMap, vShadow);
 #else
   return 1.0;
 #endif
@@ -180,7 +176,7 @@ constexpr glm::vec4 kTracerColour{4.f, 3.2f, 1.2f, 1.f};
 constexpr float kReferenceLines = 720.f;
 
 // How far off a surface the light's map is read, in its texels: so many at a light along the
-// face, so many more at any light. The read covers some two texels (four filtered taps), so a
+// face, so many more at any light. The filtered read takes the texels around the point, so a
 // face's own depth a texel and more away must still lie behind it.
 constexpr glm::vec2 kShadowOffsetTexels{1.5f, 0.5f};
 
@@ -190,13 +186,10 @@ constexpr float kShakeMetres = 0.12f;
 // How little fuse a vanished grenade had left for it to count as blown up.
 constexpr float kFuseSlack = 0.25f;
 
-// What casts a shadow: every shape, the see-through ones too; the boxes are closed meshes.
+// The boxes are closed meshes: the faces turned from the eye can be left out.
 constexpr std::array kClosedCasters{ShapeRenderer::kBox, ShapeRenderer::kSeeThroughBox};
-constexpr std::array kOpenCasters{
-    ShapeRenderer::kSphere,           ShapeRenderer::kCoarseSphere,
-    ShapeRenderer::kCylinder,         ShapeRenderer::kPlane,
-    ShapeRenderer::kSeeThroughSphere, ShapeRenderer::kSeeThroughCylinder,
-    ShapeRenderer::kSeeThroughPlane};
+// How many frames apart what has settled is taken into the light's resting map.
+constexpr int kSettleRedrawFrames = 30;
 // The characters before the boxes: they stand in front of the floor and the covers, and a
 // pixel the depth test rejects is not shaded.
 constexpr std::array kOpaqueOpen{ShapeRenderer::kSphere, ShapeRenderer::kCoarseSphere,
@@ -242,33 +235,15 @@ glm::mat4 ShapeRenderer::streak(glm::vec3 from, glm::vec3 to, float width) {
 
 ShapeRenderer::ShapeRenderer()
     : bulletView_(std::make_unique<BulletView>()), trails_(std::make_unique<GrenadeTrails>()) {
-  for (int shadowed = 0; shadowed < 2; ++shadowed) {
-    for (int hazy = 0; hazy < 2; ++hazy) {
-      const std::string defines = std::string("#version 330 core\n") +
-                                  (shadowed ? "#define SHADOWS\n" : "") +
-                                  (hazy ? "#define HAZE\n" : "");
-      const std::string vs = defines + kVertexShader, fs = defines + kFragmentShader;
-      Pass& p = passes_[shadowed][hazy];
-      p.program = linkProgram(vs.c_str(), fs.c_str(), error_);
-      if (!p.program) {
-        passes_[0][0].program = 0;  // not ok
-        return;
-      }
-      p.viewProjection = glGetUniformLocation(p.program, "uViewProjection");
-      p.lightDirection = glGetUniformLocation(p.program, "uLightDirection");
-      p.lightColour = glGetUniformLocation(p.program, "uLightColour");
-      p.ambient = glGetUniformLocation(p.program, "uAmbient");
-      p.lightMatrix = glGetUniformLocation(p.program, "uLightMatrix");
-      p.shadowOffset = glGetUniformLocation(p.program, "uShadowOffset");
-      p.shadowSampler = glGetUniformLocation(p.program, "uShadowMap");
-      p.eye = glGetUniformLocation(p.program, "uEye");
-      p.fog = glGetUniformLocation(p.program, "uFog");
-      p.fogColour = glGetUniformLocation(p.program, "uFogColour");
-    }
+  // One mix now, so a driver that cannot build the shader says so at once; the others when a
+  // frame first needs them, which keeps their compiling off the window's first frame.
+  if (!pass(true, false)) {
+    broken_ = true;
+    return;
   }
   if (!shadowMap_.ok() || !sky_.ok()) {
     error_ = shadowMap_.ok() ? sky_.error() : shadowMap_.error();
-    passes_[0][0].program = 0;
+    broken_ = true;
     return;
   }
 
@@ -292,12 +267,32 @@ ShapeRenderer::ShapeRenderer()
   build(kSeeThroughCylinder, cylinderMesh);
   build(kSeeThroughPlane, planeMesh);
   build(kGlow, sphereMesh<12, 18>);
+  // The light's map draws the same meshes from instance lists of its own.
+  for (std::size_t k = 0; k < kCasterKinds; ++k) {
+    const MeshBuffers& from = meshes_[kCasterMeshes[k]];
+    MeshBuffers& m = casterMeshes_[k];
+    glGenVertexArrays(1, &m.vao);
+    glBindVertexArray(m.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, from.vertices);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float),
+                          reinterpret_cast<void*>(3 * sizeof(float)));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, from.indices);
+    m.indexCount = from.indexCount;
+    instanceAttributes(m);
+  }
 }
 
 ShapeRenderer::~ShapeRenderer() {
   for (MeshBuffers& m : meshes_) {
     glDeleteBuffers(1, &m.vertices);
     glDeleteBuffers(1, &m.indices);
+    glDeleteBuffers(1, &m.instances);
+    glDeleteVertexArrays(1, &m.vao);
+  }
+  for (MeshBuffers& m : casterMeshes_) {
     glDeleteBuffers(1, &m.instances);
     glDeleteVertexArrays(1, &m.vao);
   }
@@ -327,6 +322,10 @@ void ShapeRenderer::upload(Mesh mesh, const std::vector<float>& vertices,
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(unsigned)),
                indices.data(), GL_STATIC_DRAW);
   m.indexCount = static_cast<GLsizei>(indices.size());
+  instanceAttributes(m);
+}
+
+void ShapeRenderer::instanceAttributes(MeshBuffers& m) {
   glGenBuffers(1, &m.instances);
   glBindBuffer(GL_ARRAY_BUFFER, m.instances);
   for (int col = 0; col < 4; ++col) {
@@ -342,8 +341,20 @@ void ShapeRenderer::upload(Mesh mesh, const std::vector<float>& vertices,
   glBindVertexArray(0);
 }
 
+void ShapeRenderer::putCaster(ShadowCasters::Place place, std::size_t kind,
+                              const Instance& instance) {
+  CasterLists& lists = place == ShadowCasters::Place::kResting   ? resting_
+                       : place == ShadowCasters::Place::kSettled ? settled_
+                                                                 : moving_;
+  lists[kind].push_back(instance);
+}
+
 void ShapeRenderer::collect(Engine& engine) {
   for (auto& list : instances_) list.clear();
+  for (CasterLists* lists : {&resting_, &settled_, &moving_}) {
+    for (auto& list : *lists) list.clear();
+  }
+  casters_.begin();
   seenCount_ = 0;
   ridden_ = nullptr;
   trails_->begin();
@@ -379,36 +390,40 @@ void ShapeRenderer::collect(Engine& engine) {
     const glm::vec3 s = shape->size;
     const glm::vec4 colour =
         glm::vec4(glm::mix(glm::vec3(shape->color), glm::vec3(1.f), shape->flash), shape->color.a);
+    // Every shape casts, the see-through ones too; the light's map keeps what stands still.
+    const ShadowCasters::Place place = casters_.place(shape, world, s);
+    const auto put = [&](Mesh mesh, std::size_t caster, const glm::mat4& model) {
+      instances_[mesh].push_back({model, colour});
+      putCaster(place, caster, {mesh == kBox ? unmirrored(model) : model, colour});
+    };
     switch (shape->kind) {
       case Shape::Kind::Box:
-        instances_[kBox].push_back({glm::scale(world, s), colour});
+        put(kBox, 0, glm::scale(world, s));
         break;
       case Shape::Kind::Sphere:
-        instances_[kSphere].push_back({glm::scale(world, glm::vec3(s.x)), colour});
+        put(kSphere, 1, glm::scale(world, glm::vec3(s.x)));
         break;
       case Shape::Kind::Plane:
-        instances_[kPlane].push_back(
-            {glm::scale(world, glm::vec3(s.x, 1.f, s.z > 0.f ? s.z : s.x)), colour});
+        put(kPlane, 3, glm::scale(world, glm::vec3(s.x, 1.f, s.z > 0.f ? s.z : s.x)));
         break;
       case Shape::Kind::Capsule: {
         // Stands on its origin, as characters do: a cylinder between two half-sphere caps.
         const float r = s.x * 0.5f;
         const float body = std::max(0.f, s.y - 2.f * r);
-        instances_[kCylinder].push_back(
-            {glm::scale(glm::translate(world, {0.f, r, 0.f}), glm::vec3(s.x, body, s.x)), colour});
+        put(kCylinder, 2,
+            glm::scale(glm::translate(world, {0.f, r, 0.f}), glm::vec3(s.x, body, s.x)));
         for (const float y : {r, r + body}) {
-          instances_[kSphere].push_back(
-              {glm::scale(glm::translate(world, {0.f, y, 0.f}), glm::vec3(s.x)), colour});
+          put(kSphere, 1, glm::scale(glm::translate(world, {0.f, y, 0.f}), glm::vec3(s.x)));
         }
         break;
       }
       case Shape::Kind::Cylinder:
         // The mesh stands from y 0 to 1: centred and laid along z.
-        instances_[kCylinder].push_back(
-            {glm::scale(world * kLayAlongZ, glm::vec3(s.x, s.z, s.x)) * kCentreOnY, colour});
+        put(kCylinder, 2, glm::scale(world * kLayAlongZ, glm::vec3(s.x, s.z, s.x)) * kCentreOnY);
         break;
     }
   });
+  casters_.end();
   collectBlasts(now);
   view.reset();
   if (const Camera* camera = engine.mainCamera()) {
@@ -433,6 +448,32 @@ void ShapeRenderer::collect(Engine& engine) {
     moveWhere(instances_[kSphere], instances_[kCoarseSphere],
               [&](const Instance& i) { return smallSphere(i.model, seen.position, pixelAngle); });
   }
+}
+
+const ShapeRenderer::Pass* ShapeRenderer::pass(bool shadowed, bool hazy) {
+  Pass& p = passes_[shadowed ? 1 : 0][hazy ? 1 : 0];
+  if (p.program) return &p;
+  if (broken_) return nullptr;
+  const std::string defines = std::string("#version 330 core\n") +
+                              (shadowed ? "#define SHADOWS\n" : "") +
+                              (hazy ? "#define HAZE\n" : "");
+  const std::string vs = defines + kVertexShader, fs = defines + kFragmentShader;
+  p.program = linkProgram(vs.c_str(), fs.c_str(), error_);
+  if (!p.program) {
+    broken_ = true;
+    return nullptr;
+  }
+  p.viewProjection = glGetUniformLocation(p.program, "uViewProjection");
+  p.lightDirection = glGetUniformLocation(p.program, "uLightDirection");
+  p.lightColour = glGetUniformLocation(p.program, "uLightColour");
+  p.ambient = glGetUniformLocation(p.program, "uAmbient");
+  p.lightMatrix = glGetUniformLocation(p.program, "uLightMatrix");
+  p.shadowOffset = glGetUniformLocation(p.program, "uShadowOffset");
+  p.shadowSampler = glGetUniformLocation(p.program, "uShadowMap");
+  p.eye = glGetUniformLocation(p.program, "uEye");
+  p.fog = glGetUniformLocation(p.program, "uFog");
+  p.fogColour = glGetUniformLocation(p.program, "uFogColour");
+  return &p;
 }
 
 glm::mat4 ShapeRenderer::unmirrored(const glm::mat4& model) {
@@ -498,7 +539,130 @@ void ShapeRenderer::collectBlasts(double now) {
   }
 }
 
-int ShapeRenderer::draw(const Camera& camera, float aspect) const {
+bool ShapeRenderer::outside(Mesh mesh, const glm::mat4& model,
+                            const std::array<glm::vec4, 6>& planes) {
+  const glm::vec3 mid(0.f, mesh == kCylinder || mesh == kSeeThroughCylinder ? 0.5f : 0.f, 0.f);
+  const glm::vec3 centre(model * glm::vec4(mid, 1.f));
+  // The unit meshes fit in a cube of side 1 about their middle: a sphere through its corners.
+  const float radius = 0.5f * std::sqrt(glm::dot(glm::vec3(model[0]), glm::vec3(model[0])) +
+                                        glm::dot(glm::vec3(model[1]), glm::vec3(model[1])) +
+                                        glm::dot(glm::vec3(model[2]), glm::vec3(model[2])));
+  for (const glm::vec4& p : planes) {
+    if (glm::dot(glm::vec3(p), centre) + p.w < -radius) return true;
+  }
+  return false;
+}
+
+std::array<glm::vec4, 6> ShapeRenderer::frustumPlanes(const glm::mat4& viewProjection) {
+  // Each side of the clip volume, as a plane in world space facing inward, scaled to metres.
+  const glm::mat4 t = glm::transpose(viewProjection);
+  std::array<glm::vec4, 6> planes{t[3] + t[0], t[3] - t[0], t[3] + t[1],
+                                  t[3] - t[1], t[3] + t[2], t[3] - t[2]};
+  for (glm::vec4& p : planes) p /= glm::length(glm::vec3(p));
+  return planes;
+}
+
+void ShapeRenderer::cullOutside(std::vector<Instance>& list, Mesh mesh,
+                                const glm::mat4& viewProjection) {
+  if (list.empty()) return;
+  const std::array<glm::vec4, 6> planes = frustumPlanes(viewProjection);
+  // In place and in order: the boxes stay sorted nearest first.
+  std::size_t kept = 0;
+  for (const Instance& i : list) {
+    if (!outside(mesh, i.model, planes)) list[kept++] = i;
+  }
+  list.resize(kept);
+}
+
+glm::vec4 ShapeRenderer::patchOf(Mesh mesh, const glm::mat4& light, const glm::mat4& model,
+                                 float pad) {
+  // The unit meshes' bounds: the cylinder stands from y 0 to 1, the plane lies flat.
+  const glm::vec3 mid(0.f, mesh == kCylinder ? 0.5f : 0.f, 0.f);
+  const glm::vec3 half(0.5f, mesh == kPlane ? 0.f : 0.5f, 0.5f);
+  const glm::mat4 m = light * model;
+  const glm::vec4 c = m * glm::vec4(mid, 1.f);
+  glm::vec2 h(pad);
+  for (int j = 0; j < 3; ++j) h += glm::abs(glm::vec2(m[j])) * half[j];
+  return glm::clamp(glm::vec4(glm::vec2(c) - h, glm::vec2(c) + h), -1.f, 1.f);
+}
+
+int ShapeRenderer::drawCasters(const CasterLists& first, const CasterLists* second,
+                               std::vector<glm::vec4>* patches) {
+  int draws = 0;
+  // A texel and a half over: the filtered read takes the texels beside a point too.
+  const float pad = 3.f / static_cast<float>(ShadowMap::kSize);
+  for (std::size_t k = 0; k < kCasterKinds; ++k) {
+    const std::size_t a = first[k].size(), b = second ? (*second)[k].size() : 0;
+    if (a + b == 0) continue;
+    MeshBuffers& m = casterMeshes_[k];
+    glBindBuffer(GL_ARRAY_BUFFER, m.instances);
+    const std::size_t bytes = (a + b) * sizeof(Instance);
+    if (bytes > m.capacity) m.capacity = bytes * 2;
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.capacity), nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(a * sizeof(Instance)),
+                    first[k].data());
+    if (b) {
+      glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(a * sizeof(Instance)),
+                      static_cast<GLsizeiptr>(b * sizeof(Instance)), (*second)[k].data());
+    }
+    // A box is closed: the faces turned from the light lie behind those turned to it, so
+    // leaving them out changes nothing in the map but what the rasteriser fills.
+    if (kCasterMeshes[k] == kBox) {
+      glEnable(GL_CULL_FACE);
+      glCullFace(GL_BACK);
+    } else {
+      glDisable(GL_CULL_FACE);
+    }
+    glBindVertexArray(m.vao);
+    glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr,
+                            static_cast<GLsizei>(a + b));
+    ++draws;
+    if (patches) {
+      for (const CasterLists* lists : {&first, second}) {
+        if (!lists) continue;
+        for (const Instance& i : (*lists)[k]) {
+          patches->push_back(patchOf(kCasterMeshes[k], shadowMap_.matrix(), i.model, pad));
+        }
+      }
+    }
+  }
+  glDisable(GL_CULL_FACE);
+  glBindVertexArray(0);
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  return draws;
+}
+
+int ShapeRenderer::drawShadows(glm::vec3 eye, glm::vec3 forward) {
+  GLint viewport[4];
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  const bool scissor = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
+  int draws = 0;
+  shadowStats_ = {};
+  const glm::vec3 centre = ShadowMap::centreFor(eye, forward, shadowArea);
+  ++framesSinceRedraw_;
+  // What rests is drawn again when it changed, when the camera has left the map's square, and
+  // now and then to take in what has settled (each redraw costs the frame a whole map).
+  const bool redraw = !shadowMap_.covers(light.direction, centre, shadowArea) || casters_.stale() ||
+                      (casters_.settled() > 0 && framesSinceRedraw_ >= kSettleRedrawFrames);
+  const CasterLists* alsoMoving = &settled_;
+  if (redraw) {
+    shadowMap_.beginResting(light.direction, centre, shadowArea);
+    draws += drawCasters(resting_, &settled_, nullptr);
+    casters_.redrawn();
+    framesSinceRedraw_ = 0;
+    shadowStats_.redraws = 1;
+    alsoMoving = nullptr;
+  }
+  shadowMap_.beginMoving();
+  patches_.clear();
+  draws += drawCasters(moving_, alsoMoving, &patches_);
+  shadowStats_.moving = patches_.size();
+  shadowMap_.end(patches_, viewport[0], viewport[1], viewport[2], viewport[3]);
+  if (scissor) glEnable(GL_SCISSOR_TEST);
+  return draws;
+}
+
+int ShapeRenderer::draw(const Camera& camera, float aspect) {
   if (!ok()) return 0;
   const Transform& t = camera.transform();
   const glm::vec3 eye = view ? view->position : t.position();
@@ -510,7 +674,20 @@ int ShapeRenderer::draw(const Camera& camera, float aspect) const {
       glm::perspectiveLH_NO(glm::radians(fieldOfView), aspect, camera.nearClip, camera.farClip);
   const glm::mat4 viewProjection = projection * glm::inverse(pose);
   int draws = 0;
-  // Every instance list goes up once; the shadow pass and the colour pass both draw from it.
+  if (shadows) {
+    draws += drawShadows(eye, turn * glm::vec3(0, 0, 1));
+  } else {
+    // Nothing is kept up while they are off: turned on again, the map starts afresh.
+    shadowMap_.invalidate();
+    shadowStats_ = {};
+  }
+  const glm::mat4& lightMatrix = shadowMap_.matrix();
+  // What lies wholly outside the view is not sent: a software renderer shades every vertex of
+  // what it is given on the game's own thread before it can throw a triangle away.
+  for (int k = 0; k < kMeshCount; ++k)
+    cullOutside(instances_[k], static_cast<Mesh>(k), viewProjection);
+  // Every instance list goes up once, after the light's map is under way: the game's thread
+  // culls and copies while the rasteriser's fill it.
   for (int k = 0; k < kMeshCount; ++k) {
     const auto& list = instances_[k];
     if (list.empty()) continue;
@@ -525,23 +702,6 @@ int ShapeRenderer::draw(const Camera& camera, float aspect) const {
   }
   glBindBuffer(GL_ARRAY_BUFFER, 0);
 
-  const glm::mat4 lightMatrix =
-      ShadowMap::lightMatrix(light.direction, eye, turn * glm::vec3(0, 0, 1), shadowArea);
-  if (shadows) {
-    GLint viewport[4];
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    const bool scissor = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
-    shadowMap_.begin(lightMatrix);
-    // A box is closed: the faces turned from the light lie behind those turned to it, so
-    // leaving them out changes nothing in the map but what the rasteriser fills.
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    draws += drawMeshes(kClosedCasters);
-    glDisable(GL_CULL_FACE);
-    draws += drawMeshes(kOpenCasters);
-    shadowMap_.end(viewport[0], viewport[1], viewport[2], viewport[3]);
-    if (scissor) glEnable(GL_SCISSOR_TEST);
-  }
   // Under the open sky the sky is drawn only above the horizon: below it the sky is the
   // horizon's colour, the colour cleared to.
   const glm::vec3 back = atmosphere.open ? atmosphere.horizon : atmosphere.background;
@@ -553,7 +713,9 @@ int ShapeRenderer::draw(const Camera& camera, float aspect) const {
   glDisable(GL_CULL_FACE);
   // Opaque first and unblended: blending makes the rasteriser read back every pixel it writes.
   glDisable(GL_BLEND);
-  const Pass& p = passes_[shadows ? 1 : 0][atmosphere.open ? 1 : 0];
+  const Pass* mix = pass(shadows, atmosphere.open);
+  if (!mix) return draws;
+  const Pass& p = *mix;
   glUseProgram(p.program);
   glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
   glUniform3fv(p.lightDirection, 1, glm::value_ptr(light.direction));

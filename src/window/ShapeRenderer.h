@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "window/Gl.h"
+#include "window/ShadowCasters.h"
 #include "window/ShadowMap.h"
 #include "window/SkyGradient.h"
 
@@ -84,7 +85,7 @@ class ShapeRenderer {
   ShapeRenderer(const ShapeRenderer&) = delete;
   ShapeRenderer& operator=(const ShapeRenderer&) = delete;
 
-  bool ok() const { return passes_[0][0].program != 0; }
+  bool ok() const { return !broken_; }
   const std::string& error() const { return error_; }
 
   // Gathers the shapes of every active object (this frame's instance lists), the tracers of the
@@ -92,7 +93,7 @@ class ShapeRenderer {
   void collect(Engine& engine);
   // Draws what collect gathered into the current viewport (within the scissor box, if one is
   // set), clearing it first; returns the draw calls made.
-  int draw(const Camera& camera, float aspect) const;
+  int draw(const Camera& camera, float aspect);
   std::size_t instanceCount(Mesh mesh) const { return instances_[mesh].size(); }
   // Whether the view rides the kill shot this frame (see view).
   bool riding() const;
@@ -105,6 +106,21 @@ class ShapeRenderer {
   static glm::mat4 unmirrored(const glm::mat4& model);
   // A unit box stretched from `from` to `to`, `width` thick: a streak of light.
   static glm::mat4 streak(glm::vec3 from, glm::vec3 to, float width);
+  // The light-space rectangle (x0, y0, x1, y1 in -1..1) a unit mesh of `mesh` placed by `model`
+  // covers in a map seen through `light`, `pad` more to each side.
+  static glm::vec4 patchOf(Mesh mesh, const glm::mat4& light, const glm::mat4& model, float pad);
+  // The inward planes of a view's clip volume in world space, and whether a unit mesh of `mesh`
+  // placed by `model` lies wholly outside them.
+  static std::array<glm::vec4, 6> frustumPlanes(const glm::mat4& viewProjection);
+  static bool outside(Mesh mesh, const glm::mat4& model, const std::array<glm::vec4, 6>& planes);
+
+  // What the light's map drew last frame: its resting shapes redrawn (0 or 1), and the shapes
+  // drawn over it as they move.
+  struct ShadowStats {
+    int redraws = 0;
+    std::size_t moving = 0;
+  };
+  const ShadowStats& shadowStats() const { return shadowStats_; }
 
   Light light;
   Atmosphere atmosphere;
@@ -144,16 +160,36 @@ class ShapeRenderer {
   };
   template <std::size_t N>
   int drawMeshes(const std::array<Mesh, N>& order) const;
+  // The meshes the light's map is drawn with, and their instances by where they rest.
+  static constexpr std::array kCasterMeshes{kBox, kCoarseSphere, kCylinder, kPlane};
+  static constexpr std::size_t kCasterKinds = kCasterMeshes.size();
+  using CasterLists = std::array<std::vector<Instance>, kCasterKinds>;
+  void putCaster(ShadowCasters::Place place, std::size_t kind, const Instance& instance);
+  // Draws the lists into the bound map; with `patches`, also notes the rectangles they cover.
+  int drawCasters(const CasterLists& first, const CasterLists* second,
+                  std::vector<glm::vec4>* patches);
+  int drawShadows(glm::vec3 eye, glm::vec3 forward);
   static void sortNearestFirst(std::vector<Instance>& list, glm::vec3 eye);
+  static void cullOutside(std::vector<Instance>& list, Mesh mesh, const glm::mat4& viewProjection);
   // Moves the opaque lists' instances that are not quite opaque to their kSeeThrough lists.
   void separateSeeThrough();
   void collectBlasts(double now);
   void upload(Mesh mesh, const std::vector<float>& vertices, const std::vector<unsigned>& indices);
+  static void instanceAttributes(MeshBuffers& m);
 
+  // The mix, compiled when first asked for; null once one has failed (error says why).
+  const Pass* pass(bool shadowed, bool hazy);
   std::array<std::array<Pass, 2>, 2> passes_{};  // [shadows][haze]
+  bool broken_ = false;
   ShadowMap shadowMap_;
   SkyGradient sky_;
   std::array<MeshBuffers, kMeshCount> meshes_{};
+  std::array<MeshBuffers, kCasterKinds> casterMeshes_{};
+  ShadowCasters casters_;
+  CasterLists resting_, settled_, moving_;
+  std::vector<glm::vec4> patches_;
+  int framesSinceRedraw_ = 0;
+  ShadowStats shadowStats_;
   std::array<std::vector<Instance>, kMeshCount> instances_;
   std::array<Grenade, kTrackedGrenades> grenades_{}, seen_{};
   int grenadeCount_ = 0, seenCount_ = 0;

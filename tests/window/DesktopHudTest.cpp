@@ -25,112 +25,44 @@
 #include "window/Frontend.h"
 #include "window/HitMarkers.h"
 #include "window/TouchControls.h"
+#include "window/WindowDriver.h"
 
 namespace cp::window {
 namespace {
 
 using cp::test::MenuGame;
 
-struct Pixels {
-  std::vector<unsigned char> rgba;
-  int w = 0, h = 0;
-  glm::vec3 at(glm::vec2 p) const {
-    const int x = std::clamp(static_cast<int>(p.x), 0, w - 1);
-    const int y = std::clamp(static_cast<int>(p.y), 0, h - 1);
-    const unsigned char* c = &rgba[(static_cast<std::size_t>(y) * w + x) * 4];
-    return glm::vec3(c[0], c[1], c[2]) / 255.f;
-  }
-};
+using test::Pixels;
 
 bool red(glm::vec3 c) { return c.r > 0.6f && c.g < 0.3f && c.b < 0.3f; }
 // The grenade's arc and ring: a warm amber.
 bool amber(glm::vec3 c) { return c.r > 0.7f && c.g > 0.35f && c.g < 0.85f && c.b < 0.35f; }
 
-class DesktopHudTest : public ::testing::Test {
+class DesktopHudTest : public test::WindowSuite<DesktopHudTest> {
  protected:
   static void SetUpTestSuite() {
-    game_ = new MenuGame();
-    game_->settings().set(keys::kPolicyStatus, 1);  // no consent panel over the menu
-    game_->settings().set(keys::kGrenade, 50);
-    std::string error;
-    FrontendOptions options;
-    options.size = glm::ivec2(1280, 720);
-    frontend_ =
-        Frontend::open(game_->engine(), game_->settings(), game_->log(), options, error).release();
-    ASSERT_NE(frontend_, nullptr) << error;
-    questions_ = new app::WindowQuestions(game_->game());
-    frontend_->setQuestions(questions_);
+    openWindow([](MenuGame& game) {
+      game.settings().set(keys::kPolicyStatus, 1);  // no consent panel over the menu
+      game.settings().set(keys::kGrenade, 50);
+    });
   }
-  static void TearDownTestSuite() {
-    delete frontend_;
-    delete questions_;
-    delete game_;
-  }
+  static void TearDownTestSuite() { closeWindow(); }
   void SetUp() override {
     ASSERT_NE(frontend_, nullptr);
     g().settings().set(keys::kOnScreenControls, 0);
   }
 
-  static MenuGame& g() { return *game_; }
-  static Frontend& f() { return *frontend_; }
-
-  static void frames(int n) {
-    for (int i = 0; i < n; ++i) {
-      f().handleEvents();
-      g().engine().step(cp::test::kMenuFrame);
-      f().present();
-    }
-  }
-  static Pixels capture() {
-    Pixels p;
-    f().capture(p.rgba, p.w, p.h);
-    return p;
-  }
-  static ScreenRect rectOf(std::string_view suffix) {
-    return screenRect(*g().object(suffix).getComponent<RectTransform>(), glm::vec2(f().size()));
-  }
-  static Uint32 window() { return SDL_GetWindowID(f().window().sdl()); }
-  static void push(SDL_Event e) {
-    SDL_PushEvent(&e);
+  static void mouseMove(glm::vec2 at) {
+    test::pushMotion(f(), glm::ivec2(at), {1, 0});
     frames(2);
   }
-  static void mouseMove(glm::vec2 at) {
-    SDL_Event e{};
-    e.type = SDL_MOUSEMOTION;
-    e.motion.windowID = window();
-    e.motion.x = static_cast<int>(at.x);
-    e.motion.y = static_cast<int>(at.y);
-    e.motion.xrel = 1;
-    push(e);
-  }
   static void finger(glm::vec2 at) {
-    SDL_Event e{};
-    e.type = SDL_FINGERDOWN;
-    e.tfinger.windowID = window();
-    e.tfinger.x = at.x / static_cast<float>(f().size().x);
-    e.tfinger.y = at.y / static_cast<float>(f().size().y);
-    push(e);
-    e.type = SDL_FINGERUP;
-    push(e);
+    test::pushTap(f(), at, SDL_FINGERDOWN);
+    frames(2);
+    test::pushTap(f(), at, SDL_FINGERUP);
+    frames(2);
   }
-  static void key(SDL_Keycode sym) {
-    SDL_Event e{};
-    e.type = SDL_KEYDOWN;
-    e.key.keysym.sym = sym;
-    e.key.state = SDL_PRESSED;
-    e.key.windowID = window();
-    push(e);
-  }
-  static void button(Uint32 type, glm::vec2 at) {
-    SDL_Event e{};
-    e.type = type;
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-    e.button.x = static_cast<int>(at.x);
-    e.button.y = static_cast<int>(at.y);
-    e.button.windowID = window();
-    SDL_PushEvent(&e);
-  }
+  static void button(Uint32 type, glm::vec2 at) { pushButton(type, SDL_BUTTON_LEFT, at); }
   static void click(glm::vec2 at) {
     button(SDL_MOUSEBUTTONDOWN, at);
     frames(3);
@@ -152,15 +84,7 @@ class DesktopHudTest : public ::testing::Test {
     if (!gp) throw std::runtime_error("no mission");
     return *gp;
   }
-
-  static MenuGame* game_;
-  static Frontend* frontend_;
-  static app::WindowQuestions* questions_;
 };
-
-MenuGame* DesktopHudTest::game_ = nullptr;
-Frontend* DesktopHudTest::frontend_ = nullptr;
-app::WindowQuestions* DesktopHudTest::questions_ = nullptr;
 
 // What the screen shows of the touch layout and of the key hints: the Fire button's colour, and
 // the light cap of the grenade hint's key.

@@ -17,6 +17,7 @@
 #include "platform/kit/FollowCamera.h"
 #include "state/PrefKeys.h"
 #include "window/Frontend.h"
+#include "window/WindowDriver.h"
 
 namespace cp::window {
 namespace {
@@ -110,29 +111,12 @@ Seen look(const GameObject& figure, const Camera& camera) {
   return seen;
 }
 
-class OverTheShoulderTest : public ::testing::Test {
+class OverTheShoulderTest : public test::WindowSuite<OverTheShoulderTest> {
  protected:
   static void SetUpTestSuite() {
-    game_ = new MenuGame();
-    game_->settings().set(keys::kPolicyStatus, 1);
-    std::string error;
-    FrontendOptions options;
-    options.size = glm::ivec2(1280, 720);
-    frontend_ =
-        Frontend::open(game_->engine(), game_->settings(), game_->log(), options, error).release();
-    ASSERT_NE(frontend_, nullptr) << error;
+    openWindow([](MenuGame& game) { game.settings().set(keys::kPolicyStatus, 1); }, false);
   }
-  static void TearDownTestSuite() {
-    delete frontend_;
-    delete game_;
-  }
-  static void frames(int n) {
-    for (int i = 0; i < n; ++i) {
-      frontend_->handleEvents();
-      game_->engine().step(cp::test::kMenuFrame);
-      frontend_->present();
-    }
-  }
+  static void TearDownTestSuite() { closeWindow(); }
   // The mission's follow camera and the figure it follows, once the objective is confirmed.
   static kit::FollowCamera* enterMission(int level) {
     game_->settings().set(keys::kUnlockLevel, level);
@@ -160,13 +144,7 @@ class OverTheShoulderTest : public ::testing::Test {
     EXPECT_GT(seen.cover, 0.002f) << "the figure is in view";
     EXPECT_LE(seen.cover, kMostCover);
   }
-
-  static MenuGame* game_;
-  static Frontend* frontend_;
 };
-
-MenuGame* OverTheShoulderTest::game_ = nullptr;
-Frontend* OverTheShoulderTest::frontend_ = nullptr;
 
 TEST_F(OverTheShoulderTest, TheFigureStaysLowAndAsideWhileHeRunsAndWaitsAtCover) {
   kit::FollowCamera* follow = enterMission(1);

@@ -23,6 +23,7 @@
 #include "state/PrefKeys.h"
 #include "window/AdOverlay.h"
 #include "window/Frontend.h"
+#include "window/WindowDriver.h"
 
 namespace cp::window {
 namespace {
@@ -43,55 +44,23 @@ class PlayedByHand : public ::testing::Test {
   }
   void TearDown() override { frontend.reset(); }
 
-  void frames(int n) {
-    for (int i = 0; i < n; ++i) {
-      frontend->handleEvents();
-      game.engine().step(cp::test::kMenuFrame);
-      frontend->present();
-    }
-  }
+  void frames(int n) { test::runFrames(*frontend, game, n); }
   void seconds(float s) { frames(static_cast<int>(s / cp::test::kMenuFrame + 0.5f)); }
-  Uint32 windowId() { return SDL_GetWindowID(frontend->window().sdl()); }
-  void pushButton(Uint32 type, glm::vec2 at) {
-    SDL_Event e{};
-    e.type = type;
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-    e.button.x = static_cast<int>(at.x);
-    e.button.y = static_cast<int>(at.y);
-    e.button.windowID = windowId();
-    SDL_PushEvent(&e);
-  }
   void click(glm::vec2 at) {
-    pushButton(SDL_MOUSEBUTTONDOWN, at);
-    pushButton(SDL_MOUSEBUTTONUP, at);
+    test::pushButton(*frontend, SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, at);
+    test::pushButton(*frontend, SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, at);
     frames(2);
   }
   void click(std::string_view suffix) { click(rectOf(suffix).centre()); }
   void key(SDL_Keycode sym) {
-    SDL_Event e{};
-    e.type = SDL_KEYDOWN;
-    e.key.keysym.sym = sym;
-    e.key.state = SDL_PRESSED;
-    e.key.windowID = windowId();
-    SDL_PushEvent(&e);
+    test::pushKey(*frontend, sym);
     frames(2);
   }
   void move(glm::ivec2 rel) {
-    SDL_Event e{};
-    e.type = SDL_MOUSEMOTION;
-    e.motion.x = 320;
-    e.motion.y = 180;
-    e.motion.xrel = rel.x;
-    e.motion.yrel = rel.y;
-    e.motion.windowID = windowId();
-    SDL_PushEvent(&e);
+    test::pushMotion(*frontend, {320, 180}, rel);
     frames(2);
   }
-  ScreenRect rectOf(std::string_view suffix) {
-    return screenRect(*game.object(suffix).getComponent<RectTransform>(),
-                      glm::vec2(frontend->size()));
-  }
+  ScreenRect rectOf(std::string_view suffix) { return test::rectOf(*frontend, game, suffix); }
   const GameObject* focused() { return frontend->input().states().focused; }
   sdk::AdsNetwork& ads() { return game.game().service<Platform>().ads(); }
   // The mission of `level` through its briefing's key, and on until the player is in cover.
@@ -206,15 +175,8 @@ TEST_F(PlayedByHand, AnInterstitialCoversTheMenuAndClosesByItsButtonOnceAllowedO
   seconds(0.5f);
   AdManager::ShowInterstitialAd(game.game());
   seconds(3.1f);
-  const glm::vec2 tap = close.centre() / glm::vec2(frontend->size());
-  for (const Uint32 type : {SDL_FINGERDOWN, SDL_FINGERUP}) {
-    SDL_Event e{};
-    e.type = type;
-    e.tfinger.x = tap.x;
-    e.tfinger.y = tap.y;
-    e.tfinger.windowID = windowId();
-    SDL_PushEvent(&e);
-  }
+  for (const Uint32 type : {SDL_FINGERDOWN, SDL_FINGERUP})
+    test::pushTap(*frontend, close.centre(), type);
   frames(2);
   EXPECT_FALSE(frontend->shownAd());
 }

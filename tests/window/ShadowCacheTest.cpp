@@ -16,39 +16,22 @@
 #include "state/PrefKeys.h"
 #include "window/Frontend.h"
 #include "window/ShadowCasters.h"
+#include "window/WindowDriver.h"
 
 namespace cp::window {
 namespace {
 
 using cp::test::MenuGame;
 
-struct Pixels {
-  std::vector<unsigned char> rgba;
-  int w = 0, h = 0;
-  float at(glm::vec2 p) const {
-    const int x = std::clamp(static_cast<int>(p.x), 0, w - 1);
-    const int y = std::clamp(static_cast<int>(p.y), 0, h - 1);
-    const unsigned char* c = &rgba[(static_cast<std::size_t>(y) * w + x) * 4];
-    return glm::length(glm::vec3(c[0], c[1], c[2]) / 255.f);
-  }
-};
+// How bright a point of the frame is.
+float brightness(const test::Pixels& p, glm::vec2 at) { return glm::length(p.at(at)); }
 
-class ShadowCacheTest : public ::testing::Test {
+class ShadowCacheTest : public test::WindowSuite<ShadowCacheTest> {
  protected:
   static void SetUpTestSuite() {
-    game_ = new MenuGame();
-    game_->settings().set(keys::kPolicyStatus, 1);
-    std::string error;
-    FrontendOptions options;
-    options.size = glm::ivec2(1280, 720);
-    frontend_ =
-        Frontend::open(game_->engine(), game_->settings(), game_->log(), options, error).release();
-    ASSERT_NE(frontend_, nullptr) << error;
+    openWindow([](MenuGame& game) { game.settings().set(keys::kPolicyStatus, 1); }, false);
   }
-  static void TearDownTestSuite() {
-    delete frontend_;
-    delete game_;
-  }
+  static void TearDownTestSuite() { closeWindow(); }
   void SetUp() override {
     ASSERT_NE(frontend_, nullptr);
     g().settings().set(keys::kShadows, 1);
@@ -73,20 +56,6 @@ class ShadowCacheTest : public ::testing::Test {
                                  glm::vec4(0.5f, 0.55f, 0.5f, 1.f));
   }
 
-  static MenuGame& g() { return *game_; }
-  static Frontend& f() { return *frontend_; }
-  static void frames(int n) {
-    for (int i = 0; i < n; ++i) {
-      f().handleEvents();
-      g().engine().step(cp::test::kMenuFrame);
-      f().present();
-    }
-  }
-  static Pixels capture() {
-    Pixels p;
-    f().capture(p.rgba, p.w, p.h);
-    return p;
-  }
   // Where a point of the world is drawn in the window.
   static glm::vec2 pixelOf(glm::vec3 world) {
     const Camera& camera = *g().engine().mainCamera();
@@ -109,61 +78,60 @@ class ShadowCacheTest : public ::testing::Test {
   GameObject* floor_ = nullptr;
   GameObject* post_ = nullptr;
   GameObject* figure_ = nullptr;
-  static MenuGame* game_;
-  static Frontend* frontend_;
 };
-
-MenuGame* ShadowCacheTest::game_ = nullptr;
-Frontend* ShadowCacheTest::frontend_ = nullptr;
 
 TEST_F(ShadowCacheTest, AMovingFigureCastsWhereItStandsAndTheKeptMapStillHoldsThePost) {
   // Unshaded, the figure at each of its two places; moving it there and back marks it as
   // one that moves.
   setShadows(false);
-  const Pixels offHere = capture();
+  const test::Pixels offHere = capture();
   figure_->transform().setPosition(kThere);
-  const Pixels offThere = capture();
+  const test::Pixels offThere = capture();
   figure_->transform().setPosition(kHere);
   setShadows(true);
   frames(ShadowCasters::kSettleFrames + 40);  // the floor and the post settle into the kept map
-  const Pixels onHere = capture();
+  const test::Pixels onHere = capture();
   ASSERT_EQ(f().shapes().shadowStats().redraws, 0) << "the kept map is redrawn every frame";
   ASSERT_GE(f().shapes().shadowStats().moving, 3u) << "the figure is not drawn as it moves";
 
   const glm::vec2 here = shadeOf(kHere, kFigureOut), there = shadeOf(kThere, kFigureOut);
   const glm::vec2 post = shadeOf(kPost, kPostOut);
-  EXPECT_LT(onHere.at(here), offHere.at(here) * 0.8f);
-  EXPECT_LT(onHere.at(post), offHere.at(post) * 0.8f);
-  EXPECT_GT(onHere.at(there), offThere.at(there) - 0.02f);
+  EXPECT_LT(brightness(onHere, here), brightness(offHere, here) * 0.8f);
+  EXPECT_LT(brightness(onHere, post), brightness(offHere, post) * 0.8f);
+  EXPECT_GT(brightness(onHere, there), brightness(offThere, there) - 0.02f);
 
   // It walks off, and the very next frame shows it from the kept map, not a redrawn one.
   figure_->transform().setPosition(kThere);
-  const Pixels onThere = capture();
+  const test::Pixels onThere = capture();
   EXPECT_EQ(f().shapes().shadowStats().redraws, 0);
-  EXPECT_LT(onThere.at(there), offThere.at(there) * 0.8f) << "no shadow where it now stands";
-  EXPECT_GT(onThere.at(here), offHere.at(here) - 0.02f) << "its old shadow stayed behind";
-  EXPECT_LT(onThere.at(post), offThere.at(post) * 0.8f) << "the post's shadow went with it";
+  EXPECT_LT(brightness(onThere, there), brightness(offThere, there) * 0.8f)
+      << "no shadow where it now stands";
+  EXPECT_GT(brightness(onThere, here), brightness(offHere, here) - 0.02f)
+      << "its old shadow stayed behind";
+  EXPECT_LT(brightness(onThere, post), brightness(offThere, post) * 0.8f)
+      << "the post's shadow went with it";
 
   // And back, over the patch it left: the floor there is whole again.
   figure_->transform().setPosition(kHere);
-  const Pixels back = capture();
-  EXPECT_LT(back.at(here), offHere.at(here) * 0.8f);
-  EXPECT_GT(back.at(there), offThere.at(there) - 0.02f);
+  const test::Pixels back = capture();
+  EXPECT_LT(brightness(back, here), brightness(offHere, here) * 0.8f);
+  EXPECT_GT(brightness(back, there), brightness(offThere, there) - 0.02f);
 }
 
 TEST_F(ShadowCacheTest, APostTakenAwayOrANewSceneRedrawsTheKeptMap) {
   setShadows(false);
-  const Pixels off = capture();
+  const test::Pixels off = capture();
   setShadows(true);
   frames(ShadowCasters::kSettleFrames + 40);
   const glm::vec2 post = shadeOf(kPost, kPostOut);
-  ASSERT_LT(capture().at(post), off.at(post) * 0.8f);
+  ASSERT_LT(brightness(capture(), post), brightness(off, post) * 0.8f);
   ASSERT_EQ(f().shapes().shadowStats().redraws, 0);
 
   post_->setActive(false);
-  const Pixels gone = capture();
+  const test::Pixels gone = capture();
   EXPECT_EQ(f().shapes().shadowStats().redraws, 1);
-  EXPECT_GT(gone.at(post), off.at(post) - 0.02f) << "the post is gone, its shadow is not";
+  EXPECT_GT(brightness(gone, post), brightness(off, post) - 0.02f)
+      << "the post is gone, its shadow is not";
 
   g().engine().loadScene("ObjectSelection");
   g().engine().step(cp::test::kMenuFrame);

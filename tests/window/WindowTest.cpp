@@ -34,6 +34,7 @@
 #include "scenes/MenuShowcase.h"
 #include "state/PrefKeys.h"
 #include "window/Frontend.h"
+#include "window/WindowDriver.h"
 #include "window/WindowSettings.h"
 
 namespace cp::window {
@@ -41,16 +42,7 @@ namespace {
 
 using cp::test::MenuGame;
 
-struct Pixels {
-  std::vector<unsigned char> rgba;
-  int w = 0, h = 0;
-  glm::vec3 at(glm::vec2 p) const {
-    const int x = std::clamp(static_cast<int>(p.x), 0, w - 1);
-    const int y = std::clamp(static_cast<int>(p.y), 0, h - 1);
-    const unsigned char* c = &rgba[(static_cast<std::size_t>(y) * w + x) * 4];
-    return glm::vec3(c[0], c[1], c[2]) / 255.f;
-  }
-};
+using test::Pixels;
 
 // Same hue and saturation, whatever the light: the pixel is a multiple of the colour.
 bool sameChroma(glm::vec3 pixel, glm::vec3 colour, float tolerance = 0.06f) {
@@ -58,90 +50,32 @@ bool sameChroma(glm::vec3 pixel, glm::vec3 colour, float tolerance = 0.06f) {
   return glm::length(glm::normalize(pixel) - glm::normalize(colour)) < tolerance;
 }
 
-class WindowTest : public ::testing::Test {
+class WindowTest : public test::WindowSuite<WindowTest> {
  protected:
   static void SetUpTestSuite() {
-    game_ = new MenuGame();
-    game_->settings().set(keys::kPolicyStatus, 1);  // no consent panel over the menu
-    std::string error;
-    FrontendOptions options;
-    options.size = glm::ivec2(1280, 720);
-    frontend_ =
-        Frontend::open(game_->engine(), game_->settings(), game_->log(), options, error).release();
-    ASSERT_NE(frontend_, nullptr) << error;
-    questions_ = new app::WindowQuestions(game_->game());
-    frontend_->setQuestions(questions_);
+    // No consent panel over the menu.
+    openWindow([](MenuGame& game) { game.settings().set(keys::kPolicyStatus, 1); });
   }
-  static void TearDownTestSuite() {
-    delete frontend_;
-    delete questions_;
-    delete game_;
-  }
+  static void TearDownTestSuite() { closeWindow(); }
   void SetUp() override {
     ASSERT_NE(frontend_, nullptr);
     resize(1280, 720);
   }
 
-  static MenuGame& g() { return *game_; }
-  static Frontend& f() { return *frontend_; }
-
   static void resize(int w, int h) {
     SDL_SetWindowSize(f().window().sdl(), w, h);
     frames(2);
-  }
-  // Frames as the window runs them: events, a step, a drawn frame.
-  static void frames(int n) {
-    for (int i = 0; i < n; ++i) {
-      f().handleEvents();
-      g().engine().step(cp::test::kMenuFrame);
-      f().present();
-    }
-  }
-  static Pixels capture() {
-    Pixels p;
-    f().capture(p.rgba, p.w, p.h);
-    return p;
-  }
-  static ScreenRect rectOf(std::string_view suffix) {
-    return screenRect(*g().object(suffix).getComponent<RectTransform>(), glm::vec2(f().size()));
-  }
-  static void pushButton(Uint32 type, Uint8 button, glm::vec2 at) {
-    SDL_Event e{};
-    e.type = type;
-    e.button.button = button;
-    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-    e.button.x = static_cast<int>(at.x);
-    e.button.y = static_cast<int>(at.y);
-    e.button.windowID = SDL_GetWindowID(f().window().sdl());
-    SDL_PushEvent(&e);
   }
   static void click(glm::vec2 at, Uint8 button = SDL_BUTTON_LEFT) {
     pushButton(SDL_MOUSEBUTTONDOWN, button, at);
     pushButton(SDL_MOUSEBUTTONUP, button, at);
     frames(2);
   }
-  static void key(SDL_Keycode sym) {
-    SDL_Event e{};
-    e.type = SDL_KEYDOWN;
-    e.key.keysym.sym = sym;
-    e.key.state = SDL_PRESSED;
-    e.key.windowID = SDL_GetWindowID(f().window().sdl());
-    SDL_PushEvent(&e);
-    frames(2);
-  }
   static void toMainMenu() {
     g().open("MainMenu");
     frames(3);
   }
-
-  static MenuGame* game_;
-  static Frontend* frontend_;
-  static app::WindowQuestions* questions_;
 };
-
-MenuGame* WindowTest::game_ = nullptr;
-Frontend* WindowTest::frontend_ = nullptr;
-app::WindowQuestions* WindowTest::questions_ = nullptr;
 
 TEST_F(WindowTest, MainMenuShowsThePlayButtonWithItsColourAndLabel) {
   toMainMenu();

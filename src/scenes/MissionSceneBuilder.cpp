@@ -72,12 +72,7 @@ namespace {
 
 using W = MenuWidgets;
 
-// By enemy kind, all in hostile reds with a black mask: the rifleman in red-brown, the sniper
-// in a dark maroon, the rusher in a loud orange, so a player tells them apart at a glance (and
-// none of them from the player's greens, the ally's blue or the civilians' yellow).
-const glm::vec4 kEnemyColours[LevelFile::kEnemyKinds]{
-    {0.6f, 0.16f, 0.14f, 1.f}, {0.38f, 0.1f, 0.22f, 1.f}, {0.9f, 0.42f, 0.08f, 1.f}};
-const glm::vec4 kEnemyMask{0.08f, 0.08f, 0.09f, 1.f};
+static_assert(LevelFile::kEnemyKinds == MenuShowcase::kEnemyKinds);
 
 const glm::vec4 kLaserColour{1.f, 0.15f, 0.1f, 0.85f};
 // A sniper holds his accuracy far out; the others' falls off towards their range.
@@ -1087,8 +1082,8 @@ void MissionSceneBuilder::buildEnemies(LevelContext& c) {
       params.character.position = c.origin + e.pose.position;
       params.character.yawDegrees = e.pose.yaw;
       params.character.health = params.character.maxHealth = stats.health;
-      params.character.bodyColor = kEnemyColours[static_cast<int>(e.kind)];
-      params.character.headColor = kEnemyMask;
+      params.character.bodyColor = MenuShowcase::enemyColour(static_cast<std::size_t>(e.kind));
+      params.character.headColor = MenuShowcase::kEnemyMask;
       // Each kind its own outline too, its figure named after it: a helmeted rifleman, a
       // sniper in a wide hat and a cape, a rusher bulked out in armour and a gas mask.
       params.character.figure =

@@ -75,8 +75,10 @@ int prefsCommand(const std::string& dataDir, const std::string& action,
   log.setSink([&quiet](std::string_view line) {
     if (!quiet) std::cerr << line << '\n';
   });
+  // A listing or a look-up makes no folder and no file where there is no save.
   SettingsStore store(
-      dataDir.empty() ? SettingsStore::defaultDirectory() : std::filesystem::path(dataDir), log);
+      dataDir.empty() ? SettingsStore::defaultDirectory() : std::filesystem::path(dataDir), log,
+      action == "set" ? SettingsStore::IfMissing::create : SettingsStore::IfMissing::leave);
   if (action == "list") {
     nlohmann::json j = nlohmann::json::object();
     for (const auto& e : store.entries()) j[e.key] = entryJson(e);
@@ -94,8 +96,14 @@ int prefsCommand(const std::string& dataDir, const std::string& action,
     return 1;
   }
   quiet = true;
-  const bool saved =
-      asFloat ? store.setFloat(args[0], floatValue) : store.setInt(args[0], intValue);
+  // A value that misses the file is kept in memory and tried again as the store closes: what is
+  // said is what that last try left, not what the write itself found.
+  if (asFloat) {
+    store.setFloat(args[0], floatValue);
+  } else {
+    store.setInt(args[0], intValue);
+  }
+  const bool saved = store.close();
   if (!saved) {
     std::cerr << "coverpoint: prefs set: " << dumpSafely(nlohmann::json(args[0]))
               << " was not saved to " << store.file().string() << ": " << store.saveProblem()

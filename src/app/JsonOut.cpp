@@ -10,8 +10,8 @@
 #include "platform/ui/Animator.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/RectTransform.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "state/Game.h"
@@ -29,6 +29,16 @@ json jsonFloat(float value) {
   // where it is not, the float's exact value is, so a recording replays to the bit.
   if (static_cast<float>(shortest) == value) return shortest;
   return static_cast<double>(value);
+}
+
+std::string jsonLine(const json& j) {
+  return j.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+std::string validUtf8(std::string_view text) {
+  // A JSON string of the bytes, dumped with replacement and read back: one rule for both.
+  const std::string quoted = jsonLine(json(std::string(text)));
+  return json::parse(quoted).get<std::string>();
 }
 
 json sceneJson(const Engine& engine) {
@@ -74,9 +84,9 @@ json prefsJson(Game& game) {
   json j = json::object();
   for (const auto& e : game.settings().entries()) {
     if (e.type == SettingsStore::Entry::Type::Int) {
-      j[e.key] = e.i;
+      j[validUtf8(e.key)] = e.i;
     } else {
-      j[e.key] = jsonFloat(e.f);
+      j[validUtf8(e.key)] = jsonFloat(e.f);
     }
   }
   return j;

@@ -1,6 +1,9 @@
 #include "app/Replay.h"
 
+#include <algorithm>
 #include <cmath>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
@@ -15,6 +18,7 @@
 #include "app/JsonOut.h"
 #include "app/Runner.h"
 #include "app/ScriptDriver.h"
+#include "app/ScriptLine.h"
 #include "flow/Platform.h"
 #include "flow/SceneNames.h"
 #include "platform/engine/Engine.h"
@@ -23,6 +27,7 @@
 #include "platform/sdk/AdsNetwork.h"
 #include "platform/ui/Slider.h"
 #include "state/Game.h"
+#include "state/PrefKeys.h"
 
 namespace cp::app {
 
@@ -124,6 +129,20 @@ json floatJson(float value) {
 
 json pairJson(glm::vec2 v) { return json::array({floatJson(v.x), floatJson(v.y)}); }
 
+json saveJson(Game& game, bool windowKeys) {
+  json save = json::object();
+  for (const auto& e : game.settings().entries()) {
+    if (!windowKeys && std::any_of(keys::kWindowKeys.begin(), keys::kWindowKeys.end(),
+                                   [&](const IntKey& k) { return k.name == e.key; })) {
+      continue;
+    }
+    // A key another program wrote that is not UTF-8 is no key of the game's: it is carried as
+    // JSON can hold it, and read back so on both sides of a replay.
+    save[validUtf8(e.key)] = e.type == SettingsStore::Entry::Type::Int ? json(e.i) : floatJson(e.f);
+  }
+  return save;
+}
+
 // ---- reading
 
 class LineError : public std::runtime_error {
@@ -193,7 +212,7 @@ class Fields {
 };
 
 struct Input {
-  enum class Kind { press, slide, toggle, scroll, look, touch, pointer, ad, script, enter };
+  enum class Kind { press, slide, toggle, scroll, look, touch, pointer, ad, script, enter, check };
   Kind kind = Kind::press;
   int line = 0;
   std::uint64_t frame = 0;
@@ -212,6 +231,7 @@ struct Input {
   sdk::AdsNetwork::ViewerAction ad = sdk::AdsNetwork::ViewerAction::close;
   std::vector<std::string> words;
   int level = 0;
+  std::string checksum;
 };
 
 struct Recording {
@@ -229,7 +249,7 @@ sdk::TouchPhase readPhase(const Fields& f, const std::string& word) {
                      sdk::TouchPhase::Ended, sdk::TouchPhase::Canceled}) {
     if (word == phaseWord(phase)) return phase;
   }
-  f.fail("has an unknown touch phase '" + word + "'");
+  f.fail("has an unknown touch phase '" + shownExcerpt(word) + "'");
 }
 
 void readControl(const Fields& f, Input& in) {
@@ -241,18 +261,20 @@ Input readInput(const json& line, int number) {
   const Fields top(line, number, "the line");
   Input in;
   in.line = number;
-  in.frame =
-      static_cast<std::uint64_t>(top.whole("frame", 0, std::numeric_limits<long long>::max()));
+  in.frame = static_cast<std::uint64_t>(top.whole("frame", 0, kMaxReplayFrames));
   if (top.has("posted")) in.posted = top.flag("posted");
   std::string kind;
   for (const auto& [key, value] : line.items()) {
     if (key == "frame" || key == "posted") continue;
-    if (!kind.empty()) top.fail("holds two inputs, \"" + kind + "\" and \"" + key + "\"");
+    if (!kind.empty()) {
+      top.fail("holds two inputs, \"" + shownExcerpt(kind) + "\" and \"" + shownExcerpt(key) +
+               "\"");
+    }
     kind = key;
   }
   if (kind.empty()) top.fail("holds no input");
   const json& body = line.at(kind);
-  const auto fields = [&] { return Fields(body, number, "\"" + kind + "\""); };
+  const auto fields = [&] { return Fields(body, number, "\"" + shownExcerpt(kind) + "\""); };
   if (kind == "click" || kind == "press" || kind == "release") {
     in.kind = Input::Kind::press;
     in.event = kind == "click"   ? Button::Event::Click
@@ -315,8 +337,15 @@ Input readInput(const json& line, int number) {
   } else if (kind == "enter") {
     in.kind = Input::Kind::enter;
     in.level = static_cast<int>(top.whole("enter", 1, 1000));
+  } else if (kind == "check") {
+    in.kind = Input::Kind::check;
+    const bool hex =
+        body.is_string() && body.get<std::string>().size() == 16 &&
+        body.get<std::string>().find_first_not_of("0123456789abcdef") == std::string::npos;
+    if (!hex) top.fail("\"check\" must be 16 hex digits");
+    in.checksum = body.get<std::string>();
   } else {
-    top.fail("holds an unknown input \"" + kind + "\"");
+    top.fail("holds an unknown input \"" + shownExcerpt(kind) + "\"");
   }
   return in;
 }
@@ -329,8 +358,18 @@ Recording readRecording(std::istream& file) {
   int number = 0;
   bool ended = false;
   std::uint64_t lastFrame = 0;
-  while (std::getline(file, text)) {
+  bool tooLong = false;
+  // Each line may ask for no more frames after the one before it than a script line may.
+  const auto checkGap = [&](std::uint64_t frame) {
+    if (frame > lastFrame + static_cast<std::uint64_t>(kMaxFrames)) {
+      throw LineError(number, "frame " + std::to_string(frame) + " is more than " +
+                                  std::to_string(kMaxFrames) + " frames after frame " +
+                                  std::to_string(lastFrame) + " before it");
+    }
+  };
+  while (readLimitedLine(file, text, kMaxRecordingLine, tooLong)) {
     ++number;
+    if (tooLong) throw LineError(number, tooLongMessage(kMaxRecordingLine));
     if (text.find_first_not_of(" \t\r") == std::string::npos) continue;
     json line;
     try {
@@ -339,7 +378,8 @@ Recording readRecording(std::istream& file) {
       // The parser's own message carries the column; the line is ours.
       std::string why = e.what();
       if (const auto at = why.find("parse error"); at != std::string::npos) why = why.substr(at);
-      throw LineError(number, "not a JSON line: " + why);
+      // The parser quotes what it last read, which may be most of a long line.
+      throw LineError(number, "not a JSON line: " + shownExcerpt(why, 200));
     }
     if (ended) throw LineError(number, "comes after the end line");
     if (r.version.empty()) {
@@ -364,13 +404,13 @@ Recording readRecording(std::istream& file) {
         if (value.is_number_integer()) {
           const auto v = value.get<long long>();
           if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) {
-            h.fail("save key '" + key + "' is out of range");
+            h.fail("save key '" + shownExcerpt(key) + "' is out of range");
           }
           e.type = SettingsStore::Entry::Type::Int;
           e.i = static_cast<int>(v);
         } else {
           e.type = SettingsStore::Entry::Type::Float;
-          e.f = h.number(value, "save key '" + key + "'");
+          e.f = h.number(value, "save key '" + shownExcerpt(key) + "'");
         }
         r.save.push_back(std::move(e));
       }
@@ -378,11 +418,11 @@ Recording readRecording(std::istream& file) {
     }
     if (line.is_object() && line.contains("end")) {
       const Fields end(line.at("end"), number, "the end line");
-      r.endFrame =
-          static_cast<std::uint64_t>(end.whole("frame", 0, std::numeric_limits<long long>::max()));
+      r.endFrame = static_cast<std::uint64_t>(end.whole("frame", 0, kMaxReplayFrames));
       if (r.endFrame < lastFrame)
         end.fail("ends on frame " + std::to_string(r.endFrame) +
                  ", before its last input's frame " + std::to_string(lastFrame));
+      checkGap(r.endFrame);
       r.endState = end.at("state");
       if (!r.endState.is_object()) end.fail("\"state\" must be an object");
       ended = true;
@@ -393,6 +433,7 @@ Recording readRecording(std::istream& file) {
       throw LineError(number, "frame " + std::to_string(in.frame) + " comes after frame " +
                                   std::to_string(lastFrame));
     }
+    checkGap(in.frame);
     lastFrame = in.frame;
     r.inputs.push_back(std::move(in));
   }
@@ -405,6 +446,39 @@ Recording readRecording(std::istream& file) {
 }
 
 // ---- playing
+
+// SIGINT and SIGTERM while a replay plays: the frame under way finishes, the replay stops and its
+// save folder goes, then the signal is raised again with its usual action.
+volatile std::sig_atomic_t stopSignal = 0;
+
+extern "C" void onStopSignal(int signal) { stopSignal = signal; }
+
+class StopSignals {
+ public:
+  StopSignals() {
+    stopSignal = 0;
+    struct sigaction action {};
+    action.sa_handler = onStopSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, &oldInt_);
+    sigaction(SIGTERM, &action, &oldTerm_);
+  }
+  ~StopSignals() {
+    sigaction(SIGINT, &oldInt_, nullptr);
+    sigaction(SIGTERM, &oldTerm_, nullptr);
+    if (const int signal = stopSignal; signal != 0) {
+      stopSignal = 0;
+      std::raise(signal);
+    }
+  }
+  StopSignals(const StopSignals&) = delete;
+  StopSignals& operator=(const StopSignals&) = delete;
+  static bool stopped() { return stopSignal != 0; }
+
+ private:
+  struct sigaction oldInt_ {};
+  struct sigaction oldTerm_ {};
+};
 
 // A fresh folder for the replay's save, removed with what is in it.
 class ThrowawaySave {
@@ -490,6 +564,12 @@ class Player {
         game_.constants().LevelNo = in.level;
         engine.loadScene(SceneNames::kGamePlay);
         return {};
+      case Input::Kind::check:
+        if (const std::string now = stateChecksum(game_); now != in.checksum) {
+          return "the game's state differs from the recorded one (checksum " + now + ", recorded " +
+                 in.checksum + ")";
+        }
+        return {};
     }
     return "an input of no known kind";
   }
@@ -524,10 +604,29 @@ class Player {
 
 }  // namespace
 
+std::string stateChecksum(Game& game) {
+  const json all = {{"scene", game.engine().activeSceneName()},
+                    {"state", stateJson(game)["state"]},
+                    {"save", saveJson(game, false)}};
+  // FNV-1a: the same text gives the same sum on every machine and build.
+  std::uint64_t sum = 14695981039346656037ULL;
+  for (const char c : jsonLine(all)) {
+    sum ^= static_cast<unsigned char>(c);
+    sum *= 1099511628211ULL;
+  }
+  char hex[17];
+  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(sum));
+  return hex;
+}
+
 // ---- Recorder
 
 Recorder::Recorder(Game& game, const std::string& path, float step)
-    : game_(game), path_(path), step_(step), out_(path, std::ios::trunc) {
+    : game_(game),
+      path_(path),
+      step_(step),
+      framesPerCheck_(std::max(1L, std::lround(1.0 / static_cast<double>(step)))),
+      out_(path, std::ios::trunc) {
   if (!out_) throw std::runtime_error("--record: cannot write '" + path + "'");
 }
 
@@ -546,9 +645,21 @@ Recorder* Recorder::of(Game& game) {
 
 void Recorder::start() {
   if (started_) return;
-  // The viewer's close and reward reach the ads network, not a control: it tells us of them.
   // First, as making the network reads the build settings, which may be at fault.
   sdk::AdsNetwork& ads = game_.service<Platform>().ads();
+  const json header = {{"format", kFormat},
+                       {"version", COVERPOINT_VERSION},
+                       {"seed", game_.options().seed},
+                       {"step", floatJson(step_)},
+                       {"save", saveJson(game_, true)}};
+  const std::string line = jsonLine(json{{"replay", header}});
+  if (line.size() > kMaxRecordingLine) {
+    // A replay would refuse the line: say so now rather than after the run.
+    throw std::runtime_error("--record: the save is too large to record (" +
+                             std::to_string(line.size()) + " bytes of header, at most " +
+                             std::to_string(kMaxRecordingLine) + ")");
+  }
+  // The viewer's close and reward reach the ads network, not a control: it tells us of them.
   ads.setViewerListener([this](sdk::AdsNetwork::ViewerAction a) {
     InputQueue::Feed feed(game_.engine().input());
     if (feed.recorder() == this) {
@@ -557,16 +668,7 @@ void Recorder::start() {
   });
   ads_ = &ads;
   started_ = true;
-  json save = json::object();
-  for (const auto& e : game_.settings().entries()) {
-    save[e.key] = e.type == SettingsStore::Entry::Type::Int ? json(e.i) : floatJson(e.f);
-  }
-  const json header = {{"format", kFormat},
-                       {"version", COVERPOINT_VERSION},
-                       {"seed", game_.options().seed},
-                       {"step", floatJson(step_)},
-                       {"save", save}};
-  out_ << json{{"replay", header}}.dump() << '\n';
+  out_ << line << '\n';
   game_.engine().input().setRecorder(this);
 }
 
@@ -578,7 +680,7 @@ bool Recorder::finish() {
   if (game_.engine().input().recorder() == this) game_.engine().input().setRecorder(nullptr);
   if (ads_) ads_->setViewerListener(nullptr);
   const json end = {{"frame", game_.engine().frameCount()}, {"state", stateJson(game_)["state"]}};
-  out_ << json{{"end", end}}.dump() << '\n';
+  out_ << jsonLine(json{{"end", end}}) << '\n';
   out_.flush();
   return static_cast<bool>(out_);
 }
@@ -590,7 +692,12 @@ void Recorder::write(const std::string& kind, json value) {
   const bool posted = engine.input().runningPosted();
   const std::uint64_t frame = posted ? engine.frameCount() - 1 : engine.frameCount();
   out_ << "{\"frame\":" << frame << (posted ? ",\"posted\":true" : "") << "," << json(kind).dump()
-       << ":" << value.dump() << "}\n";
+       << ":" << jsonLine(value) << "}\n";
+}
+
+void Recorder::frameEnded() {
+  const auto frame = static_cast<long long>(game_.engine().frameCount());
+  if (frame % framesPerCheck_ == 0) write("check", stateChecksum(game_));
 }
 
 void Recorder::pressed(Button& button, Button::Event event) {
@@ -645,6 +752,8 @@ void Recorder::pointed(glm::vec2 position) { write("pointer", pairJson(position)
 // ---- replay
 
 int runReplay(const ReplayRun& run, std::ostream& out, std::ostream& err) {
+  // Made first, so it is undone last: the save folder is gone before the signal is raised again.
+  const StopSignals signals;
   std::ifstream file(run.path);
   if (!file) {
     err << run.path << ": cannot open the recording\n";
@@ -657,6 +766,7 @@ int runReplay(const ReplayRun& run, std::ostream& out, std::ostream& err) {
     err << run.path << ":" << e.line << ": " << e.what() << '\n';
     return 1;
   }
+  if (StopSignals::stopped()) return 1;
   if (rec.version != COVERPOINT_VERSION) {
     err << run.path << ": recorded by coverpoint " << rec.version << ", this is coverpoint "
         << COVERPOINT_VERSION << ": a replay plays only on the version that recorded it\n";
@@ -693,7 +803,7 @@ int runReplay(const ReplayRun& run, std::ostream& out, std::ostream& err) {
     bool stopped = false;
     const auto step = [&] {
       engine.step(rec.step);
-      if (view && !view->afterFrame()) stopped = true;
+      if ((view && !view->afterFrame()) || StopSignals::stopped()) stopped = true;
     };
     for (const Input& in : rec.inputs) {
       while (engine.frameCount() < in.frame && failure.empty() && !stopped) step();
@@ -715,14 +825,15 @@ int runReplay(const ReplayRun& run, std::ostream& out, std::ostream& err) {
           << " the replay went another way than recorded: " << failure << '\n';
       return 1;
     }
+    if (StopSignals::stopped()) return 1;
     const json state = stateJson(game);
-    out << state.dump() << '\n';
+    out << jsonLine(state) << '\n';
     out.flush();
     if (stopped) return 0;
     if (view) view->ended();
     if (state["state"].dump() != rec.endState.dump()) {
       err << run.path << ": the replay ended in another state than recorded: "
-          << json{{"state", rec.endState}}.dump() << '\n';
+          << shownExcerpt(jsonLine(json{{"state", rec.endState}}), 2000) << '\n';
       return 1;
     }
     return 0;

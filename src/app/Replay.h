@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <fstream>
 #include <functional>
@@ -25,13 +26,26 @@ namespace cp::app {
 //   {"frame":118,"click":{"handler":"OnClickPlay","path":"Canvas/Main/Play","n":3}}
 //   {"frame":240,"look":{"delta":[1.25,-0.5],"n":0}}
 //   ...
+//   {"frame":60,"check":"5f1c0e9a2b3d4c71"}
+//   ...
 //   {"end":{"frame":2904,"state":{...what `print state` prints...}}}
 //
 // The header holds what the run started from: the version, the seed, the fixed step and the
 // save as it was before the first frame. Then every input that reached the game, in the order it
 // came, each with the number of frames stepped before it (an input fed from an event posted to
 // the frame's input phase says "posted"). The end line holds the frame the run ended on and its
-// final state. Floats are written so they read back to the same bits.
+// final state. Every second of the run's clock a check line carries a checksum of the game's
+// state, so a replay that goes another way stops where it parts, not only at the end. Floats are
+// written so they read back to the same bits.
+// The longest line a recording may hold (the header carries the whole save), and how many frames
+// a replay may play: between two lines as one script line may ask for, and in all a day at 60 Hz.
+inline constexpr std::size_t kMaxRecordingLine = std::size_t{1} << 20;
+inline constexpr long long kMaxReplayFrames = 24LL * 3600 * 60;
+
+// A checksum of what the game's state is: the scene, what `print state` shows and the save's
+// values (less the window's own), as 16 hex digits.
+std::string stateChecksum(Game& game);
+
 class Recorder : public InputRecorder {
  public:
   // Throws std::runtime_error when `path` cannot be written.
@@ -59,6 +73,7 @@ class Recorder : public InputRecorder {
   void looked(kit::PlayerInput& input, glm::vec2 delta) override;
   void touched(const std::vector<sdk::Touch>& touches) override;
   void pointed(glm::vec2 position) override;
+  void frameEnded() override;
 
  private:
   void write(const std::string& kind, nlohmann::json value);
@@ -66,6 +81,7 @@ class Recorder : public InputRecorder {
   Game& game_;
   std::string path_;
   float step_;
+  long long framesPerCheck_ = 1;
   std::ofstream out_;
   sdk::AdsNetwork* ads_ = nullptr;
   bool started_ = false;
@@ -95,6 +111,8 @@ struct ReplayRun {
 // the one recorded; 1, with one line on `err`, when the file is damaged (naming its line), was
 // recorded by another version, or the run went another way than recorded; 3 when the view
 // cannot open. A view closed early ends the replay with the state it had reached, exit code 0.
+// SIGINT or SIGTERM stops the replay after the frame under way; its save folder is removed and
+// the signal is raised again, so the caller sees the run killed by it.
 int runReplay(const ReplayRun& run, std::ostream& out, std::ostream& err);
 
 }  // namespace cp::app

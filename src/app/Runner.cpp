@@ -1,6 +1,7 @@
 #include "app/Runner.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 
@@ -10,6 +11,7 @@
 #include "flow/Platform.h"
 #include "menus/Catalogue.h"
 #include "mission/LevelCatalogue.h"
+#include "platform/prefs/SettingsStore.h"
 #include "scenes/Scenes.h"
 #include "state/Game.h"
 
@@ -28,6 +30,28 @@ void prepareGame(Game& game) {
 }
 
 namespace {
+
+// --record truncates its file at once: onto the run's own save (or the WAL or lock file beside
+// it) that would destroy the player's progress before the first frame.
+std::string recordOntoSave(const std::string& record, const std::filesystem::path& dataDir) {
+  namespace fs = std::filesystem;
+  const fs::path save =
+      (dataDir.empty() ? SettingsStore::defaultDirectory() : dataDir) / SettingsStore::kFileName;
+  std::error_code ec;
+  const fs::path target = fs::weakly_canonical(record, ec);
+  for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+    fs::path file = save;
+    file += suffix;
+    std::error_code same;
+    // A hard link or another spelling of the path is the same file too.
+    if (fs::equivalent(record, file, same) ||
+        (!ec && fs::weakly_canonical(file, same) == target && !same)) {
+      return "--record: '" + record + "' is the save file " + file.string() +
+             "; record into another file";
+    }
+  }
+  return {};
+}
 
 int play(Game& game, const RunOptions& options, bool window) {
   game.engine().step(options.step);  // the intro scene is up before anything else runs
@@ -60,6 +84,12 @@ int runGame(const RunOptions& options) {
   // Only real play opens addresses and the like on the desktop; scripted runs stay to themselves.
   go.headless = !(window && options.script.empty());
   go.logSink = [](std::string_view line) { std::cerr << line << '\n'; };
+  if (!options.record.empty()) {
+    if (const std::string why = recordOntoSave(options.record, go.dataDir); !why.empty()) {
+      std::cerr << "coverpoint: " << why << '\n';
+      return 2;
+    }
+  }
   try {
     Game game(go);
     // Made before the first frame, so its snapshot of the save is the one the run started from.
@@ -75,7 +105,8 @@ int runGame(const RunOptions& options) {
       if (code == 0) return 1;
     }
     // The store says, as it closes, which values stayed in memory; the exit status says so too.
-    if (!game.settings().flush() && code == 0) return kExitNotSaved;
+    // Closed here, so the status tells what its last try left, not what the try before it did.
+    if (!game.settings().close() && code == 0) return kExitNotSaved;
     return code;
   } catch (const std::exception& e) {
     std::cerr << "coverpoint: " << e.what() << '\n';

@@ -17,6 +17,7 @@
 #include "flow/Platform.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/TreeWalk.h"
+#include "platform/prefs/SettingsStore.h"
 #include "platform/ui/Pressable.h"
 #include "platform/ui/Slider.h"
 #include "state/Game.h"
@@ -65,6 +66,13 @@ void pressButton(ScriptContext& ctx, Button::Event event, const std::vector<std:
                       (arg ? " " + std::to_string(*arg) : std::string()));
   }
   b->fire(event);
+}
+
+// The rule `prefs set` holds keys to, so a script stores nothing the command line would refuse.
+void checkKey(const std::string& key) {
+  if (const std::string problem = SettingsStore::keyProblem(key); !problem.empty()) {
+    throw ScriptError("KEY: " + problem);
+  }
 }
 
 json objectJson(GameObject& go) {
@@ -132,46 +140,48 @@ void addCoreCommands(CommandTable& t) {
                }});
   t.push_back({"pref-int", "pref-int KEY VALUE", 2, 2,
                [](ScriptContext& c, const auto& a) {
+                 checkKey(a[0]);
                  c.game.settings().setInt(a[0], static_cast<int>(parseInt(a[1], "VALUE")));
                },
                true});
   t.push_back({"pref-float", "pref-float KEY VALUE", 2, 2,
                [](ScriptContext& c, const auto& a) {
+                 checkKey(a[0]);
                  c.game.settings().setFloat(a[0], parseFloat(a[1], "VALUE"));
                },
                true});
-  t.push_back({"print", "print scene|time|state|prefs|texts|ui|object NAME|log", 1, 2,
-               [](ScriptContext& c, const auto& a) {
-                 Engine& e = c.game.engine();
-                 const std::string& what = a[0];
-                 if (what != "object" && a.size() > 1) {
-                   throw ScriptError("print " + what + " takes no argument");
-                 }
-                 json out;
-                 if (what == "scene") {
-                   out = sceneJson(e);
-                 } else if (what == "time") {
-                   out = timeJson(e);
-                 } else if (what == "state") {
-                   out = stateJson(c.game);
-                 } else if (what == "prefs") {
-                   out = {{"prefs", prefsJson(c.game)}};
-                 } else if (what == "texts") {
-                   out = textsJson(e);
-                 } else if (what == "ui") {
-                   out = uiJson(e, {static_cast<float>(c.windowWidth),
-                                    static_cast<float>(c.windowHeight)});
-                 } else if (what == "log") {
-                   out = {{"log", c.game.log().takeNew()}};
-                 } else if (what == "object") {
-                   if (a.size() != 2) throw ScriptError("usage: print object NAME");
-                   out = objectJson(c.object(a[1]));
-                 } else {
-                   throw ScriptError("print: unknown item '" + what + "'");
-                 }
-                 c.out << out.dump() << '\n';
-                 c.out.flush();
-               }});
+  t.push_back(
+      {"print", "print scene|time|state|prefs|texts|ui|object NAME|log", 1, 2,
+       [](ScriptContext& c, const auto& a) {
+         Engine& e = c.game.engine();
+         const std::string& what = a[0];
+         if (what != "object" && a.size() > 1) {
+           throw ScriptError("print " + what + " takes no argument");
+         }
+         json out;
+         if (what == "scene") {
+           out = sceneJson(e);
+         } else if (what == "time") {
+           out = timeJson(e);
+         } else if (what == "state") {
+           out = stateJson(c.game);
+         } else if (what == "prefs") {
+           out = {{"prefs", prefsJson(c.game)}};
+         } else if (what == "texts") {
+           out = textsJson(e);
+         } else if (what == "ui") {
+           out = uiJson(e, {static_cast<float>(c.windowWidth), static_cast<float>(c.windowHeight)});
+         } else if (what == "log") {
+           out = {{"log", c.game.log().takeNew()}};
+         } else if (what == "object") {
+           if (a.size() != 2) throw ScriptError("usage: print object NAME");
+           out = objectJson(c.object(a[1]));
+         } else {
+           throw ScriptError("print: unknown item '" + what + "'");
+         }
+         c.out << jsonLine(out) << '\n';
+         c.out.flush();
+       }});
   t.push_back({"strip", "strip SECONDS DIR", 1, 2, [](ScriptContext& c, const auto& a) {
                  if (!c.screenshot) throw ScriptError("strip needs a window (run with --window)");
                  const float every = parseFloat(a[0], "SECONDS");
@@ -188,7 +198,8 @@ void addCoreCommands(CommandTable& t) {
                }});
   t.push_back({"quit", "quit", 0, 0, [](ScriptContext& c, const auto&) { c.quit = true; }});
   t.push_back({"screenshot", "screenshot FILE", 1, 1, [](ScriptContext& c, const auto& a) {
-                 if (!c.screenshot) throw ScriptError("screenshot needs a window (run with --window)");
+                 if (!c.screenshot)
+                   throw ScriptError("screenshot needs a window (run with --window)");
                  c.screenshot(a[0]);
                }});
 }
@@ -223,28 +234,6 @@ const CommandTable& commandTable() {
   return table;
 }
 
-namespace {
-
-// Reads up to the next newline, keeping at most kMaxScriptLine bytes: a file with no newline in
-// it (/dev/zero) must not be taken in whole. False at the end of the file.
-bool readLine(std::istream& in, std::string& line, bool& tooLong) {
-  line.clear();
-  tooLong = false;
-  bool any = false;
-  for (int c; (c = in.get()) != std::char_traits<char>::eof();) {
-    any = true;
-    if (c == '\n') return true;
-    if (line.size() == kMaxScriptLine) {
-      tooLong = true;
-      return true;
-    }
-    line += static_cast<char>(c);
-  }
-  return any;
-}
-
-}  // namespace
-
 int runScript(ScriptContext& ctx, const std::string& path, std::ostream& err) {
   std::ifstream in(path);
   if (!in) {
@@ -254,10 +243,10 @@ int runScript(ScriptContext& ctx, const std::string& path, std::ostream& err) {
   std::string line;
   int number = 0;
   bool tooLong = false;
-  while (!ctx.quit && readLine(in, line, tooLong)) {
+  while (!ctx.quit && readLimitedLine(in, line, kMaxScriptLine, tooLong)) {
     ++number;
     if (tooLong) {
-      err << path << ":" << number << ": the line is longer than " << kMaxScriptLine << " bytes\n";
+      err << path << ":" << number << ": " << tooLongMessage(kMaxScriptLine) << '\n';
       return 1;
     }
     try {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <istream>
 
 namespace cp::app {
 
@@ -30,6 +31,82 @@ long parseInt(const std::string& text, const char* what) {
     throw ScriptError(std::string(what) + " must be a whole number, got '" + text + "'");
   }
   return v;
+}
+
+bool readLimitedLine(std::istream& in, std::string& line, std::size_t limit, bool& tooLong) {
+  line.clear();
+  tooLong = false;
+  bool any = false;
+  for (int c; (c = in.get()) != std::char_traits<char>::eof();) {
+    any = true;
+    if (c == '\n') return true;
+    if (line.size() == limit) {
+      tooLong = true;
+      return true;
+    }
+    line += static_cast<char>(c);
+  }
+  return any;
+}
+
+std::string tooLongMessage(std::size_t limit) {
+  return "the line is longer than " + std::to_string(limit) + " bytes";
+}
+
+namespace {
+
+// The length of the well-formed UTF-8 sequence at the start of `text`, 0 when there is none.
+std::size_t utf8Length(std::string_view text) {
+  const auto c = static_cast<unsigned char>(text[0]);
+  std::size_t extra = 0;
+  std::uint32_t code = 0;
+  std::uint32_t lowest = 0;
+  if (c < 0x80) return 1;
+  if ((c & 0xe0) == 0xc0) {
+    extra = 1, lowest = 0x80, code = c & 0x1f;
+  } else if ((c & 0xf0) == 0xe0) {
+    extra = 2, lowest = 0x800, code = c & 0x0f;
+  } else if ((c & 0xf8) == 0xf0) {
+    extra = 3, lowest = 0x10000, code = c & 0x07;
+  } else {
+    return 0;
+  }
+  if (text.size() <= extra) return 0;
+  for (std::size_t k = 1; k <= extra; ++k) {
+    const auto next = static_cast<unsigned char>(text[k]);
+    if ((next & 0xc0) != 0x80) return 0;
+    code = (code << 6) | (next & 0x3f);
+  }
+  if (code < lowest || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff)) return 0;
+  return extra + 1;
+}
+
+}  // namespace
+
+std::string shownExcerpt(std::string_view text, std::size_t limit) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  std::size_t i = 0;
+  while (i < text.size() && out.size() < limit) {
+    const auto u = static_cast<unsigned char>(text[i]);
+    const std::size_t n = utf8Length(text.substr(i));
+    if (n == 0 || u < 0x20 || u == 0x7f || u == '\\') {
+      out += '\\';
+      if (u == '\\') {
+        out += '\\';
+      } else {
+        out += 'x';
+        out += kHex[u >> 4];
+        out += kHex[u & 0xf];
+      }
+      ++i;
+    } else {
+      out.append(text.substr(i, n));
+      i += n;
+    }
+  }
+  if (i < text.size()) out += "...";
+  return out;
 }
 
 std::vector<std::string> splitWords(const std::string& line) {

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstddef>
+#include <iosfwd>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace cp::app {
@@ -20,5 +23,16 @@ std::vector<std::string> splitWords(const std::string& line);
 // `what`. The prefs command parses its values with these too.
 float parseFloat(const std::string& text, const char* what);
 long parseInt(const std::string& text, const char* what);
+
+// Reads up to the next newline, keeping at most `limit` bytes: a file with no newline in it
+// (/dev/zero) or one huge line is never taken in whole. `tooLong` says the line went past the
+// limit, which the caller reports as "the line is longer than N bytes" (tooLongMessage) and stops;
+// the rest of that line is left unread. False at the end of the file.
+bool readLimitedLine(std::istream& in, std::string& line, std::size_t limit, bool& tooLong);
+std::string tooLongMessage(std::size_t limit);
+
+// Text from a file, shown in a message: at most `limit` bytes, control bytes and bytes that are not
+// UTF-8 escaped as \xHH, so a message stays one short, printable line whatever the file holds.
+std::string shownExcerpt(std::string_view text, std::size_t limit = 60);
 
 }  // namespace cp::app

@@ -68,6 +68,10 @@ inline constexpr std::array kFixedIntKeys = {
     kSelectedPlayed, kUnlockLevel, kPolicyStatus,    kPowerUps, kRateUs,          kWindowWidth,
     kWindowHeight,   kFullscreen,  kVsync,           kShadows,  kOnScreenControls};
 inline constexpr std::array kFixedFloatKeys = {kSenstivitySlider, kVolumeSlider};
+// The keys the window writes of itself (a resize, a mode switch), not the game on any input: a
+// headless replay of a windowed run never writes them.
+inline constexpr std::array kWindowKeys = {kWindowWidth, kWindowHeight, kFullscreen, kVsync,
+                                           kShadows};
 
 // True for a name the game already stores something under: a fixed key, or "Stars" followed by
 // digits. A catalogue name that is one would share its value with that key.

@@ -3,11 +3,14 @@
 #include <sys/wait.h>
 
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/prefs/SettingsStore.h"
@@ -85,8 +88,9 @@ TEST(Cli, ABadDataFileStopsTheRunNamingTheFile) {
   const auto data = dir.path() / "data";
   std::filesystem::copy(COVERPOINT_SOURCE_DATA, data, std::filesystem::copy_options::recursive);
   std::ofstream(data / "catalogue" / "guns.json") << "{";
-  const Result r = runCoverpoint("COVERPOINT_DATA=" + data.string(), true, "--headless --seconds 1 --data-dir " +
-                                 (dir.path() / "save").string());
+  const Result r =
+      runCoverpoint("COVERPOINT_DATA=" + data.string(), true,
+                    "--headless --seconds 1 --data-dir " + (dir.path() / "save").string());
   EXPECT_EQ(r.code, 1) << r.out;
   EXPECT_NE(r.out.find("catalogue/guns.json"), std::string::npos) << r.out;
 }
@@ -100,7 +104,10 @@ void makeNewerSave(const std::filesystem::path& dir) {
   }
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open((dir / "settings.db").c_str(), &db), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(db, "PRAGMA user_version = 9", nullptr, nullptr, nullptr), SQLITE_OK);
+  // A later format keeps the three columns and adds its own.
+  ASSERT_EQ(sqlite3_exec(db, "ALTER TABLE settings ADD COLUMN changed; PRAGMA user_version = 9",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
   sqlite3_close(db);
 }
 
@@ -133,6 +140,66 @@ TEST(Cli, PrefsSetExits4WithOneLineWhenTheValueDoesNotReachTheFile) {
                           (dir.path() / "settings.db").string() +
                           ": another program is holding the save file\n");
   EXPECT_EQ(runCoverpoint(d + "prefs get CurrentCash").out, "1\n");
+}
+
+// The lock is let go while the command runs: its write misses the file, and the last try as the
+// store closes lands. The command says what the file holds at its end, not what the write found.
+TEST(Cli, PrefsSetSaysWhatTheFileHoldsWhenItEnds) {
+  cp::test::TempDir dir;
+  const std::string d = "--data-dir " + dir.path().string() + " ";
+  ASSERT_EQ(runCoverpoint(d + "prefs set CurrentCash 1").code, 0);
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open((dir.path() / "settings.db").c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  std::thread release([db] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(350));
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+  });
+  const Result set = runCoverpoint(d + "prefs set CurrentCash 2", true);
+  release.join();
+  sqlite3_close(db);
+  EXPECT_EQ(set.code, 0) << set.out;
+  EXPECT_EQ(set.out.find("was not saved"), std::string::npos) << set.out;
+  EXPECT_EQ(runCoverpoint(d + "prefs get CurrentCash").out, "2\n");
+}
+
+// A listing or a look-up where there is no save makes nothing on the disk.
+TEST(Cli, PrefsReadsOfAMissingSaveCreateNothing) {
+  cp::test::TempDir dir;
+  const std::filesystem::path missing = dir.path() / "nowhere" / "coverpoint";
+  const Result list = runCoverpoint("--data-dir " + missing.string() + " prefs list", true);
+  EXPECT_EQ(list.code, 0) << list.out;
+  EXPECT_EQ(list.out, "{}\n");
+  const Result get = runCoverpoint("--data-dir " + missing.string() + " prefs get CurrentCash");
+  EXPECT_EQ(get.code, 1);
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "nowhere"));
+}
+
+// A picture that cannot be written in full is an error, and leaves no part of itself behind: on a
+// device that is always full, and on a disk that fills midway (a file-size limit of 512 bytes).
+TEST(Cli, ALevelMapThatCannotBeWrittenFailsAndLeavesNoFile) {
+  const Result full = runCoverpoint("levels map 30 /dev/full", true);
+  EXPECT_EQ(full.code, 1);
+  EXPECT_EQ(full.out, "coverpoint: levels map: cannot write /dev/full: No space left on device\n");
+
+  cp::test::TempDir dir;
+  const std::filesystem::path file = dir.path() / "map.png";
+  const Result cut =
+      runCoverpoint("trap '' XFSZ; ulimit -f 1;", true, "levels map 30 " + file.string());
+  EXPECT_EQ(cut.code, 1) << cut.out;
+  EXPECT_NE(cut.out.find("cannot write " + file.string() + ": File too large"), std::string::npos)
+      << cut.out;
+  EXPECT_FALSE(std::filesystem::exists(file)) << "a partial picture is left";
+  // An older picture at the path is replaced whole or not at all: here, not at all.
+  std::ofstream(file) << "old";
+  EXPECT_EQ(
+      runCoverpoint("trap '' XFSZ; ulimit -f 1;", true, "levels map 30 " + file.string()).code, 1);
+  std::ifstream old(file);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(old), {}), "old");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1)
+      << "a partial picture is left beside it";
+  EXPECT_EQ(runCoverpoint("levels map 30 " + file.string()).code, 0);
+  EXPECT_GT(std::filesystem::file_size(file), 1000u);
 }
 
 TEST(Cli, PrefsListPrintsAKeyThatIsNotUtf8) {

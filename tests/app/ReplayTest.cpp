@@ -1,4 +1,9 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <bit>
 #include <cmath>
@@ -16,6 +21,8 @@
 
 #include "app/JsonOut.h"
 #include "menus/ProgramRun.h"
+#include "platform/engine/Log.h"
+#include "platform/prefs/SettingsStore.h"
 #include "support/TempDir.h"
 
 namespace cp::app {
@@ -176,10 +183,12 @@ TEST_F(Replays, WatchingAndClosingAdsAreRecorded) {
   std::erase_if(
       all, [](const std::string& l) { return l.find(R"("ad":"reward")") != std::string::npos; });
   write(file("ads.rec"), all);
+  // Without the reward the player stays dead: the next second's checksum parts from the record.
   const Outcome unwatched = run({"--replay", file("ads.rec")});
   EXPECT_EQ(unwatched.code, 1);
-  ASSERT_EQ(unwatched.out.size(), 1u);
-  EXPECT_EQ(json::parse(unwatched.out[0])["state"]["_playerKilled"], true);
+  EXPECT_TRUE(unwatched.out.empty());
+  EXPECT_NE(unwatched.err.find("the game's state differs from the recorded one"), std::string::npos)
+      << unwatched.err;
 }
 
 TEST_F(Replays, AReplayNeverTouchesThePlayersSave) {
@@ -237,6 +246,196 @@ TEST_F(Replays, ADamagedRecordingNamesItsLine) {
     EXPECT_EQ(r.code, 1) << c.what;
     EXPECT_TRUE(r.out.empty()) << c.what << ": nothing is played from a damaged file";
     EXPECT_NE(r.err.find(path + c.expected), std::string::npos) << c.what << ": " << r.err;
+  }
+}
+
+// Files that would have a replay read or play without end: each is refused with its line before
+// a frame is played, and the message quotes no more than a short piece of the file.
+TEST_F(Replays, ARecordingBeyondTheLimitsIsRefusedBeforePlaying) {
+  ASSERT_EQ(record("b.rec", {"--seconds", "0.2"}).code, 0);
+  const auto good = lines(file("b.rec"));
+  ASSERT_GE(good.size(), 2u);
+  const std::string header = good.front();
+  const auto end = [](const std::string& frame) {
+    return R"({"end":{"frame":)" + frame + R"(,"state":{}}})";
+  };
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string expected;
+  };
+  const std::string longLine = "{\"frame\":1,\"pointer\":[\"" + std::string(3 << 20, 'x') + "\"]}";
+  const std::vector<Case> cases = {
+      {"a line with no end", header + "\n" + std::string(3 << 20, 'x'),
+       ":2: the line is longer than 1048576 bytes"},
+      {"a huge line", header + "\n" + longLine + "\n" + end("2") + "\n",
+       ":2: the line is longer than 1048576 bytes"},
+      {"an end frame past the longest replay", header + "\n" + end("9223372036854775807") + "\n",
+       ":2: the end line \"frame\" must be a whole number from 0 to 5184000"},
+      {"an input frame past the longest replay",
+       header + "\n" + R"({"frame":1000000000000,"pointer":[1.0,2.0]})" + "\n" + end("1") + "\n",
+       ":2: the line \"frame\" must be a whole number from 0 to 5184000"},
+      {"a gap between inputs longer than a script may wait",
+       header + "\n" + R"({"frame":216001,"pointer":[1.0,2.0]})" + "\n" + end("216001") + "\n",
+       ":2: frame 216001 is more than 216000 frames after frame 0 before it"},
+      {"a gap before the end", header + "\n" + end("500000") + "\n",
+       ":2: frame 500000 is more than 216000 frames after frame 0 before it"},
+  };
+  for (const Case& c : cases) {
+    const std::string path = file("bounds.rec", c.text);
+    const Outcome r = run({"--replay", path});
+    EXPECT_EQ(r.code, 1) << c.what;
+    EXPECT_TRUE(r.out.empty()) << c.what;
+    EXPECT_NE(r.err.find(path + c.expected), std::string::npos) << c.what << ": " << r.err;
+    EXPECT_LT(r.err.size(), 1000u) << c.what << ": the message echoes the file";
+  }
+  // The zero device has no newline at all, and no end.
+  const Outcome zero = run({"--replay", "/dev/zero"});
+  EXPECT_EQ(zero.code, 1);
+  EXPECT_NE(zero.err.find("/dev/zero:1: the line is longer than 1048576 bytes"), std::string::npos)
+      << zero.err.substr(0, 300);
+  EXPECT_LT(zero.err.size(), 1000u);
+}
+
+// A recording whose input was changed parts from the recorded run at the next second's checksum,
+// not only at the end: the slider writes the sensitivity, which the state's checksum covers.
+TEST_F(Replays, ARecordingWithAChangedInputStopsAtTheNextChecksum) {
+  const char* script = "to-mission 1\nslide SenstivitySlider 0.7\nwait 2\nprint state\n";
+  ASSERT_EQ(record("c.rec", {"--script", file("c.script", script)}).code, 0);
+  auto all = lines(file("c.rec"));
+  ASSERT_TRUE(holds(all, "check")) << "the recording carries no checksum";
+  std::size_t slide = 0;
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    if (all[i].find("\"slide\"") != std::string::npos) slide = i;
+  }
+  ASSERT_GT(slide, 0u);
+  std::size_t check = slide + 1;
+  while (check < all.size() && all[check].find("\"check\"") == std::string::npos) ++check;
+  ASSERT_LT(check, all.size());
+  const std::uint64_t checkFrame = json::parse(all[check])["frame"];
+  ASSERT_EQ(run({"--replay", file("c.rec")}).code, 0) << "the recording replays as it was";
+
+  json changed = json::parse(all[slide]);
+  changed["slide"]["value"] = 0.2;
+  all[slide] = changed.dump();
+  write(file("c.rec"), all);
+  const Outcome r = run({"--replay", file("c.rec")});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_TRUE(r.out.empty());
+  EXPECT_NE(r.err.find(":" + std::to_string(check + 1) + ": at frame " +
+                       std::to_string(checkFrame) + " the replay went another way"),
+            std::string::npos)
+      << r.err;
+  EXPECT_NE(r.err.find("the game's state differs from the recorded one"), std::string::npos)
+      << r.err;
+
+  // A damaged checksum is caught as a damaged line.
+  all = lines(file("c.rec"));
+  all[check] = R"({"frame":)" + std::to_string(checkFrame) + R"(,"check":"not hex"})";
+  write(file("c.rec"), all);
+  const Outcome bad = run({"--replay", file("c.rec")});
+  EXPECT_EQ(bad.code, 1);
+  EXPECT_NE(bad.err.find(":" + std::to_string(check + 1) + ": the line \"check\" must be 16 hex"),
+            std::string::npos)
+      << bad.err;
+}
+
+// Recording into the save itself would empty it before the first frame.
+TEST_F(Replays, ARecordingOntoTheSaveIsRefused) {
+  ASSERT_EQ(run({"prefs", "set", "CurrentCash", "777", "--data-dir", save()}).code, 0);
+  const fs::path db = fs::path(save()) / "settings.db";
+  fs::create_hard_link(db, dir.path() / "linked.db");
+  for (const std::string& target : {db.string(), db.string() + "-wal", db.string() + "-shm",
+                                    (fs::path(save()) / ".." / "save" / "settings.db").string(),
+                                    (dir.path() / "linked.db").string()}) {
+    const Outcome r =
+        run({"--headless", "--seconds", "0.1", "--data-dir", save(), "--record", target});
+    EXPECT_EQ(r.code, 2) << target;
+    EXPECT_NE(r.err.find("is the save file"), std::string::npos) << target << ": " << r.err;
+  }
+  const Outcome kept = run({"prefs", "get", "CurrentCash", "--data-dir", save()});
+  ASSERT_EQ(kept.out.size(), 1u) << kept.err;
+  EXPECT_EQ(kept.out[0], "777");
+}
+
+// A script may set only the keys `prefs set` takes, so every stored key prints and records.
+TEST_F(Replays, AScriptKeyThatPrefsSetRefusesIsRefusedToo) {
+  for (const std::string& line :
+       {std::string("pref-int K\xff 1\n"), std::string("pref-float \"\" 1\n"),
+        "pref-int " + std::string(300, 'k') + " 1\n"}) {
+    const Outcome r = record("k.rec", {"--script", file("k.script", line)});
+    EXPECT_EQ(r.code, 1) << line;
+    EXPECT_NE(r.err.find("k.script:1: KEY: the key"), std::string::npos) << r.err;
+  }
+}
+
+// A key another program stored that is not UTF-8: the save's listing, a script's print and a
+// recording all go on, with the key shown replaced.
+TEST_F(Replays, AStoredKeyThatIsNotUtf8NeverStopsJsonOutput) {
+  {
+    // The store itself takes any key: another program (or an older build) may have written one.
+    Log log;
+    SettingsStore store(save(), log);
+    ASSERT_TRUE(store.setInt("K\xff", 1));
+  }
+  const Outcome r = record("u.rec", {"--script", file("u.script", "pref-int Ok 2\nprint prefs\n")});
+  ASSERT_EQ(r.code, 0) << r.err;
+  ASSERT_EQ(r.out.size(), 1u);
+  const json prefs = json::parse(r.out[0])["prefs"];
+  EXPECT_EQ(prefs["Ok"], 2);
+  EXPECT_EQ(prefs["K\xef\xbf\xbd"], 1);
+  EXPECT_EQ(json::parse(lines(file("u.rec")).front())["replay"]["save"]["K\xef\xbf\xbd"], 1);
+  const Outcome replayed = run({"--replay", file("u.rec")});
+  EXPECT_EQ(replayed.code, 0) << replayed.err;
+  const Outcome listed = run({"prefs", "list", "--data-dir", save()});
+  EXPECT_EQ(listed.code, 0) << listed.err;
+}
+
+// Stopped by a signal, a replay still removes its throwaway save, and dies of the signal.
+TEST_F(Replays, ASignalledReplayRemovesItsSaveFolder) {
+  ASSERT_EQ(record("s.rec", {"--seconds", "0.1"}).code, 0);
+  auto all = lines(file("s.rec"));
+  // Long enough to be under way when the signal comes: the longest replay there may be, of
+  // nothing but the pointer moving.
+  all.pop_back();
+  for (long long frame = 200000; frame < 5000000; frame += 200000) {
+    all.push_back(R"({"frame":)" + std::to_string(frame) + R"(,"pointer":[1.0,2.0]})");
+  }
+  all.push_back(R"({"end":{"frame":5000000,"state":{}}})");
+  write(file("s.rec"), all);
+  const fs::path tmp = dir.path() / "tmp";
+  fs::create_directories(tmp);
+  for (const int signal : {SIGTERM, SIGINT}) {
+    const std::string env = "TMPDIR=" + tmp.string();
+    const std::string program = COVERPOINT_BINARY;
+    const std::string path = file("s.rec");
+    std::vector<char*> argv = {const_cast<char*>(program.c_str()), const_cast<char*>("--replay"),
+                               const_cast<char*>(path.c_str()), nullptr};
+    std::vector<char*> envp;
+    for (char** e = environ; *e; ++e) envp.push_back(*e);
+    envp.push_back(const_cast<char*>(env.c_str()));
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    // Its save folder shows once the replay's game is being built.
+    const auto saveFolder = [&] {
+      for (const auto& entry : fs::directory_iterator(tmp)) {
+        if (entry.path().filename().string().starts_with("coverpoint-replay-")) return true;
+      }
+      return false;
+    };
+    for (int i = 0; i < 2000 && !saveFolder(); ++i) usleep(5000);
+    ASSERT_TRUE(saveFolder()) << "the replay made no save folder";
+    kill(pid, signal);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "status " << status;
+    EXPECT_FALSE(saveFolder()) << "signal " << signal << " left the save folder behind";
   }
 }
 

@@ -1,9 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sstream>
-
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "app/ScriptDriver.h"
 #include "platform/ui/Button.h"
@@ -87,7 +86,8 @@ TEST_F(DriverFixture, ErrorsNameTheFileAndLineAndStopTheRun) {
   };
   const Case cases[] = {
       {"wait 0.1\nexplode\n", ":2: unknown command 'explode'"},
-      {"click OnClickLevelBtn 2\n", ":1: no active, interactable button bound to OnClickLevelBtn 2"},
+      {"click OnClickLevelBtn 2\n",
+       ":1: no active, interactable button bound to OnClickLevelBtn 2"},
       {"print object Label\n", ":1: 'Label' is ambiguous"},
       {"slide Nowhere 0.5\n", ":1: no object named 'Nowhere'"},
       {"slide Title 0.5\n", ":1: 'Canvas/Title' has no slider"},

@@ -39,7 +39,10 @@ TEST(SaveNotice, ASaveThatCannotBeWrittenIsSaidOnEveryMenuFromTheStart) {
   }
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open((save.path() / "settings.db").c_str(), &db), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(db, "PRAGMA user_version = 7", nullptr, nullptr, nullptr), SQLITE_OK);
+  // A later format: its own column after the three every format keeps.
+  ASSERT_EQ(sqlite3_exec(db, "ALTER TABLE settings ADD COLUMN changed; PRAGMA user_version = 7",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
   sqlite3_close(db);
 
   test::MenuGame g(save.path());

@@ -1,5 +1,7 @@
 #include "platform/data/DataField.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -36,7 +38,40 @@ const std::string& DataField::file() const { return document_->file(); }
 std::string DataField::memberPath(const std::string& parent, std::string_view key) {
   std::string path = parent;
   if (!path.empty()) path += '.';
-  path += key;
+  const auto plain = [](std::string_view k) {
+    if (k.empty() || std::isdigit(static_cast<unsigned char>(k.front()))) return false;
+    return std::all_of(k.begin(), k.end(), [](char c) {
+      return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+    });
+  };
+  if (plain(key)) {
+    path += key;
+    return path;
+  }
+  // Any other name (empty, with spaces, dots or control bytes) is quoted as JSON writes it, so
+  // the message always names a field and stays one line a terminal shows as it is.
+  static constexpr char kHex[] = "0123456789abcdef";
+  path += '"';
+  for (const char c : key) {
+    const auto u = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      path += '\\';
+      path += c;
+    } else if (c == '\n') {
+      path += "\\n";
+    } else if (c == '\t') {
+      path += "\\t";
+    } else if (c == '\r') {
+      path += "\\r";
+    } else if (u < 0x20 || u == 0x7f) {
+      path += "\\u00";
+      path += kHex[u >> 4];
+      path += kHex[u & 0xf];
+    } else {
+      path += c;
+    }
+  }
+  path += '"';
   return path;
 }
 

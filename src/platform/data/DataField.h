@@ -52,6 +52,8 @@ class DataField {
   bool boolOr(std::string_view key, bool fallback) const;
 
   // How paths are spelled: "steps" + "cover" gives "steps.cover", then item 2 "steps.cover[2]".
+  // A name that is not a plain identifier is quoted and escaped as JSON has it: "" for the empty
+  // name, "a b", "x\n\u0000y".
   static std::string memberPath(const std::string& parent, std::string_view key);
   static std::string itemPath(const std::string& parent, std::size_t index);
 

@@ -2,6 +2,7 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Engine.h"
+#include "platform/input/InputRecorder.h"
 
 namespace cp {
 
@@ -18,6 +19,11 @@ void InputQueue::beginFrame() {
   for (auto& event : running_) event();
   runningPosted_ = false;
   running_.clear();
+}
+
+void InputQueue::leaveFrame() {
+  inFrame_ = false;
+  if (recorder_) recorder_->frameEnded();
 }
 
 }  // namespace cp

@@ -63,7 +63,7 @@ class InputQueue {
   void enterFrame() { inFrame_ = true; }
   void beginFrame();
   void endFrame() { touch_.endFrame(); }
-  void leaveFrame() { inFrame_ = false; }
+  void leaveFrame();
 
  private:
   InputRecorder* enter() {

@@ -35,6 +35,8 @@ class InputRecorder {
   virtual void looked(kit::PlayerInput& input, glm::vec2 delta) = 0;
   virtual void touched(const std::vector<sdk::Touch>& touches) = 0;
   virtual void pointed(glm::vec2 position) = 0;
+  // After every frame, once all of it has run: a recording notes here what the frame left.
+  virtual void frameEnded() {}
 };
 
 }  // namespace cp

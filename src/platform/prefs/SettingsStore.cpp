@@ -56,6 +56,9 @@ constexpr int kOpenBusyTimeoutMs = 5000;
 // The worker thread may wait: nobody is waiting for it. But it holds the save lock through a
 // retry, so a retry gives up at once when the file is locked, and tries again later.
 constexpr int kCheckpointBusyMs = 2000;
+// Opening again a file that could not be opened at first: the worker may wait a little, but not
+// so long that the store's close waits on it.
+constexpr int kOpenRetryBusyMs = 500;
 
 // No CHECK on the type: a row that breaks one fails SQLite's integrity check, which would send the
 // whole file aside for one bad row. Rows are checked one by one as they load instead.
@@ -84,22 +87,53 @@ using Type = SettingsStore::Entry::Type;
 
 const char* typeName(Type type) { return type == Type::Int ? "int" : "float"; }
 
-// Keys are arbitrary text; keep a log line one readable line whatever they hold.
+// The length of the well-formed UTF-8 sequence `text` starts with; 0 when it starts with none.
+std::size_t utf8Length(std::string_view text) {
+  const auto c = static_cast<unsigned char>(text[0]);
+  std::size_t extra = 0;
+  std::uint32_t lowest = 0;
+  std::uint32_t code = 0;
+  if (c < 0x80) return 1;
+  if ((c & 0xe0) == 0xc0) {
+    extra = 1, lowest = 0x80, code = c & 0x1f;
+  } else if ((c & 0xf0) == 0xe0) {
+    extra = 2, lowest = 0x800, code = c & 0x0f;
+  } else if ((c & 0xf8) == 0xf0) {
+    extra = 3, lowest = 0x10000, code = c & 0x07;
+  } else {
+    return 0;
+  }
+  if (text.size() <= extra) return 0;
+  for (std::size_t k = 1; k <= extra; ++k) {
+    const auto next = static_cast<unsigned char>(text[k]);
+    if ((next & 0xc0) != 0x80) return 0;
+    code = (code << 6) | (next & 0x3f);
+  }
+  if (code < lowest || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff)) return 0;
+  return extra + 1;
+}
+
+// Keys are arbitrary bytes; keep a log line one readable line of UTF-8 whatever they hold.
 std::string quote(std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
   std::string out = "\"";
-  for (const char c : text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const char c = text[i];
     const auto u = static_cast<unsigned char>(c);
+    const std::size_t n = utf8Length(text.substr(i));
     if (c == '"' || c == '\\') {
       out += '\\';
       out += c;
-    } else if (u < 0x20 || u == 0x7f) {
-      static constexpr char kHex[] = "0123456789abcdef";
+    } else if (n == 0 || u < 0x20 || u == 0x7f) {
       out += "\\x";
       out += kHex[u >> 4];
       out += kHex[u & 0xf];
     } else {
-      out += c;
+      out.append(text.substr(i, n));
+      i += n;
+      continue;
     }
+    ++i;
   }
   out += '"';
   return out;
@@ -202,14 +236,69 @@ int queryInt(sqlite3* db, const char* sql, int& out) {
 enum class Check { Ok, Fresh, NotAStore, Failed, Busy };
 
 struct FileShape {
-  int version = 0;
+  int version = 0;        // the format the file is of, as its tables show
+  int storedVersion = 0;  // the format its header says (user_version), which a flip may change
   bool checksums = false;
+  bool outOfOrder = false;  // rows readable one by one, but the table's order is broken
 };
 
 Check failedWith(sqlite3* db, int rc, std::string& why) {
   why = describe(db, rc);
   if (meansBusy(rc)) return Check::Busy;
   return meansNotAStore(rc) ? Check::NotAStore : Check::Failed;
+}
+
+// The file's tables, as they tell which format it is: 1 (key, type, value), 2 (also the
+// checksum, and the table of damaged rows), `kNewer` (the first columns of a later format, more
+// after them), 0 with `why` when they are none of these. `foreign` names an object the game
+// never makes (a trigger, a view, another table or index), "" when there is none.
+constexpr int kNewer = 1000;
+
+int readLayout(sqlite3* db, std::string& foreign, std::string& why, int& rc) {
+  foreign.clear();
+  {
+    Statement objects(db, "SELECT type, name, tbl_name FROM sqlite_schema ORDER BY rowid");
+    rc = objects.prepared();
+    if (rc != SQLITE_OK) return 0;
+    while ((rc = objects.step()) == SQLITE_ROW) {
+      const auto text = [&](int column) {
+        const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(objects.get(), column));
+        return std::string(t ? t : "");
+      };
+      const std::string type = text(0);
+      const std::string name = text(1);
+      const std::string table = text(2);
+      const bool ours = table == "settings" || table == "damaged_settings";
+      // SQLite's own: the index of a key, and the statistics an ANALYZE run by hand leaves.
+      const bool known = (type == "table" && name == table && ours) ||
+                         (type == "index" && ours && name.starts_with("sqlite_autoindex_")) ||
+                         (type == "table" && name.starts_with("sqlite_stat"));
+      if (!known && foreign.empty()) foreign = type + " " + quote(name);
+    }
+    if (rc != SQLITE_DONE) return 0;
+    rc = SQLITE_OK;
+  }
+  Statement columns(db, "SELECT name, pk FROM pragma_table_info('settings') ORDER BY cid");
+  rc = columns.prepared();
+  if (rc != SQLITE_OK) return 0;
+  std::vector<std::pair<std::string, int>> found;
+  while ((rc = columns.step()) == SQLITE_ROW) {
+    const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(columns.get(), 0));
+    found.emplace_back(name ? name : "", sqlite3_column_int(columns.get(), 1));
+  }
+  if (rc != SQLITE_DONE) return 0;
+  rc = SQLITE_OK;
+  const std::vector<std::pair<std::string, int>> first = {{"key", 1}, {"type", 0}, {"value", 0}};
+  std::vector<std::pair<std::string, int>> second = first;
+  second.emplace_back("checksum", 0);
+  if (found == first) return 1;
+  if (found == second) return 2;
+  // A newer build may have added columns of its own; it keeps these three.
+  if (found.size() > second.size() && std::equal(first.begin(), first.end(), found.begin())) {
+    return kNewer;
+  }
+  why = found.empty() ? "it has no settings table" : "its settings table has the wrong columns";
+  return 0;
 }
 
 // Reads, and changes nothing: a file that turns out to belong to someone else is left exactly as
@@ -242,7 +331,7 @@ Check checkFile(sqlite3* db, std::string& why, FileShape& shape) {
   int applicationId = 0;
   int rc = queryInt(db, "SELECT count(*) FROM sqlite_schema", objects);
   if (rc == SQLITE_OK) rc = queryInt(db, "PRAGMA application_id", applicationId);
-  if (rc == SQLITE_OK) rc = queryInt(db, "PRAGMA user_version", shape.version);
+  if (rc == SQLITE_OK) rc = queryInt(db, "PRAGMA user_version", shape.storedVersion);
   if (rc != SQLITE_OK) return failedWith(db, rc, why);
   if (objects == 0 && applicationId == 0) return Check::Fresh;
   if (applicationId != kApplicationId) {
@@ -250,29 +339,35 @@ Check checkFile(sqlite3* db, std::string& why, FileShape& shape) {
           std::to_string(applicationId) + ")";
     return Check::NotAStore;
   }
-  Statement columns(db, "SELECT name, pk FROM pragma_table_info('settings') ORDER BY cid");
-  if (columns.prepared() != SQLITE_OK) return failedWith(db, columns.prepared(), why);
-  std::vector<std::pair<std::string, int>> found;
-  while ((rc = columns.step()) == SQLITE_ROW) {
-    const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(columns.get(), 0));
-    found.emplace_back(name ? name : "", sqlite3_column_int(columns.get(), 1));
-  }
-  if (rc != SQLITE_DONE) return failedWith(db, rc, why);
-  const std::vector<std::pair<std::string, int>> first = {{"key", 1}, {"type", 0}, {"value", 0}};
-  std::vector<std::pair<std::string, int>> withChecksum = first;
-  withChecksum.emplace_back("checksum", 0);
-  shape.checksums = found == withChecksum;
-  // A newer build may have added columns of its own; it keeps these three.
-  const bool newerShape = shape.version > kSchemaVersion && found.size() >= first.size() &&
-                          std::equal(first.begin(), first.end(), found.begin());
-  if (found != first && !shape.checksums && !newerShape) {
-    why = found.empty() ? "it has no settings table" : "its settings table has the wrong columns";
+  std::string foreign;
+  const int layout = readLayout(db, foreign, why, rc);
+  if (rc != SQLITE_OK) return failedWith(db, rc, why);
+  if (layout == 0) return Check::NotAStore;
+  const bool newer = shape.storedVersion > kSchemaVersion && (layout == kNewer || !foreign.empty());
+  if (!newer && !foreign.empty()) {
+    // A trigger or view could change or undo what the store writes: not a save to write into.
+    why = "it holds a " + foreign + " that no build of the game makes";
     return Check::NotAStore;
   }
-  if (newerShape) {
-    shape.checksums = std::any_of(found.begin(), found.end(),
-                                  [](const auto& column) { return column.first == "checksum"; });
+  if (!newer && layout == kNewer) {
+    why = "its settings table has the wrong columns";
+    return Check::NotAStore;
   }
+  // The header's number is one field a flipped byte can change; the tables say what the file is.
+  shape.version = newer ? shape.storedVersion : layout;
+  shape.checksums = layout == 2 || (newer && layout == kNewer);
+  if (newer && layout == kNewer) {
+    Statement has(db, "SELECT 1 FROM pragma_table_info('settings') WHERE name = 'checksum'");
+    shape.checksums = has.prepared() == SQLITE_OK && has.step() == SQLITE_ROW;
+  }
+  // Rows out of their key's order pass the quick check, and a search for one of them finds
+  // nothing: the full check says so, and the table is then rebuilt from its rows.
+  Statement full(db, "PRAGMA integrity_check(1)");
+  rc = full.prepared();
+  if (rc == SQLITE_OK) rc = full.step();
+  if (rc != SQLITE_ROW) return failedWith(db, rc, why);
+  const auto* verdict = reinterpret_cast<const char*>(sqlite3_column_text(full.get(), 0));
+  shape.outOfOrder = !verdict || std::strcmp(verdict, "ok") != 0;
   return Check::Ok;
 }
 
@@ -355,6 +450,11 @@ int bindAndStep(sqlite3* db, sqlite3_stmt* upsert, std::string_view key, Type ty
   sqlite3_reset(upsert);
   sqlite3_clear_bindings(upsert);
   return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+std::string everyText(std::chrono::milliseconds every) {
+  return every.count() % 1000 == 0 ? std::to_string(every.count() / 1000) + " s"
+                                   : std::to_string(every.count()) + " ms";
 }
 
 // A short random pause between tries at a lock, so two programs starting together fall out of
@@ -445,7 +545,21 @@ class SettingsStore::Worker {
     wake_.notify_one();
   }
 
+  // Until the file opens (it could not be opened for writing at first), tries it again every
+  // retryEvery_. False when the store closes first.
+  bool waitForOpen() {
+    std::unique_lock lock(mutex_);
+    while (!store_.persistent()) {
+      if (wake_.wait_for(lock, store_.retryEvery_, [this] { return stop_; })) return false;
+      lock.unlock();
+      store_.reopen(this, kOpenRetryBusyMs);
+      lock.lock();
+    }
+    return !stop_;
+  }
+
   void run() {
+    if (!waitForOpen()) return;
     const std::filesystem::path& file = store_.file_;
     sqlite3* db = nullptr;
     sqlite3_stmt* upsert = nullptr;
@@ -611,10 +725,10 @@ std::string SettingsStore::keyProblem(std::string_view key) {
 }
 
 SettingsStore::SettingsStore(std::filesystem::path directory, Log& log,
-                             std::chrono::milliseconds retryEvery)
+                             std::chrono::milliseconds retryEvery, IfMissing missing)
     : log_(log), file_(directory / kFileName), retryEvery_(retryEvery) {
   try {
-    open(directory);
+    open(directory, missing);
   } catch (const std::exception& e) {
     closeFile();
     goMemoryOnly(std::string("unexpected error while opening: ") + e.what(),
@@ -625,10 +739,22 @@ SettingsStore::SettingsStore(std::filesystem::path directory, Log& log,
   }
 }
 
-SettingsStore::~SettingsStore() {
-  if (db_) sqlite3_wal_hook(db_, nullptr, nullptr);
+SettingsStore::~SettingsStore() { close(); }
+
+bool SettingsStore::close() {
+  if (closed_) return closedSaved_;
+  closed_ = true;
+  // The worker may be opening the file this moment: once it has stopped, db_ is ours alone.
   worker_.reset();
-  if (!flush()) {
+  if (db_) sqlite3_wal_hook(db_, nullptr, nullptr);
+  bool retryOpen = false;
+  {
+    std::lock_guard lock(saveMutex_);
+    retryOpen = !upsert_ && reopenable_ && !pending_.empty();
+  }
+  if (retryOpen) reopen(nullptr, kBusyTimeoutMs);
+  closedSaved_ = flush();
+  if (!closedSaved_) {
     say([&] {
       const std::vector<Entry> lost = unsaved();
       std::string text = std::to_string(lost.size()) + (lost.size() == 1 ? " value" : " values") +
@@ -639,7 +765,9 @@ SettingsStore::~SettingsStore() {
       return text;
     });
   }
-  if (db_) {
+  // Only a store that wrote folds the WAL back: a reader that tried would wait on the writers of
+  // the other programs sharing the save, and the last one to close folds it anyway.
+  if (db_ && wrote_) {
     // Fold the WAL back so the file stands alone (and any sqlite3 client sees it all).
     const int rc =
         sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
@@ -651,18 +779,37 @@ SettingsStore::~SettingsStore() {
     }
   }
   closeFile();
+  {
+    std::lock_guard lock(saveMutex_);
+    reopenable_ = false;
+    memoryOnlyReason_ = "the save file is closed";
+    if (problem_.empty()) problem_ = "the save file is closed";
+  }
+  return closedSaved_;
 }
 
-void SettingsStore::open(const std::filesystem::path& directory) {
+void SettingsStore::open(const std::filesystem::path& directory, IfMissing missing) {
   std::error_code ec;
+  if (missing == IfMissing::leave && !std::filesystem::exists(file_, ec)) {
+    // Nothing to read, and a read makes nothing: no folder, no file.
+    std::lock_guard lock(saveMutex_);
+    memoryOnlyReason_ = "there is no save file, and this command only reads";
+    problem_ = "there is no save file";
+    failing_.store(true, std::memory_order_relaxed);
+    return;
+  }
   std::filesystem::create_directories(directory, ec);
   if (ec) {
+    // Nothing was there to read: what this run writes is all there is to save.
     goMemoryOnly("cannot create the folder " + quote(directory) + ": " + ec.message(),
-                 "the save folder cannot be made");
+                 "the save folder cannot be made", true);
+    reopenable_ = true;
+    startWorker();
     return;
   }
   std::string why = firstLook(file_);
-  OpenResult result = why.empty() ? openFile(why) : OpenResult::NotAStore;
+  OpenResult result = why.empty() ? openFile(db_, upsert_, values_, kOpenBusyTimeoutMs, why)
+                                  : OpenResult::NotAStore;
   // Other copies of the game opening the same folder: take turns until the open deadline.
   std::minstd_rand random(static_cast<unsigned>(getpid()));
   const auto deadline =
@@ -670,12 +817,12 @@ void SettingsStore::open(const std::filesystem::path& directory) {
   while (result == OpenResult::Busy && std::chrono::steady_clock::now() < deadline) {
     closeFile();
     pauseBeforeRetry(random);
-    result = openFile(why);
+    result = openFile(db_, upsert_, values_, kOpenBusyTimeoutMs, why);
   }
   if (result == OpenResult::NotAStore) {
     closeFile();
     if (!moveAside(why)) return;  // moveAside has gone to memory only
-    result = openFile(why);
+    result = openFile(db_, upsert_, values_, kOpenBusyTimeoutMs, why);
     if (result == OpenResult::NotAStore) result = OpenResult::Unwritable;
   }
   if (result == OpenResult::Newer) {
@@ -687,44 +834,103 @@ void SettingsStore::open(const std::filesystem::path& directory) {
   }
   if (result != OpenResult::Ok) {
     closeFile();
+    // Saving later what this run writes is sound only over values known: a file that cannot
+    // even be read stays as it is.
+    const bool known = loadReadOnly();
     goMemoryOnly("cannot write " + quote(file_) + ": " + why,
                  result == OpenResult::Busy ? "another program is holding the save file"
-                                            : "the save file cannot be written");
-    loadReadOnly();
+                                            : "the save file cannot be written",
+                 known);
+    {
+      std::lock_guard lock(saveMutex_);
+      reopenable_ = known;
+    }
+    if (known) startWorker();
     return;
   }
+  open_.store(true, std::memory_order_release);
   sqlite3_busy_timeout(db_, kBusyTimeoutMs);
-  try {
-    worker_ = std::make_unique<Worker>(*this);
+  startWorker();
+  if (worker_) {
     sqlite3_wal_hook(db_, &Worker::afterCommit, worker_.get());
-  } catch (const std::exception& e) {
+  } else {
     // Saving matters more than smooth frames: fall back to SQLite's own checkpoints.
     exec(db_, "PRAGMA wal_autocheckpoint = 1000");
+  }
+}
+
+void SettingsStore::startWorker() {
+  try {
+    worker_ = std::make_unique<Worker>(*this);
+  } catch (const std::exception& e) {
     say([&] {
       return std::string("cannot start the checkpoint thread (") + e.what() +
-             "); checkpoints run inside writes instead";
+             "); checkpoints run inside writes instead, and failed saves are tried again only "
+             "at close";
     });
   }
 }
 
-SettingsStore::OpenResult SettingsStore::openFile(std::string& why) {
-  values_.clear();
+bool SettingsStore::reopen(Worker* worker, int busyMs) {
+  std::error_code ec;
+  std::filesystem::create_directories(file_.parent_path(), ec);
+  if (ec || !firstLook(file_).empty()) return false;  // a bad file waits for the next start
+  sqlite3* db = nullptr;
+  sqlite3_stmt* upsert = nullptr;
+  Values found;  // this run's own values stand: they are what it has played on
+  std::string why;
+  const auto drop = [&] {
+    sqlite3_finalize(upsert);
+    sqlite3_close_v2(db);
+    return false;
+  };
+  if (openFile(db, upsert, found, busyMs, why) != OpenResult::Ok) return drop();
+  sqlite3_busy_timeout(db, kBusyTimeoutMs);
+  if (worker) sqlite3_wal_hook(db, &Worker::afterCommit, worker);
+  std::unique_lock lock(saveMutex_);
+  WriteFailure failure;
+  if (!reopenable_ || writePending(db, upsert, {}, nullptr, failure) != SQLITE_OK) {
+    lock.unlock();
+    if (worker) sqlite3_wal_hook(db, nullptr, nullptr);
+    return drop();
+  }
+  const std::size_t count = pending_.size();
+  pending_.clear();
+  db_ = db;
+  upsert_ = upsert;
+  reopenable_ = false;
+  spellSaid_ = false;
+  memoryOnlyReason_.clear();
+  problem_.clear();
+  wrote_ = wrote_ || count > 0;
+  open_.store(true, std::memory_order_release);
+  say([&] {
+    return "opened " + quote(file_) + " after all and saved the " + std::to_string(count) +
+           (count == 1 ? " value" : " values") + " kept in memory; saving works again";
+  });
+  failing_.store(false, std::memory_order_release);
+  return true;
+}
+
+SettingsStore::OpenResult SettingsStore::openFile(sqlite3*& db, sqlite3_stmt*& upsert,
+                                                  Values& values, int busyMs, std::string& why) {
+  values.clear();
   int rc =
-      sqlite3_open_v2(file_.c_str(), &db_,
+      sqlite3_open_v2(file_.c_str(), &db,
                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
-  if (rc == SQLITE_OK) rc = configure(db_, kOpenBusyTimeoutMs);
+  if (rc == SQLITE_OK) rc = configure(db, busyMs);
   const auto failed = [&](int code, std::string prefix = "") {
-    why = prefix + describe(db_, code);
+    why = prefix + describe(db, code);
     if (meansBusy(code)) return OpenResult::Busy;
     return meansNotAStore(code) ? OpenResult::NotAStore : OpenResult::Unwritable;
   };
   if (rc != SQLITE_OK) return failed(rc);
-  if (sqlite3_db_readonly(db_, "main") == 1) {
+  if (sqlite3_db_readonly(db, "main") == 1) {
     why = "the file is read-only";
     return OpenResult::Unwritable;
   }
   FileShape shape;
-  const Check check = checkFile(db_, why, shape);
+  const Check check = checkFile(db, why, shape);
   if (check == Check::NotAStore) return OpenResult::NotAStore;
   if (check == Check::Busy) return OpenResult::Busy;
   if (check == Check::Failed) return OpenResult::Unwritable;
@@ -737,7 +943,7 @@ SettingsStore::OpenResult SettingsStore::openFile(std::string& why) {
 
   // The checkpoint thread does the automatic checkpoint's work, off the caller's thread.
   {
-    Statement mode(db_, "PRAGMA journal_mode = WAL");
+    Statement mode(db, "PRAGMA journal_mode = WAL");
     rc = mode.prepared();
     if (rc == SQLITE_OK) rc = mode.step();
     if (rc != SQLITE_ROW) return failed(rc, "cannot switch to WAL: ");
@@ -750,62 +956,79 @@ SettingsStore::OpenResult SettingsStore::openFile(std::string& why) {
   }
   // NORMAL: a commit is in the WAL before the call returns, which survives the process being
   // killed; only a power cut can take back the last few, and FULL would cost ten times as much.
-  rc = exec(db_, "PRAGMA synchronous = NORMAL");
-  if (rc == SQLITE_OK) rc = exec(db_, "PRAGMA wal_autocheckpoint = 0");
+  rc = exec(db, "PRAGMA synchronous = NORMAL");
+  if (rc == SQLITE_OK) rc = exec(db, "PRAGMA wal_autocheckpoint = 0");
   if (rc != SQLITE_OK) return failed(rc);
-  if (const OpenResult schema = prepareSchema(why); schema != OpenResult::Ok) return schema;
+  if (const OpenResult schema = prepareSchema(db, why); schema != OpenResult::Ok) return schema;
 
   std::vector<Damaged> damaged;
-  rc = readRows(db_, values_, &damaged);
-  if (rc != SQLITE_OK) {
-    for (Damaged& d : damaged) sqlite3_value_free(d.key);
-    return failed(rc);
-  }
-  moveDamaged(damaged);
+  rc = readRows(db, values, &damaged);
+  const std::size_t damagedCount = damaged.size();
+  for (Damaged& d : damaged) sqlite3_value_free(d.key);
+  if (rc != SQLITE_OK) return failed(rc);
+  if (damagedCount > 0 || shape.outOfOrder) rebuildTable(db, damagedCount, shape.outOfOrder);
 
-  rc = sqlite3_prepare_v3(db_, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr);
+  rc = sqlite3_prepare_v3(db, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &upsert, nullptr);
   if (rc != SQLITE_OK) return failed(rc);
   return OpenResult::Ok;
 }
 
 // Creates the tables on a fresh file, or brings one of an older build up to date, under the write
 // lock: what the file holds is looked at again once the lock is ours, since another copy of the
-// game may have done the work in between.
-SettingsStore::OpenResult SettingsStore::prepareSchema(std::string& why) {
+// game may have done the work in between. The format is the one the tables show; a header that
+// says another (a flipped byte) is set right.
+SettingsStore::OpenResult SettingsStore::prepareSchema(sqlite3* db, std::string& why) {
   int objects = 0;
   int version = 0;
-  int rc = queryInt(db_, "SELECT count(*) FROM sqlite_schema", objects);
-  if (rc == SQLITE_OK) rc = queryInt(db_, "PRAGMA user_version", version);
+  int layout = 0;
+  std::string foreign;
+  const auto look = [&] {
+    int rc = queryInt(db, "SELECT count(*) FROM sqlite_schema", objects);
+    if (rc == SQLITE_OK) rc = queryInt(db, "PRAGMA user_version", version);
+    if (rc == SQLITE_OK && objects != 0) layout = readLayout(db, foreign, why, rc);
+    return rc;
+  };
+  int rc = look();
   // The usual case needs no write lock, so a game starting while another holds it still opens.
-  const bool current = rc == SQLITE_OK && objects != 0 && version == kSchemaVersion;
-  if (rc == SQLITE_OK && !current) rc = exec(db_, "BEGIN IMMEDIATE");
-  if (rc == SQLITE_OK && !current)
-    rc = queryInt(db_, "SELECT count(*) FROM sqlite_schema", objects);
-  if (rc == SQLITE_OK && !current) rc = queryInt(db_, "PRAGMA user_version", version);
+  const bool current =
+      rc == SQLITE_OK && objects != 0 && version == kSchemaVersion && layout == kSchemaVersion;
+  if (rc == SQLITE_OK && !current) rc = exec(db, "BEGIN IMMEDIATE");
+  if (rc == SQLITE_OK && !current) rc = look();
   std::string work;
-  if (objects == 0) {
-    work = "PRAGMA application_id = " + std::to_string(kApplicationId) +
-           "; PRAGMA user_version = " + std::to_string(kSchemaVersion) + "; " + kCreateTables;
-  } else if (version < kSchemaVersion) {
-    work = std::string(kUpgradeFrom1) + "; PRAGMA user_version = " + std::to_string(kSchemaVersion);
-  } else if (version > kSchemaVersion) {
-    exec(db_, "ROLLBACK");
-    why = "was written by a newer version of the game (save format " + std::to_string(version) +
-          "; this build knows up to " + std::to_string(kSchemaVersion) + ")";
-    return OpenResult::Newer;
+  if (rc == SQLITE_OK && !current) {
+    if (objects == 0) {
+      work = "PRAGMA application_id = " + std::to_string(kApplicationId) +
+             "; PRAGMA user_version = " + std::to_string(kSchemaVersion) + "; " + kCreateTables;
+    } else if (layout == 1) {
+      work =
+          std::string(kUpgradeFrom1) + "; PRAGMA user_version = " + std::to_string(kSchemaVersion);
+    } else if (layout == kSchemaVersion && version != kSchemaVersion) {
+      work = "PRAGMA user_version = " + std::to_string(kSchemaVersion);
+    } else if (layout != kSchemaVersion) {
+      // Another copy of the game changed the file between the look and the lock.
+      exec(db, "ROLLBACK");
+      if (why.empty()) why = "its tables changed while it was opened";
+      return OpenResult::NotAStore;
+    }
   }
-  if (rc == SQLITE_OK && !work.empty()) rc = exec(db_, work.c_str());
-  if (rc == SQLITE_OK && !current) rc = exec(db_, "COMMIT");
+  if (rc == SQLITE_OK && !work.empty()) rc = exec(db, work.c_str());
+  if (rc == SQLITE_OK && !current) rc = exec(db, "COMMIT");
   if (rc != SQLITE_OK) {
-    why = describe(db_, rc);
-    exec(db_, "ROLLBACK");
+    why = describe(db, rc);
+    exec(db, "ROLLBACK");
     if (meansBusy(rc)) return OpenResult::Busy;
     return meansNotAStore(rc) ? OpenResult::NotAStore : OpenResult::Unwritable;
   }
-  if (objects != 0 && version < kSchemaVersion) {
+  if (objects != 0 && layout == 1) {
     say([&] {
-      return "upgraded " + quote(file_) + " from save format " + std::to_string(version) + " to " +
+      return "upgraded " + quote(file_) + " from save format 1 to " +
              std::to_string(kSchemaVersion) + " (each value now carries a checksum)";
+    });
+  } else if (objects != 0 && !current && layout == kSchemaVersion) {
+    say([&] {
+      return "the header of " + quote(file_) + " gave save format " + std::to_string(version) +
+             " for tables of format " + std::to_string(kSchemaVersion) +
+             " (a damaged byte); set it right";
     });
   }
   return OpenResult::Ok;
@@ -850,34 +1073,80 @@ bool SettingsStore::moveAside(const std::string& why) {
 
 // The file cannot be written, but what it holds is still the player's progress: read it without
 // touching it (immutable, when there is no room even for the WAL's shared-memory file).
-void SettingsStore::loadReadOnly() {
+bool SettingsStore::loadReadOnly() {
   values_.clear();
-  if (std::error_code ec; !std::filesystem::is_regular_file(file_, ec)) return;
-  for (const char* query : {"mode=ro", "immutable=1"}) {
+  std::error_code ec;
+  if (!std::filesystem::exists(file_, ec) && !ec) return true;
+  const auto readWith = [&](const std::string& uri, Values& loaded) {
     sqlite3* db = nullptr;
-    const std::string uri = fileUri(file_, query);
     int rc = sqlite3_open_v2(uri.c_str(), &db,
                              SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc == SQLITE_OK) rc = configure(db, kBusyTimeoutMs);
     std::string why;
     FileShape shape;
-    Values loaded;
     std::vector<Damaged> damaged;
-    if (rc == SQLITE_OK && checkFile(db, why, shape) == Check::Ok &&
-        readRows(db, loaded, shape.checksums ? &damaged : nullptr) == SQLITE_OK) {
-      for (Damaged& d : damaged) sqlite3_value_free(d.key);
-      values_ = std::move(loaded);
-      sqlite3_close_v2(db);
+    const bool ok = rc == SQLITE_OK && checkFile(db, why, shape) == Check::Ok &&
+                    readRows(db, loaded, shape.checksums ? &damaged : nullptr) == SQLITE_OK;
+    for (Damaged& d : damaged) sqlite3_value_free(d.key);
+    sqlite3_close_v2(db);
+    return ok;
+  };
+  const auto done = [&](Values& loaded, const char* how) {
+    values_ = std::move(loaded);
+    say([&] {
+      return "read " + std::to_string(values_.size()) + " keys from " + quote(file_) + " " + how;
+    });
+    return true;
+  };
+  Values loaded;
+  if (readWith(fileUri(file_, "mode=ro"), loaded)) return done(loaded, "without writing to it");
+  // In a folder that cannot be written, SQLite cannot make the WAL's shared-memory file and
+  // would read the file without its WAL: the values saved since the last checkpoint. Read a copy
+  // of the pair from a folder of our own instead.
+  const std::filesystem::path wal = withSuffix(file_, "-wal");
+  const bool hasWal = std::filesystem::file_size(wal, ec) > 0 && !ec;
+  if (hasWal && readCopyWithWal(loaded)) {
+    return done(loaded, "without writing to it (from a copy, with its WAL)");
+  }
+  loaded.clear();
+  if (readWith(fileUri(file_, "immutable=1"), loaded)) {
+    if (hasWal) {
       say([&] {
-        return "read " + std::to_string(values_.size()) + " keys from " + quote(file_) +
-               " without writing to it";
+        return "cannot read the WAL of " + quote(file_) +
+               " here; the values saved since its last checkpoint are missing from this run";
       });
-      return;
     }
+    return done(loaded, "without writing to it");
+  }
+  say([&] { return "cannot read " + quote(file_) + " either; starting with no keys"; });
+  return false;
+}
+
+bool SettingsStore::readCopyWithWal(Values& out) {
+  std::string pattern =
+      (std::filesystem::temp_directory_path() / "coverpoint-save-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) return false;
+  const std::filesystem::path folder = pattern;
+  const std::filesystem::path copy = folder / kFileName;
+  std::error_code ec;
+  std::filesystem::copy_file(file_, copy, ec);
+  if (!ec) std::filesystem::copy_file(withSuffix(file_, "-wal"), withSuffix(copy, "-wal"), ec);
+  bool ok = false;
+  if (!ec) {
+    sqlite3* db = nullptr;
+    int rc =
+        sqlite3_open_v2(copy.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc == SQLITE_OK) rc = configure(db, kBusyTimeoutMs);
+    std::string why;
+    FileShape shape;
+    std::vector<Damaged> damaged;
+    ok = rc == SQLITE_OK && checkFile(db, why, shape) == Check::Ok &&
+         readRows(db, out, shape.checksums ? &damaged : nullptr) == SQLITE_OK;
     for (Damaged& d : damaged) sqlite3_value_free(d.key);
     sqlite3_close_v2(db);
   }
-  say([&] { return "cannot read " + quote(file_) + " either; starting with no keys"; });
+  std::filesystem::remove_all(folder, ec);
+  return ok;
 }
 
 // `damaged` null: the file has no checksums to check (format 1, read without upgrading it).
@@ -946,37 +1215,40 @@ int SettingsStore::readRows(sqlite3* db, Values& out, std::vector<Damaged>* dama
 }
 
 // Damaged rows leave the settings table, so they are reported once and a later write of the key
-// starts clean; they are kept, as found, for whoever wants to look at what happened.
-void SettingsStore::moveDamaged(std::vector<Damaged>& damaged) {
-  if (damaged.empty()) return;
-  int rc = exec(db_, "BEGIN IMMEDIATE");
-  {
-    Statement keep(db_,
-                   "INSERT INTO damaged_settings (key, type, value, checksum, reason, found) "
-                   "SELECT key, type, value, checksum, ?2, CAST(strftime('%s', 'now') AS INTEGER) "
-                   "FROM settings WHERE key IS ?1");
-    Statement drop(db_, "DELETE FROM settings WHERE key IS ?1");
-    if (rc == SQLITE_OK) rc = keep.prepared();
-    if (rc == SQLITE_OK) rc = drop.prepared();
-    for (const Damaged& d : damaged) {
-      if (rc != SQLITE_OK) break;
-      sqlite3_bind_value(keep.get(), 1, d.key);
-      sqlite3_bind_text(keep.get(), 2, d.reason.c_str(), -1, SQLITE_TRANSIENT);
-      sqlite3_bind_value(drop.get(), 1, d.key);
-      rc = keep.step() == SQLITE_DONE && drop.step() == SQLITE_DONE ? SQLITE_OK
-                                                                    : sqlite3_errcode(db_);
-      sqlite3_reset(keep.get());
-      sqlite3_reset(drop.get());
-    }
-  }
-  if (rc == SQLITE_OK) rc = exec(db_, "COMMIT");
+// starts clean; they are kept, as found, for whoever wants to look at what happened. The table is
+// built again from a scan of its rows rather than edited by key: a row whose key was damaged may
+// sit out of the key order, where no search by key finds it.
+void SettingsStore::rebuildTable(sqlite3* db, std::size_t damaged, bool outOfOrder) {
+  static constexpr const char* kRebuild =
+      "BEGIN IMMEDIATE; "
+      "INSERT INTO damaged_settings (key, type, value, checksum, reason, found) "
+      "SELECT key, type, value, checksum, CASE WHEN typeof(checksum) <> 'integer' "
+      "THEN 'it has no checksum' ELSE 'its checksum does not match' END, "
+      "CAST(strftime('%s', 'now') AS INTEGER) FROM settings "
+      "WHERE typeof(checksum) <> 'integer' OR checksum <> settings_checksum(key, type, value); "
+      "DROP TABLE IF EXISTS settings_rebuilt; "
+      "CREATE TABLE settings_rebuilt (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, "
+      "value NOT NULL, checksum INTEGER) WITHOUT ROWID; "
+      "INSERT OR IGNORE INTO settings_rebuilt (key, type, value, checksum) "
+      "SELECT key, type, value, checksum FROM settings "
+      "WHERE typeof(checksum) = 'integer' AND checksum = settings_checksum(key, type, value); "
+      "DROP TABLE settings; "
+      "ALTER TABLE settings_rebuilt RENAME TO settings; "
+      "COMMIT";
+  const int rc = exec(db, kRebuild);
   if (rc != SQLITE_OK) {
-    const std::string why = describe(db_, rc);
-    exec(db_, "ROLLBACK");
+    const std::string why = describe(db, rc);
+    exec(db, "ROLLBACK");
     // They stay where they are, and are found (and skipped) again at the next open.
     say([&] { return "could not move the damaged rows of " + quote(file_) + " aside: " + why; });
+    return;
   }
-  for (Damaged& d : damaged) sqlite3_value_free(d.key);
+  if (outOfOrder) {
+    say([&] {
+      return "the rows of " + quote(file_) + " were out of their key order; rebuilt the table " +
+             "from its " + (damaged ? "undamaged rows" : "rows");
+    });
+  }
 }
 
 void SettingsStore::closeFile() {
@@ -991,16 +1263,19 @@ void SettingsStore::closeFile() {
   db_ = nullptr;
 }
 
-void SettingsStore::goMemoryOnly(const std::string& why, std::string shortWhy) {
-  memoryOnlyReason_ = why;
+void SettingsStore::goMemoryOnly(const std::string& why, std::string shortWhy, bool retried) {
   {
     std::lock_guard lock(saveMutex_);
+    memoryOnlyReason_ = why;
     problem_ = std::move(shortWhy);
   }
   // Nothing this run writes can be kept: say so from the start, not at the first purchase.
   failing_.store(true, std::memory_order_relaxed);
   say([&] {
-    return why + "; running from memory only, changes made in this run will not be kept";
+    return why + (retried
+                      ? "; running from memory only until the file opens (tried again every " +
+                            everyText(retryEvery_) + " and at close)"
+                      : "; running from memory only, changes made in this run will not be kept");
   });
 }
 
@@ -1097,7 +1372,15 @@ std::vector<SettingsStore::Entry> SettingsStore::unsaved() const {
 
 bool SettingsStore::flush() {
   if (!saveFailing()) return true;
-  if (upsert_) retryFrom(db_, upsert_);
+  sqlite3* db = nullptr;
+  sqlite3_stmt* upsert = nullptr;
+  {
+    // The worker publishes the connection when it opens the file late.
+    std::lock_guard lock(saveMutex_);
+    db = db_;
+    upsert = upsert_;
+  }
+  if (upsert) retryFrom(db, upsert);
   std::lock_guard lock(saveMutex_);
   return pending_.empty();
 }
@@ -1148,11 +1431,19 @@ bool SettingsStore::persist(std::string_view key, const Value& value) {
   if (!upsert_) {
     pending_.insert_or_assign(std::string(key), value);
     failing_.store(true, std::memory_order_relaxed);
+    // Once for the spell: a game writes many values while its save is away.
+    const bool first = !spellSaid_;
+    spellSaid_ = true;
+    const std::string why = memoryOnlyReason_;
+    const bool retried = reopenable_;
     lock.unlock();
-    say([&] {
-      return "could not save " + shown() + ": " + memoryOnlyReason_ +
-             "; the value is kept in memory for this run only";
-    });
+    if (first) {
+      say([&] {
+        return "could not save " + shown() + ": " + why +
+               (retried ? "; this and later values are kept in memory until the file opens"
+                        : "; this and later values are kept in memory for this run only");
+      });
+    }
     return false;
   }
   if (key.size() > static_cast<std::size_t>(INT_MAX)) {
@@ -1166,6 +1457,7 @@ bool SettingsStore::persist(std::string_view key, const Value& value) {
   WriteFailure failure;
   const int rc = writePending(db_, upsert_, key, &value, failure);
   if (rc == SQLITE_OK) {
+    wrote_ = true;
     pending_.clear();
     failing_.store(false, std::memory_order_relaxed);
     return true;
@@ -1181,8 +1473,7 @@ bool SettingsStore::persist(std::string_view key, const Value& value) {
       return "could not save " + shown() + " to " + quote(file_) + ": " + why + "; " +
              std::to_string(count) + (count == 1 ? " value is" : " values are") +
              " kept in memory and saving is tried again on the next write and every " +
-             (retryEvery_.count() % 1000 == 0 ? std::to_string(retryEvery_.count() / 1000) + " s"
-                                              : std::to_string(retryEvery_.count()) + " ms");
+             everyText(retryEvery_);
     });
     if (worker_) worker_->retrySoon();
   }
@@ -1225,6 +1516,7 @@ void SettingsStore::retryFrom(sqlite3* db, sqlite3_stmt* upsert) {
   }
   const std::size_t count = pending_.size();
   pending_.clear();
+  wrote_ = true;
   // Said before the flag clears (and under the lock, so no failing write can slip between): a
   // caller that sees saving work again also finds the line that says so.
   say([&] {

@@ -36,8 +36,11 @@ struct WriteFailure;  // why a write did not reach the file, taken as it failed
 // timeout) the value stays readable in memory, the store says so once in the log, and it tries
 // again on the next write and every few seconds from its own thread until one succeeds;
 // saveProblem() says why meanwhile, and unsaved() lists what is still only in memory. A file
-// that is not a settings store is moved aside, never deleted; one written by a newer build is
-// read and never written.
+// that cannot be opened for writing at all (the disk is full, another program holds it) is read
+// as it is, and opening it is tried again in the same way; once it opens, what was kept in memory
+// is saved. A file that is not a settings store (damaged past reading, of another program, or
+// holding schema objects the game never makes) is moved aside, never deleted; one written by a
+// newer build is read and never written.
 //
 // One thread uses a store (the game's main thread). The Log must outlive the store.
 class SettingsStore {
@@ -61,9 +64,18 @@ class SettingsStore {
   // Why a key typed by a person cannot be stored ("" when it can): empty, not UTF-8, too long.
   static std::string keyProblem(std::string_view key);
 
-  // Opens (creating the folder and the file when missing) `directory`/settings.db.
+  // What to do when there is no save yet: make it, or (a command that only reads) leave the disk
+  // as it is and start with no keys.
+  enum class IfMissing { create, leave };
+
+  // Opens `directory`/settings.db, creating the folder and the file when missing unless told not
+  // to.
   SettingsStore(std::filesystem::path directory, Log& log,
-                std::chrono::milliseconds retryEvery = kRetryEvery);
+                std::chrono::milliseconds retryEvery = kRetryEvery,
+                IfMissing missing = IfMissing::create);
+  SettingsStore(std::filesystem::path directory, Log& log, IfMissing missing)
+      : SettingsStore(std::move(directory), log, kRetryEvery, missing) {}
+  // close(), if not called already.
   ~SettingsStore();
   SettingsStore(const SettingsStore&) = delete;
   SettingsStore& operator=(const SettingsStore&) = delete;
@@ -107,10 +119,13 @@ class SettingsStore {
   std::vector<Entry> unsaved() const;
   // Tries at once to save what is unsaved; true when nothing is left only in memory.
   bool flush();
+  // The last try: saves what it can, says in the log what is still unsaved, and closes the file.
+  // True when every value written in this run reached the file. Later writes stay in memory.
+  bool close();
 
   // The file behind the store, and whether writes reach it (false: memory only for this run).
   const std::filesystem::path& file() const { return file_; }
-  bool persistent() const { return upsert_ != nullptr; }
+  bool persistent() const { return open_.load(std::memory_order_acquire); }
 
  private:
   struct Value {
@@ -132,13 +147,21 @@ class SettingsStore {
   struct Damaged;
   class Worker;
 
-  void open(const std::filesystem::path& directory);
-  OpenResult openFile(std::string& why);
-  OpenResult prepareSchema(std::string& why);
+  void open(const std::filesystem::path& directory, IfMissing missing);
+  OpenResult openFile(sqlite3*& db, sqlite3_stmt*& upsert, Values& values, int busyMs,
+                      std::string& why);
+  OpenResult prepareSchema(sqlite3* db, std::string& why);
   bool moveAside(const std::string& why);
-  void loadReadOnly();
+  // False when the file is there but could not be read: what it holds is not known.
+  bool loadReadOnly();
+  bool readCopyWithWal(Values& out);
+  // A save that could not be opened for writing: opens it again, and saves what is in memory.
+  // `worker` (null at close) hears the new connection's commits.
+  bool reopen(Worker* worker, int busyMs);
+  void startWorker();
   void closeFile();
-  void goMemoryOnly(const std::string& why, std::string shortWhy);
+  // `retried`: opening the file is tried again, and what is kept in memory saved once it opens.
+  void goMemoryOnly(const std::string& why, std::string shortWhy, bool retried = false);
   const Value* find(std::string_view key, Entry::Type wanted, const char* wantedName) const;
   // A stored value of the other type or outside the key's range: the default, said once.
   int rejected(const IntKey& key, const Value& value) const;
@@ -151,7 +174,7 @@ class SettingsStore {
                    WriteFailure& failure);
   void retryFrom(sqlite3* db, sqlite3_stmt* upsert);
   int readRows(sqlite3* db, Values& out, std::vector<Damaged>* damaged) const;
-  void moveDamaged(std::vector<Damaged>& damaged);
+  void rebuildTable(sqlite3* db, std::size_t damaged, bool outOfOrder);
   static std::vector<Entry> listed(const Values& values);  // sorted by key; may throw
   // Log writes can throw (out of memory); nothing here may.
   template <class Line>
@@ -162,14 +185,20 @@ class SettingsStore {
   Values values_;
   sqlite3* db_ = nullptr;
   sqlite3_stmt* upsert_ = nullptr;
-  std::string memoryOnlyReason_;
   std::chrono::milliseconds retryEvery_;
+  std::atomic<bool> open_{false};
+  bool closed_ = false;
+  bool closedSaved_ = true;
+  bool wrote_ = false;  // a write of this run reached the file: this store folds the WAL at close
 
   // Shared with the worker thread, under saveMutex_, which is also held through every write
   // transaction so a retry and a new write never cross.
   mutable std::mutex saveMutex_;
   Values pending_;       // written in this run, not in the file yet
   std::string problem_;  // the short reason while saving fails
+  std::string memoryOnlyReason_;
+  bool reopenable_ = false;  // memory only for now: opening the file is tried again
+  bool spellSaid_ = false;   // the memory-only writes of this spell have been said in the log
   std::atomic<bool> failing_{false};
   std::unique_ptr<Worker> worker_;
 };

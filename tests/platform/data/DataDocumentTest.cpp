@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <string>
 
@@ -143,6 +144,34 @@ TEST(DataDocument, HostileTextsGiveShortErrorsAndNeverCrash) {
               [](const DataField& root) { return root["name"].asIntIn(0, 1); });
   EXPECT_EQ(big.reason().rfind("must be a whole number, got \"nnnn", 0), 0u);
   EXPECT_LT(big.reason().size(), 100u);
+}
+
+// A field's name in a message is always there to read: an empty name, or one holding a newline
+// and a NUL byte, is quoted and escaped, and the message goes on to the reason and the place.
+TEST(DataDocument, AFieldNameThatIsNotAPlainWordIsQuotedAndEscaped) {
+  struct Case {
+    std::string text;
+    std::string path;
+  };
+  const std::vector<Case> cases = {
+      {R"({"": 1})", R"("")"},
+      {R"({"a\n\u0000b": 1})", R"("a\n\u0000b")"},
+      {R"({"two words": 1})", R"("two words")"},
+      {R"({"dotted.name": 1})", R"("dotted.name")"},
+      {R"({"say \"hi\"\\": 1})", R"("say \"hi\"\\")"},
+      {R"({"9lives": 1})", R"("9lives")"},
+      {R"({"plain_name2": 1})", "plain_name2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const DataError e = errorOf(c.text, [](const DataField&) { return 0; });
+    EXPECT_EQ(e.path(), c.path);
+    const std::string what = e.what();
+    EXPECT_EQ(what.rfind("f.json: " + c.path + ": is not a known field (line 1, column ", 0), 0u)
+        << what;
+    EXPECT_EQ(what.find('\n'), std::string::npos);
+    EXPECT_EQ(std::strlen(e.what()), what.size()) << "the message stops at a NUL byte";
+  }
 }
 
 TEST(DataDocument, AFieldQuotesAShortExcerptOfItsValue) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -201,7 +202,8 @@ TEST(SettingsStoreDamage, ASaveOfANewerFormatIsReadAndNeverWritten) {
     SettingsStore store(dir.path(), log);
     store.setInt("CurrentCash", 640);
   }
-  runSql(db, "PRAGMA user_version = 3");
+  // A later format: a column of its own after the three every format keeps.
+  runSql(db, "ALTER TABLE settings ADD COLUMN changed INTEGER; PRAGMA user_version = 3");
   const std::string before = readFile(db);
   {
     Log log;
@@ -221,6 +223,155 @@ TEST(SettingsStoreDamage, ASaveOfANewerFormatIsReadAndNeverWritten) {
     EXPECT_EQ(store.unsaved()[0].key, "CurrentCash");
   }
   EXPECT_TRUE(readFile(db) == before) << "the newer save was written into";
+}
+
+// A flipped byte in the header's format number (user_version) is not a newer save: the tables
+// say the file is of this build's format, so the number is set right and the save stays writable.
+TEST(SettingsStoreDamage, ADamagedFormatNumberIsSetRightFromTheTables) {
+  for (const int stored : {3, 0, -5, 1, 0x02000002, 66}) {
+    TempDir dir;
+    const fs::path db = dir.path() / "settings.db";
+    {
+      Log log;
+      SettingsStore store(dir.path(), log);
+      store.setInt("CurrentCash", 640);
+    }
+    runSql(db, "PRAGMA user_version = " + std::to_string(stored));
+    {
+      Log log;
+      SettingsStore store(dir.path(), log);
+      EXPECT_TRUE(store.persistent()) << stored << allLines(log);
+      EXPECT_EQ(store.getInt("CurrentCash"), 640) << stored;
+      EXPECT_TRUE(store.setInt("CurrentCash", 650)) << stored << allLines(log);
+      EXPECT_EQ(linesWith(log, "(a damaged byte); set it right"), 1u) << stored << allLines(log);
+      EXPECT_EQ(linesWith(log, "newer version"), 0u) << stored << allLines(log);
+    }
+    EXPECT_EQ(queryRows(db, "PRAGMA user_version"), std::vector<std::string>{"2"}) << stored;
+    Log again;
+    SettingsStore reopened(dir.path(), again);
+    EXPECT_EQ(reopened.getInt("CurrentCash"), 650) << stored;
+    EXPECT_EQ(again.size(), 0u) << stored << allLines(again);
+  }
+}
+
+// A flipped byte in a key can leave its row out of the key order, where a search by key does not
+// find it: the table is rebuilt from its rows, the damaged one kept aside, and the next open is
+// clean.
+TEST(SettingsStoreDamage, ARowOutOfKeyOrderIsMovedAsideAndTheTableRebuilt) {
+  TempDir dir;
+  const fs::path db = dir.path() / "settings.db";
+  {
+    Log log;
+    SettingsStore store(dir.path(), log);
+    // Enough rows for several pages, so the table has levels a search goes down through.
+    for (int i = 0; i < 400; ++i) {
+      char key[32];
+      std::snprintf(key, sizeof key, "Key%04d-padding-padding", i);
+      store.setInt(key, i);
+    }
+  }
+  std::string bytes = readFile(db);
+  const std::string target = "Key0150-padding-padding";
+  // The last copy is the row itself; earlier ones may be a page's divider.
+  const auto at = bytes.rfind(target);
+  ASSERT_NE(at, std::string::npos);
+  bytes[at + 3] = '9';  // "Key9150-...": far past its neighbours
+  writeFile(db, bytes);
+  ASSERT_NE(queryRows(db, "PRAGMA integrity_check"), std::vector<std::string>{"ok"})
+      << "the flip did not break the order; the fixture shows nothing";
+  {
+    Log log;
+    SettingsStore store(dir.path(), log);
+    EXPECT_TRUE(store.persistent()) << allLines(log);
+    EXPECT_EQ(store.entries().size(), 399u);
+    EXPECT_EQ(store.getInt("Key0151-padding-padding"), 151);
+    EXPECT_FALSE(store.has("Key9150-padding-padding"));
+    EXPECT_EQ(linesWith(log, "is damaged"), 1u) << allLines(log);
+  }
+  EXPECT_EQ(queryRows(db, "PRAGMA integrity_check"), std::vector<std::string>{"ok"});
+  EXPECT_EQ(queryRows(db, "SELECT key FROM damaged_settings"),
+            std::vector<std::string>{"Key9150-padding-padding"});
+  Log again;
+  SettingsStore reopened(dir.path(), again);
+  EXPECT_EQ(reopened.entries().size(), 399u);
+  EXPECT_EQ(again.size(), 0u) << "the damage is reported again:\n" << allLines(again);
+}
+
+// A trigger, a view or an index the game never makes could change what a write does (a trigger
+// can delete the key just written): such a file is not a save to write into, and goes aside.
+TEST(SettingsStoreDamage, ASaveWithSchemaObjectsOfItsOwnIsMovedAside) {
+  struct Case {
+    const char* what;
+    const char* sql;
+    const char* named;
+  };
+  const std::vector<Case> cases = {
+      {"trigger",
+       "CREATE TRIGGER undo AFTER UPDATE ON settings BEGIN "
+       "DELETE FROM settings WHERE key = 'A'; END",
+       "trigger \"undo\""},
+      {"view", "CREATE VIEW everything AS SELECT * FROM settings", "view \"everything\""},
+      {"index", "CREATE INDEX by_value ON settings (value)", "index \"by_value\""},
+      {"table", "CREATE TABLE notes (x)", "table \"notes\""},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    const fs::path db = dir.path() / "settings.db";
+    {
+      Log log;
+      SettingsStore store(dir.path(), log);
+      store.setInt("A", 1);
+    }
+    runSql(db, c.sql);
+    Log log;
+    {
+      SettingsStore store(dir.path(), log);
+      EXPECT_TRUE(store.persistent()) << c.what << allLines(log);
+      EXPECT_EQ(linesWith(log, std::string("it holds a ") + c.named), 1u)
+          << c.what << allLines(log);
+      EXPECT_EQ(linesWith(log, "moved it aside"), 1u) << c.what << allLines(log);
+      EXPECT_TRUE(store.setInt("A", 2));
+      EXPECT_TRUE(store.setInt("A", 3));
+    }
+    Log again;
+    SettingsStore reopened(dir.path(), again);
+    EXPECT_EQ(reopened.getInt("A"), 3) << c.what << ": an acknowledged write was undone";
+  }
+}
+
+// SQLite's own statistics, which an ANALYZE run by hand leaves, are no foreign object.
+TEST(SettingsStoreDamage, TheStatisticsOfAnAnalyzeKeepTheSave) {
+  TempDir dir;
+  {
+    Log log;
+    SettingsStore store(dir.path(), log);
+    store.setInt("A", 1);
+  }
+  runSql(dir.path() / "settings.db", "ANALYZE");
+  Log log;
+  SettingsStore store(dir.path(), log);
+  EXPECT_TRUE(store.persistent());
+  EXPECT_EQ(store.getInt("A"), 1);
+  EXPECT_EQ(log.size(), 0u) << allLines(log);
+}
+
+// Keys are bytes another program may have chosen: the log line that names a damaged one stays
+// printable UTF-8.
+TEST(SettingsStoreDamage, ADamagedKeyIsLoggedEscaped) {
+  TempDir dir;
+  const fs::path db = dir.path() / "settings.db";
+  {
+    Log log;
+    SettingsStore store(dir.path(), log);
+    store.setInt(std::string("K\xff\n\xc3", 4), 1);
+  }
+  runSql(db, "UPDATE settings SET checksum = checksum + 1");
+  Log log;
+  SettingsStore store(dir.path(), log);
+  EXPECT_EQ(linesWith(log, "stored key \"K\\xff\\x0a\\xc3\" in"), 1u) << allLines(log);
+  for (const std::string& line : log.lines()) {
+    EXPECT_EQ(line.find_first_of(std::string("\xff\n", 2)), std::string::npos) << line;
+  }
 }
 
 }  // namespace

@@ -7,12 +7,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/prefs/ChildProcess.h"
@@ -30,6 +33,7 @@ using test::readFile;
 using test::runSql;
 using test::TempDir;
 using test::writeFile;
+using namespace std::chrono_literals;
 
 std::string garbage(std::size_t size) {
   std::string bytes;
@@ -263,8 +267,10 @@ TEST_P(ReadOnly, WritesAreLoggedAsFailedAndValuesStayReadable) {
       store.setFloat("SenstivitySlider", 0.5f);
       c.check(anyLineHas(log, {"could not save \"CurrentCash\" = 200", "kept in memory"}),
               "failed write not logged:\n" + allLines(log));
-      c.check(anyLineHas(log, {"could not save \"SenstivitySlider\" = 0.5"}),
-              "failed float write not logged:\n" + allLines(log));
+      // One line for the spell, not one a write.
+      c.check(test::linesWith(log, "could not save") == 1,
+              "the spell is not said once:\n" + allLines(log));
+      c.check(store.unsaved().size() == 2, "the float write is not kept as unsaved");
       c.check(store.getInt("CurrentCash") == 200, "new value not readable in the same run");
       c.check(store.getFloat("SenstivitySlider") == 0.5f, "new float not readable");
     }
@@ -350,6 +356,159 @@ TEST(SettingsStoreRecovery, FullDiskFailsTheWriteThenRecovers) {
   });
   if (report.starts_with("SKIP")) GTEST_SKIP() << report;
   EXPECT_EQ(report, "");
+}
+
+// A save that cannot be written when the run opens it (here a folder made read-only, as a full
+// disk or a lock would leave it) is opened again as writes are retried; what was kept in memory
+// meanwhile is saved once it opens, by the store's own thread or at the latest as it closes.
+TEST(SettingsStoreRecovery, ASaveThatCannotBeOpenedIsOpenedLaterAndGetsWhatWasKept) {
+  for (const bool atClose : {false, true}) {
+    TempDir dir;
+    const fs::path folder = dir.path() / "data";
+    {
+      Log log;
+      SettingsStore store(folder, log);
+      store.setInt("CurrentCash", 150);
+    }
+    const std::string report = test::runInChild([&]() -> std::string {
+      if (std::string dropped = dropRootIn(dir.path()); !dropped.empty()) return dropped;
+      test::ChildChecks c;
+      chmod(folder.c_str(), 0555);
+      if (access(folder.c_str(), W_OK) == 0) return "SKIP: still writable after chmod";
+      {
+        Log log;
+        // Retried every 20 ms, or (atClose) only when the store closes.
+        SettingsStore store(folder, log, atClose ? std::chrono::hours(1) : 20ms);
+        c.check(!store.persistent(), "a read-only folder opened for writing");
+        c.check(store.getInt("CurrentCash") == 150, "the save was not read meanwhile");
+        store.setInt("CurrentCash", 160);
+        store.setInt("Grenade", 2);
+        chmod(folder.c_str(), 0755);
+        if (!atClose) {
+          for (int i = 0; i < 300 && !store.persistent(); ++i) std::this_thread::sleep_for(10ms);
+          c.check(store.persistent(), "the save was never opened again:\n" + allLines(log));
+          c.check(!store.saveFailing(), "saving still fails once the save opened");
+          c.check(store.setInt("UnlockLevel", 3), "a write after the late open failed");
+        }
+        c.check(store.close(), "the close says values were lost:\n" + allLines(log));
+        c.check(test::linesWith(log, "after all and saved the 2 values kept in memory") == 1,
+                "the late save is not said:\n" + allLines(log));
+        c.check(test::linesWith(log, "could not be saved") == 0,
+                "a loss is said:\n" + allLines(log));
+      }
+      Log log;
+      SettingsStore store(folder, log);
+      c.check(store.getInt("CurrentCash") == 160, "the kept value did not reach the file");
+      c.check(store.getInt("Grenade") == 2, "the second kept value did not reach the file");
+      c.check(atClose || store.getInt("UnlockLevel") == 3, "the write after the open was lost");
+      return c.report();
+    });
+    if (report.starts_with("SKIP")) GTEST_SKIP() << report;
+    EXPECT_EQ(report, "") << (atClose ? "at close" : "by the store's thread");
+  }
+}
+
+// A save whose file cannot be read at all is never written over from a run that started with
+// none of its values.
+TEST(SettingsStoreRecovery, AnUnreadableSaveIsNeverWrittenOverLater) {
+  TempDir dir;
+  const fs::path folder = dir.path() / "data";
+  {
+    Log log;
+    SettingsStore store(folder, log);
+    store.setInt("CurrentCash", 150);
+  }
+  const std::string report = test::runInChild([&]() -> std::string {
+    if (std::string dropped = dropRootIn(dir.path()); !dropped.empty()) return dropped;
+    test::ChildChecks c;
+    const fs::path db = folder / "settings.db";
+    chmod(db.c_str(), 0000);
+    if (access(db.c_str(), R_OK) == 0) return "SKIP: still readable after chmod";
+    {
+      Log log;
+      SettingsStore store(folder, log, 20ms);
+      c.check(store.getInt("CurrentCash") == 0, "an unreadable file was read");
+      store.setInt("CurrentCash", 5);
+      chmod(db.c_str(), 0644);
+      std::this_thread::sleep_for(100ms);
+      c.check(!store.persistent(), "a save of unknown values was opened for writing");
+    }
+    Log log;
+    SettingsStore store(folder, log);
+    c.check(store.getInt("CurrentCash") == 150, "the player's save was written over");
+    return c.report();
+  });
+  if (report.starts_with("SKIP")) GTEST_SKIP() << report;
+  EXPECT_EQ(report, "");
+}
+
+// In a folder that cannot be written, a WAL with no shared-memory file beside it is still read:
+// a value acknowledged before the folder became read-only is there.
+TEST(SettingsStoreRecovery, AReadOnlyFolderWithAWalAndNoShmFileReadsTheWal) {
+  TempDir dir;
+  const fs::path folder = dir.path() / "data";
+  const std::string written = test::runInChild([&]() -> std::string {
+    Log log;
+    auto* store = new SettingsStore(folder, log, std::chrono::hours(1));
+    store->setInt("CurrentCash", 150);
+    store->setInt("UnlockLevel", 4);
+    // Gone without closing, as a killed game goes: the values are in the WAL only.
+    std::_Exit(0);
+  });
+  ASSERT_EQ(written, "");
+  ASSERT_GT(fs::file_size(folder / "settings.db-wal"), 0u);
+  fs::remove(folder / "settings.db-shm");
+  const std::string report = test::runInChild([&]() -> std::string {
+    if (std::string dropped = dropRootIn(dir.path()); !dropped.empty()) return dropped;
+    test::ChildChecks c;
+    chmod(folder.c_str(), 0555);
+    if (access(folder.c_str(), W_OK) == 0) return "SKIP: still writable after chmod";
+    Log log;
+    SettingsStore store(folder, log);
+    c.check(store.getInt("CurrentCash") == 150, "the WAL's value is missing:\n" + allLines(log));
+    c.check(store.getInt("UnlockLevel") == 4, "the WAL's second value is missing");
+    return c.report();
+  });
+  if (report.starts_with("SKIP")) GTEST_SKIP() << report;
+  EXPECT_EQ(report, "");
+}
+
+// Memory only for the whole run: the log says so once for the spell, not once a write.
+TEST(SettingsStoreRecovery, MemoryOnlyWritesAreSaidOncePerSpell) {
+  TempDir dir;
+  writeFile(dir.path() / "plainfile", "x");
+  Log log;
+  SettingsStore store(dir.path() / "plainfile" / "coverpoint", log);
+  for (int i = 0; i < 5; ++i) store.setInt("CurrentCash", i);
+  store.setFloat("VolumeSlider", 0.5f);
+  EXPECT_EQ(test::linesWith(log, "could not save"), 1u) << allLines(log);
+  EXPECT_EQ(store.unsaved().size(), 2u);
+}
+
+// A store that only read folds no WAL back at close: with another program writing, it would wait
+// on that program and say a checkpoint failed.
+TEST(SettingsStoreRecovery, AStoreThatOnlyReadsNeverCheckpoints) {
+  TempDir dir;
+  {
+    Log log;
+    SettingsStore store(dir.path(), log);
+    store.setInt("CurrentCash", 150);
+  }
+  Log writerLog;
+  SettingsStore writer(dir.path(), writerLog, std::chrono::hours(1));
+  ASSERT_TRUE(writer.setInt("Grenade", 1));
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open((dir.path() / "settings.db").c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  {
+    Log log;
+    SettingsStore reader(dir.path(), log);
+    EXPECT_EQ(reader.getInt("Grenade"), 1);
+    EXPECT_TRUE(reader.close());
+    EXPECT_EQ(test::linesWith(log, "checkpoint"), 0u) << allLines(log);
+  }
+  sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
 }
 
 }  // namespace

@@ -219,9 +219,10 @@ void addRunOptions(CLI::App& cli, CommandLine& c) {
   cli.add_option("--seed", c.seed, "Seed of every random choice of the run (0 to 2^64-1)");
   cli.add_option("--script", opts.script, "Run the commands of FILE headless")
       ->check(CLI::ExistingFile);
-  cli.add_flag("--window", opts.window, "Run the --script in the window");
+  cli.add_flag("--window", opts.window, "Run the --script or the --autoplay bot in the window");
   cli.add_option("--size", c.size, "Window size for this run, WxH (e.g. 1920x1080)");
-  cli.add_flag("--autoplay", opts.autoplay, "Let the bot play missions (headless)");
+  cli.add_flag("--autoplay", opts.autoplay,
+               "Let the bot play missions (headless; with --window through the window's input)");
   cli.add_option("--levels", c.levels, "Levels for --autoplay, A-B or N");
   CLI::Option* seconds =
       cli.add_option("--seconds", opts.seconds, "Headless run length without a script (default 10)")
@@ -291,10 +292,6 @@ std::optional<int> settleRunOptions(CommandLine& c) {
   }
   if (opts.window && opts.headless) {
     std::cerr << "coverpoint: --window and --headless exclude each other\n";
-    return 2;
-  }
-  if (opts.window && opts.autoplay) {
-    std::cerr << "coverpoint: --autoplay runs headless; in the window use a script's autoplay\n";
     return 2;
   }
   opts.dataDir = c.dataDir;

@@ -18,7 +18,9 @@ constexpr float kSettleSeconds = 2.f;
 // range it plays on from the save's newest open level to the last. Each mission is reached
 // through the menus as a player would: level selection, gun selection (buying the best gun
 // the cash allows), character selection, and from the results screen on to the next.
-int runAutoplay(Game& game, const RunOptions& options) {
+int runAutoplay(Game& game, const RunOptions& options) { return playLevels(game, options, {}); }
+
+int playLevels(Game& game, const RunOptions& options, const PlayWay& way) {
   const int maxLevels = game.constants().MaxLevels;
   int first = 0, last = 0;
   if (options.levels) {
@@ -33,9 +35,16 @@ int runAutoplay(Game& game, const RunOptions& options) {
     return 2;
   }
   Engine& engine = game.engine();
+  const auto frame = [&] {
+    if (way.frame) return way.frame();
+    engine.step(options.step);
+    return true;
+  };
+  bool open = true;  // the window, where there is one
   MenuPilot pilot(game, [&](int frames) {
-    for (int i = 0; i < frames; ++i) engine.step(options.step);
+    for (int i = 0; i < frames && open; ++i) open = frame();
   });
+  pilot.setHands(way.pilot);
   bool allCleared = true;
   for (int level = first; level <= last; ++level) {
     BotMission::Result result;
@@ -43,26 +52,27 @@ int runAutoplay(Game& game, const RunOptions& options) {
     if (level <= open) {
       const MenuPilot::Result route = pilot.toMission(level);
       if (!route) {
-        std::cerr << "coverpoint: level " << level << ": the menus did not lead to it: "
-                  << route.message << '\n';
+        std::cerr << "coverpoint: level " << level
+                  << ": the menus did not lead to it: " << route.message << '\n';
         return 1;
       }
-      Bot bot(game);
-      result = BotMission::playCurrent(game, bot, options.step);
+      Bot bot(game, way.hands);
+      result = BotMission::playCurrent(game, bot, options.step, nullptr, way.frame);
     } else {
       // A level this save has not opened yet cannot be chosen in level selection; the bot
       // still plays it, entering the mission directly, so a lost level does not end a run.
-      std::cerr << "coverpoint: level " << level << " is not open on this save (open: 1-"
-                << open << "); entering the mission directly\n";
-      result = BotMission::play(game, level, options.step);
+      std::cerr << "coverpoint: level " << level << " is not open on this save (open: 1-" << open
+                << "); entering the mission directly\n";
+      result = BotMission::play(game, level, options.step, way.frame, way.hands);
     }
     std::cout << BotMission::json(result).dump() << std::endl;
     allCleared = allCleared && result.gameState == GameConstantLocal::GameState::LevelCleared;
+    if (!open) return 1;  // the window was closed under the bot
   }
   // Leave the last results screen as a player would: answer a rating prompt "later" (the
   // stars of a clear wait for it) and let the stars be counted before the run ends.
-  if (MenuPilot::press(game, "onClickRateUsLater")) engine.step(options.step);
-  for (int i = 0; i < static_cast<int>(kSettleSeconds / options.step); ++i) engine.step(options.step);
+  if (pilot.click("onClickRateUsLater")) frame();
+  for (int i = 0; i < static_cast<int>(kSettleSeconds / options.step) && open; ++i) open = frame();
   return allCleared ? 0 : 1;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "flow/Platform.h"
 #include "mission/CharacterHealth.h"
 #include "mission/GamePlay.h"
 #include "mission/PlayerAutoMovement.h"
@@ -17,6 +18,7 @@
 #include "platform/kit/PlayerInput.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RaycastHit.h"
+#include "platform/sdk/AdsNetwork.h"
 #include "platform/ui/Pressable.h"
 #include "platform/ui/Slider.h"
 #include "state/Game.h"
@@ -59,7 +61,16 @@ float pitchOf(glm::vec3 d) {
 
 }  // namespace
 
-Bot::Bot(Game& game) : game_(game) {}
+void DirectHands::look(kit::PlayerInput& input, glm::vec2 degrees) { input.addLook(degrees); }
+
+bool DirectHands::closeAd() {
+  sdk::AdsNetwork& ads = game_.service<Platform>().ads();
+  const std::optional<sdk::ShownAd> up = ads.shownAd();
+  return up && up->closable() && ads.closeShownAd();
+}
+
+Bot::Bot(Game& game, BotHands* hands)
+    : game_(game), direct_(game), hands_(hands ? hands : &direct_) {}
 
 bool Bot::missionOver() const {
   return game_.constants().gameState != GameConstantLocal::GameState::none;
@@ -78,7 +89,7 @@ bool Bot::press(const std::string& handler, Button::Event event) {
     b = findPressable(game_.engine(), handler, std::nullopt, event);
     cached = b;
   }
-  if (!b || !b->fire(event)) return false;
+  if (!b || !hands_->press(*b, event)) return false;
   ++presses_[handler];
   return true;
 }
@@ -211,8 +222,8 @@ bool Bot::turnTowards(glm::vec3 point, float toleranceDegrees) {
   const float step = kTurnRate * dt;
   // Through the look input as a mouse would: the camera scales it by the sensitivity and the
   // zoom, so the bot asks for exactly the input that turns it where it aims.
-  input->addLook(cam->lookFor(std::clamp(std::remainder(yaw - now.x, 360.f), -step, step),
-                              std::clamp(pitch - now.y, -step, step)));
+  hands_->look(*input, cam->lookFor(std::clamp(std::remainder(yaw - now.x, 360.f), -step, step),
+                                    std::clamp(pitch - now.y, -step, step)));
 
   // On target when the aim ray as it stands passes close enough to the point.
   const Camera* c = cam->camera();
@@ -375,6 +386,13 @@ void Bot::tick() {
   GamePlay* gp = GamePlay::current(game_);
   if (!gp) return;
   if (gp != mission_.get()) resetForMission(*gp);
+  // An ad over the mission: the game behind it stands still, so there is nothing to do but
+  // close it once it lets us.
+  if (game_.hasService<Platform>() && game_.service<Platform>().ads().shownAd()) {
+    holdFire(false);
+    hands_->closeAd();
+    return;
+  }
   if (missionOver()) {
     holdFire(false);
     return;

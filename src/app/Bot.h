@@ -16,15 +16,43 @@ class CharacterHealth;
 class GamePlay;
 namespace kit {
 class FollowCamera;
-}
+class PlayerInput;
+}  // namespace kit
 }  // namespace cp
 
 namespace cp::app {
 
+// What the bot does with its hands. Headless, a press goes straight to the HUD's button, a look
+// into the player's look input and a close to the ads network; in the window the same moves
+// become the mouse motion, clicks and keys a player makes there (WindowHands).
+class BotHands {
+ public:
+  virtual ~BotHands() = default;
+  // Presses `button` for `event`; false when it could not be pressed.
+  virtual bool press(Button& button, Button::Event event) = 0;
+  // Turns the camera by `degrees` of look (x right, y up, at sensitivity 1).
+  virtual void look(kit::PlayerInput& input, glm::vec2 degrees) = 0;
+  // Closes the full-screen ad that is up, as its viewer does; false when none can be closed.
+  virtual bool closeAd() = 0;
+};
+
+// The headless bot's hands: the controls themselves.
+class DirectHands : public BotHands {
+ public:
+  explicit DirectHands(Game& game) : game_(game) {}
+  bool press(Button& button, Button::Event event) override { return button.fire(event); }
+  void look(kit::PlayerInput& input, glm::vec2 degrees) override;
+  bool closeAd() override;
+
+ private:
+  Game& game_;
+};
+
 // Plays a mission as a player would: through the HUD's buttons (pressed by handler name) and
 // the camera's look input (PlayerInput::addLook, as a mouse), with only what the screen shows to go
 // on: where the enemies stand, the health bar, the ammunition, the grenade and medic counts. It
-// never kills or moves anything itself and reads no hidden state.
+// never kills or moves anything itself and reads no hidden state. A full-screen ad over the
+// mission it closes as soon as its close button shows, and does nothing else meanwhile.
 //
 // Call tick() once before each frame is stepped.
 class Bot {
@@ -39,7 +67,8 @@ class Bot {
   // Where the bot sets the HUD's sensitivity slider when it finds it at 0.
   static constexpr float kSensitivity = 0.5f;
 
-  explicit Bot(Game& game);
+  // `hands` (kept, not owned) default to the controls themselves.
+  explicit Bot(Game& game, BotHands* hands = nullptr);
 
   void tick();
 
@@ -78,6 +107,8 @@ class Bot {
   kit::FollowCamera* camera() const;
 
   Game& game_;
+  DirectHands direct_;
+  BotHands* hands_;
   Ref<GamePlay> mission_;
   std::unordered_map<std::string, Ref<Button>> buttons_;
   std::unordered_map<std::string, int> presses_;

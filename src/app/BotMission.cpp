@@ -19,17 +19,24 @@ constexpr double kHandOverSeconds = 30.0;
 
 }  // namespace
 
-BotMission::Result BotMission::play(Game& game, int level, float step) {
+BotMission::Result BotMission::play(Game& game, int level, float step, const FrameFn& frame,
+                                    BotHands* hands) {
   if (Recorder* recorder = Recorder::of(game)) recorder->direct("enter", level);
   game.constants().LevelNo = level;
   game.engine().loadScene(SceneNames::kGamePlay);
-  game.engine().step(step);  // the switch happens at the start of the next frame
-  Bot bot(game);
-  return playCurrent(game, bot, step);
+  // The switch happens at the start of the next frame.
+  if (frame) {
+    frame();
+  } else {
+    game.engine().step(step);
+  }
+  Bot bot(game, hands);
+  return playCurrent(game, bot, step, nullptr, frame);
 }
 
 BotMission::Result BotMission::playCurrent(Game& game, Bot& bot, float step,
-                                           const std::function<bool()>& shown) {
+                                           const std::function<bool()>& shown,
+                                           const FrameFn& frame) {
   Engine& engine = game.engine();
   const GameConstantLocal& state = game.constants();
   Result result;
@@ -51,7 +58,11 @@ BotMission::Result BotMission::playCurrent(Game& game, Bot& bot, float step,
       }
     }
     bot.tick();
-    engine.step(step);
+    if (frame) {
+      if (!frame()) break;
+    } else {
+      engine.step(step);
+    }
     if (shown && !shown()) break;
   }
   result.finished = engine.activeSceneName() != SceneNames::kGamePlay;

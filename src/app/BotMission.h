@@ -12,6 +12,11 @@ class Game;
 namespace cp::app {
 
 class Bot;
+class BotHands;
+
+// How a run's frames are made: headless, a step of the engine; in the window, its events, a step
+// and a picture. False stops the run (the window was closed).
+using FrameFn = std::function<bool()>;
 
 // One mission played by the bot, from the mission scene's load to the results screen.
 class BotMission {
@@ -36,12 +41,17 @@ class BotMission {
     int shotsOnTarget = 0;
   };
 
-  // Loads the mission scene for `level` directly (LevelNo, then "GamePlay") and plays it.
-  static Result play(Game& game, int level, float step);
+  // Loads the mission scene for `level` directly (LevelNo, then "GamePlay") and plays it, with
+  // `frame` making the frames (an engine step when empty) and the bot's `hands` (its own when
+  // null).
+  static Result play(Game& game, int level, float step, const FrameFn& frame = nullptr,
+                     BotHands* hands = nullptr);
   // Plays the mission scene that is up (or loading) until its results screen is. `shown`, when
-  // set, runs after every frame (a window shows it there); its false stops the play.
+  // set, runs after every frame (a window shows it there); its false stops the play. `frame`,
+  // when set, makes each frame in place of an engine step.
   static Result playCurrent(Game& game, Bot& bot, float step,
-                            const std::function<bool()>& shown = nullptr);
+                            const std::function<bool()>& shown = nullptr,
+                            const FrameFn& frame = nullptr);
 
   static nlohmann::json json(const Result& result);
 };

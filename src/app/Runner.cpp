@@ -81,8 +81,9 @@ int runGame(const RunOptions& options) {
   // No mode at all opens the window, as does --window; a script or the bot alone stays headless.
   const bool window =
       options.window || (!options.headless && options.script.empty() && !options.autoplay);
-  // Only real play opens addresses and the like on the desktop; scripted runs stay to themselves.
-  go.headless = !(window && options.script.empty());
+  // Only real play opens addresses and the like on the desktop; scripted runs and the bot stay to
+  // themselves.
+  go.headless = !(window && options.script.empty() && !options.autoplay);
   go.logSink = [](std::string_view line) { std::cerr << line << '\n'; };
   if (!options.record.empty()) {
     if (const std::string why = recordOntoSave(options.record, go.dataDir); !why.empty()) {

@@ -5,11 +5,24 @@
 #include <string>
 #include <utility>
 
+#include "app/BotMission.h"
+#include "menus/MenuPilot.h"
+
 namespace cp {
 class Game;
 }
 
 namespace cp::app {
+
+class BotHands;
+
+// How an autoplay run is played: headless when empty; in the window, each frame shown and every
+// move of the bot and the pilot made through the window's input events.
+struct PlayWay {
+  FrameFn frame;
+  BotHands* hands = nullptr;
+  MenuPilot::Hands pilot;
+};
 
 struct RunOptions {
   bool headless = false;
@@ -51,5 +64,8 @@ int runReplayInWindow(const RunOptions& options);
 // Hook for the bot: plays the given levels and prints one line per mission. Returns the exit
 // code. Defined with the bot.
 int runAutoplay(Game& game, const RunOptions& options);
+// The same run with its frames made by `way.frame` and its moves made by `way.hands` and
+// `way.pilot` (the window's, for `--window --autoplay`).
+int playLevels(Game& game, const RunOptions& options, const PlayWay& way);
 
 }  // namespace cp::app

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <istream>
 
+#include "platform/engine/Utf8.h"
+
 namespace cp::app {
 
 float parseFloat(const std::string& text, const char* what) {
@@ -52,36 +54,6 @@ bool readLimitedLine(std::istream& in, std::string& line, std::size_t limit, boo
 std::string tooLongMessage(std::size_t limit) {
   return "the line is longer than " + std::to_string(limit) + " bytes";
 }
-
-namespace {
-
-// The length of the well-formed UTF-8 sequence at the start of `text`, 0 when there is none.
-std::size_t utf8Length(std::string_view text) {
-  const auto c = static_cast<unsigned char>(text[0]);
-  std::size_t extra = 0;
-  std::uint32_t code = 0;
-  std::uint32_t lowest = 0;
-  if (c < 0x80) return 1;
-  if ((c & 0xe0) == 0xc0) {
-    extra = 1, lowest = 0x80, code = c & 0x1f;
-  } else if ((c & 0xf0) == 0xe0) {
-    extra = 2, lowest = 0x800, code = c & 0x0f;
-  } else if ((c & 0xf8) == 0xf0) {
-    extra = 3, lowest = 0x10000, code = c & 0x07;
-  } else {
-    return 0;
-  }
-  if (text.size() <= extra) return 0;
-  for (std::size_t k = 1; k <= extra; ++k) {
-    const auto next = static_cast<unsigned char>(text[k]);
-    if ((next & 0xc0) != 0x80) return 0;
-    code = (code << 6) | (next & 0x3f);
-  }
-  if (code < lowest || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff)) return 0;
-  return extra + 1;
-}
-
-}  // namespace
 
 std::string shownExcerpt(std::string_view text, std::size_t limit) {
   static constexpr char kHex[] = "0123456789abcdef";

@@ -6,6 +6,8 @@
 #include "app/Replay.h"
 #include "app/Runner.h"
 #include "app/ScriptDriver.h"
+#include "app/WindowHands.h"
+#include "app/WindowQuestions.h"
 #include "flow/Platform.h"
 #include "state/Game.h"
 #include "state/PrefKeys.h"
@@ -51,8 +53,9 @@ void holdFrameRate(const window::Frontend& frontend, const Engine& engine,
 class WindowReplayView : public ReplayView {
  public:
   WindowReplayView(std::unique_ptr<window::Frontend> frontend, Game& game)
-      : frontend_(std::move(frontend)), engine_(game.engine()) {
+      : frontend_(std::move(frontend)), engine_(game.engine()), questions_(game) {
     frontend_->setWatchOnly(true);
+    frontend_->setQuestions(&questions_);
     sound_.openInBackground(game.log());
     game.engine().setAudioListenerVolume(game.settings().get(keys::kVolumeSlider));
   }
@@ -80,6 +83,7 @@ class WindowReplayView : public ReplayView {
  private:
   std::unique_ptr<window::Frontend> frontend_;
   Engine& engine_;
+  WindowQuestions questions_;
   audio::AudioOut sound_;
 };
 
@@ -97,12 +101,31 @@ int runReplayInWindow(const RunOptions& options) {
 int runWindow(Game& game, const RunOptions& options) {
   auto frontend = openFrontend(game, options);
   if (!frontend) return 3;
+  WindowQuestions questions(game);
+  frontend->setQuestions(&questions);
   // Sound, when there is a device; without one the game goes on silent. Opened beside the first
   // frame, which does not wait for it.
   audio::AudioOut sound;
   sound.openInBackground(game.log());
   // The main menu sets the volume when it opens; the intro before it plays at the stored one.
   game.engine().setAudioListenerVolume(game.settings().get(keys::kVolumeSlider));
+
+  if (options.autoplay) {
+    // The bot plays as a person at the window would: its aim, fire and clicks go in as mouse and
+    // key events, and each frame is shown at the game's pace.
+    window::Frontend& f = *frontend;
+    const WindowHands::Frame frame = [&] {
+      const auto frameStart = Clock::now();
+      if (!f.handleEvents()) return false;
+      game.engine().step(options.step);
+      sound.update(game.engine());
+      f.present();
+      holdFrameRate(f, game.engine(), frameStart);
+      return !quitRequested(game);
+    };
+    WindowHands hands(f, frame);
+    return playLevels(game, options, {frame, &hands, hands.pilotHands()});
+  }
 
   if (!options.script.empty()) {
     ScriptContext ctx{game, options.step, std::cout};

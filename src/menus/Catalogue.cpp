@@ -107,6 +107,117 @@ kit::GunModel readModel(const DataField& f) {
   return model;
 }
 
+// The colours a figure's parts name, by slot: the shared body names some, the gear the rest.
+constexpr std::array<std::string_view, 8> kColourSlots{"skin",  "uniform", "trousers", "boots",
+                                                       "soles", "gloves",  "gear",     "vest"};
+// The parts of a person every figure has, and how many of each.
+constexpr std::array<std::pair<std::string_view, std::size_t>, 8> kBodyParts{{{"head", 1},
+                                                                              {"face", 1},
+                                                                              {"neck", 1},
+                                                                              {"torso", 1},
+                                                                              {"hips", 1},
+                                                                              {"thigh", 2},
+                                                                              {"shin", 2},
+                                                                              {"boot", 2}}};
+constexpr std::array<std::string_view, 6> kHeadgear{"helmet", "cap", "hood",
+                                                    "beret",  "hat", "hair"};
+// Within arm's reach of a 1.8 m person standing at the origin.
+constexpr float kMostFigureReach = 2.2f;
+constexpr float kMostFigurePiece = 1.2f;
+
+using Colours = std::map<std::string, glm::vec4, std::less<>>;
+
+// A piece of a figure, as written; its colour is kept as the slot's name until the figure's
+// colours are known.
+struct WrittenPiece {
+  kit::FigureModel::Piece piece;
+  std::string slot;
+  std::optional<DataField> colourField;
+};
+
+WrittenPiece readFigurePiece(const DataField& p) {
+  using Model = kit::FigureModel;
+  WrittenPiece out;
+  Model::Piece& piece = out.piece;
+  piece.part = readName(p["part"]);
+  const DataField on = p["on"];
+  const std::string bone = on.asString();
+  const auto* found = std::find(Model::kBoneNames.begin(), Model::kBoneNames.end(), bone);
+  if (found == Model::kBoneNames.end()) {
+    std::string known;
+    for (std::string_view n : Model::kBoneNames)
+      known += (known.empty() ? "" : ", ") + std::string(n);
+    on.fail("is not a bone; one of " + known);
+  }
+  piece.bone = static_cast<Model::Bone>(found - Model::kBoneNames.begin());
+  const DataField kindField = p["kind"];
+  const std::string kind = kindField.asString();
+  const auto* k = std::find(Model::kKindNames.begin(), Model::kKindNames.end(), kind);
+  if (k == Model::kKindNames.end())
+    kindField.fail("must be \"box\", \"sphere\", \"capsule\" or \"cylinder\"");
+  piece.kind = static_cast<Model::Kind>(k - Model::kKindNames.begin());
+  piece.size = p["size"].asVec3In(kMinPieceSize, kMostFigurePiece);
+  piece.at = p["at"].asVec3In(-kMostFigureReach, kMostFigureReach);
+  piece.pitch = p.floatOr("pitch", 0.f, -180.f, 180.f);
+  const DataField colour = p["colour"];
+  if (colour.json().is_string()) {
+    out.slot = colour.asString();
+    out.colourField = colour;
+  } else {
+    piece.colour = glm::vec4(colour.asVec3In(0.f, 1.f), 1.f);
+  }
+  return out;
+}
+
+kit::FigureModel readFigure(const DataField& f, const std::vector<WrittenPiece>& body) {
+  kit::FigureModel figure;
+  figure.name = readName(f["figure"]);
+  const DataField colours = f["colours"];
+  Colours slots;
+  for (std::string_view slot : kColourSlots) {
+    if (const auto c = colours.find(slot))
+      slots.emplace(slot, glm::vec4(c->asVec3In(0.f, 1.f), 1.f));
+  }
+  const auto colourOf = [&](const WrittenPiece& w, const char* whose) {
+    if (w.slot.empty()) return w.piece.colour;
+    const auto it = slots.find(w.slot);
+    if (it != slots.end()) return it->second;
+    if (std::find(kColourSlots.begin(), kColourSlots.end(), w.slot) == kColourSlots.end()) {
+      std::string known;
+      for (std::string_view n : kColourSlots) known += (known.empty() ? "" : ", ") + std::string(n);
+      w.colourField->fail("is not a colour of a figure; one of " + known);
+    }
+    colours.fail("has no \"" + w.slot + "\", which " + whose + "'s " + w.piece.part +
+                 " is drawn in");
+  };
+  for (const char* needed : {"uniform", "gloves"}) {
+    if (!slots.count(needed)) colours.fail(std::string("needs \"") + needed + "\" for the arms");
+  }
+  figure.sleeve = slots.at("uniform");
+  figure.gloves = slots.at("gloves");
+  for (const WrittenPiece& w : body) {
+    figure.pieces.push_back(w.piece);
+    figure.pieces.back().colour = colourOf(w, "the body");
+  }
+  const DataField pieces = f["pieces"];
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    const WrittenPiece w = readFigurePiece(pieces.at(i));
+    figure.pieces.push_back(w.piece);
+    figure.pieces.back().colour = colourOf(w, "this figure");
+  }
+  for (const auto& [part, count] : kBodyParts) {
+    if (figure.count(part) != count) {
+      f.fail("needs " + std::to_string(count) + " \"" + std::string(part) +
+             "\" with the body, has " + std::to_string(figure.count(part)));
+    }
+  }
+  const bool covered = std::any_of(kHeadgear.begin(), kHeadgear.end(),
+                                   [&](std::string_view g) { return figure.count(g) > 0; });
+  if (!covered)
+    f["pieces"].fail("needs something on the head: a helmet, cap, hood, beret, hat or hair");
+  return figure;
+}
+
 std::string rowPath(const char* listName, std::size_t i) {
   return std::string(listName) + "[" + std::to_string(i) + "]";
 }
@@ -149,12 +260,46 @@ std::vector<CharacterDetails> Catalogue::parseCharacters(std::string_view text,
       c.hpVar = readFraction(r["hpVar"]);
       c.ultimateVar = readFraction(r["ultimateVar"]);
       c.speedVar = readFraction(r["speedVar"]);
+      if (const auto figure = r.find("figure")) c.figure = readName(*figure);
       return c;
     });
     // "SelectedPlayed" reads 0 on a fresh save: that character must be playable at once.
     requireFirstUnlocked(out, rows);
     return out;
   });
+}
+
+std::vector<kit::FigureModel> Catalogue::parseFigures(std::string_view text,
+                                                      const std::string& origin) {
+  return DataDocument::read(text, origin, [](const DataField& top) {
+    const DataField bodyRows = top["body"];
+    const std::vector<WrittenPiece> body = readRows(bodyRows, readFigurePiece);
+    const DataField rows = list(top, "figures", 1);
+    std::vector<kit::FigureModel> out =
+        readRows(rows, [&body](const DataField& r) { return readFigure(r, body); });
+    for (std::size_t i = 0; i < out.size(); ++i) {
+      for (std::size_t j = 0; j < i; ++j) {
+        if (out[j].name == out[i].name) {
+          rows.at(i)["figure"].fail("'" + out[i].name + "' is already the name of figures[" +
+                                    std::to_string(j) + "]");
+        }
+      }
+    }
+    for (std::string_view role : kRoleFigures) {
+      const bool there = std::any_of(out.begin(), out.end(),
+                                     [&](const kit::FigureModel& m) { return m.name == role; });
+      if (!there) rows.fail("needs a figure \"" + std::string(role) + "\"");
+    }
+    return out;
+  });
+}
+
+const kit::FigureModel& Catalogue::figure(std::string_view name) const {
+  for (const kit::FigureModel& m : figures) {
+    if (m.name == name) return m;
+  }
+  static const kit::FigureModel none;
+  return figures.empty() ? none : figures.front();
 }
 
 void Catalogue::parsePacks(std::string_view text, const std::string& origin, Catalogue& into) {
@@ -218,6 +363,17 @@ Catalogue Catalogue::load(const std::filesystem::path& contentDir) {
   c.characters = parseCharacters(DataDocument::readFile(charactersFile), charactersFile.string());
   parsePacks(DataDocument::readFile(packsFile), packsFile.string(), c);
   checkNames(c, gunsFile.string(), charactersFile.string());
+  const auto figuresFile = contentDir / kFiguresFile;
+  c.figures = parseFigures(DataDocument::readFile(figuresFile), figuresFile.string());
+  for (std::size_t i = 0; i < c.characters.size(); ++i) {
+    const std::string& wanted = c.characters[i].figure;
+    const bool there = std::any_of(c.figures.begin(), c.figures.end(),
+                                   [&](const kit::FigureModel& m) { return m.name == wanted; });
+    if (!wanted.empty() && !there) {
+      fail(charactersFile.string(), rowPath("characters", i) + ".figure",
+           "'" + DataError::excerpt(wanted) + "' is not a figure of " + figuresFile.string());
+    }
+  }
   return c;
 }
 

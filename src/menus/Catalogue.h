@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -11,6 +12,7 @@
 #include "menus/GunDetails.h"
 #include "menus/MedicxDetails.h"
 #include "platform/data/DataError.h"
+#include "platform/kit/FigureModel.h"
 
 namespace cp {
 
@@ -27,6 +29,10 @@ struct Catalogue {
   static constexpr std::string_view kGunsFile = "catalogue/guns.json";
   static constexpr std::string_view kCharactersFile = "catalogue/characters.json";
   static constexpr std::string_view kPacksFile = "catalogue/packs.json";
+  static constexpr std::string_view kFiguresFile = "catalogue/figures.json";
+  // The figures the missions draw their other people with, besides the shop's characters'.
+  static constexpr std::array<std::string_view, 5> kRoleFigures{"rifleman", "sniper", "rusher",
+                                                                "ally", "civilian"};
   // The level table recommends guns 1 to 7, so fewer rows would recommend a gun that is not there.
   static constexpr std::size_t kMinGuns = 7;
   static constexpr std::size_t kMinCharacters = 2;
@@ -38,8 +44,10 @@ struct Catalogue {
   std::vector<CashDetails> cashPacks;
   std::vector<MedicxDetails> medicPacks;
   std::vector<GrenadeDetails> grenadePacks;
+  // What people look like: the shop's characters (each row's figure) and every other role.
+  std::vector<kit::FigureModel> figures;
 
-  // Reads and checks the three files under `contentDir`. Throws DataError naming the file,
+  // Reads and checks the four files under `contentDir`. Throws DataError naming the file,
   // the field and what is wrong.
   static Catalogue load(const std::filesystem::path& contentDir);
 
@@ -47,6 +55,11 @@ struct Catalogue {
   static std::vector<GunDetails> parseGuns(std::string_view text, const std::string& origin);
   static std::vector<CharacterDetails> parseCharacters(std::string_view text,
                                                        const std::string& origin);
+  // The shared body and the figures built on it; every role of kRoleFigures must be there.
+  static std::vector<kit::FigureModel> parseFigures(std::string_view text,
+                                                    const std::string& origin);
+  // The figure of that name; the first one when there is none (a row that names none).
+  const kit::FigureModel& figure(std::string_view name) const;
   // Fills the three pack lists of `into`.
   static void parsePacks(std::string_view text, const std::string& origin, Catalogue& into);
   // Gun and character names are settings keys: they must differ from each other and from every

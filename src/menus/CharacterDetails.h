@@ -18,6 +18,7 @@ struct CharacterDetails {
   float hpVar = 0.f;
   float ultimateVar = 0.f;
   float speedVar = 0.f;
+  std::string figure;  // how he looks, a figure of catalogue/figures.json; none: the first
 };
 
 }  // namespace cp

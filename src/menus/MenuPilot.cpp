@@ -1,10 +1,12 @@
 #include "menus/MenuPilot.h"
 
+#include "flow/Platform.h"
 #include "flow/SceneNames.h"
 #include "menus/GunSelection.h"
 #include "menus/PlayerSelection.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/TreeWalk.h"
+#include "platform/sdk/AdsNetwork.h"
 #include "platform/ui/Pressable.h"
 #include "state/Game.h"
 #include "state/PrefKeys.h"
@@ -17,6 +19,8 @@ constexpr float kFrame = 1.f / 60.f;
 // Each screen is passed through at most a few times on the way to a mission; more means the
 // menus are going round in circles.
 constexpr int kMaxScreens = 24;
+// Past any close button's wait: an ad still not closable by then never will be.
+constexpr float kAdCloseSeconds = 60.f;
 
 template <class T>
 T* findComponent(Engine& engine) {
@@ -40,6 +44,36 @@ bool MenuPilot::press(Game& game, std::string_view handler, std::optional<int> a
   return b && b->click();
 }
 
+void MenuPilot::setHands(Hands hands) {
+  if (hands.click) hands_.click = std::move(hands.click);
+  if (hands.closeAd) hands_.closeAd = std::move(hands.closeAd);
+}
+
+bool MenuPilot::click(std::string_view handler, std::optional<int> arg) {
+  // A full-screen ad covers the screen: a player closes it before anything else can be pressed.
+  if (!closeFullScreenAd()) return false;
+  Button* b = findPressable(game_.engine(), handler, arg);
+  return b && (hands_.click ? hands_.click(*b) : b->click());
+}
+
+bool MenuPilot::closeFullScreenAd() {
+  if (!game_.hasService<Platform>()) return true;
+  sdk::AdsNetwork& ads = game_.service<Platform>().ads();
+  const int limit = static_cast<int>(kAdCloseSeconds / kFrame);
+  for (int i = 0; i < limit; ++i) {
+    const std::optional<sdk::ShownAd> up = ads.shownAd();
+    if (!up) return true;
+    if (up->closable()) {
+      if (hands_.closeAd ? hands_.closeAd() : ads.closeShownAd()) {
+        frames(1);
+        continue;
+      }
+    }
+    frames(1);
+  }
+  return !ads.shownAd();
+}
+
 void MenuPilot::frames(int n) {
   step_(n);
   frames_ += n;
@@ -60,7 +94,7 @@ bool MenuPilot::waitForScene(std::string_view scene, float maxSeconds) {
 
 bool MenuPilot::pressAndWait(std::string_view handler, std::optional<int> arg,
                              std::string_view scene) {
-  return press(game_, handler, arg) && waitForScene(scene);
+  return click(handler, arg) && waitForScene(scene);
 }
 
 int MenuPilot::bestGun() const {
@@ -83,14 +117,14 @@ MenuPilot::Result MenuPilot::chooseGun() {
   if (!screen) return fail("gun selection has no GunSelection");
   const int gun = bestGun();
   if (gun == 0) return fail("no gun is owned or affordable");
-  if (screen->selectedGun() != gun && !press(game_, "OnClickGunButton", gun)) {
+  if (screen->selectedGun() != gun && !click("OnClickGunButton", gun)) {
     return fail("the button of gun " + std::to_string(gun) + " cannot be pressed");
   }
   if (!screen->ownsGun(gun)) {
-    if (!press(game_, "OnClickBuy") || !press(game_, "OnClickBuyYes")) {
+    if (!click("OnClickBuy") || !click("OnClickBuyYes")) {
       return fail("buying gun " + std::to_string(gun) + " was refused");
     }
-    press(game_, "OnClickBuyNo");  // the OK button closes the panel
+    click("OnClickBuyNo");  // the OK button closes the panel
   }
   if (!pressAndWait("OnClickSelect", std::nullopt, SceneNames::kPlayerSelection)) {
     return fail("selecting gun " + std::to_string(gun) + " did not lead to character selection");
@@ -101,8 +135,7 @@ MenuPilot::Result MenuPilot::chooseGun() {
 MenuPilot::Result MenuPilot::chooseCharacter() {
   PlayerSelection* screen = findComponent<PlayerSelection>(game_.engine());
   if (!screen) return fail("character selection has no PlayerSelection");
-  if (!screen->ownsCharacter(screen->selectedCharacter()) &&
-      !press(game_, "OnClickCharacterButton", 0)) {
+  if (!screen->ownsCharacter(screen->selectedCharacter()) && !click("OnClickCharacterButton", 0)) {
     return fail("the first character cannot be chosen");
   }
   const int chosen = screen->selectedCharacter();
@@ -127,11 +160,18 @@ MenuPilot::Result MenuPilot::toMission(int level) {
     if (scene == "Intro") {
       if (!waitForScene(SceneNames::kMainMenu)) return fail("the intro never left for the menu");
     } else if (scene == SceneNames::kMainMenu) {
-      if (!pressAndWait("OnClickPlay", std::nullopt, SceneNames::kLevelSelection)) {
+      // On screen the consent panel stands over the menu until it is answered: "later" is the
+      // answer that decides nothing for the player.
+      bool played = click("OnClickPlay");
+      if (!played && click("OnClickLater")) {
+        frames(1);
+        played = click("OnClickPlay");
+      }
+      if (!played || !waitForScene(SceneNames::kLevelSelection)) {
         return fail("play did not open level selection");
       }
     } else if (scene == SceneNames::kLevelSelection) {
-      if (!press(game_, "OnClickLevelBtn", level)) {
+      if (!click("OnClickLevelBtn", level)) {
         return fail("level " + std::to_string(level) + " is locked");
       }
       if (!pressAndWait("OnClickNext", std::nullopt, SceneNames::kObjectSelection)) {
@@ -139,7 +179,7 @@ MenuPilot::Result MenuPilot::toMission(int level) {
       }
     } else if (scene == SceneNames::kGameOver) {
       // The stars of a clear wait for the rating prompt's answer; "later" lets them be kept.
-      if (press(game_, "onClickRateUsLater")) frames(1);
+      if (click("onClickRateUsLater")) frames(1);
       const bool next = k.LevelNo + 1 == level && findPressable(game_.engine(), "onClickNext");
       if (next) {
         if (!pressAndWait("onClickNext", std::nullopt, SceneNames::kObjectSelection)) {
@@ -169,10 +209,11 @@ MenuPilot::Result MenuPilot::toMission(int level) {
       if (!r) return r;
       gun += gun.empty() ? r.message : ", " + r.message;
     } else if (scene == SceneNames::kStore) {
-      if (!press(game_, "OnClickBack")) return fail("the store has no way back");
+      if (!click("OnClickBack")) return fail("the store has no way back");
       frames(1);
     } else if (scene == SceneNames::kGamePlay) {
       if (k.LevelNo == level) {
+        if (!closeFullScreenAd()) return fail("the ad over the mission would not close");
         return {true, "level " + std::to_string(level) + (gun.empty() ? "" : ", " + gun) + " via " +
                           route};
       }

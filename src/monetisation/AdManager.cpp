@@ -66,6 +66,7 @@ struct AdManager::Shared {
   std::shared_ptr<MainThreadGate> gate = std::make_shared<MainThreadGate>();
   Ref<AdManager> facade;  // the one facade that lives; it advances the network
   std::function<void(std::string_view)> observer;
+  std::function<void()> fullScreenShown;
 
   void note(std::string_view op) const {
     if (observer) observer(op);
@@ -123,19 +124,34 @@ void AdManager::DestroyBannerAd(Game& game) {
 void AdManager::ShowInterstitialAd(Game& game) {
   Shared& s = shared(game);
   s.note("ShowInterstitialAd");
-  if (s.interstitialAd && s.interstitialAd->isLoaded()) s.interstitialAd->show();
+  if (s.interstitialAd && s.interstitialAd->isLoaded()) {
+    s.interstitialAd->show();
+    if (s.fullScreenShown && s.network && s.network->fullScreenAdShown()) s.fullScreenShown();
+  }
 }
 
 void AdManager::ShowRewardedAd(Game& game) {
   Shared& s = shared(game);
   s.note("ShowRewardedAd");
-  if (s.rewardedAd && s.rewardedAd->isLoaded()) s.rewardedAd->show();
+  if (s.rewardedAd && s.rewardedAd->isLoaded()) {
+    s.rewardedAd->show();
+    if (s.fullScreenShown && s.network && s.network->fullScreenAdShown()) s.fullScreenShown();
+  }
 }
 
 bool AdManager::RewardedAdAvailabilty(Game& game) {
   Shared& s = shared(game);
   s.note("RewardedAdAvailabilty");
   return s.rewardedAd && s.rewardedAd->isLoaded();
+}
+
+bool AdManager::FullScreenAdShowing(Game& game) {
+  const Shared& s = shared(game);
+  return s.network && s.network->fullScreenAdShown();
+}
+
+void AdManager::setFullScreenShownListener(Game& game, std::function<void()> listener) {
+  shared(game).fullScreenShown = std::move(listener);
 }
 
 AdRewardEvent& AdManager::RewardedAdReward(Game& game) { return shared(game).RewardedAdReward; }
@@ -200,12 +216,12 @@ void AdManager::request(AdKind kind) {
 }
 
 std::function<void(bool)> AdManager::onLoadEnded(AdKind kind, const void* ad) {
-  return [gate = shared(Game::of(*this)).gate, self = Ref<AdManager>(*this), kind,
-          ad](bool loaded) {
-    gate->post([self, kind, ad, loaded] {
-      if (AdManager* facade = self.get()) facade->HandleLoadEnded(kind, ad, loaded);
-    });
-  };
+  return
+      [gate = shared(Game::of(*this)).gate, self = Ref<AdManager>(*this), kind, ad](bool loaded) {
+        gate->post([self, kind, ad, loaded] {
+          if (AdManager* facade = self.get()) facade->HandleLoadEnded(kind, ad, loaded);
+        });
+      };
 }
 
 void AdManager::HandleLoadEnded(AdKind kind, const void* ad, bool loaded) {

@@ -34,6 +34,13 @@ class AdManager : public Behaviour {
   static void ShowInterstitialAd(Game& game);
   static void ShowRewardedAd(Game& game);
   static bool RewardedAdAvailabilty(Game& game);
+  // An interstitial or a rewarded video covers the screen now (shown and not yet closed by its
+  // viewer). Asked every frame, so it is not reported to the call observer.
+  static bool FullScreenAdShowing(Game& game);
+  // Runs on the main thread the moment a show puts an interstitial or a video on screen, before
+  // the show returns: what must stop behind the ad stops within the same frame. One listener;
+  // a new one replaces it, an empty one removes it.
+  static void setFullScreenShownListener(Game& game, std::function<void()> listener);
   // Subscribe before showing the video; a payout that finds no subscriber is lost.
   static AdRewardEvent& RewardedAdReward(Game& game);
 

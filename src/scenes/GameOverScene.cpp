@@ -131,8 +131,10 @@ void buildGameOverScene(SceneBuild& build) {
           {640.f, 50.f});
   W::button(engine, rate.transform(), "RateYes", "Rate Now", {-210.f, -80.f}, {190.f, 56.f})
       .onClick("onClickRateUsYes", results, &GameOver::onClickRateUsYes);
-  W::button(engine, rate.transform(), "RateLater", "Later", {0.f, -80.f}, {190.f, 56.f})
-      .onClick("onClickRateUsLater", results, &GameOver::onClickRateUsLater);
+  Button& later =
+      W::button(engine, rate.transform(), "RateLater", "Later", {0.f, -80.f}, {190.f, 56.f});
+  later.onClick("onClickRateUsLater", results, &GameOver::onClickRateUsLater);
+  W::keepsFocus(rate, {&later});
   W::button(engine, rate.transform(), "Rate", "5 Stars", {210.f, -80.f}, {190.f, 56.f})
       .onClick("onClickRateUs", results, &GameOver::onClickRateUs);
   rate.setActive(false);

@@ -10,6 +10,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "scenes/MenuWidgets.h"
 #include "scenes/SceneBuilders.h"
 #include "state/Game.h"
 
@@ -52,7 +53,9 @@ void buildPromotionPanel(Engine& engine, Transform& canvas, PlimGameScript& prom
       panelButton(engine, panel.transform(), "Close", {400.f, 258.f}, {120.f, 48.f}, "Close");
   // Dark on the picture, so the way out is plain to see.
   close.getComponent<Image>()->color = {0.1f, 0.11f, 0.13f, 1.f};
-  close.addComponent<Button>().onClick("OnCloseAd", promo, &PlimGameScript::OnCloseAd);
+  Button& shut = close.addComponent<Button>();
+  shut.onClick("OnCloseAd", promo, &PlimGameScript::OnCloseAd);
+  MenuWidgets::keepsFocus(panel, {&shut});
 }
 
 }  // namespace

@@ -85,8 +85,9 @@ void buildLevelSelectionScene(SceneBuild& build) {
       W::text(engine, c, "MissionStatement", "", {-60.f, -250.f}, 24, {840.f, 50.f});
   W::button(engine, c, "Next", "Next", {520.f, -250.f})
       .onClick("OnClickNext", controller, &LevelSelection::OnClickNext);
-  W::button(engine, c, "Back", "Back", {-520.f, 320.f})
-      .onClick("OnClickBack", controller, &LevelSelection::OnClickBack);
+  Button& back = W::button(engine, c, "Back", "Back", {-520.f, 320.f});
+  back.onClick("OnClickBack", controller, &LevelSelection::OnClickBack);
+  W::keepsFocus(canvas, {&back}, false);
   W::button(engine, c, "Store", "Store", {520.f, 320.f})
       .onClick("OnClickStore", controller, &LevelSelection::OnClickStore);
   W::button(engine, c, "MedicsAndGrenades", "Medics & Grenades", {285.f, 320.f}, {230.f, 56.f})
@@ -96,8 +97,9 @@ void buildLevelSelectionScene(SceneBuild& build) {
   GameObject& popup = W::dialog(engine, c, "LockPopup", {0.f, 0.f}, {620.f, 280.f});
   W::text(engine, popup.transform(), "Message", "Clear the levels before it to unlock this one.",
           {0.f, 50.f}, 26, {580.f, 80.f});
-  W::button(engine, popup.transform(), "Ok", "OK", {0.f, -80.f})
-      .onClick("OnClickOk", controller, &LevelSelection::OnClickOk);
+  Button& ok = W::button(engine, popup.transform(), "Ok", "OK", {0.f, -80.f});
+  ok.onClick("OnClickOk", controller, &LevelSelection::OnClickOk);
+  W::keepsFocus(popup, {&ok});
   popup.setActive(false);
   controller.lockPopup = popup;
 

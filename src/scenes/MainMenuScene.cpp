@@ -84,8 +84,10 @@ void buildMainMenuScene(SceneBuild& build) {
       .onClick("onClickRateUsYes", menu, &MainMenuLocal::onClickRateUsYes);
   W::button(engine, c, "MoreGames", "More Games", {0.f, -140.f})
       .onClick("onClickMoreGames", menu, &MainMenuLocal::onClickMoreGames);
-  W::button(engine, c, "Exit", "Exit", {0.f, -210.f})
-      .onClick("onClickExit", menu, &MainMenuLocal::onClickExit);
+  Button& exit = W::button(engine, c, "Exit", "Exit", {0.f, -210.f});
+  exit.onClick("onClickExit", menu, &MainMenuLocal::onClickExit);
+  // With nothing open, Escape on the main menu asks whether to quit, as the Exit button does.
+  W::keepsFocus(canvas, {&exit}, false);
   W::button(engine, c, "Store", "Store", {520.f, 250.f})
       .onClick("OnClickStore", menu, &MainMenuLocal::OnClickStore);
   W::button(engine, c, "MedicsAndGrenades", "Medics & Grenades", {500.f, 180.f}, {260.f, 56.f})
@@ -117,8 +119,9 @@ void buildMainMenuScene(SceneBuild& build) {
   choice.caption = "On-screen controls";
   choice.values = {"auto", "on", "off"};
   controls.onClick("OnClickOnScreenControls", choice, &SettingChoice::OnClickOnScreenControls);
-  W::button(engine, s, "Back", "Back", {0.f, -185.f})
-      .onClick("onClickBack", menu, &MainMenuLocal::onClickBack);
+  Button& back = W::button(engine, s, "Back", "Back", {0.f, -185.f});
+  back.onClick("onClickBack", menu, &MainMenuLocal::onClickBack);
+  W::keepsFocus(settings, {&back});
   settings.setActive(false);
   menu.settingPanel = settings;
   menu.volumeSlider = volume;
@@ -129,8 +132,9 @@ void buildMainMenuScene(SceneBuild& build) {
           {600.f, 50.f});
   W::button(engine, quit.transform(), "ExitYes", "Yes", {-130.f, -70.f})
       .onClick("onClickExitYes", menu, &MainMenuLocal::onClickExitYes);
-  W::button(engine, quit.transform(), "ExitNo", "No", {130.f, -70.f})
-      .onClick("onClickExitNo", menu, &MainMenuLocal::onClickExitNo);
+  Button& stay = W::button(engine, quit.transform(), "ExitNo", "No", {130.f, -70.f});
+  stay.onClick("onClickExitNo", menu, &MainMenuLocal::onClickExitNo);
+  W::keepsFocus(quit, {&stay});
   quit.setActive(false);
   menu.quitPanel = quit;
 

@@ -18,9 +18,10 @@ namespace {
 constexpr float kFigureLift = 0.25f;
 
 // The figure's build, shared with the mission's characters so a chosen one looks the same.
-kit::CharacterParams figureParams(std::size_t index) {
+kit::CharacterParams figureParams(std::size_t index, const kit::FigureModel& look) {
   kit::CharacterParams p;
   p.bodyColor = MenuShowcase::playerColour(index);
+  p.figure = look;
   return p;
 }
 
@@ -72,8 +73,8 @@ GameObject& MenuShowcase::gun(Engine& engine, Transform* parent, const std::stri
 }
 
 GameObject& MenuShowcase::figure(Engine& engine, Transform* parent, const std::string& name,
-                                 std::size_t index) {
-  const kit::CharacterParams p = figureParams(index);
+                                 std::size_t index, const kit::FigureModel& look) {
+  const kit::CharacterParams p = figureParams(index, look);
   GameObject& root = engine.createObject(name, parent);
   // The middle of the body a little over where the camera looks, clear of the buttons below;
   // turned to face the player, the gun side on.

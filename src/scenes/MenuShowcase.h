@@ -9,8 +9,9 @@
 namespace cp {
 
 namespace kit {
+struct FigureModel;
 struct GunModel;
-}
+}  // namespace kit
 
 // The 3D side of the selection screens: a main camera looking at the stand where the displayed
 // model turns, and models with colliders round them, so the pointer's ray can find them.
@@ -31,9 +32,9 @@ class MenuShowcase {
   static GameObject& gun(Engine& engine, Transform* parent, const std::string& name,
                          const kit::GunModel& model);
   // A person standing on the stand's floor, hidden, drawn as the missions draw the player's
-  // character `index`, with a collider round the body.
+  // character `index` (as `look`), with a collider round the body.
   static GameObject& figure(Engine& engine, Transform* parent, const std::string& name,
-                            std::size_t index);
+                            std::size_t index, const kit::FigureModel& look);
   // `model` in the hands of a figure: a hidden child of it where a held gun sits.
   static GameObject& heldGun(Engine& engine, GameObject& figure, const std::string& name,
                              const kit::GunModel& model);

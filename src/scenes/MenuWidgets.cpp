@@ -2,6 +2,7 @@
 
 #include "menus/BuyConfirmation.h"
 #include "menus/Catalogue.h"
+#include "menus/FocusPanel.h"
 #include "menus/InGameStore.h"
 #include "menus/SaveNotice.h"
 #include "menus/SetLowerBarValues.h"
@@ -32,6 +33,15 @@ GameObject& MenuWidgets::node(Engine& engine, Transform& parent, const std::stri
   rect.anchoredPosition = at;
   rect.sizeDelta = size;
   return o;
+}
+
+void MenuWidgets::keepsFocus(GameObject& panel, std::initializer_list<Button*> dismiss,
+                             bool modal) {
+  std::vector<Ref<Button>> refs;
+  for (Button* b : dismiss) {
+    if (b) refs.emplace_back(*b);
+  }
+  panel.addComponent<FocusPanel>(std::move(refs), modal);
 }
 
 GameObject& MenuWidgets::panel(Engine& engine, Transform& parent, const std::string& name,
@@ -92,6 +102,7 @@ MenuWidgets::Loading MenuWidgets::loadingScreen(Engine& engine, Transform& paren
   GameObject& fill = node(engine, barBack.transform(), "LoadingBar", {0.f, 0.f}, {800.f, 24.f});
   Image& bar = fill.addComponent<Image>(kBarFill);
   bar.fillAmount = 0.f;
+  keepsFocus(screen, {});  // nothing to press behind it while the next scene loads
   screen.setActive(false);
   return {screen, bar};
 }
@@ -112,6 +123,7 @@ MenuWidgets::ConfirmationParts MenuWidgets::confirmationParts(Engine& engine, Tr
   fields.buyNoBtn = no.gameObject();
   fields.buyStoreBtn = store.gameObject();
   fields.buyOkBtn = ok.gameObject();
+  keepsFocus(p, {&no, &ok});
   p.setActive(false);
   return {&yes, &no, &store, &ok};
 }
@@ -142,8 +154,9 @@ InGameStore& MenuWidgets::inGameStorePanel(Engine& engine, Transform& parent,
                        {0.f, 130.f - 90.f * static_cast<float>(i)}, {460.f, 70.f});
     b.onClick("OnClickGrenadePack", static_cast<int>(i), store, &InGameStore::OnClickGrenadePack);
   }
-  button(engine, t, "Close", "Close", {400.f, -250.f})
-      .onClick("OnClickBlack", store, &InGameStore::OnClickBlack);
+  Button& close = button(engine, t, "Close", "Close", {400.f, -250.f});
+  close.onClick("OnClickBlack", store, &InGameStore::OnClickBlack);
+  keepsFocus(p, {&close});
   button(engine, t, "GetCash", "Get Cash", {-400.f, -250.f})
       .onClick("OnClickStore", store, &InGameStore::OnClickStore);
   confirmationPanel(engine, t, store, "OnClickStore", &InGameStore::OnClickStore);

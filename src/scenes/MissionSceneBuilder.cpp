@@ -22,6 +22,7 @@
 #include "mission/EnablePlayerGun.h"
 #include "mission/FollowBulletGun.h"
 #include "mission/FollowBulletProjectile.h"
+#include "mission/FullScreenAdPause.h"
 #include "mission/GamePlay.h"
 #include "mission/KeyHints.h"
 #include "mission/LevelCatalogue.h"
@@ -77,6 +78,7 @@ using W = MenuWidgets;
 const glm::vec4 kEnemyColours[LevelFile::kEnemyKinds]{
     {0.6f, 0.16f, 0.14f, 1.f}, {0.38f, 0.1f, 0.22f, 1.f}, {0.9f, 0.42f, 0.08f, 1.f}};
 const glm::vec4 kEnemyMask{0.08f, 0.08f, 0.09f, 1.f};
+
 const glm::vec4 kLaserColour{1.f, 0.15f, 0.1f, 0.85f};
 // A sniper holds his accuracy far out; the others' falls off towards their range.
 constexpr float kSniperFalloff = 0.85f;
@@ -444,6 +446,7 @@ void MissionSceneBuilder::buildFrame() {
   GameObject& controller = engine_.createObject("GamePlay");
   GamePlay& gp = controller.addComponent<GamePlay>();
   gamePlay_ = gp;
+  controller.addComponent<FullScreenAdPause>();
 
   kit::CameraParams camera;
   gp.thirdPersonCamera = kit::buildFollowCamera(engine_, camera, nullptr, missionTypes());
@@ -643,8 +646,8 @@ void MissionSceneBuilder::buildControls(Transform& c, CharacterHealthBar& player
   playerBar.medicButton = medic.gameObject().addComponent<Animator>();
   gp.medicText =
       W::text(engine_, medic.transform(), "MedicText", "0", {50.f, 30.f}, 20, {40.f, 24.f});
-  W::button(engine_, k, "Pause", "II", {600.f, 320.f}, {60.f, 60.f})
-      .onClick("OnClickPause", gp, &GamePlay::OnClickPause);
+  Button& pause = W::button(engine_, k, "Pause", "II", {600.f, 320.f}, {60.f, 60.f});
+  pause.onClick("OnClickPause", gp, &GamePlay::OnClickPause);
   touch(W::button(engine_, k, "Store", "Store", {-380.f, 320.f}, {110.f, 50.f}))
       .onClick("onClickInGameStore", gp, &GamePlay::onClickInGameStore);
   touch(W::button(engine_, k, "InAppStore", "Cash", {-270.f, 320.f}, {110.f, 50.f}))
@@ -699,8 +702,11 @@ void MissionSceneBuilder::buildControls(Transform& c, CharacterHealthBar& player
                       {360.f, 34.f});
   tap.color = keys.litButtonColour;
   tap.gameObject().addComponent<ControlScheme>(ControlScheme::Kind::Touch);
-  W::button(engine_, ready.transform(), "Cancel", "Cancel", {0.f, -22.f}, {120.f, 36.f})
-      .onClick("OnClickCancelGrenade", gp, &GamePlay::OnClickCancelGrenade);
+  Button& cancel =
+      W::button(engine_, ready.transform(), "Cancel", "Cancel", {0.f, -22.f}, {120.f, 36.f});
+  cancel.onClick("OnClickCancelGrenade", gp, &GamePlay::OnClickCancelGrenade);
+  // Escape in the fight puts a grenade in hand away, else pauses.
+  W::keepsFocus(c.gameObject(), {&cancel, &pause}, false);
   ready.setActive(false);
   keys.readyPrompt = ready;
 
@@ -733,12 +739,14 @@ void MissionSceneBuilder::buildPanels() {
               {820.f, 160.f});
   W::button(engine_, objective.transform(), "Ok", "OK", {0.f, -180.f})
       .onClick("OnClickObjectivePanelOk", gp, &GamePlay::OnClickObjectivePanelOk);
+  W::keepsFocus(objective, {});  // only its OK starts the mission
   gp.ObjectivePanel = objective;
 
   GameObject& pause = W::dialog(engine_, c, "PausePanel", {0.f, 0.f}, {600.f, 480.f}, false);
   W::text(engine_, pause.transform(), "Title", "Paused", {0.f, 170.f}, 40);
-  W::button(engine_, pause.transform(), "Resume", "Resume", {0.f, 60.f})
-      .onClick("OnClickResume", gp, &GamePlay::OnClickResume);
+  Button& resume = W::button(engine_, pause.transform(), "Resume", "Resume", {0.f, 60.f});
+  resume.onClick("OnClickResume", gp, &GamePlay::OnClickResume);
+  W::keepsFocus(pause, {&resume});
   W::button(engine_, pause.transform(), "Restart", "Restart", {0.f, -30.f})
       .onClick("OnClickRestart", gp, &GamePlay::OnClickRestart);
   W::button(engine_, pause.transform(), "MainMenu", "Main Menu", {0.f, -120.f})
@@ -752,8 +760,9 @@ void MissionSceneBuilder::buildPanels() {
               [ref = Ref<GamePlay>(gp)] {
                 if (GamePlay* g = ref.get()) g->GiveReward();
               });
-  W::button(engine_, revive.transform(), "NoThanks", "No Thanks", {150.f, -80.f})
-      .onClick("reviveNo", gp, &GamePlay::reviveNo);
+  Button& decline = W::button(engine_, revive.transform(), "NoThanks", "No Thanks", {150.f, -80.f});
+  decline.onClick("reviveNo", gp, &GamePlay::reviveNo);
+  W::keepsFocus(revive, {&decline});
   gp.rewardScreen = revive;
 
   // The medic-and-grenade store; closing it brings back the crosshair and the time.
@@ -770,8 +779,9 @@ void MissionSceneBuilder::buildPanels() {
   GameObject& inApp = W::dialog(engine_, c, "InGameInAppStore", {0.f, 0.f}, {1000.f, 600.f}, false);
   W::text(engine_, inApp.transform(), "Title", "Get Cash", {0.f, 250.f}, 36);
   W::node(engine_, inApp.transform(), "Content", {0.f, 0.f}, {900.f, 420.f});
-  W::button(engine_, inApp.transform(), "Close", "Close", {380.f, -250.f})
-      .onClick("OnClickInGameInAppStoreClose", gp, &GamePlay::OnClickInGameInAppStoreClose);
+  Button& closeInApp = W::button(engine_, inApp.transform(), "Close", "Close", {380.f, -250.f});
+  closeInApp.onClick("OnClickInGameInAppStoreClose", gp, &GamePlay::OnClickInGameInAppStoreClose);
+  W::keepsFocus(inApp, {&closeInApp});
   gp.inGameinAppStore = inApp;
 
   const MenuWidgets::Loading loading = W::loadingScreen(engine_, c);
@@ -797,6 +807,7 @@ void MissionSceneBuilder::buildPlayers() {
     params.character.runSpeed = 3.f + 1.5f * details.speedVar;
     params.character.sprintSpeed = 5.f + 3.f * details.speedVar;
     params.character.bodyColor = MenuShowcase::playerColour(i);
+    params.character.figure = shop_.figure(details.figure);
     params.guns.clear();
     for (std::size_t g = 0; g < shop_.guns.size(); ++g) {
       params.guns.push_back(gunParams(shop_.guns[g], g, marksman, seed * 131 + i * 17));
@@ -1003,6 +1014,7 @@ void MissionSceneBuilder::buildPrison(LevelContext& c) {
     params.yawDegrees = 180.f;
     params.health = params.maxHealth = kCivilianHealth;
     params.bodyColor = kCivilianColour;
+    params.figure = shop_.figure("civilian");
     GameObject& civilian = kit::buildCivilian(engine_, params, c.types);
     roleOf(civilian).IsCivilian = true;
     CivilianAutoMovement& walk = civilian.addComponent<CivilianAutoMovement>();
@@ -1082,6 +1094,10 @@ void MissionSceneBuilder::buildEnemies(LevelContext& c) {
       params.character.health = params.character.maxHealth = stats.health;
       params.character.bodyColor = kEnemyColours[static_cast<int>(e.kind)];
       params.character.headColor = kEnemyMask;
+      // Each kind its own outline too, its figure named after it: a helmeted rifleman, a
+      // sniper in a wide hat and a cape, a rusher bulked out in armour and a gas mask.
+      params.character.figure =
+          shop_.figure(LevelFile::kEnemyKindNames[static_cast<std::size_t>(e.kind)]);
       params.ai.damage = stats.damage;
       params.ai.fireRate = 1.f / stats.fireInterval;
       params.ai.accuracy = stats.accuracy;
@@ -1187,6 +1203,7 @@ void MissionSceneBuilder::buildAllies(LevelContext& c) {
     params.character.yawDegrees = data.pose.yaw;
     params.character.health = params.character.maxHealth = data.health;
     params.character.bodyColor = kAllyColour;
+    params.character.figure = shop_.figure("ally");
     params.character.active = false;
     params.ai.targets = c.enemies;
     params.ai.policy = kit::EnemyAI::TargetPolicy::Nearest;

@@ -75,8 +75,9 @@ void buildObjectSelectionScene(SceneBuild& build) {
   Button& previous = W::button(engine, c, "Previous", "<", {-300.f, -120.f}, {80.f, 80.f});
   previous.onClick("OnClickPrevious", controller, &GunSelection::OnClickPrevious);
   controller.previousButton = previous.gameObject();
-  W::button(engine, c, "Back", "Back", {-520.f, 320.f})
-      .onClick("OnClickBack", controller, &GunSelection::OnClickBack);
+  Button& back = W::button(engine, c, "Back", "Back", {-520.f, 320.f});
+  back.onClick("OnClickBack", controller, &GunSelection::OnClickBack);
+  W::keepsFocus(canvas, {&back}, false);
   W::button(engine, c, "Store", "Store", {520.f, 320.f})
       .onClick("OnClickStore", controller, &GunSelection::OnClickStore);
   W::button(engine, c, "MedicsAndGrenades", "Medics & Grenades", {285.f, 320.f}, {230.f, 56.f})

@@ -43,7 +43,8 @@ void buildPlayerSelectionScene(SceneBuild& build) {
   for (std::size_t i = 0; i < controller.characterDetails.size(); ++i) {
     CharacterDetails& ch = controller.characterDetails[i];
     const bool marksman = i + 1 == controller.characterDetails.size();
-    GameObject& figure = MenuShowcase::figure(engine, &models.transform(), ch.characterName, i);
+    GameObject& figure = MenuShowcase::figure(engine, &models.transform(), ch.characterName, i,
+                                              catalogue.figure(ch.figure));
     ch.characterObject = figure;
     ch.characterGunsObject = MenuShowcase::heldGun(engine, figure, ch.characterName + " Weapons",
                                                    marksman ? gun.scoped() : gun);
@@ -80,8 +81,9 @@ void buildPlayerSelectionScene(SceneBuild& build) {
   Button& previous = W::button(engine, c, "Previous", "<", {-300.f, -120.f}, {80.f, 80.f});
   previous.onClick("OnClickPrevious", controller, &PlayerSelection::OnClickPrevious);
   controller.previousButton = previous.gameObject();
-  W::button(engine, c, "Back", "Back", {-520.f, 320.f})
-      .onClick("OnClickBack", controller, &PlayerSelection::OnClickBack);
+  Button& back = W::button(engine, c, "Back", "Back", {-520.f, 320.f});
+  back.onClick("OnClickBack", controller, &PlayerSelection::OnClickBack);
+  W::keepsFocus(canvas, {&back}, false);
   W::button(engine, c, "Store", "Store", {520.f, 320.f})
       .onClick("OnClickStore", controller, &PlayerSelection::OnClickStore);
   W::button(engine, c, "MedicsAndGrenades", "Medics & Grenades", {285.f, 320.f}, {230.f, 56.f})

@@ -7,6 +7,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "scenes/MenuWidgets.h"
 
 namespace cp {
 
@@ -63,15 +64,22 @@ Policy& PolicyPanel::create(Engine& engine, Transform& canvas) {
   });
   Button& accept = button(engine, dialog.transform(), "Accept", "Accept", {-150.f, -180.f});
   accept.onClick("OnClickAccept", policy, &Policy::OnClickAccept);
-  button(engine, dialog.transform(), "Later", "Later", {150.f, -180.f})
-      .onClick("OnClickLater", policy, &Policy::OnClickLater);
+  // Accept can be pressed only while the box is ticked; the controller never looks.
+  accept.interactable = agree.isOn();
+  agree.addListener("AcceptEnabled", [ref = Ref<Button>(accept)](bool on) {
+    if (Button* b = ref.get()) b->interactable = on;
+  });
+  Button& later = button(engine, dialog.transform(), "Later", "Later", {150.f, -180.f});
+  later.onClick("OnClickLater", policy, &Policy::OnClickLater);
+  MenuWidgets::keepsFocus(dialog, {&later});
   button(engine, dialog.transform(), "PrivacyPolicy", "Privacy policy", {0.f, -90.f})
       .onClick("onPrivacyPolicy", policy, &Policy::onPrivacyPolicy);
 
   GameObject& review = panel(engine, root.transform(), "ReviewPanel",
                              "You accepted our privacy policy. You can withdraw your consent.");
-  button(engine, review.transform(), "Ok", "Ok", {-150.f, -180.f})
-      .onClick("OnClickOk", policy, &Policy::OnClickOk);
+  Button& ok = button(engine, review.transform(), "Ok", "Ok", {-150.f, -180.f});
+  ok.onClick("OnClickOk", policy, &Policy::OnClickOk);
+  MenuWidgets::keepsFocus(review, {&ok});
   button(engine, review.transform(), "OptOut", "Opt out", {150.f, -180.f})
       .onClick("OnClickOptout", policy, &Policy::OnClickOptout);
   button(engine, review.transform(), "ReviewPrivacyPolicy", "Privacy policy", {0.f, -90.f})

@@ -40,8 +40,9 @@ void buildStoreScene(SceneBuild& build) {
             22);
     b.onClick("OnClickCashPack", static_cast<int>(i), store, &InAppStore::OnClickCashPack);
   }
-  W::button(engine, c, "Back", "Back", {-520.f, 300.f})
-      .onClick("OnClickBack", store, &InAppStore::OnClickBack);
+  Button& back = W::button(engine, c, "Back", "Back", {-520.f, 300.f});
+  back.onClick("OnClickBack", store, &InAppStore::OnClickBack);
+  W::keepsFocus(canvas, {&back}, false);
   // We are in the store already: its panel's store button only closes the panel.
   W::confirmationPanel(engine, c, store, "OnClickBuyNo", &InAppStore::OnClickBuyNo);
   const W::Loading loading = W::loadingScreen(engine, c);

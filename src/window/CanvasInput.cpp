@@ -48,6 +48,8 @@ GameObject* CanvasInput::controlAt(glm::vec2 at) const {
     if (!solid && !isControl(go)) return;
     if (screenRect(*rect, window_).contains(at)) top = &go;
   });
+  // An open dialog keeps the pointer: what lies beneath it, round its edges too, is out of reach.
+  if (top && focus_.modal && !inFocusPanel(*top)) return nullptr;
   // A label or an icon passes the click to the control it sits on.
   for (Transform* t = top ? &top->transform() : nullptr; t; t = t->parent()) {
     GameObject& go = t->gameObject();
@@ -56,23 +58,22 @@ GameObject* CanvasInput::controlAt(glm::vec2 at) const {
   return nullptr;
 }
 
+bool CanvasInput::inFocusPanel(const GameObject& go) const {
+  const GameObject* panel = focus_.panel;
+  return !panel || &go == panel || go.transform().isChildOf(panel->transform());
+}
+
 void CanvasInput::refresh() {
   mission_ = false;
-  panelOpen_ = false;
-  look_ = Ref<kit::PlayerInput>();
+  focus_ = questions_ ? questions_->focus() : GameQuestions::Focus{};
+  panelOpen_ = focus_.modal;
+  look_ = questions_ ? questions_->playerInput() : nullptr;
   forEachActive(engine_, [this](GameObject& go) {
-    if (!look_.get()) {
-      if (auto* input = go.getComponent<kit::PlayerInput>()) look_ = input;
-    }
+    if (mission_) return true;
     const auto* b = go.getComponent<Button>();
-    if (!b || !b->pressable()) return;
-    if (b->boundTo(Button::Event::PressDown, InputBindings::kFireDown, {})) mission_ = true;
-    for (std::string_view handler : InputBindings::backHandlers()) {
-      if (handler != InputBindings::kPause && b->boundTo(Button::Event::Click, handler, {})) {
-        panelOpen_ = true;
-      }
-    }
-    if (b->boundTo(Button::Event::Click, InputBindings::kObjectiveOk, {})) panelOpen_ = true;
+    mission_ =
+        b && b->pressable() && b->boundTo(Button::Event::PressDown, InputBindings::kFireDown, {});
+    return mission_;
   });
   hovered_ = pointer_.x >= 0.f ? controlAt(pointer_) : nullptr;
 }
@@ -128,7 +129,7 @@ void CanvasInput::pointerDown(MouseButton button, glm::vec2 at) {
         }
       });
     }
-    if (mission && !overPanel) {
+    if (mission && !overPanel && !panelOpen_) {
       firing_ = pressHandler(InputBindings::kFireDown, Button::Event::PressDown);
     }
     // Without a captured pointer, a drag over the view aims (and in menus turns the model).
@@ -213,7 +214,7 @@ void CanvasInput::moveFocus(glm::vec2 direction, int step) {
   forEachActive(engine_, [&](GameObject& go) {
     const auto* rect = go.getComponent<RectTransform>();
     const auto* b = go.getComponent<Button>();
-    if (rect && b && b->pressable() && onScreenCanvas(*rect) &&
+    if (rect && b && b->pressable() && onScreenCanvas(*rect) && inFocusPanel(go) &&
         !TouchControls::leftOut(go, touchShown_)) {
       buttons.push_back(&go);
     }
@@ -269,6 +270,7 @@ bool CanvasInput::key(std::string_view name, bool shift) {
   }
   if (name == "Return" || name == "Keypad Enter") {
     GameObject* go = focused_.get();
+    if (go && !inFocusPanel(*go)) return false;  // left behind when a panel opened over it
     if (auto* b = go ? go->getComponent<Button>() : nullptr; b && b->pressable()) {
       b->fire(Button::Event::PressDown);
       b->fire(Button::Event::Release);
@@ -277,16 +279,42 @@ bool CanvasInput::key(std::string_view name, bool shift) {
     return false;
   }
   if (name == "Escape") {
-    for (std::string_view handler : InputBindings::backHandlers()) {
-      if (pressHandler(handler)) return true;
-    }
-    return false;
+    Button* dismiss = focus_.dismiss;
+    if (!dismiss || !dismiss->pressable()) return false;
+    dismiss->fire(Button::Event::PressDown);
+    dismiss->fire(Button::Event::Release);
+    return dismiss->click();
   }
   if (!inMission()) return false;
   for (const KeyBinding& k : InputBindings::missionKeys()) {
-    if (k.key == name) return pressHandler(k.handler);
+    if (k.key != name) continue;
+    // Only a control of the top-most panel: R does not reload behind the pause panel.
+    Button* target = nullptr;
+    forEachActive(engine_, [&](GameObject& go) {
+      auto* b = go.getComponent<Button>();
+      if (b && b->pressable() && b->boundTo(Button::Event::Click, k.handler, {}) &&
+          inFocusPanel(go)) {
+        target = b;
+      }
+      return target != nullptr;
+    });
+    return target && target->click();
   }
   return false;
+}
+
+void CanvasInput::letGo() {
+  if (firing_) {
+    pressHandler(InputBindings::kFireUp, Button::Event::Release);
+    firing_ = false;
+  }
+  dragging_ = false;
+  slider_ = Ref<GameObject>();
+  scroll_ = Ref<GameObject>();
+  if (GameObject* pressed = pressed_.get()) {
+    if (auto* b = pressed->getComponent<Button>()) b->fire(Button::Event::Release);
+  }
+  pressed_ = Ref<GameObject>();
 }
 
 void CanvasInput::focusLost() {
@@ -302,7 +330,9 @@ ControlStates CanvasInput::states() const {
   ControlStates s;
   s.hovered = hovered_.get();
   s.pressed = pressed_.get();
-  if (GameObject* f = focused_.get(); f && f->activeInHierarchy()) s.focused = f;
+  if (GameObject* f = focused_.get(); f && f->activeInHierarchy() && inFocusPanel(*f)) {
+    s.focused = f;
+  }
   return s;
 }
 

@@ -6,6 +6,7 @@
 #include "platform/engine/Ref.h"
 #include "platform/ui/Button.h"
 #include "window/CanvasRenderer.h"
+#include "window/GameQuestions.h"
 
 namespace cp {
 class Engine;
@@ -19,11 +20,14 @@ namespace cp::window {
 
 // The mouse and the keyboard on the canvas and in a mission, fed in window pixels. A click
 // hit-tests the canvas rectangles (the top-most widget under the pointer takes it; a panel over
-// a button keeps it from the button) and presses the button with the same Button::fire the
-// script's `click` calls. Sliders and scroll bars drag, toggles flip, the wheel scrolls; Tab and
-// the arrow keys move a visible focus between buttons and Enter presses it; Escape goes back.
-// In a mission the keys and mouse buttons press the HUD's handlers from InputBindings and the
-// mouse aims through the player's look input. Nothing here knows SDL, so tests drive it directly.
+// a button keeps it from the button, and an open dialog from everything beneath it) and presses
+// the button with the same Button::fire the script's `click` calls. Sliders and scroll bars
+// drag, toggles flip, the wheel scrolls; Tab and the arrow keys move a visible focus between the
+// buttons of the top-most panel and Enter presses it; Escape presses that panel's dismiss
+// control (the game says which panel is on top and what closes it). In a mission the keys and
+// mouse buttons press the HUD's handlers from InputBindings and the mouse aims through the look
+// input of the player's own character, as the game names it. Nothing here knows SDL, so tests
+// drive it directly.
 class CanvasInput {
  public:
   enum class MouseButton { Left, Right, Middle };
@@ -32,6 +36,8 @@ class CanvasInput {
 
   explicit CanvasInput(Engine& engine) : engine_(engine) {}
 
+  // Without them there is no look input to aim with and no panel holds the keyboard.
+  void setQuestions(const GameQuestions* questions) { questions_ = questions; }
   void setWindowSize(glm::vec2 size) { window_ = size; }
   glm::vec2 windowSize() const { return window_; }
   // While the pointer is captured for aiming, the left button always fires.
@@ -47,6 +53,8 @@ class CanvasInput {
   bool key(std::string_view name, bool shift);
   // The window lost the focus: a mission pauses.
   void focusLost();
+  // Something took the screen from the game (a full-screen ad): a held trigger or drag lets go.
+  void letGo();
 
   // Looks at the scene once a frame: is a mission's HUD up, is a panel open over it, what is
   // under the pointer. The event handlers refresh it themselves where it matters.
@@ -65,8 +73,12 @@ class CanvasInput {
   void setSliderFrom(GameObject& go, glm::vec2 at);
   void setScrollFrom(GameObject& go, glm::vec2 at);
   void moveFocus(glm::vec2 direction, int step);
+  // Inside the panel that holds the keyboard (anywhere, when none does).
+  bool inFocusPanel(const GameObject& go) const;
 
   Engine& engine_;
+  const GameQuestions* questions_ = nullptr;
+  GameQuestions::Focus focus_;
   glm::vec2 window_{1280.f, 720.f};
   glm::vec2 pointer_{-1.f};
   bool mission_ = false;

@@ -11,7 +11,9 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/prefs/SettingsStore.h"
+#include "platform/sdk/AdsNetwork.h"
 #include "platform/ui/Canvas.h"
+#include "window/AdOverlay.h"
 #include "window/EdgeArrows.h"
 #include "window/Gl.h"
 #include "window/GrenadeAim.h"
@@ -69,19 +71,92 @@ Frontend::Frontend(Engine& engine, SettingsStore& settings, Log& log,
   input_.setWindowSize(glm::vec2(window_->size()));
   vsyncWish_ = WindowSettings::vsync(settings_);
   lastPresent_ = now();
+  const char* driver = SDL_GetCurrentVideoDriver();
+  offscreen_ = driver && std::string_view(driver) == "offscreen";
 }
 
 Frontend::~Frontend() {
-  if (captured_) SDL_SetRelativeMouseMode(SDL_FALSE);
+  if (captured_ && !offscreen_) SDL_SetRelativeMouseMode(SDL_FALSE);
   shapes_.reset();  // its buffers go while the context is still there
+}
+
+void Frontend::setQuestions(const GameQuestions* questions) {
+  questions_ = questions;
+  input_.setQuestions(questions);
+}
+
+std::optional<sdk::ShownAd> Frontend::shownAd() const {
+  sdk::AdsNetwork* ads = questions_ ? questions_->ads() : nullptr;
+  return ads ? ads->shownAd() : std::nullopt;
+}
+
+void Frontend::watchAd() {
+  const std::optional<sdk::ShownAd> ad = shownAd();
+  // The game lets go of what it held when the ad took the screen.
+  if (ad && !adWasUp_ && !watchOnly_) input_.letGo();
+  adWasUp_ = ad.has_value();
+  // Watched to the end: the viewer has earned the reward, as a phone's video player reports it.
+  // A replay has it from the recording instead.
+  if (ad && ad->videoEnded() && !ad->rewardEarned && !watchOnly_) {
+    questions_->ads()->completeRewardedVideo();
+  }
+}
+
+bool Frontend::adEvent(const SDL_Event& e, const sdk::ShownAd& ad) {
+  switch (e.type) {
+    case SDL_MOUSEMOTION:
+      pointer_ = {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)};
+      return true;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+    case SDL_MOUSEWHEEL:
+    case SDL_FINGERDOWN:
+    case SDL_FINGERUP:
+    case SDL_FINGERMOTION:
+      break;
+    case SDL_KEYDOWN: {
+      const SDL_Keycode key = e.key.keysym.sym;
+      // The window's own keys still work over an ad.
+      if (key == SDLK_F1 || key == SDLK_F11 || key == SDLK_F12 ||
+          (key == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT))) {
+        return false;
+      }
+      if (key == SDLK_ESCAPE && !e.key.repeat && ad.closable() && !watchOnly_) {
+        questions_->ads()->closeShownAd();
+      }
+      return true;
+    }
+    default:
+      return false;
+  }
+  // A click, or a tap (SDL gives a finger's place as a fraction of the window), on the close.
+  const glm::vec2 window(window_->size());
+  std::optional<glm::vec2> at;
+  if (e.type == SDL_MOUSEBUTTONUP && e.button.button == SDL_BUTTON_LEFT) {
+    at = glm::vec2(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+    pointer_ = *at;
+  } else if (e.type == SDL_FINGERUP) {
+    at = glm::vec2(e.tfinger.x, e.tfinger.y) * window;
+  }
+  if (at && !watchOnly_ && ad.closable() && AdOverlay::layout(window).close.contains(*at)) {
+    questions_->ads()->closeShownAd();
+  }
+  return true;
 }
 
 bool Frontend::handleEvents() {
   input_.setWindowSize(glm::vec2(window_->size()));
+  watchAd();
   ImGuiIO& io = ImGui::GetIO();
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     ImGui_ImplSDL2_ProcessEvent(&e);
+    if (adWasUp_) {
+      if (const std::optional<sdk::ShownAd> ad = shownAd(); ad && adEvent(e, *ad)) continue;
+    }
+    if (e.type == SDL_MOUSEMOTION) {
+      pointer_ = {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)};
+    }
     const bool overlayMouse = overlay_.open && io.WantCaptureMouse;
     noteInputKind(e);
     switch (e.type) {
@@ -200,11 +275,15 @@ void Frontend::applySettings() {
 }
 
 void Frontend::updateCapture() {
-  const bool focused = (SDL_GetWindowFlags(window_->sdl()) & SDL_WINDOW_INPUT_FOCUS) != 0;
-  const bool want = input_.aiming() && focused && !overlay_.open && !watchOnly_;
+  // The offscreen driver has no pointer to lock and no focus to win: its window counts as the
+  // one in front with the pointer held, as a desktop grants it, so what is played there (tests,
+  // the bot through the window) takes the same path as a player's mouse.
+  const bool focused =
+      offscreen_ || (SDL_GetWindowFlags(window_->sdl()) & SDL_WINDOW_INPUT_FOCUS) != 0;
+  const bool want = input_.aiming() && focused && !overlay_.open && !watchOnly_ && !adWasUp_;
   if (want != captured_) {
-    captured_ = want && SDL_SetRelativeMouseMode(SDL_TRUE) == 0;
-    if (!want) SDL_SetRelativeMouseMode(SDL_FALSE);
+    captured_ = want && (offscreen_ || SDL_SetRelativeMouseMode(SDL_TRUE) == 0);
+    if (!want && !offscreen_) SDL_SetRelativeMouseMode(SDL_FALSE);
   }
   input_.setCaptured(captured_);
 }
@@ -284,6 +363,10 @@ void Frontend::draw() {
   canvas_.setCrosshairHidden(scoped);
   stats_.widgets +=
       canvas_.draw(engine_, list, window, input_.states(), CanvasRenderer::Layer::Screen);
+  // The full-screen ad covers the game; what the window itself says stays over it.
+  if (const std::optional<sdk::ShownAd> ad = shownAd()) {
+    AdOverlay::draw(list, fonts_, *ad, window, pointer_);
+  }
   if (watchOnly_) drawReplayBadge(list, fonts_, box.origin, box.size, replayEnded_);
   notice_.draw(list, fonts_, box.origin, box.size, engine_.unscaledTime());
   build += now() - t;

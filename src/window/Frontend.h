@@ -7,10 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/sdk/AdTypes.h"
 #include "window/CanvasInput.h"
 #include "window/CanvasRenderer.h"
 #include "window/DeveloperOverlay.h"
 #include "window/Fonts.h"
+#include "window/GameQuestions.h"
 #include "window/GameWindow.h"
 #include "window/ScreenNotice.h"
 #include "window/ShapeRenderer.h"
@@ -38,7 +40,9 @@ struct FrameStats {
 };
 
 // The desktop front-end over one engine: the window, the 3D view of the main camera, the
-// canvases over it, the mouse and keyboard fed to the canvas and the HUD, the developer overlay,
+// canvases over it, the mouse and keyboard fed to the canvas and the HUD, the full-screen ad
+// the ads network has up (drawn over everything, with all the input while it is up), the
+// developer overlay,
 // the window keys (F1 overlay, F11 / Alt+Enter fullscreen, F12 screenshot) and the remembered
 // window settings. It reads the engine's tree and presses controls; it never reaches into the
 // game's controllers.
@@ -60,6 +64,11 @@ class Frontend {
   // While on, the mouse and keys reach the window (closing it, F1, F11, F12) but not the game:
   // a replay plays in it, and only what was recorded may move the game.
   void setWatchOnly(bool on) { watchOnly_ = on; }
+  // The game's answers to what the window asks; without them the mouse aims nothing, no panel
+  // holds the keyboard and no ad is shown. Kept, not owned.
+  void setQuestions(const GameQuestions* questions);
+  // The full-screen ad up now, as its viewer sees it.
+  std::optional<sdk::ShownAd> shownAd() const;
   // The replay shown has run out: the picture stays where it ended, and says so.
   void setReplayEnded(bool ended) { replayEnded_ = ended; }
 
@@ -75,6 +84,8 @@ class Frontend {
   bool closed() const { return closed_; }
   bool vsync() const { return window_->vsync(); }
   const FrameStats& stats() const { return stats_; }
+  // The pointer is held for aiming in a mission: the left button fires, motion turns the view.
+  bool pointerCaptured() const { return captured_; }
   CanvasInput& input() { return input_; }
   GameWindow& window() { return *window_; }
   DeveloperOverlay& overlay() { return overlay_; }
@@ -88,6 +99,10 @@ class Frontend {
   // Which way the player is playing: a finger, or the mouse and keys.
   void noteInputKind(const SDL_Event& e);
   void updateCapture();
+  // The viewer's side of a full-screen ad: true when the event went to the ad (all do while one
+  // is up).
+  bool adEvent(const SDL_Event& e, const sdk::ShownAd& ad);
+  void watchAd();
 
   Engine& engine_;
   SettingsStore& settings_;
@@ -100,6 +115,10 @@ class Frontend {
   CanvasInput input_;
   DeveloperOverlay overlay_;
   FrameStats stats_;
+  const GameQuestions* questions_ = nullptr;
+  glm::vec2 pointer_{-1.f};
+  bool adWasUp_ = false;
+  bool offscreen_ = false;
   bool closed_ = false;
   bool watchOnly_ = false;
   bool replayEnded_ = false;

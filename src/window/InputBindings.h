@@ -7,6 +7,7 @@ namespace cp::window {
 
 // What a key or a mouse button does, by the handler of the control it presses: one table, so a
 // remapping setting can read and rewrite it. Keys are named as SDL names them ("R", "Space").
+// Escape is not here: it presses what the game names as the top-most panel's dismiss control.
 struct KeyBinding {
   std::string_view key;
   std::string_view handler;
@@ -24,28 +25,19 @@ class InputBindings {
       {"R", "OnClickReload"},
       {"G", "OnClickGrenade"},
       {"H", "OnClickMedic"},
+      // The offer of a video for more time (or, down, for a revival): with the pointer held for
+      // aiming the mouse cannot reach it.
+      {"T", "OnClickWatchVideo"},
       {"Space", kObjectiveOk},
   };
-  // Escape presses the first of these that is on screen: a panel's close or back button, the
-  // pause panel's resume, and in a mission putting a grenade in hand away, else the pause button.
-  static constexpr std::string_view kBackHandlers[] = {
-      "OnClickBuyNo",
-      "OnClickInGameInAppStoreClose",
-      "OnClickBlack",
-      "onClickExitNo",
-      "onClickRateUsLater",
-      "OnClickLater",
-      "OnCloseAd",
-      "OnClickResume",
-      "reviveNo",
-      "OnClickBack",
-      "onClickBack",
-      "OnClickCancelGrenade",
-      kPause,
-  };
-
   static std::span<const KeyBinding> missionKeys() { return kMissionKeys; }
-  static std::span<const std::string_view> backHandlers() { return kBackHandlers; }
+  // The key that presses `handler` in a mission, or empty: the bot finds its keys here.
+  static std::string_view keyFor(std::string_view handler) {
+    for (const KeyBinding& k : kMissionKeys) {
+      if (k.handler == handler) return k.key;
+    }
+    return {};
+  }
 };
 
 }  // namespace cp::window

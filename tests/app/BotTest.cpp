@@ -10,8 +10,11 @@
 #include "app/BotMission.h"
 #include "app/Runner.h"
 #include "app/ScriptDriver.h"
+#include "flow/Platform.h"
 #include "mission/GamePlay.h"
+#include "monetisation/AdManager.h"
 #include "platform/engine/Engine.h"
+#include "platform/sdk/AdsNetwork.h"
 #include "scenes/Scenes.h"
 #include "state/Game.h"
 #include "state/PrefKeys.h"
@@ -69,6 +72,34 @@ TEST(Bot, ClearsLevelOneThroughTheHud) {
   EXPECT_EQ(line["mission"]["level"], 1);
   EXPECT_EQ(line["mission"]["gameState"], "LevelCleared");
   EXPECT_EQ(line["mission"]["killsCount"], r.killsCount);
+}
+
+// An ad over the mission holds it still: the bot waits for the ad's close button, closes it as
+// its viewer, and plays on to the clear.
+TEST(Bot, ClosesAnAdOverTheMissionOnceItMayAndThenClearsIt) {
+  FreshSave save;
+  Game& game = save.game();
+  prepareGame(game);  // the intro, where the ad facade starts
+  for (int i = 0; i < 90; ++i) game.engine().step(kStep);
+  ASSERT_TRUE(AdManager::RewardedAdAvailabilty(game)) << "the ads have loaded";
+  game.constants().LevelNo = 1;
+  game.engine().loadScene("GamePlay");
+  game.engine().step(kStep);
+  AdManager::ShowInterstitialAd(game);
+  ASSERT_TRUE(AdManager::FullScreenAdShowing(game));
+
+  Bot bot(game);
+  const sdk::AdsOptions timing;
+  for (int i = 0; i < static_cast<int>(timing.interstitialCloseSeconds / kStep) - 2; ++i) {
+    bot.tick();
+    game.engine().step(kStep);
+  }
+  EXPECT_TRUE(AdManager::FullScreenAdShowing(game)) << "closed before its close button showed";
+  EXPECT_EQ(bot.presses("OnClickObjectivePanelOk"), 0) << "nothing pressed behind the ad";
+  const BotMission::Result r = BotMission::playCurrent(game, bot, kStep);
+  expectCleared(r, game);
+  // The results screen's interstitial could go up only because the first had been closed.
+  EXPECT_EQ(game.service<Platform>().ads().counters().interstitialShows, 2u);
 }
 
 TEST(Bot, ClearsLevelsOneToThreeInOneRun) {

@@ -8,6 +8,7 @@
 #include "monetisation/Policy.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Slider.h"
 #include "scenes/PolicyPanel.h"
 
 namespace cp {
@@ -44,6 +45,12 @@ class PolicyFixture {
     game_->engine().step(test::kFrame);  // built, started
   }
   void press(const char* handler) {
+    // Accept waits for the consent box, as on screen.
+    if (std::string(handler) == "OnClickAccept") {
+      if (GameObject* box = game_->engine().find("Canvas/PolicyPanel/ConsentDialog/Agree")) {
+        box->getComponent<Toggle>()->setIsOn(true);
+      }
+    }
     EXPECT_TRUE(test::click(game_->engine(), handler)) << "no pressable button for " << handler;
   }
   GameObject& panel(int child) {

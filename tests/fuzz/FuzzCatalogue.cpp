@@ -1,4 +1,4 @@
-// One text read as each of the three catalogue files, and the name check across them.
+// One text read as each of the four catalogue files, and the name check across them.
 #include "FuzzData.h"
 #include "menus/Catalogue.h"
 #include "platform/data/DataError.h"
@@ -20,6 +20,10 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
   }
   try {
     cp::Catalogue::parsePacks(text, "packs.json", c);
+  } catch (const cp::DataError&) {
+  }
+  try {
+    c.figures = cp::Catalogue::parseFigures(text, "figures.json");
   } catch (const cp::DataError&) {
   }
   return 0;

@@ -146,7 +146,14 @@ TEST(MainMenu, AFailedSocialNetworkIsOnlyLogged) {
 TEST(MainMenu, CarriesTheConsentPanelAndTheStores) {
   test::MenuGame g;
   g.open("MainMenu");
+  EXPECT_TRUE(g.pressable("OnClickLater"));
+  // Accept waits for the box to be ticked; unticking takes it away again.
+  EXPECT_FALSE(g.pressable("OnClickAccept"));
+  Toggle& agree = *g.object("ConsentDialog/Agree").getComponent<Toggle>();
+  agree.setIsOn(true);
   EXPECT_TRUE(g.pressable("OnClickAccept"));
+  agree.setIsOn(false);
+  EXPECT_FALSE(g.pressable("OnClickAccept"));
   EXPECT_TRUE(g.pressable("OnClickStore"));
   ASSERT_TRUE(g.click("onClickInGameStore"));
   EXPECT_TRUE(g.active("Canvas/InGameStore"));

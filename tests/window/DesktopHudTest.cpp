@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/WindowQuestions.h"
 #include "menus/MenuTestSupport.h"
 #include "mission/GamePlay.h"
 #include "platform/engine/Camera.h"
@@ -57,9 +58,12 @@ class DesktopHudTest : public ::testing::Test {
     frontend_ =
         Frontend::open(game_->engine(), game_->settings(), game_->log(), options, error).release();
     ASSERT_NE(frontend_, nullptr) << error;
+    questions_ = new app::WindowQuestions(game_->game());
+    frontend_->setQuestions(questions_);
   }
   static void TearDownTestSuite() {
     delete frontend_;
+    delete questions_;
     delete game_;
   }
   void SetUp() override {
@@ -151,10 +155,12 @@ class DesktopHudTest : public ::testing::Test {
 
   static MenuGame* game_;
   static Frontend* frontend_;
+  static app::WindowQuestions* questions_;
 };
 
 MenuGame* DesktopHudTest::game_ = nullptr;
 Frontend* DesktopHudTest::frontend_ = nullptr;
+app::WindowQuestions* DesktopHudTest::questions_ = nullptr;
 
 // What the screen shows of the touch layout and of the key hints: the Fire button's colour, and
 // the light cap of the grenade hint's key.

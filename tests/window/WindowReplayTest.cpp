@@ -31,6 +31,7 @@
 #include "state/Game.h"
 #include "state/PrefKeys.h"
 #include "support/TempDir.h"
+#include "app/WindowQuestions.h"
 #include "window/CanvasInput.h"
 #include "window/Frontend.h"
 
@@ -45,6 +46,7 @@ struct WindowRun {
   cp::test::TempDir dir;
   std::unique_ptr<Game> game;
   std::unique_ptr<app::Recorder> recorder;
+  std::unique_ptr<app::WindowQuestions> questions;
   std::unique_ptr<Frontend> frontend;
   std::string error;
 
@@ -61,6 +63,8 @@ struct WindowRun {
     FrontendOptions options;
     options.size = glm::ivec2(1280, 720);
     frontend = Frontend::open(game->engine(), game->settings(), game->log(), options, error);
+    questions = std::make_unique<app::WindowQuestions>(*game);
+    if (frontend) frontend->setQuestions(questions.get());
   }
   ~WindowRun() {
     recorder.reset();

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "app/WindowQuestions.h"
 #include "menus/GunRotator.h"
 #include "menus/MenuTestSupport.h"
 #include "platform/engine/Camera.h"
@@ -68,9 +69,12 @@ class WindowTest : public ::testing::Test {
     frontend_ =
         Frontend::open(game_->engine(), game_->settings(), game_->log(), options, error).release();
     ASSERT_NE(frontend_, nullptr) << error;
+    questions_ = new app::WindowQuestions(game_->game());
+    frontend_->setQuestions(questions_);
   }
   static void TearDownTestSuite() {
     delete frontend_;
+    delete questions_;
     delete game_;
   }
   void SetUp() override {
@@ -132,10 +136,12 @@ class WindowTest : public ::testing::Test {
 
   static MenuGame* game_;
   static Frontend* frontend_;
+  static app::WindowQuestions* questions_;
 };
 
 MenuGame* WindowTest::game_ = nullptr;
 Frontend* WindowTest::frontend_ = nullptr;
+app::WindowQuestions* WindowTest::questions_ = nullptr;
 
 TEST_F(WindowTest, MainMenuShowsThePlayButtonWithItsColourAndLabel) {
   toMainMenu();

@@ -130,7 +130,8 @@ bool CharacterArms::find(Transform& root) {
   return true;
 }
 
-void CharacterArms::pose(const glm::mat4& picture, float bodyKept, const GunModel::Hands* hold) {
+void CharacterArms::pose(const glm::mat4& picture, float bodyKept, const GunModel::Hands* hold,
+                         float swing) {
   if (!found_) return;
   for (std::size_t side : {kLeft, kRight}) {
     Arm& arm = arms_[side];
@@ -145,7 +146,12 @@ void CharacterArms::pose(const glm::mat4& picture, float bodyKept, const GunMode
       // The trigger elbow out and down, the front elbow down under the gun.
       bend = side == kRight ? glm::vec3(0.7f, -0.7f, -0.2f) : glm::vec3(-0.35f, -1.f, 0.f);
     } else {
-      hand = shoulder + glm::vec3(s * 0.05f, -(kUpperLength + kForeLength) * 0.97f, 0.05f);
+      // Swung forward, the hand comes up as well as ahead: the arm turns about the shoulder.
+      const float ahead = side == kLeft ? swing : -swing;
+      const float reach = (kUpperLength + kForeLength) * 0.97f;
+      hand =
+          shoulder + glm::vec3(s * 0.05f, -std::sqrt(std::max(0.f, reach * reach - ahead * ahead)),
+                               0.05f + ahead);
       bend = glm::vec3(s * 0.2f, 0.f, -1.f);  // elbows back, as arms hang
     }
     Joints& j = joints_[side];

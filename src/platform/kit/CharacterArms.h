@@ -64,8 +64,11 @@ class CharacterArms {
   bool found() const { return found_; }
   // Poses the arms: the shoulders come down with a body squashed to `bodyKept` of its height (a
   // crouch); the hands go on `hold`'s points (in the figure's space, where the drawn gun is
-  // now), or hang when it is null; `picture` then takes it all where the body is drawn (a fall).
-  void pose(const glm::mat4& picture, float bodyKept, const GunModel::Hands* hold);
+  // now), or hang when it is null, swung `swing` metres forward on the left and back on the
+  // right (a walker's arms, against his stride); `picture` then takes it all where the body is
+  // drawn (a fall).
+  void pose(const glm::mat4& picture, float bodyKept, const GunModel::Hands* hold,
+            float swing = 0.f);
   // The joints of the last pose, in the figure's space before `picture`.
   const Joints& joints(int side) const { return joints_[static_cast<std::size_t>(side)]; }
 

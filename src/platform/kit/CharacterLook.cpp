@@ -10,6 +10,7 @@
 #include "platform/kit/CharacterMotor.h"
 #include "platform/kit/CharacterPose.h"
 #include "platform/kit/EnemyAI.h"
+#include "platform/kit/FigurePart.h"
 #include "platform/kit/Gun.h"
 #include "platform/kit/GunModel.h"
 #include "platform/kit/Health.h"
@@ -28,6 +29,7 @@ void CharacterLook::lateUpdate() {
     health_ = gameObject().getComponent<Health>();
     ai_ = gameObject().getComponent<EnemyAI>();
     arms_.find(transform());
+    figure_ = gameObject().getComponent<FigurePart>() != nullptr;
     resolved_ = true;
   }
   CharacterMotor* motor = motor_.get();
@@ -60,8 +62,30 @@ void CharacterLook::lateUpdate() {
   // Ducking, the motor has moved the head itself (and may go deeper than a crouch in cover):
   // the picture comes down as far.
   const float sink = std::max(CharacterPose::drop(crouch_, motor->headHeight), motor->duckDrop());
-  followAim(deltaTime(), sink);
-  apply(sink, fallDegrees(), CharacterPose::flash(static_cast<float>(now - hitAt_)));
+  step(deltaTime(), sink, now);
+  followAim(deltaTime(), stance_.sink);
+  apply(stance_.sink, fallDegrees(), CharacterPose::flash(static_cast<float>(now - hitAt_)));
+}
+
+void CharacterLook::step(float dt, float sink, double now) {
+  const CharacterMotor* motor = motor_.get();
+  if (!figure_) {  // a plain capsule has no legs to run on
+    stance_ = CharacterPose::Stance{sink, crouch(), 0.f, 0.f, 0.f};
+    return;
+  }
+  const glm::vec3 v = motor->velocity();
+  const float speed = motor->isAlive() ? std::sqrt(v.x * v.x + v.z * v.z) : 0.f;
+  // The stride opens and closes over a few steps, not at once: a stop is not a freeze.
+  stance_.stride = CharacterPose::ease(stance_.stride, CharacterPose::strideFor(speed), 1.5f, dt);
+  stance_.phase += CharacterPose::cyclesPerSecond(speed) * dt;
+  stance_.phase -= std::floor(stance_.phase);
+  stance_.crouch = crouch();
+  const float running = 1.f - std::clamp(stance_.crouch, 0.f, 1.f);
+  stance_.sink = sink + CharacterPose::runDrop(stance_.stride) * running;
+  const float flinch =
+      motor->isAlive() ? CharacterPose::flinchDegrees(static_cast<float>(now - hitAt_)) : 0.f;
+  stance_.lean =
+      CharacterPose::kMostLean * stance_.stride / CharacterPose::kMostStride * running - flinch;
 }
 
 void CharacterLook::showMuzzleFlash(bool on) {
@@ -133,6 +157,7 @@ void CharacterLook::findParts() {
     part.object = &child;
     part.shape = child.getComponent<Shape>();
     part.zone = child.getComponent<HitZone>();
+    part.figure = child.getComponent<FigurePart>();
     if (const Transform* model = child.transform().findChild(GunModel::kModelName)) {
       part.model = &model->gameObject();
       part.firstPiece = pieces_.size();
@@ -178,14 +203,30 @@ void CharacterLook::apply(float sink, float fall, float flash) {
   const float ducked = motor_->duckDrop();
   Transform& root = transform();
   if (!partsFound_ || partsVersion_ != root.treeVersion()) findParts();
-  if (Shape* body = gameObject().getComponent<Shape>()) {
-    body->pose = CharacterPose::sunkBody(sink, headHeight, fall, radius);
-    body->flash = flash;
-  }
   // The picture of the character's space: down with a fall, and the parts sunk by the crouch;
   // the gun in the hands turned, about where it is held, to where it aims.
   const glm::mat4 down = CharacterPose::fallMatrix(fall, radius);
   const glm::mat4 sunk = glm::translate(glm::mat4(1.f), {0.f, -sink, 0.f});
+  // A figure's bones; standing still (most do, most of the time) its parts are at rest.
+  const bool still = sink == 0.f && fall <= 0.f && stance_.stride == 0.f && stance_.lean == 0.f;
+  const CharacterPose::Bones bones = still ? CharacterPose::Bones{} : CharacterPose::bones(stance_);
+  // A part placed at `local` in the character's space (inverse `inverse`), moved with its bone.
+  const auto figurePose = [&](const FigurePart& part, const glm::mat4& local,
+                              const glm::mat4& inverse) {
+    if (still) return part.restPose;
+    return inverse * down * bones[static_cast<std::size_t>(part.bone)] * local * part.restPose;
+  };
+  // The upper body leans about the hips (a runner, a flinch) and the gun and arms with it.
+  const glm::vec3 hip(0.f, FigureModel::kHipHeight, 0.f);
+  const glm::mat4 lean = glm::translate(glm::mat4(1.f), hip) *
+                         glm::rotate(glm::mat4(1.f), glm::radians(stance_.lean), {1.f, 0.f, 0.f}) *
+                         glm::translate(glm::mat4(1.f), -hip);
+  if (Shape* body = gameObject().getComponent<Shape>()) {
+    const FigurePart* part = figure_ ? gameObject().getComponent<FigurePart>() : nullptr;
+    body->pose = part ? figurePose(*part, glm::mat4(1.f), glm::mat4(1.f))
+                      : CharacterPose::sunkBody(sink, headHeight, fall, radius);
+    body->flash = flash;
+  }
   const Gun* held = held_.get();
   glm::mat4 aim(1.f);
   if (held) {
@@ -195,7 +236,7 @@ void CharacterLook::apply(float sink, float fall, float flash) {
           glm::rotate(glm::mat4(1.f), glm::radians(-aimPitch_), {1.f, 0.f, 0.f}) *
           glm::translate(glm::mat4(1.f), -at);
   }
-  const glm::mat4 heldPicture = down * sunk * aim;
+  const glm::mat4 heldPicture = down * sunk * lean * aim;
   const GameObject* heldObject = held ? &held->gameObject() : nullptr;
   for (Part& part : parts_) {
     const GameObject* object = part.object.get();
@@ -206,6 +247,15 @@ void CharacterLook::apply(float sink, float fall, float flash) {
     if (Shape* shape = part.shape.get()) {
       if (isHeld) {
         shape->pose = CharacterPose::within(placed.local, placed.inverse, heldPicture);
+      } else if (const FigurePart* figurePart = part.figure.get()) {
+        // A head the duck has moved down already is taken back to where it stands first.
+        const HitZone* zone = part.zone.get();
+        if (zone && zone->isHead() && ducked > 0.f) {
+          const glm::mat4 rest = glm::translate(glm::mat4(1.f), {0.f, ducked, 0.f}) * placed.local;
+          shape->pose = placed.inverse * rest * figurePose(*figurePart, rest, glm::inverse(rest));
+        } else {
+          shape->pose = figurePose(*figurePart, placed.local, placed.inverse);
+        }
       } else {
         const HitZone* zone = part.zone.get();
         const float already = zone && zone->isHead() ? ducked : 0.f;
@@ -236,13 +286,20 @@ void CharacterLook::apply(float sink, float fall, float flash) {
   }
   // The arms last, over the pose the loop gave them: the hands on the gun as it is drawn.
   const float kept = headHeight > 0.f ? std::max(0.f, 1.f - sink / headHeight) : 1.f;
+  // The arms sink themselves (their shoulders by `kept`, their hands with the gun): the lean
+  // is about the hips where the crouch has taken them.
+  const glm::mat4 armsPicture =
+      down * sunk * lean * glm::translate(glm::mat4(1.f), {0.f, sink, 0.f});
   if (held && holds_) {
     const glm::mat4 hands = sunk * aim;
     const GunModel::Hands now{glm::vec3(hands * glm::vec4(hands_.grip, 1.f)),
                               glm::vec3(hands * glm::vec4(hands_.support, 1.f))};
-    arms_.pose(down, kept, &now);
+    arms_.pose(armsPicture, kept, &now);
   } else {
-    arms_.pose(down, kept, nullptr);
+    // Empty hands swing against the legs: the left comes forward as the right foot does.
+    const float swing =
+        -0.6f * stance_.stride * std::sin(6.2831853f * stance_.phase) * (1.f - stance_.crouch);
+    arms_.pose(armsPicture, kept, nullptr, swing);
   }
 }
 

@@ -8,6 +8,7 @@
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Ref.h"
 #include "platform/kit/CharacterArms.h"
+#include "platform/kit/CharacterPose.h"
 
 namespace cp {
 class GameObject;
@@ -20,6 +21,7 @@ namespace cp::kit {
 class CharacterMotor;
 class EnemyAI;
 class Gun;
+class FigurePart;
 class Health;
 class HitZone;
 
@@ -31,6 +33,8 @@ class HitZone;
 // arms, guns), the parts of a gun's model and its muzzle flash; colliders, the muzzle the shots
 // leave from, aim and every rule stay where they are. A soldier ducking behind his cover (the
 // motor's duck, which does move his colliders) is drawn as far down as his colliders are.
+// A figure of parts (FigurePart) runs with a stride that follows his speed, squats at his
+// cover and rocks back when hit.
 class CharacterLook : public Behaviour {
  public:
   float riseSeconds = 0.7f;    // how long it stays up after a shot
@@ -60,6 +64,8 @@ class CharacterLook : public Behaviour {
   float aimYaw() const { return aimYaw_; }
   // The arms as last posed (their joints in the character's space, before a fall).
   const CharacterArms& arms() const { return arms_; }
+  // A figure's stance as last posed: its stride, run cycle, crouch and lean.
+  const CharacterPose::Stance& stance() const { return stance_; }
 
   void lateUpdate() override;
 
@@ -76,7 +82,8 @@ class CharacterLook : public Behaviour {
     Ref<GameObject> object;
     Ref<Shape> shape;
     Ref<HitZone> zone;
-    Ref<GameObject> model;  // the gun model under it, if any
+    Ref<FigurePart> figure;  // the bone a figure's part rides
+    Ref<GameObject> model;   // the gun model under it, if any
     std::size_t firstPiece = 0, pieceCount = 0;
     Placed placed;
   };
@@ -98,6 +105,8 @@ class CharacterLook : public Behaviour {
   void hold(Gun* gun);
   // Eases the drawn gun's pitch and yaw towards the motor's aim, from where it is drawn.
   void followAim(float dt, float sink);
+  // Steps the run cycle at the motor's ground speed and sets the stance for this frame.
+  void step(float dt, float sink, double now);
 
   Ref<CharacterMotor> motor_;
   Ref<Health> health_;
@@ -110,9 +119,11 @@ class CharacterLook : public Behaviour {
   GunModel::Hands hands_;       // in the character's space, as the gun stands unturned
   Ref<Shape> heldFlash_;        // its muzzle flash
   glm::mat4 heldFlashAt_{1.f};  // the flash's place in the character's space
+  CharacterPose::Stance stance_;
   float aimPitch_ = 0.f;
   float aimYaw_ = 0.f;
   bool resolved_ = false;
+  bool figure_ = false;  // drawn as a figure of parts, not a capsule
   std::vector<Part> parts_;
   std::vector<Piece> pieces_;
   std::uint64_t partsVersion_ = 0;

@@ -76,8 +76,9 @@ CharacterMotor& buildBody(GameObject& root, const CharacterParams& p, const KitT
   GameObject& head = buildFigure(root, p);
   head.addComponent<physics::SphereCollider>(p.headRadius);
   head.addComponent<HitZone>(HitZone::Part::Head, p.headDamageMultiplier);
-  const float drawnRadius = figureRadius(p);
-  root.addComponent<CharacterLook>().radius = drawnRadius;
+  // A fallen figure lies on its back (its vest, a pack); a capsule on its round.
+  root.addComponent<CharacterLook>().radius =
+      p.figure.empty() ? figureRadius(p) : p.figure.backDepth();
   return motor;
 }
 
@@ -123,6 +124,12 @@ GameObject& widget(Engine& engine, const WidgetParams& p, const std::string& fal
 GameObject& buildFigure(GameObject& root, const CharacterParams& p) {
   const float headCentre = p.height - p.headRadius;
   const float bodyHeight = headCentre - p.headRadius;
+  if (!p.figure.empty()) {
+    GameObject& head = root.engine().createObject("Head", &root.transform());
+    head.transform().setLocalPosition({0, headCentre, 0});
+    p.figure.build(root.engine(), root.transform(), head);
+    return head;
+  }
   const float drawnRadius = figureRadius(p);
   root.addComponent<Shape>(Shape::Kind::Capsule, glm::vec3(drawnRadius * 2.f, bodyHeight, 0),
                            p.bodyColor);
@@ -371,6 +378,10 @@ FollowCamera& buildFollowCamera(Engine& engine, const CameraParams& p, Character
   follow.zoomFieldOfView = p.zoomFieldOfView;
   follow.yaw = p.yawDegrees;
   follow.pitch = p.pitchDegrees;
+  follow.pivotOffset = p.pivotOffset;
+  follow.distance = p.distance;
+  follow.zoomDistance = p.zoomDistance;
+  follow.shoulderOffset = p.shoulderOffset;
   follow.target = target;
   object.setActive(true);
   if (target) follow.snapBehindTarget();

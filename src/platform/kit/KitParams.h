@@ -9,6 +9,7 @@
 #include "platform/audio/ClipNames.h"
 #include "platform/engine/Ref.h"
 #include "platform/kit/EnemyAI.h"
+#include "platform/kit/FigureModel.h"
 #include "platform/kit/GunModel.h"
 
 namespace cp {
@@ -71,6 +72,8 @@ struct CharacterParams {
   float headDamageMultiplier = 3.f;
   glm::vec4 bodyColor{0.35f, 0.45f, 0.3f, 1.f};
   glm::vec4 headColor{0.85f, 0.7f, 0.55f, 1.f};
+  // Drawn as this figure of parts; with none, as a capsule with a head in the colours above.
+  FigureModel figure;
   float walkSpeed = 1.6f;
   float runSpeed = 3.5f;
   float sprintSpeed = 6.f;
@@ -151,6 +154,12 @@ struct CameraParams {
   float zoomFieldOfView = 20.f;
   float yawDegrees = 0.f;
   float pitchDegrees = 8.f;
+  // Over the right shoulder and above the helmet, close: the figure sits low on the left and
+  // the middle of the view, round the crosshair, stays clear of it (see FollowCamera).
+  glm::vec3 pivotOffset{0.f, 2.25f, 0.f};
+  float distance = 2.2f;
+  float zoomDistance = 1.2f;
+  float shoulderOffset = 0.55f;
 };
 
 // A HUD widget's place: anchors at a screen corner or centre, an offset and a size in pixels.

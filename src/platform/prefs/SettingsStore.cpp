@@ -21,6 +21,7 @@
 #include <thread>
 #include <utility>
 
+#include "platform/engine/Utf8.h"
 #include "platform/prefs/RowChecksum.h"
 
 namespace cp {
@@ -86,32 +87,6 @@ constexpr const char* kUpsert =
 using Type = SettingsStore::Entry::Type;
 
 const char* typeName(Type type) { return type == Type::Int ? "int" : "float"; }
-
-// The length of the well-formed UTF-8 sequence `text` starts with; 0 when it starts with none.
-std::size_t utf8Length(std::string_view text) {
-  const auto c = static_cast<unsigned char>(text[0]);
-  std::size_t extra = 0;
-  std::uint32_t lowest = 0;
-  std::uint32_t code = 0;
-  if (c < 0x80) return 1;
-  if ((c & 0xe0) == 0xc0) {
-    extra = 1, lowest = 0x80, code = c & 0x1f;
-  } else if ((c & 0xf0) == 0xe0) {
-    extra = 2, lowest = 0x800, code = c & 0x0f;
-  } else if ((c & 0xf8) == 0xf0) {
-    extra = 3, lowest = 0x10000, code = c & 0x07;
-  } else {
-    return 0;
-  }
-  if (text.size() <= extra) return 0;
-  for (std::size_t k = 1; k <= extra; ++k) {
-    const auto next = static_cast<unsigned char>(text[k]);
-    if ((next & 0xc0) != 0x80) return 0;
-    code = (code << 6) | (next & 0x3f);
-  }
-  if (code < lowest || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff)) return 0;
-  return extra + 1;
-}
 
 // Keys are arbitrary bytes; keep a log line one readable line of UTF-8 whatever they hold.
 std::string quote(std::string_view text) {
@@ -687,39 +662,10 @@ std::string SettingsStore::keyProblem(std::string_view key) {
     return "the key is " + std::to_string(key.size()) + " bytes long; at most " +
            std::to_string(kMaxKeyBytes) + " are allowed";
   }
-  // UTF-8 as RFC 3629 has it: no overlong forms, no surrogates, nothing past U+10FFFF.
   for (std::size_t i = 0; i < key.size();) {
-    const auto c = static_cast<unsigned char>(key[i]);
-    std::size_t extra = 0;
-    unsigned lowest = 0;
-    std::uint32_t code = 0;
-    if (c < 0x80) {
-      ++i;
-      continue;
-    }
-    if ((c & 0xe0) == 0xc0) {
-      extra = 1, lowest = 0x80, code = c & 0x1f;
-    } else if ((c & 0xf0) == 0xe0) {
-      extra = 2, lowest = 0x800, code = c & 0x0f;
-    } else if ((c & 0xf8) == 0xf0) {
-      extra = 3, lowest = 0x10000, code = c & 0x07;
-    } else {
-      return "the key is not valid UTF-8 (byte " + std::to_string(i + 1) + ")";
-    }
-    if (i + extra >= key.size()) {
-      return "the key is not valid UTF-8 (byte " + std::to_string(i + 1) + ")";
-    }
-    for (std::size_t k = 1; k <= extra; ++k) {
-      const auto next = static_cast<unsigned char>(key[i + k]);
-      if ((next & 0xc0) != 0x80) {
-        return "the key is not valid UTF-8 (byte " + std::to_string(i + k + 1) + ")";
-      }
-      code = (code << 6) | (next & 0x3f);
-    }
-    if (code < lowest || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff)) {
-      return "the key is not valid UTF-8 (byte " + std::to_string(i + 1) + ")";
-    }
-    i += extra + 1;
+    const std::size_t n = utf8Length(key.substr(i));
+    if (n == 0) return "the key is not valid UTF-8 (byte " + std::to_string(i + 1) + ")";
+    i += n;
   }
   return "";
 }

@@ -100,6 +100,7 @@ void AdObject::showAd() {
   state_ = AdState::shown;
   core_->shownFullScreen = shared_from_this();
   core_->shownRewardEarned = false;
+  core_->shownAt = core_->worker.now();
   ++(kind_ == Kind::interstitial ? core_->counters.interstitialShows
                                  : core_->counters.rewardedShows);
 }

@@ -61,6 +61,29 @@ struct AdsOptions {
   double fillRate = 1.0;     // chance that a load finds an ad, 0..1
   std::uint64_t seed = 1;    // the same seed gives the same run of fill outcomes
   Reward reward;             // what completeRewardedVideo() pays
+  // How a full-screen ad runs for its viewer: an interstitial may be closed after a short wait;
+  // a rewarded video runs this long to pay, and may be skipped (unpaid) a little after it starts.
+  double interstitialCloseSeconds = 3.0;
+  double videoSeconds = 30.0;
+  double videoSkipSeconds = 5.0;
+};
+
+// The full-screen ad up now, as its viewer sees it, timed on the network's clock.
+struct ShownAd {
+  enum class Kind { interstitial, rewardedVideo };
+  Kind kind = Kind::interstitial;
+  double seconds = 0.0;        // on screen so far
+  double videoSeconds = 0.0;   // a video's running time; 0 for an interstitial
+  double closableAfter = 0.0;  // from then on the viewer is offered a close (a skip, for a video)
+  bool rewardEarned = false;   // this viewing has paid
+
+  bool closable() const { return seconds >= closableAfter; }
+  // A video watched to its end: the viewer has earned the reward.
+  bool videoEnded() const { return kind == Kind::rewardedVideo && seconds >= videoSeconds; }
+  double secondsLeft() const {
+    const double end = kind == Kind::rewardedVideo ? videoSeconds : closableAfter;
+    return end > seconds ? end - seconds : 0.0;
+  }
 };
 
 }  // namespace cp::sdk

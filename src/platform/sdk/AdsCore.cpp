@@ -27,7 +27,10 @@ AdsCore::AdsCore(Log& log, const AdsOptions& options)
       loadSeconds(clampSeconds(options.loadSeconds)),
       fillRate(clampRate(options.fillRate)),
       random(options.seed),
-      reward(options.reward) {}
+      reward(options.reward),
+      interstitialCloseSeconds(clampSeconds(options.interstitialCloseSeconds)),
+      videoSeconds(clampSeconds(options.videoSeconds)),
+      videoSkipSeconds(clampSeconds(options.videoSkipSeconds)) {}
 
 void AdsCore::shutdown() {
   std::shared_ptr<AdObject> shown;
@@ -43,6 +46,11 @@ void AdsCore::shutdown() {
 void AdsCore::setLoadSeconds(double seconds) {
   std::lock_guard lock(mutex);
   loadSeconds = clampSeconds(seconds);
+}
+
+void AdsCore::setVideoSeconds(double seconds) {
+  std::lock_guard lock(mutex);
+  videoSeconds = clampSeconds(seconds);
 }
 
 void AdsCore::setFillRate(double rate) {

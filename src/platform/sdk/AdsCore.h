@@ -28,6 +28,7 @@ class AdsCore {
   // Out-of-range values are pulled into range: a rate into 0..1, a time to zero or more.
   void setLoadSeconds(double seconds);
   void setFillRate(double rate);
+  void setVideoSeconds(double seconds);
 
   // One fill outcome from the seeded sequence. Caller holds mutex.
   bool drawFill();
@@ -49,6 +50,10 @@ class AdsCore {
   // The interstitial or rewarded video on screen; at most one full-screen ad is up at a time.
   std::shared_ptr<AdObject> shownFullScreen;
   bool shownRewardEarned = false;
+  double shownAt = 0.0;  // on the worker's clock
+  double interstitialCloseSeconds;
+  double videoSeconds;
+  double videoSkipSeconds;
   std::weak_ptr<AdObject> newestBanner;
   std::weak_ptr<AdObject> newestInterstitial;
   std::weak_ptr<AdObject> rewardedVideo;

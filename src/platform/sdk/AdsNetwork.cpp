@@ -1,5 +1,6 @@
 #include "platform/sdk/AdsNetwork.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "platform/sdk/AdsCore.h"
@@ -119,6 +120,23 @@ bool AdsNetwork::fullScreenAdShown() const {
   return core_->shownFullScreen != nullptr;
 }
 
+std::optional<ShownAd> AdsNetwork::shownAd() const {
+  std::lock_guard lock(core_->mutex);
+  const auto& ad = core_->shownFullScreen;
+  if (!ad) return std::nullopt;
+  ShownAd view;
+  view.seconds = std::max(0.0, core_->worker.now() - core_->shownAt);
+  view.rewardEarned = core_->shownRewardEarned;
+  if (ad->kind() == AdObject::Kind::rewarded) {
+    view.kind = ShownAd::Kind::rewardedVideo;
+    view.videoSeconds = core_->videoSeconds;
+    view.closableAfter = std::min(core_->videoSkipSeconds, core_->videoSeconds);
+  } else {
+    view.closableAfter = core_->interstitialCloseSeconds;
+  }
+  return view;
+}
+
 void AdsNetwork::advance(double seconds) { core_->worker.advance(seconds); }
 
 double AdsNetwork::now() const { return core_->worker.now(); }
@@ -128,6 +146,8 @@ void AdsNetwork::flush() { core_->worker.flush(); }
 void AdsNetwork::setLoadSeconds(double seconds) { core_->setLoadSeconds(seconds); }
 
 void AdsNetwork::setFillRate(double rate) { core_->setFillRate(rate); }
+
+void AdsNetwork::setVideoSeconds(double seconds) { core_->setVideoSeconds(seconds); }
 
 AdCounters AdsNetwork::counters() const {
   std::lock_guard lock(core_->mutex);

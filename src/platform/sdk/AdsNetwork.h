@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "platform/engine/Log.h"
@@ -58,6 +59,9 @@ class AdsNetwork {
   // video is up or this viewing has already paid.
   bool completeRewardedVideo();
   bool fullScreenAdShown() const;
+  // What the viewer of the full-screen ad up now sees: its kind, how long it has been up, when
+  // it may be closed; none when no full-screen ad is up.
+  std::optional<ShownAd> shownAd() const;
   // Hears every closeShownAd and completeRewardedVideo call, on the caller's thread, before it
   // acts: what the viewer did, for a recording of the run. Replaces any earlier listener.
   void setViewerListener(ViewerListener listener);
@@ -70,6 +74,7 @@ class AdsNetwork {
 
   void setLoadSeconds(double seconds);
   void setFillRate(double rate);
+  void setVideoSeconds(double seconds);
 
   AdCounters counters() const;
   // The newest banner and interstitial and the rewarded video, as "print ads" shows them.

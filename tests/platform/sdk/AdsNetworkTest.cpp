@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -202,6 +203,49 @@ TEST_F(AdsNetworkTest, OneFullScreenAdAtATimeAndShowsCountOnlyWhatReachesTheScre
   EXPECT_EQ(counters.interstitialShows, 1u);
   EXPECT_EQ(counters.rewardedShows, 1u);
   EXPECT_EQ(counters.loadsFilled, 4u);
+}
+
+TEST_F(AdsNetworkTest, TheShownAdTellsItsViewerWhatItIsHowLongItHasRunAndWhenItMayClose) {
+  auto ad = ads.createInterstitial("unit/interstitial");
+  auto video = ads.rewardedVideo();
+  ad->load(AdsNetwork::defaultRequest());
+  video->load(AdsNetwork::defaultRequest(), "unit/rewarded");
+  step(kLoadSeconds);
+  EXPECT_FALSE(ads.shownAd());
+
+  const AdsOptions timing;
+  ad->show();
+  std::optional<ShownAd> up = ads.shownAd();
+  ASSERT_TRUE(up);
+  EXPECT_EQ(up->kind, ShownAd::Kind::interstitial);
+  EXPECT_FALSE(up->closable());
+  step(timing.interstitialCloseSeconds - 0.5);
+  EXPECT_FALSE(ads.shownAd()->closable());
+  EXPECT_NEAR(ads.shownAd()->secondsLeft(), 0.5, 1e-9);
+  step(0.5);
+  EXPECT_TRUE(ads.shownAd()->closable());
+  ads.closeShownAd();
+  EXPECT_FALSE(ads.shownAd());
+
+  // A video's clock starts at its own show, not the interstitial's.
+  ads.setVideoSeconds(12.0);
+  video->show();
+  up = ads.shownAd();
+  ASSERT_TRUE(up);
+  EXPECT_EQ(up->kind, ShownAd::Kind::rewardedVideo);
+  EXPECT_DOUBLE_EQ(up->seconds, 0.0);
+  EXPECT_DOUBLE_EQ(up->videoSeconds, 12.0);
+  step(timing.videoSkipSeconds);
+  up = ads.shownAd();
+  EXPECT_TRUE(up->closable());  // a skip, unpaid
+  EXPECT_FALSE(up->videoEnded());
+  EXPECT_FALSE(up->rewardEarned);
+  step(12.0 - timing.videoSkipSeconds);
+  up = ads.shownAd();
+  EXPECT_TRUE(up->videoEnded());
+  EXPECT_DOUBLE_EQ(up->secondsLeft(), 0.0);
+  ads.completeRewardedVideo();
+  EXPECT_TRUE(ads.shownAd()->rewardEarned);
 }
 
 TEST_F(AdsNetworkTest, BannerStatesAndSnapshot) {

@@ -1,0 +1,143 @@
+#include "app/WindowHands.h"
+
+#include <cmath>
+#include <string>
+
+#include "platform/ui/RectTransform.h"
+#include "window/AdOverlay.h"
+#include "window/CanvasInput.h"
+#include "window/Frontend.h"
+#include "window/InputBindings.h"
+
+namespace cp::app {
+
+using window::InputBindings;
+
+WindowHands::WindowHands(window::Frontend& frontend, Frame frame)
+    : frontend_(frontend), frame_(std::move(frame)) {}
+
+void WindowHands::push(SDL_Event& e) {
+  if (SDL_PushEvent(&e) != 1) return;
+  for (auto& [type, count] : events_) {
+    if (type == e.type) {
+      ++count;
+      return;
+    }
+  }
+  events_.emplace_back(e.type, 1);
+}
+
+int WindowHands::events(Uint32 type) const {
+  for (const auto& [t, count] : events_) {
+    if (t == type) return count;
+  }
+  return 0;
+}
+
+glm::vec2 WindowHands::viewCentre() const { return glm::vec2(frontend_.size()) * 0.5f; }
+
+void WindowHands::pushButton(Uint32 type, glm::vec2 at, Uint8 which) {
+  SDL_Event e{};
+  e.type = type;
+  e.button.button = which;
+  e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+  e.button.clicks = 1;
+  e.button.x = static_cast<int>(at.x);
+  e.button.y = static_cast<int>(at.y);
+  e.button.windowID = SDL_GetWindowID(frontend_.window().sdl());
+  push(e);
+}
+
+void WindowHands::pushKey(SDL_Keycode key) {
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.state = SDL_PRESSED;
+  e.key.keysym.sym = key;
+  e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+  e.key.windowID = SDL_GetWindowID(frontend_.window().sdl());
+  push(e);
+  e.type = SDL_KEYUP;
+  e.key.state = SDL_RELEASED;
+  push(e);
+}
+
+bool WindowHands::press(Button& button, Button::Event event) {
+  if (!button.pressable()) return false;
+  // The fire control: the left button held over the view, where the crosshair is.
+  if (event == Button::Event::PressDown &&
+      button.boundTo(event, InputBindings::kFireDown, std::nullopt)) {
+    pushButton(SDL_MOUSEBUTTONDOWN, viewCentre());
+    return true;
+  }
+  if (event == Button::Event::Release &&
+      button.boundTo(event, InputBindings::kFireUp, std::nullopt)) {
+    pushButton(SDL_MOUSEBUTTONUP, viewCentre());
+    return true;
+  }
+  if (event != Button::Event::Click) return false;
+  // The zoom: the right button, wherever the pointer is.
+  if (button.boundTo(event, InputBindings::kZoom, std::nullopt)) {
+    pushButton(SDL_MOUSEBUTTONDOWN, viewCentre(), SDL_BUTTON_RIGHT);
+    pushButton(SDL_MOUSEBUTTONUP, viewCentre(), SDL_BUTTON_RIGHT);
+    return true;
+  }
+  for (const Button::Binding& b : button.bindings()) {
+    if (b.event != Button::Event::Click) continue;
+    const std::string_view key = InputBindings::keyFor(b.handler);
+    if (key.empty()) continue;
+    pushKey(SDL_GetKeyFromName(std::string(key).c_str()));
+    return true;
+  }
+  const auto* rect = button.gameObject().getComponent<RectTransform>();
+  if (!rect) return false;
+  const glm::vec2 at = screenRect(*rect, glm::vec2(frontend_.size())).centre();
+  if (frontend_.input().controlAt(at) != &button.gameObject()) return false;
+  pushButton(SDL_MOUSEBUTTONDOWN, at);
+  pushButton(SDL_MOUSEBUTTONUP, at);
+  return true;
+}
+
+void WindowHands::look(kit::PlayerInput&, glm::vec2 degrees) {
+  // The window turns each pixel of travel into a fixed look; screen y grows downwards.
+  pending_ += glm::vec2(degrees.x, -degrees.y) / window::CanvasInput::kDegreesPerPixel;
+  const glm::vec2 whole(std::trunc(pending_.x), std::trunc(pending_.y));
+  if (whole == glm::vec2(0.f)) return;
+  pending_ -= whole;
+  SDL_Event e{};
+  e.type = SDL_MOUSEMOTION;
+  const glm::vec2 at = viewCentre();
+  e.motion.x = static_cast<int>(at.x);
+  e.motion.y = static_cast<int>(at.y);
+  e.motion.xrel = static_cast<int>(whole.x);
+  e.motion.yrel = static_cast<int>(whole.y);
+  e.motion.windowID = SDL_GetWindowID(frontend_.window().sdl());
+  push(e);
+}
+
+bool WindowHands::closeAd() {
+  const std::optional<sdk::ShownAd> ad = frontend_.shownAd();
+  if (!ad || !ad->closable()) return false;
+  const glm::vec2 at = window::AdOverlay::layout(glm::vec2(frontend_.size())).close.centre();
+  pushButton(SDL_MOUSEBUTTONDOWN, at);
+  pushButton(SDL_MOUSEBUTTONUP, at);
+  return true;
+}
+
+bool WindowHands::click(Button& button) {
+  if (!press(button, Button::Event::Click)) return false;
+  frame_();
+  return true;
+}
+
+MenuPilot::Hands WindowHands::pilotHands() {
+  MenuPilot::Hands hands;
+  hands.click = [this](Button& b) { return click(b); };
+  hands.closeAd = [this] {
+    if (!closeAd()) return false;
+    frame_();
+    return true;
+  };
+  return hands;
+}
+
+}  // namespace cp::app

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "window/GameQuestions.h"
+
+namespace cp {
+class Game;
+}
+
+namespace cp::app {
+
+// The game's answers to the window: the player's own look input from the mission controller,
+// the top-most panel from the scene's focus data, the ads network from the platform.
+class WindowQuestions : public window::GameQuestions {
+ public:
+  explicit WindowQuestions(Game& game) : game_(game) {}
+
+  kit::PlayerInput* playerInput() const override;
+  Focus focus() const override;
+  sdk::AdsNetwork* ads() const override;
+
+ private:
+  Game& game_;
+};
+
+}  // namespace cp::app

@@ -1,0 +1,39 @@
+#pragma once
+
+namespace cp {
+class Button;
+class GameObject;
+namespace kit {
+class PlayerInput;
+}
+namespace sdk {
+class AdsNetwork;
+}
+}  // namespace cp
+
+namespace cp::window {
+
+// What the window asks the game. The answers come from the game's own rules (the app fills them
+// in), so the window never works out from names in the tree whose input a mouse moves or which
+// panel a key acts on.
+class GameQuestions {
+ public:
+  // Where the keyboard acts, and what Escape does there.
+  struct Focus {
+    // The top-most open panel, else the screen itself; null when the scene names neither.
+    GameObject* panel = nullptr;
+    // What Escape presses there: the panel's close, "no" or "later", the screen's back; or none.
+    Button* dismiss = nullptr;
+    // A panel over the screen: the pointer cannot reach past it to what lies beneath either.
+    bool modal = false;
+  };
+
+  virtual ~GameQuestions() = default;
+  // The look input of the character the player plays, while a mission is up; else null.
+  virtual kit::PlayerInput* playerInput() const = 0;
+  virtual Focus focus() const = 0;
+  // The ads network whose full-screen ads the window puts on screen; null for none.
+  virtual sdk::AdsNetwork* ads() const = 0;
+};
+
+}  // namespace cp::window

@@ -763,6 +763,8 @@ void MissionSceneBuilder::buildPanels() {
   // The medic-and-grenade store; closing it brings back the crosshair and the time.
   AudioSource& click = W::clickSound(engine_, c);
   gp.buttonClick = click;
+  // The menu's own controls panel, over the pause panel: the game stays paused while it is open.
+  W::controlsPanel(engine_, c, pause.transform(), {0.f, -200.f}, {220.f, 56.f}, click);
   AudioSource& killCue = engine_.createObject("KillCue", &c).addComponent<AudioSource>();
   killCue.clip = clips::kKillCue.clip();
   gp.killCue = killCue;

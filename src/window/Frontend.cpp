@@ -77,6 +77,7 @@ Frontend::Frontend(Engine& engine, SettingsStore& settings, Log& log,
   fonts_.load(log_);
   shapes_ = std::make_unique<ShapeRenderer>();
   input_.setWindowSize(glm::vec2(window_->size()));
+  input_.setSettings(&settings_);
   vsyncWish_ = WindowSettings::vsync(settings_);
   lastPresent_ = now();
   const char* driver = SDL_GetCurrentVideoDriver();
@@ -226,6 +227,9 @@ bool Frontend::handleEvents() {
         }
         break;
       }
+      case SDL_KEYUP:
+        if (!watchOnly_) input_.keyUp(SDL_GetKeyName(e.key.keysym.sym));
+        break;
       default:
         break;
     }

@@ -88,6 +88,7 @@ class Frontend {
   // The pointer is held for aiming in a mission: the left button fires, motion turns the view.
   bool pointerCaptured() const { return captured_; }
   CanvasInput& input() { return input_; }
+  const SettingsStore& settings() const { return settings_; }
   GameWindow& window() { return *window_; }
   DeveloperOverlay& overlay() { return overlay_; }
   const ShapeRenderer& shapes() const { return *shapes_; }

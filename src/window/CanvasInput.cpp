@@ -95,10 +95,7 @@ void CanvasInput::pointerMove(glm::vec2 at, glm::vec2 delta) {
   // script's touch-move does.
   if (dragging_ && !mission_ && delta.x != 0.f) engine_.input().touch().feedMove(delta.x);
   if ((captured_ || firing_ || dragging_) && aiming() && delta != glm::vec2(0.f)) {
-    // Screen y grows downwards; look y is up, unless the player has turned it over.
-    const bool invert = store_ && store_->get(keys::kInvertY) != 0;
-    const float up = invert ? delta.y : -delta.y;
-    if (auto* input = look_.get()) input->addLook(glm::vec2(delta.x, up) * kDegreesPerPixel);
+    aim(delta * kDegreesPerPixel);
   }
 }
 
@@ -138,8 +135,11 @@ void CanvasInput::stopFiring() {
 
 bool CanvasInput::bound(std::string_view input, bool down) {
   const std::optional<keys::Action> action = actionOn(input);
-  if (!action) return false;
-  if (*action == keys::Action::Fire) {
+  return action && pressAction(*action, down);
+}
+
+bool CanvasInput::pressAction(keys::Action action, bool down) {
+  if (action == keys::Action::Fire) {
     if (!down) {
       const bool was = firing_;
       stopFiring();
@@ -150,7 +150,14 @@ bool CanvasInput::bound(std::string_view input, bool down) {
     }
     return firing_;
   }
-  return down && clickInPanel(InputBindings::handlerOf(*action));
+  return down && clickInPanel(InputBindings::handlerOf(action));
+}
+
+void CanvasInput::aim(glm::vec2 degrees) {
+  if (!aiming()) return;
+  // Screen y grows downwards; look y is up, unless the player has turned it over.
+  const bool invert = store_ && store_->get(keys::kInvertY) != 0;
+  if (auto* input = look_.get()) input->addLook({degrees.x, invert ? degrees.y : -degrees.y});
 }
 
 bool CanvasInput::clickInPanel(std::string_view handler) {

@@ -59,6 +59,12 @@ class CanvasInput {
   bool key(std::string_view name, bool shift);
   // A key let go: a fire key stops firing.
   void keyUp(std::string_view name);
+  // A mission action pressed by something other than its binding (a gamepad): fire is held from
+  // the press to the release, the others act on the press. True when it did something.
+  bool pressAction(keys::Action action, bool down);
+  // Turns the player's view while aiming, in degrees at sensitivity 1 (x right, y down the
+  // screen, as the mouse moves).
+  void aim(glm::vec2 degrees);
   // The window lost the focus: a mission pauses.
   void focusLost();
   // Something took the screen from the game (a full-screen ad): a held trigger or drag lets go.

@@ -230,7 +230,17 @@ ControlsPanel& MenuWidgets::controlsPanel(Engine& engine, Transform& parent, Tra
         b.transform().findChild("Label")->gameObject().getComponent<Text>();
   }
   settingToggle(engine, p, "InvertY", "Invert Y", {120.f, -45.f}, keys::kInvertY);
-  controls.notice = text(engine, p, "Notice", "", {0.f, -120.f}, 22, {740.f, 40.f});
+  // The view's width, in degrees; the mission reads it every frame, so it acts at once.
+  GameObject& fov = node(engine, p, "FieldOfView", {80.f, -105.f}, {340.f, 28.f});
+  text(engine, fov.transform(), "Label", "Field of view", {-270.f, 0.f}, 22, {180.f, 40.f});
+  Slider& fovSlider = fov.addComponent<Slider>();
+  fovSlider.minValue = keys::kFieldOfView.min;
+  fovSlider.maxValue = keys::kFieldOfView.max;
+  SettingsStore& store = Game::of(engine).settings();
+  fovSlider.setValueWithoutNotify(store.get(keys::kFieldOfView));
+  fovSlider.addListener("OnFieldOfViewSliderChange",
+                        [&store](float v) { store.set(keys::kFieldOfView, v); });
+  controls.notice = text(engine, p, "Notice", "", {0.f, -150.f}, 22, {740.f, 40.f});
   button(engine, p, "ResetBindings", "Reset to defaults", {-150.f, -205.f}, {280.f, 56.f})
       .onClick("OnClickResetBindings", controls, &ControlsPanel::OnClickResetBindings);
   Button& back = button(engine, p, "Back", "Back", {150.f, -205.f});

@@ -65,6 +65,7 @@
 #include "scenes/MenuShowcase.h"
 #include "scenes/MenuWidgets.h"
 #include "state/Game.h"
+#include "state/PrefKeys.h"
 
 namespace cp {
 
@@ -450,6 +451,9 @@ void MissionSceneBuilder::buildFrame() {
 
   kit::CameraParams camera;
   gp.thirdPersonCamera = kit::buildFollowCamera(engine_, camera, nullptr, missionTypes());
+  gp.thirdPersonCamera->fieldOfViewProvider = [&store = game_.settings()] {
+    return store.get(keys::kFieldOfView);
+  };
   // The sky of the place the mission is fought in.
   if (played_ > 0) {
     const Arena::Look& look = levels_.arenaOf(levels_.level(played_)).look;

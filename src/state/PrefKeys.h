@@ -37,6 +37,8 @@ inline constexpr IntKey kRateUs{"RateUs", 0, INT_MIN, INT_MAX};
 // The sliders' own range: the aiming camera multiplies look input by the sensitivity.
 inline constexpr FloatKey kSenstivitySlider{"SenstivitySlider", 0.f, 0.f, 1.f};
 inline constexpr FloatKey kVolumeSlider{"VolumeSlider", 1.f, 0.f, 1.f};
+// The fight's view across the screen, in degrees; the scope's zoom is not widened with it.
+inline constexpr FloatKey kFieldOfView{"FieldOfView", 60.f, 60.f, 90.f};
 
 // The desktop window's last size and modes.
 inline constexpr IntKey kWindowWidth{"WindowWidth", 1280, 320, 16384};
@@ -70,7 +72,7 @@ inline constexpr std::array kFixedIntKeys = {
     kCash,           kCurrentCash, kCurrentDiamonds, kGrenade,  kMedicsBox,        kGunSelected,
     kSelectedPlayed, kUnlockLevel, kPolicyStatus,    kPowerUps, kRateUs,           kWindowWidth,
     kWindowHeight,   kFullscreen,  kVsync,           kShadows,  kOnScreenControls, kInvertY};
-inline constexpr std::array kFixedFloatKeys = {kSenstivitySlider, kVolumeSlider};
+inline constexpr std::array kFixedFloatKeys = {kSenstivitySlider, kVolumeSlider, kFieldOfView};
 // The keys the window writes of itself (a resize, a mode switch), not the game on any input: a
 // headless replay of a windowed run never writes them.
 inline constexpr std::array kWindowKeys = {kWindowWidth, kWindowHeight, kFullscreen, kVsync,

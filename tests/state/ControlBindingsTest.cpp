@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <set>
 #include <string>
 
@@ -92,6 +93,10 @@ TEST(ControlBindings, ADamagedBindingFallsBackToItsDefaultWithOneLogLine) {
   EXPECT_EQ(ControlBindings(store).input(Action::Reload), keys::kBindingKeys[2].def);
   store.setInt(keys::kInvertY.name, 4);
   EXPECT_EQ(store.get(keys::kInvertY), 0);
+  for (const float damaged : {20.f, 200.f, std::numeric_limits<float>::quiet_NaN()}) {
+    store.setFloat(keys::kFieldOfView.name, damaged);
+    EXPECT_EQ(store.get(keys::kFieldOfView), 60.f) << damaged;
+  }
 }
 
 }  // namespace

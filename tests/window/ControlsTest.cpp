@@ -8,6 +8,7 @@
 #include "app/WindowQuestions.h"
 #include "menus/MenuTestSupport.h"
 #include "mission/GamePlay.h"
+#include "platform/engine/Camera.h"
 #include "platform/kit/FollowCamera.h"
 #include "platform/kit/PlayerController.h"
 #include "platform/prefs/SettingsStore.h"
@@ -181,6 +182,28 @@ TEST_F(ControlsTest, ThePausePanelOpensTheControlsAndTheGameStaysPausedThrough) 
   key(SDLK_o);
   EXPECT_EQ(g().engine().timeScale(), 0.f) << "the new pause key acts at once";
   click("PausePanel/Resume");
+}
+
+TEST_F(ControlsTest, TheFieldOfViewWidensTheViewAtOnceWhilePausedAndLeavesTheScopeAlone) {
+  GamePlay& gp = toCover();
+  kit::FollowCamera& follow = *gp.thirdPersonCamera;
+  const Camera& view = *follow.gameObject().getComponent<Camera>();
+  EXPECT_FLOAT_EQ(view.fieldOfView, 60.f);
+  const float zoom = follow.zoomFieldOfView;
+  key(SDLK_p);
+  click("PausePanel/Controls");
+  const ScreenRect track = rectOf("ControlsPanel/FieldOfView");
+  const glm::vec2 end{track.x + track.w - 1.f, track.y + track.h * 0.5f};
+  pushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, end);
+  pushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, end);
+  frames(2);
+  EXPECT_NEAR(g().settings().get(keys::kFieldOfView), 90.f, 0.2f);
+  EXPECT_NEAR(view.fieldOfView, 90.f, 0.2f);
+  EXPECT_EQ(g().engine().timeScale(), 0.f);
+  EXPECT_FLOAT_EQ(follow.zoomFieldOfView, zoom) << "the zoom magnifies as much as before";
+  key(SDLK_ESCAPE);
+  click("PausePanel/Resume");
+  g().settings().set(keys::kFieldOfView, 60.f);
 }
 
 TEST_F(ControlsTest, InvertYTurnsTheMousesVerticalAimOver) {

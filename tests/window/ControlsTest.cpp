@@ -140,6 +140,8 @@ TEST_F(ControlsTest, InAMissionTheReboundKeysActAndTheOldOnesNoLonger) {
   key(SDLK_p);  // the old pause key
   GamePlay& gp = toCover();
   ASSERT_GT(g().engine().timeScale(), 0.f);
+  EXPECT_EQ(g().text("ZoomHint/Key/Text"), "P") << "the hint names the key the action is on";
+  EXPECT_EQ(g().text("ReloadHint/Key/Text"), "R");
 
   auto* controller = gp.controller();
   ASSERT_NE(controller, nullptr);

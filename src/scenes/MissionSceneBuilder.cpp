@@ -8,6 +8,7 @@
 #include <string>
 
 #include "flow/MenuMusic.h"
+#include "menus/BindingCaption.h"
 #include "menus/Catalogue.h"
 #include "menus/InGameStore.h"
 #include "mission/ActivateAllySoldier.h"
@@ -65,6 +66,7 @@
 #include "scenes/MenuShowcase.h"
 #include "scenes/MenuWidgets.h"
 #include "state/Game.h"
+#include "state/PrefKeys.h"
 
 namespace cp {
 
@@ -445,6 +447,9 @@ void MissionSceneBuilder::buildFrame() {
 
   kit::CameraParams camera;
   gp.thirdPersonCamera = kit::buildFollowCamera(engine_, camera, nullptr, missionTypes());
+  gp.thirdPersonCamera->fieldOfViewProvider = [&store = game_.settings()] {
+    return store.get(keys::kFieldOfView);
+  };
   // The sky of the place the mission is fought in.
   if (played_ > 0) {
     const Arena::Look& look = levels_.arenaOf(levels_.level(played_)).look;
@@ -588,6 +593,7 @@ namespace {
 struct KeyHint {
   Image* plate;
   Text* label;
+  Text* key;
 };
 
 KeyHint keyHint(Engine& engine, Transform& parent, const std::string& name, const char* key,
@@ -606,7 +612,7 @@ KeyHint keyHint(Engine& engine, Transform& parent, const std::string& name, cons
   const float rest = width - keyWidth - 8.f;
   Text& l = MenuWidgets::text(engine, chip.transform(), "Label", label,
                               {width * 0.5f - 4.f - rest * 0.5f, 0.f}, 16, {rest, kHeight});
-  return {&plate, &l};
+  return {&plate, &l, &k};
 }
 
 }  // namespace
@@ -676,13 +682,22 @@ void MissionSceneBuilder::buildControls(Transform& c, CharacterHealthBar& player
     left += width + 8.f;
     return made;
   };
+  // Each cap names the key its action is on now.
+  const auto follows = [](const KeyHint& made, cp::keys::Action action) {
+    BindingCaption& caption = made.key->gameObject().addComponent<BindingCaption>();
+    caption.text = *made.key;
+    caption.action = action;
+  };
   const KeyHint grenadeHint = hint("GrenadeHint", "G", "Grenade 0", 150.f, 26.f);
+  follows(grenadeHint, cp::keys::Action::Grenade);
   keys.grenadeLabel = *grenadeHint.label;
   keys.grenadeHint = *grenadeHint.plate;
   keys.hintColour = grenadeHint.plate->color;
-  keys.medicLabel = *hint("MedicHint", "H", "Medic 0", 130.f, 26.f).label;
-  hint("ReloadHint", "R", "Reload", 110.f, 26.f);
-  hint("ZoomHint", "RMB", "Zoom", 110.f, 44.f);
+  const KeyHint medicHint = hint("MedicHint", "H", "Medic 0", 130.f, 26.f);
+  follows(medicHint, cp::keys::Action::Medic);
+  keys.medicLabel = *medicHint.label;
+  follows(hint("ReloadHint", "R", "Reload", 110.f, 26.f), cp::keys::Action::Reload);
+  follows(hint("ZoomHint", "RMB", "Zoom", 110.f, 44.f), cp::keys::Action::Zoom);
   hint("PauseHint", "Esc", "Pause", 110.f, 40.f);
   keys.grenadeButton = grenade.gameObject().getComponent<Image>();
   keys.buttonColour = grenade.gameObject().getComponent<Image>()->color;
@@ -763,6 +778,8 @@ void MissionSceneBuilder::buildPanels() {
   // The medic-and-grenade store; closing it brings back the crosshair and the time.
   AudioSource& click = W::clickSound(engine_, c);
   gp.buttonClick = click;
+  // The menu's own controls panel, over the pause panel: the game stays paused while it is open.
+  W::controlsPanel(engine_, c, pause.transform(), {0.f, -200.f}, {220.f, 56.f}, click);
   AudioSource& killCue = engine_.createObject("KillCue", &c).addComponent<AudioSource>();
   killCue.clip = clips::kKillCue.clip();
   gp.killCue = killCue;

@@ -427,12 +427,17 @@ MissionSceneBuilder::MissionSceneBuilder(Engine& engine, const LevelCatalogue& l
   if (!cache || cache->slots() != count) cache = std::make_unique<nav::NavMeshCache>(count);
   navMeshes_ = cache.get();
   // Only the level being played needs its mesh; started now, it builds on a worker while the
-  // main thread lays out the scene. The level played is the one GamePlay picks.
+  // main thread lays out the scene. The level played is the one GamePlay picks. The next
+  // level's mesh is started too: it builds while this one is fought, so going on to it after a
+  // win does not wait for Recast.
   if (count == 0) return;
   played_ = std::clamp(game_.constants().LevelNo, 1, levels.levelCount());
-  const LevelFile& level = levels.level(played_);
-  navMeshes_->request(static_cast<std::size_t>(played_ - 1),
-                      navGeometry(level, levels.arenaOf(level), levelOrigin(played_)));
+  for (const int n : {played_, played_ + 1}) {
+    if (n > levels.levelCount()) break;
+    const LevelFile& level = levels.level(n);
+    navMeshes_->request(static_cast<std::size_t>(n - 1),
+                        navGeometry(level, levels.arenaOf(level), levelOrigin(n)));
+  }
 }
 
 // ---------------------------------------------------------------- the frame

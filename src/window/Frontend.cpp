@@ -81,9 +81,11 @@ Frontend::Frontend(Engine& engine, SettingsStore& settings, Log& log,
   lastPresent_ = now();
   const char* driver = SDL_GetCurrentVideoDriver();
   offscreen_ = driver && std::string_view(driver) == "offscreen";
+  engine_.setDrawn(true);
 }
 
 Frontend::~Frontend() {
+  engine_.setDrawn(false);
   if (captured_ && !offscreen_) SDL_SetRelativeMouseMode(SDL_FALSE);
   shapes_.reset();  // its buffers go while the context is still there
 }

@@ -11,6 +11,7 @@
 #include "platform/engine/TreeWalk.h"
 #include "platform/kit/Grenade.h"
 #include "platform/kit/Projectile.h"
+#include "window/BulletMarks.h"
 #include "window/BulletView.h"
 #include "window/GlProgram.h"
 #include "window/GrenadeBlast.h"
@@ -184,12 +185,6 @@ constexpr float kReferenceLines = 720.f;
 // face's own depth a texel and more away must still lie behind it.
 constexpr glm::vec2 kShadowOffsetTexels{1.5f, 0.5f};
 
-// The view shakes a moment as a blast goes off.
-constexpr float kShakeSeconds = 0.4f;
-constexpr float kShakeMetres = 0.12f;
-// How little fuse a vanished grenade had left for it to count as blown up.
-constexpr float kFuseSlack = 0.25f;
-
 // Closed meshes whose faces turned from the eye can be left out: their matrices must not
 // mirror them (see unmirrored). Spheres are as symmetric as boxes.
 constexpr std::array kClosedMeshes{ShapeRenderer::kBox, ShapeRenderer::kSeeThroughBox,
@@ -246,7 +241,9 @@ glm::mat4 ShapeRenderer::streak(glm::vec3 from, glm::vec3 to, float width) {
 }
 
 ShapeRenderer::ShapeRenderer()
-    : bulletView_(std::make_unique<BulletView>()), trails_(std::make_unique<GrenadeTrails>()) {
+    : bulletView_(std::make_unique<BulletView>()),
+      marks_(std::make_unique<BulletMarks>()),
+      trails_(std::make_unique<GrenadeTrails>()) {
   // One mix now, so a driver that cannot build the shader says so at once; the others when a
   // frame first needs them, which keeps their compiling off the window's first frame.
   if (!pass(true, false)) {
@@ -369,7 +366,6 @@ void ShapeRenderer::collect(Engine& engine) {
     for (auto& list : *lists) list.clear();
   }
   casters_.begin();
-  seenCount_ = 0;
   ridden_ = nullptr;
   trails_->begin();
   const double now = engine.time();
@@ -380,9 +376,7 @@ void ShapeRenderer::collect(Engine& engine) {
       main ? 2.f * std::tan(glm::radians(main->fieldOfView) * 0.5f) / kReferenceLines : 0.f;
   forEachActive(engine, [this, now, mainEye, mainPixel](GameObject& go) {
     if (const kit::Grenade* grenade = go.getComponent<kit::Grenade>();
-        grenade && grenade->enabled() && !grenade->exploded() && seenCount_ < kTrackedGrenades) {
-      seen_[seenCount_++] = {grenade, go.transform().position(), grenade->radius,
-                             grenade->fuseLeft()};
+        grenade && grenade->enabled() && !grenade->exploded()) {
       trails_->track(grenade, go.transform().position(), now);
     }
     if (const kit::Projectile* shot = go.getComponent<kit::Projectile>(); shot && shot->enabled()) {
@@ -440,7 +434,9 @@ void ShapeRenderer::collect(Engine& engine) {
     }
   });
   casters_.end();
-  collectBlasts(now);
+  // The blasts the kit logged: the chunks they throw are opaque, their fire lights itself.
+  shake_ = GrenadeBlast::collect(engine, {instances_[kBox], instances_[kTracer], instances_[kGlow]});
+  marks_->collect(engine, instances_[kBox], instances_[kSphere]);
   view.reset();
   if (const Camera* camera = engine.mainCamera()) {
     const View own{camera->transform().position(), camera->transform().rotation(),
@@ -581,34 +577,6 @@ void ShapeRenderer::separateSeeThrough() {
 }
 
 bool ShapeRenderer::riding() const { return bulletView_->riding(); }
-
-void ShapeRenderer::collectBlasts(double now) {
-  for (int i = 0; i < grenadeCount_; ++i) {
-    const Grenade& g = grenades_[i];
-    bool still = false;
-    for (int j = 0; j < seenCount_ && !still; ++j) still = seen_[j].id == g.id;
-    if (still || g.fuseLeft > kFuseSlack) continue;
-    blasts_[nextBlast_] = {g.at, g.radius, now, ++blastCount_};
-    nextBlast_ = (nextBlast_ + 1) % kTrackedGrenades;
-  }
-  grenades_ = seen_;
-  grenadeCount_ = seenCount_;
-
-  shake_ = glm::vec3(0.f);
-  for (Blast& b : blasts_) {
-    if (b.start < 0.0) continue;
-    const auto age = static_cast<float>(now - b.start);
-    if (age < 0.f || age >= GrenadeBlast::kSeconds) {
-      b.start = -1.0;  // done, or left behind by a new scene's clock
-      continue;
-    }
-    GrenadeBlast::collect(b.at, b.radius, age, b.serial, instances_[kTracer], instances_[kGlow]);
-    if (age < kShakeSeconds) {
-      const float amount = kShakeMetres * (1.f - age / kShakeSeconds);
-      shake_ += amount * glm::vec3(std::sin(age * 71.f), std::sin(age * 53.f + 1.f), 0.f);
-    }
-  }
-}
 
 bool ShapeRenderer::outside(Mesh mesh, const glm::mat4& model,
                             const std::array<glm::vec4, 6>& planes) {

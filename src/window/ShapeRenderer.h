@@ -25,6 +25,7 @@ class Projectile;
 
 namespace cp::window {
 
+class BulletMarks;
 class BulletView;
 class GrenadeTrails;
 
@@ -92,7 +93,7 @@ class ShapeRenderer {
   const std::string& error() const { return error_; }
 
   // Gathers the shapes of every active object (this frame's instance lists), the tracers of the
-  // shots in flight and the fireballs of recent blasts.
+  // shots in flight and the fire and smoke of the blasts the kit logged.
   void collect(Engine& engine);
   // Draws what collect gathered into the current viewport (within the scissor box, if one is
   // set), clearing it first; returns the draw calls made.
@@ -142,21 +143,6 @@ class ShapeRenderer {
     GLsizei indexCount = 0;
     mutable std::size_t capacity = 0;
   };
-  // A grenade seen in flight; one that goes missing with its fuse (nearly) out has blown up.
-  struct Grenade {
-    const void* id = nullptr;
-    glm::vec3 at{0.f};
-    float radius = 0.f;
-    float fuseLeft = 0.f;
-  };
-  struct Blast {
-    glm::vec3 at{0.f};
-    float radius = 0.f;
-    double start = -1.0;  // game time; below 0: unused
-    std::uint64_t serial = 0;
-  };
-  static constexpr int kTrackedGrenades = 8;
-
   // One compiled mix of the scene's shader (with or without the shadow map, the haze).
   struct Pass {
     GLuint program = 0;
@@ -181,7 +167,6 @@ class ShapeRenderer {
   static void cullOutside(std::vector<Instance>& list, Mesh mesh, const glm::mat4& viewProjection);
   // Moves the opaque lists' instances that are not quite opaque to their kSeeThrough lists.
   void separateSeeThrough();
-  void collectBlasts(double now);
   void upload(Mesh mesh, const std::vector<float>& vertices, const std::vector<unsigned>& indices);
   static void instanceAttributes(MeshBuffers& m);
 
@@ -199,13 +184,9 @@ class ShapeRenderer {
   int framesSinceRedraw_ = 0;
   ShadowStats shadowStats_;
   std::array<std::vector<Instance>, kMeshCount> instances_;
-  std::array<Grenade, kTrackedGrenades> grenades_{}, seen_{};
-  int grenadeCount_ = 0, seenCount_ = 0;
-  std::array<Blast, kTrackedGrenades> blasts_{};
-  int nextBlast_ = 0;
-  std::uint64_t blastCount_ = 0;
   const kit::Projectile* ridden_ = nullptr;  // this frame's
   std::unique_ptr<BulletView> bulletView_;
+  std::unique_ptr<BulletMarks> marks_;
   std::unique_ptr<GrenadeTrails> trails_;
   glm::vec3 shake_{0.f};  // the view's own jolt, camera-local; the game's camera stays put
   std::string error_;

@@ -13,6 +13,7 @@
 #include "platform/kit/Projectile.h"
 #include "window/BulletMarks.h"
 #include "window/BulletView.h"
+#include "window/FarFigures.h"
 #include "window/GlProgram.h"
 #include "window/GrenadeBlast.h"
 #include "window/GrenadeTrails.h"
@@ -374,7 +375,15 @@ void ShapeRenderer::collect(Engine& engine) {
   const glm::vec3 mainEye = main ? main->transform().position() : glm::vec3(0.f);
   const float mainPixel =
       main ? 2.f * std::tan(glm::radians(main->fieldOfView) * 0.5f) / kReferenceLines : 0.f;
-  forEachActive(engine, [this, now, mainEye, mainPixel](GameObject& go) {
+  // The hostile soldier whose parts come next in the walk (his direct children), and how far
+  // his figure is lifted (FarFigures).
+  const Transform* lifted = nullptr;
+  float lift = 0.f;
+  forEachActive(engine, [&, this](GameObject& go) {
+    if (const float l = FarFigures::of(go, mainEye, mainPixel); l > 0.f) {
+      lifted = &go.transform();
+      lift = l;
+    }
     if (const kit::Grenade* grenade = go.getComponent<kit::Grenade>();
         grenade && grenade->enabled() && !grenade->exploded()) {
       trails_->track(grenade, go.transform().position(), now);
@@ -396,11 +405,19 @@ void ShapeRenderer::collect(Engine& engine) {
     if (!shape || !shape->enabled()) return;
     const glm::mat4 world = go.transform().localToWorldMatrix() * shape->pose;
     const glm::vec3 s = shape->size;
-    const glm::vec4 colour =
+    glm::vec4 colour =
         glm::vec4(glm::mix(glm::vec3(shape->color), glm::vec3(1.f), shape->flash), shape->color.a);
+    // A far hostile's parts: lifted, and grown by part of a pixel to each side.
+    float grow = 0.f;
+    if (lifted && go.transform().parent() == lifted) {
+      colour = FarFigures::lifted(colour, lift);
+      grow = lift * FarFigures::kMostGrowPixels * mainPixel *
+             glm::length(lifted->position() - mainEye);
+    }
     // Every shape casts, the see-through ones too; the light's map keeps what stands still.
     const ShadowCasters::Place place = casters_.place(shape, world, s);
-    const auto put = [&](Mesh mesh, const glm::mat4& model) {
+    const auto put = [&](Mesh mesh, const glm::mat4& placed) {
+      const glm::mat4 model = FarFigures::thickened(placed, grow);
       instances_[mesh].push_back({model, colour});
       // Tiered by the view once the walk has found it (see below).
       const Mesh inMap = mesh == kSphere ? kCoarseSphere : mesh;

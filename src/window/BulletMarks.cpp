@@ -68,11 +68,13 @@ void BulletMarks::collect(Engine& engine, std::vector<Instance>& boxes,
     // What came since the last look, oldest first; more than the log holds are lost to it.
     const auto& impacts = log->impacts();
     if (impacts.total() < impactsSeen_) impactsSeen_ = 0;  // a new log
-    const int fresh = std::min<int>(static_cast<int>(impacts.total() - impactsSeen_), impacts.size());
+    const int fresh =
+        std::min<int>(static_cast<int>(impacts.total() - impactsSeen_), impacts.size());
     for (int i = fresh - 1; i >= 0; --i) {
       const ImpactLog::Impact& impact = impacts.recent(i);
       // A body bleeds, it is not marked; a shot that did not know its surface has nowhere to lie.
-      if (impact.surface != ImpactLog::Surface::World || glm::length(impact.normal) < 0.5f) continue;
+      if (impact.surface != ImpactLog::Surface::World || glm::length(impact.normal) < 0.5f)
+        continue;
       kit::KitRandom random(impact.serial * 0x9FB21C651E98DF25ull + 3u);
       const float turn = random.range(0.f, glm::half_pi<float>());
       const float across = kHoleSize * random.range(0.75f, 1.3f);
@@ -89,9 +91,9 @@ void BulletMarks::collect(Engine& engine, std::vector<Instance>& boxes,
       const ImpactLog::Blast& b = blasts.recent(i);
       const float across = kScorchAcross * b.radius;
       const glm::vec3 at = b.point - glm::vec3(0.f, kGroundBelow, 0.f);
-      scorchMarks_[nextScorch_] = {
-          glm::scale(glm::translate(glm::mat4(1.f), at), glm::vec3(across, 2.f * kThickness, across)),
-          b.time};
+      scorchMarks_[nextScorch_] = {glm::scale(glm::translate(glm::mat4(1.f), at),
+                                              glm::vec3(across, 2.f * kThickness, across)),
+                                   b.time};
       nextScorch_ = (nextScorch_ + 1) % kScorchCapacity;
       scorchCount_ = std::min(scorchCount_ + 1, kScorchCapacity);
     }
@@ -104,9 +106,9 @@ void BulletMarks::collect(Engine& engine, std::vector<Instance>& boxes,
     if (shown > 0.f) spheres.push_back({m.model, glm::vec4(kScorch, kScorchAlpha * shown)});
   }
   // The chips first, under the holes: the see-through lists are drawn in order.
-  const glm::mat4 chip = glm::scale(
-      glm::rotate(glm::mat4(1.f), glm::quarter_pi<float>(), glm::vec3(0, 0, 1)),
-      glm::vec3(kChipScale, kChipScale, 0.5f));
+  const glm::mat4 chip =
+      glm::scale(glm::rotate(glm::mat4(1.f), glm::quarter_pi<float>(), glm::vec3(0, 0, 1)),
+                 glm::vec3(kChipScale, kChipScale, 0.5f));
   for (int i = 0; i < holeCount_; ++i) {
     const Mark& m = holes_[i];
     const float shown = opacity(static_cast<float>(now - m.time));

@@ -26,7 +26,7 @@ class BulletMarks {
   static constexpr int kScorchCapacity = 8;
   static constexpr float kHoldSeconds = 10.f;  // fully dark this long
   static constexpr float kFadeSeconds = 5.f;   // then gone over this long
-  static constexpr float kHoleSize = 0.11f;    // metres across: larger than life, to be seen at range
+  static constexpr float kHoleSize = 0.11f;  // metres across: larger than life, to be seen at range
 
   // Takes in what the log got since the last call, then adds every mark still showing at the
   // engine's game time: holes to `boxes`, scorches to `spheres`.

@@ -106,11 +106,11 @@ void fireball(glm::vec3 at, float radius, float age, std::uint64_t seed,
       const float life = random.range(0.75f, 1.f);
       const float u = std::min(1.f, t / life);
       if (u >= 1.f) continue;
-      const glm::vec3 colour =
-          u < 0.4f ? glm::mix(kFireHot, kFire, u / 0.4f) : glm::mix(kFire, kEmber, (u - 0.4f) / 0.6f);
+      const glm::vec3 colour = u < 0.4f ? glm::mix(kFireHot, kFire, u / 0.4f)
+                                        : glm::mix(kFire, kEmber, (u - 0.4f) / 0.6f);
       const glm::vec3 centre = at + dir * out * swell + glm::vec3(0.f, 0.6f * radius * u * u, 0.f);
-      glows.push_back({ball(centre, size * (0.4f + 0.8f * swell)),
-                       glm::vec4(colour, 0.85f * (1.f - u * u))});
+      glows.push_back(
+          {ball(centre, size * (0.4f + 0.8f * swell)), glm::vec4(colour, 0.85f * (1.f - u * u))});
     }
   }
   if (age < kFlashSeconds) {
@@ -136,8 +136,7 @@ void fragments(glm::vec3 at, float radius, float age, std::uint64_t seed,
   }
 }
 
-void chunks(glm::vec3 at, float radius, float age, std::vector<Instance>& out,
-            std::uint64_t seed) {
+void chunks(glm::vec3 at, float radius, float age, std::vector<Instance>& out, std::uint64_t seed) {
   // Earth and casing: thrown up, tumbling while they fly, lying where they come down.
   kit::KitRandom random(seed * 0xC2B2AE3D27D4EB4Full + 7u);
   const float ground = at.y - kGroundBelow;
@@ -150,7 +149,7 @@ void chunks(glm::vec3 at, float radius, float age, std::vector<Instance>& out,
     const glm::vec3 axis = glm::normalize(upwards(random, -1.f) + glm::vec3(0.f, 0.01f, 0.f));
     const float spin = random.range(8.f, 20.f);  // radians a second
     const float shade = random.range(0.7f, 1.2f);
-    const glm::vec3 colour = (i % 3 == 0 ? glm::vec3(0.22f, 0.23f, 0.2f)    // casing
+    const glm::vec3 colour = (i % 3 == 0 ? glm::vec3(0.22f, 0.23f, 0.2f)     // casing
                                          : glm::vec3(0.36f, 0.29f, 0.2f)) *  // earth
                              shade;
     // Till it is back down to the ground it left, resting on its own half size.

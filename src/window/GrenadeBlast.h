@@ -33,7 +33,8 @@ struct GrenadeBlast {
 
   // Adds the blast at `age` seconds of game time (nothing before 0 or at or past kSeconds).
   // `seed` tells blasts apart, so each throws its fire, fragments and chunks its own way.
-  static void collect(glm::vec3 at, float radius, float age, std::uint64_t seed, const Lists& lists);
+  static void collect(glm::vec3 at, float radius, float age, std::uint64_t seed,
+                      const Lists& lists);
   // Adds every blast of the engine's ImpactLog still showing at its game time; returns how far
   // they jolt the view this frame (camera-local metres).
   static glm::vec3 collect(Engine& engine, const Lists& lists);

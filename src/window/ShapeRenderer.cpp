@@ -452,7 +452,8 @@ void ShapeRenderer::collect(Engine& engine) {
   });
   casters_.end();
   // The blasts the kit logged: the chunks they throw are opaque, their fire lights itself.
-  shake_ = GrenadeBlast::collect(engine, {instances_[kBox], instances_[kTracer], instances_[kGlow]});
+  shake_ =
+      GrenadeBlast::collect(engine, {instances_[kBox], instances_[kTracer], instances_[kGlow]});
   marks_->collect(engine, instances_[kBox], instances_[kSphere]);
   view.reset();
   if (const Camera* camera = engine.mainCamera()) {

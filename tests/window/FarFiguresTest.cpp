@@ -1,4 +1,5 @@
-// Far hostile soldiers drawn lifted out of the scene: how much, to whom, and what it does to a part.
+// Far hostile soldiers drawn lifted out of the scene: how much, to whom, and what it does to a
+// part.
 #include <gtest/gtest.h>
 
 #include "platform/engine/Engine.h"

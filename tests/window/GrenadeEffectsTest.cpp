@@ -80,9 +80,8 @@ TEST(GrenadeBlast, FireToTheBlastsReachThenSmokeThatRisesAndGoes) {
   EXPECT_FALSE(streaks.empty()) << "fragments fly out at once";
   EXPECT_EQ(chunks.size(), static_cast<std::size_t>(GrenadeBlast::kChunks));
   // Hot at first: something in it past white, so the scene's shade cannot dim it.
-  EXPECT_TRUE(std::any_of(early.begin(), early.end(), [](const auto& g) {
-    return g.colour.r > 1.5f && g.colour.a > 0.5f;
-  }));
+  EXPECT_TRUE(std::any_of(early.begin(), early.end(),
+                          [](const auto& g) { return g.colour.r > 1.5f && g.colour.a > 0.5f; }));
   at(GrenadeBlast::kFireballSeconds * 0.95f, chunks, streaks, late);
   EXPECT_NEAR(widest(late), 2.f * kRadius, 0.3f * kRadius) << "the player sees its reach";
   EXPECT_LT(widest(early), widest(late));

@@ -1,12 +1,16 @@
 #include "scenes/MenuWidgets.h"
 
 #include "menus/BuyConfirmation.h"
+#include "menus/CanvasScale.h"
 #include "menus/Catalogue.h"
 #include "menus/ControlsPanel.h"
+#include "menus/DisplayPanel.h"
 #include "menus/FocusPanel.h"
 #include "menus/InGameStore.h"
+#include "menus/ResolutionChoice.h"
 #include "menus/SaveNotice.h"
 #include "menus/SetLowerBarValues.h"
+#include "menus/SettingChoice.h"
 #include "menus/SettingToggle.h"
 #include "platform/ui/Dialog.h"
 #include "state/Game.h"
@@ -22,7 +26,7 @@ constexpr glm::vec4 kBarFill{0.95f, 0.72f, 0.18f, 1.f};
 
 GameObject& MenuWidgets::canvas(Engine& engine, const std::string& name) {
   GameObject& c = engine.createObject(name);
-  c.addComponent<Canvas>();
+  c.addComponent<CanvasScale>().canvas = c.addComponent<Canvas>();
   auto& rect = c.addComponent<RectTransform>();
   rect.anchorMin = {0.f, 0.f};
   rect.anchorMax = {1.f, 1.f};
@@ -198,9 +202,11 @@ void MenuWidgets::saveNotice(Engine& engine, Transform& parent) {
 namespace cp {
 
 Toggle& MenuWidgets::settingToggle(Engine& engine, Transform& parent, const std::string& name,
-                                   const std::string& label, glm::vec2 at, const IntKey& key) {
-  GameObject& row = node(engine, parent, name, at, {200.f, 40.f});
-  text(engine, row.transform(), "Label", label, {20.f, 0.f}, 22, {120.f, 40.f});
+                                   const std::string& label, glm::vec2 at, const IntKey& key,
+                                   float width) {
+  GameObject& row = node(engine, parent, name, at, {width, 40.f});
+  // The box is drawn at the row's left end; the label takes the rest past a gap.
+  text(engine, row.transform(), "Label", label, {20.f, 0.f}, 22, {width - 80.f, 40.f});
   Toggle& toggle = row.addComponent<Toggle>();
   SettingsStore& store = Game::of(engine).settings();
   toggle.setIsOnWithoutNotify(store.get(key) != 0);
@@ -250,6 +256,80 @@ ControlsPanel& MenuWidgets::controlsPanel(Engine& engine, Transform& parent, Tra
   button(engine, opener, "Controls", "Controls", at, size)
       .onClick("OnClickControls", controls, &ControlsPanel::OnClickControls);
   return controls;
+}
+
+}  // namespace cp
+
+namespace cp {
+
+DisplayPanel& MenuWidgets::displayPanel(Engine& engine, Transform& parent, Transform& opener,
+                                        glm::vec2 at, glm::vec2 size, Ref<AudioSource> click,
+                                        bool withBasics) {
+  const float height = withBasics ? 600.f : 450.f;
+  GameObject& panel = dialog(engine, parent, "DisplayPanel", {0.f, 0.f}, {780.f, height});
+  Transform& p = panel.transform();
+  DisplayPanel& display = panel.addComponent<DisplayPanel>();
+  display.buttonClick = click;
+  float y = height * 0.5f - 45.f;
+  text(engine, p, "Title", withBasics ? "Settings" : "Display & accessibility", {0.f, y}, 36,
+       {700.f, 50.f});
+  y -= 70.f;
+  SettingsStore& store = Game::of(engine).settings();
+  if (withBasics) {
+    // The menu's own rows, so a mission paused changes what the menu would: the volume is heard
+    // at once, the aim follows the save every frame. Named apart from the menu's and the HUD's
+    // sliders, which scripts move by name.
+    const auto slider = [&](const char* name, const char* label, const FloatKey& key) -> Slider& {
+      GameObject& row = node(engine, p, name, {80.f, y}, {340.f, 28.f});
+      text(engine, row.transform(), "Label", label, {-270.f, 0.f}, 22, {160.f, 40.f});
+      Slider& s = row.addComponent<Slider>();
+      s.minValue = key.min;
+      s.maxValue = key.max;
+      s.setValueWithoutNotify(store.get(key));
+      y -= 55.f;
+      return s;
+    };
+    slider("Volume", "Volume", keys::kVolumeSlider)
+        .addListener("onSoundSliderChange", [&store, &engine](float v) {
+          store.set(keys::kVolumeSlider, v);
+          engine.setAudioListenerVolume(v);
+        });
+    slider("Sensitivity", "Sensitivity", keys::kSenstivitySlider)
+        .addListener("onSensetivitySliderChange",
+                     [&store](float v) { store.set(keys::kSenstivitySlider, v); });
+    settingToggle(engine, p, "Fullscreen", "Fullscreen", {-240.f, y}, keys::kFullscreen);
+    settingToggle(engine, p, "Vsync", "Vsync", {0.f, y}, keys::kVsync);
+    settingToggle(engine, p, "Shadows", "Shadows", {240.f, y}, keys::kShadows);
+    y -= 65.f;
+  }
+  Button& resolution = button(engine, p, "Resolution", "", {0.f, y}, {500.f, 50.f});
+  ResolutionChoice& modes = resolution.gameObject().addComponent<ResolutionChoice>();
+  modes.label = resolution.transform().findChild("Label")->gameObject().getComponent<Text>();
+  modes.buttonClick = click;
+  resolution.onClick("OnClickResolution", modes, &ResolutionChoice::OnClickResolution);
+  y -= 62.f;
+  Button& scale = button(engine, p, "UiScale", "", {0.f, y}, {500.f, 50.f});
+  SettingChoice& steps = scale.gameObject().addComponent<SettingChoice>();
+  steps.label = scale.transform().findChild("Label")->gameObject().getComponent<Text>();
+  steps.buttonClick = click;
+  steps.key = keys::kUiScale;
+  steps.caption = "UI scale";
+  for (const int v : keys::kUiScaleSteps) {
+    steps.steps.push_back(v);
+    steps.values.push_back(std::to_string(v) + " %");
+  }
+  scale.onClick("OnClickUiScale", steps, &SettingChoice::OnClickOnScreenControls);
+  y -= 62.f;
+  settingToggle(engine, p, "ColourBlindMarks", "Colour-blind-safe enemy marks", {-170.f, y},
+                keys::kColourBlindMarks, 360.f);
+  settingToggle(engine, p, "Captions", "Sound captions", {220.f, y}, keys::kCaptions, 240.f);
+  Button& back = button(engine, p, "Back", "Back", {0.f, -height * 0.5f + 50.f});
+  back.onClick("OnClickDisplayBack", display, &DisplayPanel::OnClickDisplayBack);
+  keepsFocus(panel, {&back});
+  panel.setActive(false);
+  button(engine, opener, "Display", withBasics ? "Settings" : "Display", at, size)
+      .onClick("OnClickDisplay", display, &DisplayPanel::OnClickDisplay);
+  return display;
 }
 
 }  // namespace cp

@@ -63,6 +63,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "scenes/EnemyMarks.h"
 #include "scenes/MenuShowcase.h"
 #include "scenes/MenuWidgets.h"
 #include "state/Game.h"
@@ -567,6 +568,9 @@ void MissionSceneBuilder::buildHud() {
   enemyParams.anchoredPosition = {0.f, 270.f};
   enemyParams.color = {0.9f, 0.25f, 0.2f, 1.f};
   gp.enemyHealth = kit::buildEnemyHealthDisplay(engine_, enemyParams);
+  if (Image* playerFill = playerBar.fill.get()) {
+    enemyMarks::onHudBar(engine_, *gp.enemyHealth, *playerFill);
+  }
 
   buildControls(c, playerBar);
 
@@ -699,6 +703,19 @@ void MissionSceneBuilder::buildControls(Transform& c, CharacterHealthBar& player
   follows(hint("ReloadHint", "R", "Reload", 110.f, 26.f), cp::keys::Action::Reload);
   follows(hint("ZoomHint", "RMB", "Zoom", 110.f, 44.f), cp::keys::Action::Zoom);
   hint("PauseHint", "Esc", "Pause", 110.f, 40.f);
+  // The row only as wide as its hints, from the screen's left edge: a larger UI scale grows it as
+  // one, rightwards, instead of each hint over its neighbour.
+  if (auto* row = hints.getComponent<RectTransform>()) {
+    const float width = left - 8.f + 640.f;
+    const float shift = 640.f - width * 0.5f;
+    row->sizeDelta.x = width;
+    row->anchoredPosition.x -= shift;
+    for (int i = 0; i < h.childCount(); ++i) {
+      if (auto* chip = h.child(i).gameObject().getComponent<RectTransform>()) {
+        chip->anchoredPosition.x += shift;
+      }
+    }
+  }
   keys.grenadeButton = grenade.gameObject().getComponent<Image>();
   keys.buttonColour = grenade.gameObject().getComponent<Image>()->color;
 
@@ -779,7 +796,9 @@ void MissionSceneBuilder::buildPanels() {
   AudioSource& click = W::clickSound(engine_, c);
   gp.buttonClick = click;
   // The menu's own controls panel, over the pause panel: the game stays paused while it is open.
-  W::controlsPanel(engine_, c, pause.transform(), {0.f, -200.f}, {220.f, 56.f}, click);
+  W::controlsPanel(engine_, c, pause.transform(), {-120.f, -200.f}, {220.f, 56.f}, click);
+  // And the rest of the settings, sound and view, as the menu has them.
+  W::displayPanel(engine_, c, pause.transform(), {120.f, -200.f}, {220.f, 56.f}, click, true);
   AudioSource& killCue = engine_.createObject("KillCue", &c).addComponent<AudioSource>();
   killCue.clip = clips::kKillCue.clip();
   gp.killCue = killCue;
@@ -1147,7 +1166,11 @@ void MissionSceneBuilder::buildEnemies(LevelContext& c) {
         // Of no size until he takes aim.
         GameObject& laser = engine_.createObject("AimLaser", &enemy.transform());
         laser.addComponent<Shape>(Shape::Kind::Box, glm::vec3{0.f}, kLaserColour);
-        enemy.addComponent<SniperAim>().laser = laser;
+        AudioSource& warning = laser.addComponent<AudioSource>();
+        warning.clip = clips::kSniperAim.clip();
+        SniperAim& aim = enemy.addComponent<SniperAim>();
+        aim.laser = laser;
+        aim.warning = warning;
       }
       if (level.ducks(e)) {
         // Down behind a cover no higher than a table: up, his chest shows over it.
@@ -1187,7 +1210,9 @@ void MissionSceneBuilder::buildEnemies(LevelContext& c) {
         rect.sizeDelta = {0.f, 0.f};
       }
       bar.transform().child(0).gameObject().addComponent<Image>(glm::vec4{0, 0, 0, 0.6f});
-      bar.transform().child(1).gameObject().addComponent<Image>(glm::vec4{0.9f, 0.2f, 0.2f, 1.f});
+      Image& fill = bar.transform().child(1).gameObject().addComponent<Image>(
+          glm::vec4{0.9f, 0.2f, 0.2f, 1.f});
+      enemyMarks::onWorldBar(engine_, bar, fill, sniper);
       bar.addComponent<CameraFacingBillboard>().CH = enemy.getComponent<CharacterHealth>();
       c.enemies.emplace_back(enemy);
     }

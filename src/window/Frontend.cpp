@@ -16,6 +16,7 @@
 #include "platform/sdk/AdsNetwork.h"
 #include "platform/ui/Canvas.h"
 #include "window/AdOverlay.h"
+#include "window/CaptionView.h"
 #include "window/EdgeArrows.h"
 #include "window/Gl.h"
 #include "window/GrenadeAim.h"
@@ -281,15 +282,33 @@ bool Frontend::touchControlsShown() const {
   return TouchControls::shown(TouchControls::setting(settings_), touchInUse_);
 }
 
+glm::ivec2 Frontend::fullscreenMode() {
+  bool unknown = false;
+  const glm::ivec2 mode =
+      WindowSettings::fullscreenMode(settings_, window_->displayModes(), unknown);
+  const glm::ivec2 stored = WindowSettings::storedFullscreenMode(settings_);
+  if (unknown && stored != unknownModeSaid_) {
+    unknownModeSaid_ = stored;
+    log_.write("window: the display has no " + std::to_string(stored.x) + " x " +
+               std::to_string(stored.y) + " mode (a display changed since it was chosen?); " +
+               "fullscreen keeps the desktop's own");
+  }
+  return mode;
+}
+
 void Frontend::toggleFullscreen() {
-  window_->setFullscreen(!window_->fullscreen());
+  window_->setFullscreen(!window_->fullscreen(), fullscreenMode());
   if (remember_) WindowSettings::saveFullscreen(settings_, window_->fullscreen());
 }
 
 void Frontend::applySettings() {
   // The settings panel's toggles write the store; the window follows what it says.
   const bool fullscreen = WindowSettings::fullscreen(settings_);
-  if (remember_ && fullscreen != window_->fullscreen()) window_->setFullscreen(fullscreen);
+  const glm::ivec2 mode = fullscreenMode();
+  if (remember_ &&
+      (fullscreen != window_->fullscreen() || (fullscreen && mode != window_->fullscreenMode()))) {
+    window_->setFullscreen(fullscreen, mode);
+  }
   const bool vsync = WindowSettings::vsync(settings_);
   // Applied when the wish changes: a driver without vsync keeps the player's wish stored.
   if (vsync != vsyncWish_) {
@@ -385,6 +404,10 @@ void Frontend::draw() {
     ScopeOverlay::draw(list, box.origin, box.size, scope);
     EdgeArrows::draw(list, engine_, *camera, box.origin, box.size, 1.f - scope);
     HitMarkers::draw(list, engine_, *camera, box.origin, box.size);
+  }
+  if (view && !shapes_->riding() && WindowSettings::captions(settings_)) {
+    CaptionView::draw(list, fonts_, engine_, box.origin, box.size,
+                      WindowSettings::uiScale(settings_));
   }
   canvas_.setCrosshairHidden(scoped);
   stats_.widgets +=

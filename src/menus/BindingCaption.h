@@ -10,11 +10,14 @@
 namespace cp {
 
 // A key hint's cap that names the key or button its action is on now, so a rebinding shows in
-// the fight at once. The mouse's buttons go by their short names ("RMB").
+// the fight at once; after the gamepad was used last, the pad's button (and the keys again once
+// they are). The mouse's buttons go by their short names ("RMB").
 class BindingCaption : public Behaviour {
  public:
   Ref<Text> text;
   keys::Action action = keys::Action::Reload;
+  // Said for the keyboard instead of the binding (the pause hint's "Esc", which always pauses).
+  std::string_view keyboardText;
 
   static std::string_view shortName(std::string_view input);
 

@@ -18,12 +18,15 @@ void EnemyMarkStyle::follow() {
   if (Image* p = playerFill.get()) p->color = safe ? kSafeFriend : playerColour;
   Image* m = mark.get();
   if (!m) return;
-  if (m->enabled() != safe) m->setEnabled(safe);
   bool ofSniper = sniper;
+  bool on = safe;
   if (const kit::EnemyHealthDisplay* d = display.get()) {
     const kit::Health* shown = d->shownHealth();
     ofSniper = shown && isSniper(shown->gameObject());
+    // The display hides its images, not its object, while no enemy is aimed at.
+    on = on && d->shown();
   }
+  if (m->enabled() != on) m->setEnabled(on);
   const std::string_view sprite = ofSniper ? kSniperMark : kSoldierMark;
   // Compared first: a frame that changes nothing allocates nothing.
   if (m->sprite != sprite) m->sprite = std::string(sprite);

@@ -220,24 +220,31 @@ Toggle& MenuWidgets::settingToggle(Engine& engine, Transform& parent, const std:
 
 ControlsPanel& MenuWidgets::controlsPanel(Engine& engine, Transform& parent, Transform& opener,
                                           glm::vec2 at, glm::vec2 size, Ref<AudioSource> click) {
-  GameObject& panel = dialog(engine, parent, "ControlsPanel", {0.f, 0.f}, {780.f, 560.f});
+  GameObject& panel = dialog(engine, parent, "ControlsPanel", {0.f, 0.f}, {820.f, 580.f});
   Transform& p = panel.transform();
   ControlsPanel& controls = panel.addComponent<ControlsPanel>();
   controls.buttonClick = click;
-  text(engine, p, "Title", "Controls", {0.f, 230.f}, 36);
-  // Four down the left, the rest and invert Y down the right.
+  text(engine, p, "Title", "Controls", {0.f, 245.f}, 36);
+  // Four down the left, the rest and invert Y down the right; each action's key, then its pad
+  // button.
+  const auto labelOf = [](Button& b) {
+    return Ref<Text>(b.transform().findChild("Label")->gameObject().getComponent<Text>());
+  };
   for (int i = 0; i < keys::kActionCount; ++i) {
     const auto a = static_cast<keys::Action>(i);
-    const glm::vec2 place{i < 4 ? -185.f : 185.f, 150.f - 65.f * static_cast<float>(i % 4)};
-    Button& b =
-        button(engine, p, "Bind" + std::string(keys::actionName(a)), "", place, {340.f, 50.f});
+    const float column = i < 4 ? -200.f : 200.f;
+    const float y = 165.f - 62.f * static_cast<float>(i % 4);
+    const std::string name(keys::actionName(a));
+    Button& b = button(engine, p, "Bind" + name, "", {column - 58.f, y}, {250.f, 50.f});
     b.onClick("OnClickBinding", i, controls, &ControlsPanel::OnClickBinding);
-    controls.labels[static_cast<std::size_t>(i)] =
-        b.transform().findChild("Label")->gameObject().getComponent<Text>();
+    controls.labels[static_cast<std::size_t>(i)] = labelOf(b);
+    Button& pad = button(engine, p, "Pad" + name, "", {column + 130.f, y}, {116.f, 50.f});
+    pad.onClick("OnClickPadBinding", i, controls, &ControlsPanel::OnClickPadBinding);
+    controls.padLabels[static_cast<std::size_t>(i)] = labelOf(pad);
   }
-  settingToggle(engine, p, "InvertY", "Invert Y", {120.f, -45.f}, keys::kInvertY);
+  settingToggle(engine, p, "InvertY", "Invert Y", {120.f, -21.f}, keys::kInvertY);
   // The view's width, in degrees; the mission reads it every frame, so it acts at once.
-  GameObject& fov = node(engine, p, "FieldOfView", {80.f, -105.f}, {340.f, 28.f});
+  GameObject& fov = node(engine, p, "FieldOfView", {80.f, -95.f}, {340.f, 28.f});
   text(engine, fov.transform(), "Label", "Field of view", {-270.f, 0.f}, 22, {180.f, 40.f});
   Slider& fovSlider = fov.addComponent<Slider>();
   fovSlider.minValue = keys::kFieldOfView.min;
@@ -246,10 +253,10 @@ ControlsPanel& MenuWidgets::controlsPanel(Engine& engine, Transform& parent, Tra
   fovSlider.setValueWithoutNotify(store.get(keys::kFieldOfView));
   fovSlider.addListener("OnFieldOfViewSliderChange",
                         [&store](float v) { store.set(keys::kFieldOfView, v); });
-  controls.notice = text(engine, p, "Notice", "", {0.f, -150.f}, 22, {740.f, 40.f});
-  button(engine, p, "ResetBindings", "Reset to defaults", {-150.f, -205.f}, {280.f, 56.f})
+  controls.notice = text(engine, p, "Notice", "", {0.f, -148.f}, 22, {780.f, 40.f});
+  button(engine, p, "ResetBindings", "Reset to defaults", {-150.f, -215.f}, {280.f, 56.f})
       .onClick("OnClickResetBindings", controls, &ControlsPanel::OnClickResetBindings);
-  Button& back = button(engine, p, "Back", "Back", {150.f, -205.f});
+  Button& back = button(engine, p, "Back", "Back", {150.f, -215.f});
   back.onClick("OnClickControlsBack", controls, &ControlsPanel::OnClickControlsBack);
   keepsFocus(panel, {&back});
   panel.setActive(false);

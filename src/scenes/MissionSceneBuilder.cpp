@@ -687,10 +687,11 @@ void MissionSceneBuilder::buildControls(Transform& c, CharacterHealthBar& player
     return made;
   };
   // Each cap names the key its action is on now.
-  const auto follows = [](const KeyHint& made, cp::keys::Action action) {
+  const auto follows = [](const KeyHint& made, cp::keys::Action action) -> BindingCaption& {
     BindingCaption& caption = made.key->gameObject().addComponent<BindingCaption>();
     caption.text = *made.key;
     caption.action = action;
+    return caption;
   };
   const KeyHint grenadeHint = hint("GrenadeHint", "G", "Grenade 0", 150.f, 26.f);
   follows(grenadeHint, cp::keys::Action::Grenade);
@@ -702,7 +703,9 @@ void MissionSceneBuilder::buildControls(Transform& c, CharacterHealthBar& player
   keys.medicLabel = *medicHint.label;
   follows(hint("ReloadHint", "R", "Reload", 110.f, 26.f), cp::keys::Action::Reload);
   follows(hint("ZoomHint", "RMB", "Zoom", 110.f, 44.f), cp::keys::Action::Zoom);
-  hint("PauseHint", "Esc", "Pause", 110.f, 40.f);
+  // Escape always pauses; the pad's cap follows its binding.
+  follows(hint("PauseHint", "Esc", "Pause", 110.f, 40.f), cp::keys::Action::Pause).keyboardText =
+      "Esc";
   // The row only as wide as its hints, from the screen's left edge: a larger UI scale grows it as
   // one, rightwards, instead of each hint over its neighbour.
   if (auto* row = hints.getComponent<RectTransform>()) {

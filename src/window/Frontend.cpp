@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
 #include <string_view>
 
@@ -249,6 +250,26 @@ bool Frontend::handleEvents() {
 }
 
 void Frontend::noteInputKind(const SDL_Event& e) {
+  // The hints name the keys or the pad's buttons, after whichever was used last; a stick at rest
+  // (or drifting inside its dead zone) says nothing.
+  using Device = InputQueue::Device;
+  InputQueue& input = engine_.input();
+  switch (e.type) {
+    case SDL_KEYDOWN:
+    case SDL_MOUSEBUTTONDOWN:
+      input.setLastDevice(Device::KeyboardMouse);
+      break;
+    case SDL_CONTROLLERBUTTONDOWN:
+      input.setLastDevice(Device::Gamepad);
+      break;
+    case SDL_CONTROLLERAXISMOTION:
+      if (std::abs(e.caxis.value) > static_cast<int>(Gamepad::kTriggerPulled * 32767.f)) {
+        input.setLastDevice(Device::Gamepad);
+      }
+      break;
+    default:
+      break;
+  }
   switch (e.type) {
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:

@@ -42,9 +42,13 @@ const RectTransform* scaleRoot(const RectTransform& rect, const Canvas& canvas) 
   return holder;
 }
 
+// A group grown by k about its anchor, then moved by `shift` to stay on the screen: a point p
+// goes to anchor + (p - anchor) * k + shift.
 struct Growth {
-  glm::vec2 fixed{0.f};
+  glm::vec2 anchor{0.f};
+  glm::vec2 shift{0.f};
   float k = 1.f;
+  glm::vec2 operator()(glm::vec2 p) const { return anchor + (p - anchor) * k + shift; }
 };
 
 Growth growthOf(const RectTransform& rect) {
@@ -59,11 +63,20 @@ Growth growthOf(const RectTransform& rect) {
   const glm::vec2 screen = canvas->referenceSize;
   Growth g;
   g.k = std::max(1.f, std::min({canvas->uiScale, screen.x / r.size.x, screen.y / r.size.y}));
-  // The point that stays put sits as far across the group as the group sits across the screen.
+  // Each group grows away from the edge or the middle of the screen it sits by, its distance
+  // from there growing with it: the groups in one corner keep their order and their gaps, as
+  // if the corner's layout were drawn larger.
   for (int a = 0; a < 2; ++a) {
-    const float room = screen[a] - r.size[a];
-    const float across = room > 0.f ? std::clamp(r.min[a] / room, 0.f, 1.f) : 0.5f;
-    g.fixed[a] = r.min[a] + across * r.size[a];
+    const float centre = r.min[a] + r.size[a] * 0.5f;
+    const float third = screen[a] / 3.f;
+    g.anchor[a] = centre < third ? 0.f : centre > 2.f * third ? screen[a] : screen[a] * 0.5f;
+    const float lo = g.anchor[a] + (r.min[a] - g.anchor[a]) * g.k;
+    const float hi = lo + r.size[a] * g.k;
+    if (lo < 0.f) {
+      g.shift[a] = -lo;
+    } else if (hi > screen[a]) {
+      g.shift[a] = screen[a] - hi;
+    }
   }
   return g;
 }
@@ -74,7 +87,7 @@ CanvasRect Canvas::scaledRect(const RectTransform& rect) {
   const CanvasRect r = canvasRect(rect);
   const Growth g = growthOf(rect);
   if (g.k == 1.f) return r;
-  return {g.fixed + (r.min - g.fixed) * g.k, r.size * g.k};
+  return {g(r.min), r.size * g.k};
 }
 
 float Canvas::scaleOf(const RectTransform& rect) { return growthOf(rect).k; }

@@ -43,9 +43,9 @@ class Canvas : public Component {
   float metresPerUnit = 0.01f;
   // A screen canvas's widgets drawn this much larger (1 to 1.5), for players who read small
   // text with difficulty. The layout is fixed pixels, so each group of widgets under the canvas
-  // grows about the point of it that keeps its place on the screen (a bar in the top-left
-  // corner grows right and down, a centred panel about its centre), and no more than the screen
-  // holds.
+  // grows away from the screen's edge or middle it sits by (a bar in the top-left corner grows
+  // right and down, a centred panel about its centre), no larger than the screen holds and
+  // kept on it.
   float uiScale = 1.f;
 
   // The canvas a widget belongs to: the nearest one at or above it; null for the default one.

@@ -34,7 +34,7 @@ void Captions::add(std::string_view text, double now, float seconds) {
   // The slot that went down first, or the oldest still up.
   Line* slot = &lines_[0];
   for (Line& l : lines_) {
-    if (l.until < slot->until) slot = &l;
+    if (l.until < slot->until || (l.until == slot->until && l.serial < slot->serial)) slot = &l;
   }
   *slot = Line{text, until, ++total_};
 }

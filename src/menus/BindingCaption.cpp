@@ -25,7 +25,12 @@ void BindingCaption::follow() {
   } else {
     name = shortName(keys::inputName(keys::ControlBindings(store).input(action)));
   }
-  if (t->text != name) t->text = std::string(name);
+  // Compared in its parts: a frame that changes nothing allocates nothing.
+  if (t->text.size() == name.size() + after.size() && t->text.compare(0, name.size(), name) == 0 &&
+      t->text.compare(name.size(), after.size(), after) == 0) {
+    return;
+  }
+  t->text = std::string(name) + std::string(after);
 }
 
 }  // namespace cp

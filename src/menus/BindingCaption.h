@@ -18,6 +18,8 @@ class BindingCaption : public Behaviour {
   keys::Action action = keys::Action::Reload;
   // Said for the keyboard instead of the binding (the pause hint's "Esc", which always pauses).
   std::string_view keyboardText;
+  // Said after the key's name ("LMB throws it"); the names stand alone without it.
+  std::string_view after;
 
   static std::string_view shortName(std::string_view input);
 

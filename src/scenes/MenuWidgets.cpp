@@ -272,7 +272,7 @@ namespace cp {
 DisplayPanel& MenuWidgets::displayPanel(Engine& engine, Transform& parent, Transform& opener,
                                         glm::vec2 at, glm::vec2 size, Ref<AudioSource> click,
                                         bool withBasics) {
-  const float height = withBasics ? 600.f : 450.f;
+  const float height = withBasics ? 640.f : 400.f;
   GameObject& panel = dialog(engine, parent, "DisplayPanel", {0.f, 0.f}, {780.f, height});
   Transform& p = panel.transform();
   DisplayPanel& display = panel.addComponent<DisplayPanel>();
@@ -307,7 +307,16 @@ DisplayPanel& MenuWidgets::displayPanel(Engine& engine, Transform& parent, Trans
     settingToggle(engine, p, "Fullscreen", "Fullscreen", {-240.f, y}, keys::kFullscreen);
     settingToggle(engine, p, "Vsync", "Vsync", {0.f, y}, keys::kVsync);
     settingToggle(engine, p, "Shadows", "Shadows", {240.f, y}, keys::kShadows);
-    y -= 65.f;
+    y -= 62.f;
+    Button& touch = button(engine, p, "OnScreenControls", "", {0.f, y}, {500.f, 50.f});
+    SettingChoice& choice = touch.gameObject().addComponent<SettingChoice>();
+    choice.label = touch.transform().findChild("Label")->gameObject().getComponent<Text>();
+    choice.buttonClick = click;
+    choice.key = keys::kOnScreenControls;
+    choice.caption = "On-screen controls";
+    choice.values = {"auto", "on", "off"};
+    touch.onClick("OnClickOnScreenControls", choice, &SettingChoice::OnClickOnScreenControls);
+    y -= 62.f;
   }
   Button& resolution = button(engine, p, "Resolution", "", {0.f, y}, {500.f, 50.f});
   ResolutionChoice& modes = resolution.gameObject().addComponent<ResolutionChoice>();
@@ -327,9 +336,9 @@ DisplayPanel& MenuWidgets::displayPanel(Engine& engine, Transform& parent, Trans
   }
   scale.onClick("OnClickUiScale", steps, &SettingChoice::OnClickOnScreenControls);
   y -= 62.f;
-  settingToggle(engine, p, "ColourBlindMarks", "Colour-blind-safe enemy marks", {-170.f, y},
-                keys::kColourBlindMarks, 360.f);
-  settingToggle(engine, p, "Captions", "Sound captions", {220.f, y}, keys::kCaptions, 240.f);
+  settingToggle(engine, p, "ColourBlindMarks", "Colour-blind-safe enemy marks", {-160.f, y},
+                keys::kColourBlindMarks, 400.f);
+  settingToggle(engine, p, "Captions", "Sound captions", {230.f, y}, keys::kCaptions, 260.f);
   Button& back = button(engine, p, "Back", "Back", {0.f, -height * 0.5f + 50.f});
   back.onClick("OnClickDisplayBack", display, &DisplayPanel::OnClickDisplayBack);
   keepsFocus(panel, {&back});

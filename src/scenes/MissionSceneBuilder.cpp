@@ -728,6 +728,11 @@ void MissionSceneBuilder::buildControls(Transform& c, CharacterHealthBar& player
                         {360.f, 34.f});
   click.color = keys.litButtonColour;
   click.gameObject().addComponent<ControlScheme>(ControlScheme::Kind::Desktop);
+  // Whatever fires throws: the button fire is on, the mouse's or the pad's.
+  BindingCaption& throwWith = click.gameObject().addComponent<BindingCaption>();
+  throwWith.text = click;
+  throwWith.action = cp::keys::Action::Fire;
+  throwWith.after = " throws it";
   Text& tap = W::text(engine_, ready.transform(), "TouchThrow", "Fire throws it", {0.f, 20.f}, 24,
                       {360.f, 34.f});
   tap.color = keys.litButtonColour;

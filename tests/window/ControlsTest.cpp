@@ -247,6 +247,33 @@ TEST_F(ControlsTest, ThePausePanelsSettingsActAtOnceBehindItAndTheGameStaysPause
   click("PausePanel/Resume");
 }
 
+// A fullscreen size stored that the display does not offer (a monitor changed) is said once in
+// the log, however many frames pass, and again only for another such size.
+TEST_F(ControlsTest, AStoredFullscreenModeTheDisplayLacksIsSaidOnce) {
+  const auto said = [] {
+    std::size_t n = 0;
+    for (const std::string& line : g().log().lines()) {
+      if (line.find("the display has no") != std::string::npos) ++n;
+    }
+    return n;
+  };
+  const std::size_t before = said();
+  g().settings().set(keys::kFullscreenWidth, 999);
+  g().settings().set(keys::kFullscreenHeight, 777);
+  frames(5);
+  EXPECT_EQ(said(), before + 1);
+  EXPECT_TRUE(g().log().contains(
+      "window: the display has no 999 x 777 mode (a display changed since it was chosen?); "
+      "fullscreen keeps the desktop's own"));
+  frames(5);
+  EXPECT_EQ(said(), before + 1);
+  g().settings().set(keys::kFullscreenWidth, 998);
+  frames(2);
+  EXPECT_EQ(said(), before + 2);
+  g().settings().set(keys::kFullscreenWidth, 0);
+  g().settings().set(keys::kFullscreenHeight, 0);
+}
+
 TEST_F(ControlsTest, TheFieldOfViewWidensTheViewAtOnceWhilePausedAndLeavesTheScopeAlone) {
   GamePlay& gp = toCover();
   kit::FollowCamera& follow = *gp.thirdPersonCamera;

@@ -26,8 +26,9 @@ Image& markObject(Engine& engine, GameObject& parent, glm::vec2 at, glm::vec2 si
 }  // namespace
 
 void onWorldBar(Engine& engine, GameObject& bar, Image& fill, bool sniper) {
-  // Over the middle of the bar, as tall as the bar is wide a fifth.
-  Image& mark = markObject(engine, bar, {0.f, 22.f}, {22.f, 22.f}, fill.color);
+  // Over the middle of the bar, half as wide as the bar: a far bar is drawn only some 26 pixels
+  // wide, and its shape must still read as one or the other.
+  Image& mark = markObject(engine, bar, {0.f, 34.f}, {50.f, 50.f}, fill.color);
   EnemyMarkStyle& style = bar.addComponent<EnemyMarkStyle>();
   style.fill = fill;
   style.colour = fill.color;

@@ -35,6 +35,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "scenes/EnemyMarks.h"
 #include "scenes/MenuShowcase.h"
 #include "scenes/mission/LevelBuild.h"
 #include "scenes/mission/MissionParts.h"
@@ -213,7 +214,11 @@ void MissionCast::enemies(LevelBuild& c) {
         // Of no size until he takes aim.
         GameObject& laser = engine_.createObject("AimLaser", &enemy.transform());
         laser.addComponent<Shape>(Shape::Kind::Box, glm::vec3{0.f}, kLaserColour);
-        enemy.addComponent<SniperAim>().laser = laser;
+        AudioSource& warning = laser.addComponent<AudioSource>();
+        warning.clip = clips::kSniperAim.clip();
+        SniperAim& aim = enemy.addComponent<SniperAim>();
+        aim.laser = laser;
+        aim.warning = warning;
       }
       if (level.ducks(e)) duckBehindCover(c, enemy, e, k, enemyIndex);
       if (e.hasRushTo) {
@@ -328,7 +333,9 @@ void MissionCast::healthBillboard(GameObject& enemy) {
     rect.sizeDelta = {0.f, 0.f};
   }
   bar.transform().child(0).gameObject().addComponent<Image>(glm::vec4{0, 0, 0, 0.6f});
-  bar.transform().child(1).gameObject().addComponent<Image>(glm::vec4{0.9f, 0.2f, 0.2f, 1.f});
+  Image& fill =
+      bar.transform().child(1).gameObject().addComponent<Image>(glm::vec4{0.9f, 0.2f, 0.2f, 1.f});
+  enemyMarks::onWorldBar(engine_, bar, fill, enemy.getComponent<SniperAim>() != nullptr);
   bar.addComponent<CameraFacingBillboard>().CH = enemy.getComponent<CharacterHealth>();
 }
 

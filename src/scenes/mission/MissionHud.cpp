@@ -25,6 +25,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "scenes/EnemyMarks.h"
 #include "scenes/MenuWidgets.h"
 #include "scenes/mission/MissionParts.h"
 
@@ -113,7 +114,8 @@ constexpr Place kPauseTitle{{0.f, 170.f}, {}, 40};
 constexpr glm::vec2 kResumeAt{0.f, 60.f};
 constexpr glm::vec2 kRestartAt{0.f, -30.f};
 constexpr glm::vec2 kMainMenuAt{0.f, -120.f};
-constexpr Place kControlsButton{{0.f, -200.f}, {220.f, 56.f}};
+constexpr Place kControlsButton{{-120.f, -200.f}, {220.f, 56.f}};
+constexpr Place kSettingsButton{{120.f, -200.f}, {220.f, 56.f}};
 constexpr glm::vec2 kRevivePanel{700.f, 400.f};
 constexpr Place kReviveTitle{{0.f, 120.f}, {640.f, 50.f}, 34};
 constexpr glm::vec2 kReviveAt{-150.f, -80.f};
@@ -273,6 +275,9 @@ void MissionHud::buildReadouts(Transform& c) {
   enemyParams.anchoredPosition = kEnemyHealthAt;
   enemyParams.color = kEnemyBarColour;
   gp.enemyHealth = kit::buildEnemyHealthDisplay(engine_, enemyParams);
+  if (Image* playerFill = gp.healthBar ? gp.healthBar->fill.get() : nullptr) {
+    enemyMarks::onHudBar(engine_, *gp.enemyHealth, *playerFill);
+  }
 }
 
 // Portraits, one per playable character.
@@ -366,10 +371,11 @@ KeyHints& MissionHud::buildKeyHints(Transform& c, Button& grenade) {
     return made;
   };
   // Each cap names the key its action is on now.
-  const auto follows = [](const KeyHint& made, cp::keys::Action action) {
+  const auto follows = [](const KeyHint& made, cp::keys::Action action) -> BindingCaption& {
     BindingCaption& caption = made.key->gameObject().addComponent<BindingCaption>();
     caption.text = *made.key;
     caption.action = action;
+    return caption;
   };
   const KeyHint grenadeHint = hint("GrenadeHint", "G", "Grenade 0", 150.f, 26.f);
   follows(grenadeHint, cp::keys::Action::Grenade);
@@ -381,7 +387,22 @@ KeyHints& MissionHud::buildKeyHints(Transform& c, Button& grenade) {
   keys.medicLabel = *medicHint.label;
   follows(hint("ReloadHint", "R", "Reload", 110.f, 26.f), cp::keys::Action::Reload);
   follows(hint("ZoomHint", "RMB", "Zoom", 110.f, 44.f), cp::keys::Action::Zoom);
-  hint("PauseHint", "Esc", "Pause", 110.f, 40.f);
+  // Escape always pauses; the pad's cap follows its binding.
+  follows(hint("PauseHint", "Esc", "Pause", 110.f, 40.f), cp::keys::Action::Pause).keyboardText =
+      "Esc";
+  // The row only as wide as its hints, from the screen's left edge: a larger UI scale grows it as
+  // one, rightwards, instead of each hint over its neighbour.
+  if (auto* row = hints.getComponent<RectTransform>()) {
+    const float width = left - kHintGap + kHintRow.size.x * 0.5f;
+    const float shift = kHintRow.size.x * 0.5f - width * 0.5f;
+    row->sizeDelta.x = width;
+    row->anchoredPosition.x -= shift;
+    for (int i = 0; i < h.childCount(); ++i) {
+      if (auto* chip = h.child(i).gameObject().getComponent<RectTransform>()) {
+        chip->anchoredPosition.x += shift;
+      }
+    }
+  }
   keys.grenadeButton = grenade.gameObject().getComponent<Image>();
   keys.buttonColour = grenade.gameObject().getComponent<Image>()->color;
   return keys;
@@ -394,6 +415,11 @@ void MissionHud::buildGrenadeReady(Transform& c, KeyHints& keys, Button& pause) 
   Text& click = text(engine_, ready.transform(), "Throw", "click to throw", kThrowPrompt);
   click.color = keys.litButtonColour;
   click.gameObject().addComponent<ControlScheme>(ControlScheme::Kind::Desktop);
+  // Whatever fires throws: the button fire is on, the mouse's or the pad's.
+  BindingCaption& throwWith = click.gameObject().addComponent<BindingCaption>();
+  throwWith.text = click;
+  throwWith.action = cp::keys::Action::Fire;
+  throwWith.after = " throws it";
   Text& tap = text(engine_, ready.transform(), "TouchThrow", "Fire throws it", kThrowPrompt);
   tap.color = keys.litButtonColour;
   tap.gameObject().addComponent<ControlScheme>(ControlScheme::Kind::Touch);
@@ -487,6 +513,9 @@ void MissionHud::buildStores(Transform& c, GameObject& pause) {
   AudioSource& click = W::clickSound(engine_, c);
   gp.buttonClick = click;
   W::controlsPanel(engine_, c, pause.transform(), kControlsButton.at, kControlsButton.size, click);
+  // And the rest of the settings, sound and view, as the menu has them.
+  W::displayPanel(engine_, c, pause.transform(), kSettingsButton.at, kSettingsButton.size, click,
+                  true);
   AudioSource& killCue = engine_.createObject("KillCue", &c).addComponent<AudioSource>();
   killCue.clip = clips::kKillCue.clip();
   gp.killCue = killCue;

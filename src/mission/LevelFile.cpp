@@ -339,7 +339,8 @@ LevelFile LevelFile::read(const DataField& top, const LevelTable& table, int exp
   return lf;
 }
 
-void LevelFile::checkAgainst(const Arena& arena, const std::string& origin) const {
+void LevelFile::checkAgainst(const Arena& arena, const LevelTable& table,
+                             const std::string& origin) const {
   const std::string where = "arena '" + arena.name + "' variant " + std::to_string(arena.variant);
   const auto check = [&](glm::vec3 p, const std::string& field) {
     if (!arena.onFloor(p)) throw DataError(origin, field, "not on a floor of " + where);
@@ -397,11 +398,11 @@ void LevelFile::checkAgainst(const Arena& arena, const std::string& origin) cons
       if (s == i) continue;
       for (const LevelBox& b : steps[s].cover) solids.push_back(&b);
     }
-    const glm::vec3 eye = steps[i].marker.position + glm::vec3(0.f, kPlayerEye, 0.f);
+    const glm::vec3 eye = steps[i].marker.position + glm::vec3(0.f, table.body().eye, 0.f);
     for (std::size_t j = 0; j < waves[i].size(); ++j) {
       const Enemy& e = waves[i][j];
       if (!ducks(e)) continue;
-      const glm::vec3 head = e.pose.position + glm::vec3(0.f, kEnemyHead, 0.f);
+      const glm::vec3 head = e.pose.position + glm::vec3(0.f, table.body().head, 0.f);
       if (!clearBetween(eye, head, solids)) {
         throw DataError(origin,
                         "waves[" + std::to_string(i) + "][" + std::to_string(j) + "].position",

@@ -14,8 +14,8 @@ class DataField;
 
 // The level table: every level's kind, time budget and head-shot figure, and each kind's
 // mission text and secondary objective; how each kind of enemy fights whatever the level; the
-// body measures the levels' sight checks use. Read from data/levels/table.json,
-// which scripts/levels.py reads too, so the levels it lays out are checked as the game does.
+// body measures the levels' sight checks use. Read from data/levels/table.json, which
+// scripts/levels.py reads too, so the levels it lays out are checked as the game checks them.
 class LevelTable {
  public:
   static constexpr std::string_view kFile = "levels/table.json";
@@ -42,7 +42,7 @@ class LevelTable {
   // kind's name, in its colours: the missions, the title screen and the level map alike.
   struct Enemy {
     // The share of his accuracy he keeps at the far end of his range.
-    float accuracyAtRange = 0.4f;
+    float accuracyAtRange = 0.f;
     // Seconds from first seeing a target to the first shot; 0: the kit's own.
     float reactionTime = 0.f;
     // The shop's gun he carries: `gun` from the front (0 the first), or the last and heaviest.
@@ -50,14 +50,14 @@ class LevelTable {
     bool heaviestGun = false;
   };
 
-  // Heights over the feet, in metres.
+  // Heights over the feet, in metres; the table gives every one.
   struct Body {
-    float eye = 1.5f;    // the player's eye over his marker, for the sight checks
-    float head = 1.64f;  // a standing enemy's head, for the sight checks
+    float eye = 0.f;   // the player's eye over his marker, for the sight checks
+    float head = 0.f;  // a standing enemy's head, for the sight checks
     // An enemy's figure: how tall he stands and his head's radius.
-    float height = 1.8f;
-    float headRadius = 0.14f;
-    float duckKeeps = 0.5f;  // the share of his head's height a ducking enemy keeps
+    float height = 0.f;
+    float headRadius = 0.f;
+    float duckKeeps = 0.f;  // the share of his head's height a ducking enemy keeps
   };
 
   // Parses and checks the table; `origin` names the text in errors. Throws DataError.

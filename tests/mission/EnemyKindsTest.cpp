@@ -1,16 +1,23 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
+#include <fstream>
 #include <glm/geometric.hpp>
+#include <nlohmann/json.hpp>
 
 #include "MissionTestFixture.h"
 #include "mission/EnemyMarkStyle.h"
+#include "mission/LevelCatalogue.h"
+#include "mission/LevelTable.h"
 #include "mission/RusherMovement.h"
 #include "mission/SniperAim.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/Captions.h"
 #include "platform/audio/ClipNames.h"
+#include "platform/data/DataDocument.h"
 #include "platform/engine/Shape.h"
+#include "platform/kit/CoverPeek.h"
 #include "platform/kit/EnemyAI.h"
 #include "platform/kit/EnemyHealthDisplay.h"
 #include "platform/kit/Health.h"
@@ -162,6 +169,39 @@ TEST(EnemyKinds, TheColourBlindSafeLookMarksTheSniperByShape) {
   EXPECT_EQ(part(*other, "Fill").color, standard);
   EXPECT_FALSE(part(*sniper, "Mark").enabled());
   EXPECT_FALSE(hudMark.enabled());
+
+// How each kind fights whatever the level is the level table's: change the kinds' entries and
+// a mission's soldiers change with them.
+TEST(EnemyKinds, FightAsTheLevelTableSays) {
+  test::TempDir content;
+  std::filesystem::copy(test::missionContentDir(), content.path(),
+                        std::filesystem::copy_options::recursive);
+  const auto file = content.path() / LevelTable::kFile;
+  nlohmann::json table = nlohmann::json::parse(DataDocument::readFile(file));
+  table["enemyKinds"][1]["accuracyAtRange"] = 0.5;  // the sniper
+  table["enemyKinds"][2]["reactionTime"] = 3.5;     // the rusher, who has no aim time of a level
+  table["body"]["duckKeeps"] = 0.7;
+  std::ofstream(file) << table.dump(2);
+
+  test::MissionGame m(content.path());
+  m.load(28);
+  const LevelFile& level = LevelCatalogue::of(m.game()).level(28);
+  GameObject* sniper =
+      firstWith(m, [](GameObject& e) { return e.getComponent<SniperAim>() != nullptr; });
+  GameObject* rusher =
+      firstWith(m, [](GameObject& e) { return e.getComponent<RusherMovement>() != nullptr; });
+  ASSERT_NE(sniper, nullptr);
+  ASSERT_NE(rusher, nullptr);
+  const float sniperAccuracy = level.stats(LevelFile::EnemyKind::sniper).accuracy;
+  EXPECT_FLOAT_EQ(sniper->getComponent<kit::EnemyAI>()->accuracyAtRange, sniperAccuracy * 0.5f);
+  EXPECT_FLOAT_EQ(rusher->getComponent<kit::EnemyAI>()->reactionTime, 3.5f);
+  int ducking = 0;
+  for (GameObject* e : m.wave(0)) {
+    if (!e->getComponent<kit::CoverPeek>()) continue;
+    ++ducking;
+    EXPECT_FLOAT_EQ(e->getComponent<kit::CharacterMotor>()->duckKeeps, 0.7f) << e->name();
+  }
+  EXPECT_GT(ducking, 0);
 }
 
 }  // namespace

@@ -316,10 +316,12 @@ MissionHud::TouchButtons MissionHud::buildTouchControls(Transform& c, Transform&
   touch(fire);
   fire.onPressDown("OnFireDown", gp, &GamePlay::OnFireDown);
   fire.onRelease("OnFireUp", gp, &GamePlay::OnFireUp);
-  touch(button(engine_, k, "Zoom", "Zoom", kZoom))
-      .onClick("OnClickZoom", gp, &GamePlay::OnClickZoom);
-  touch(button(engine_, k, "Reload", "Reload", kReload))
-      .onClick("OnClickReload", gp, &GamePlay::OnClickReload);
+  Button& zoom = button(engine_, k, "Zoom", "Zoom", kZoom);
+  touch(zoom);
+  zoom.onClick("OnClickZoom", gp, &GamePlay::OnClickZoom);
+  Button& reload = button(engine_, k, "Reload", "Reload", kReload);
+  touch(reload);
+  reload.onClick("OnClickReload", gp, &GamePlay::OnClickReload);
   Button& grenade = button(engine_, k, "Grenade", "Grenade", kGrenade);
   touch(grenade);
   grenade.onClick("OnClickGrenade", gp, &GamePlay::OnClickGrenade);
@@ -331,10 +333,12 @@ MissionHud::TouchButtons MissionHud::buildTouchControls(Transform& c, Transform&
   gp.medicText = text(engine_, medic.transform(), "MedicText", "0", kButtonCount);
   Button& pause = button(engine_, k, "Pause", "II", kPause);
   pause.onClick("OnClickPause", gp, &GamePlay::OnClickPause);
-  touch(button(engine_, k, "Store", "Store", kStore))
-      .onClick("onClickInGameStore", gp, &GamePlay::onClickInGameStore);
-  touch(button(engine_, k, "InAppStore", "Cash", kInAppStore))
-      .onClick("OnClickInGameInAppStore", gp, &GamePlay::OnClickInGameInAppStore);
+  Button& store = button(engine_, k, "Store", "Store", kStore);
+  touch(store);
+  store.onClick("onClickInGameStore", gp, &GamePlay::onClickInGameStore);
+  Button& cash = button(engine_, k, "InAppStore", "Cash", kInAppStore);
+  touch(cash);
+  cash.onClick("OnClickInGameInAppStore", gp, &GamePlay::OnClickInGameInAppStore);
   Button& extra = button(engine_, c, "WatchVideoForTime", "+Time", kWatchForTime);
   paidByVideo(extra, "+Time", [ref = Ref<GamePlay>(gp)] {
     if (GamePlay* g = ref.get()) g->AdRewardedVideoTime();
@@ -470,8 +474,8 @@ void MissionHud::buildObjectivePanel(Transform& c) {
       text(engine_, objective.transform(), "MissionStatement", "", kMissionStatement);
   gp.secondaryMissionStatement =
       text(engine_, objective.transform(), "SecondaryMissionStatement", "", kSecondaryStatement);
-  W::button(engine_, objective.transform(), "Ok", "OK", kObjectiveOkAt)
-      .onClick("OnClickObjectivePanelOk", gp, &GamePlay::OnClickObjectivePanelOk);
+  Button& ok = W::button(engine_, objective.transform(), "Ok", "OK", kObjectiveOkAt);
+  ok.onClick("OnClickObjectivePanelOk", gp, &GamePlay::OnClickObjectivePanelOk);
   W::keepsFocus(objective, {});  // only its OK starts the mission
   gp.ObjectivePanel = objective;
 }
@@ -483,10 +487,10 @@ GameObject& MissionHud::buildPausePanel(Transform& c) {
   Button& resume = W::button(engine_, pause.transform(), "Resume", "Resume", kResumeAt);
   resume.onClick("OnClickResume", gp, &GamePlay::OnClickResume);
   W::keepsFocus(pause, {&resume});
-  W::button(engine_, pause.transform(), "Restart", "Restart", kRestartAt)
-      .onClick("OnClickRestart", gp, &GamePlay::OnClickRestart);
-  W::button(engine_, pause.transform(), "MainMenu", "Main Menu", kMainMenuAt)
-      .onClick("OnClickMainMenu", gp, &GamePlay::OnClickMainMenu);
+  Button& restart = W::button(engine_, pause.transform(), "Restart", "Restart", kRestartAt);
+  restart.onClick("OnClickRestart", gp, &GamePlay::OnClickRestart);
+  Button& mainMenu = W::button(engine_, pause.transform(), "MainMenu", "Main Menu", kMainMenuAt);
+  mainMenu.onClick("OnClickMainMenu", gp, &GamePlay::OnClickMainMenu);
   gp.PausePanel = pause;
   return pause;
 }
@@ -495,10 +499,10 @@ void MissionHud::buildRevivePanel(Transform& c) {
   GamePlay& gp = gamePlay_;
   GameObject& revive = W::dialog(engine_, c, "RewardScreen", kCentre, kRevivePanel, false);
   text(engine_, revive.transform(), "Title", "You are down! Revive?", kReviveTitle);
-  paidByVideo(W::button(engine_, revive.transform(), "Revive", "Revive", kReviveAt), "Revive",
-              [ref = Ref<GamePlay>(gp)] {
-                if (GamePlay* g = ref.get()) g->GiveReward();
-              });
+  Button& accept = W::button(engine_, revive.transform(), "Revive", "Revive", kReviveAt);
+  paidByVideo(accept, "Revive", [ref = Ref<GamePlay>(gp)] {
+    if (GamePlay* g = ref.get()) g->GiveReward();
+  });
   Button& decline = W::button(engine_, revive.transform(), "NoThanks", "No Thanks", kNoThanksAt);
   decline.onClick("reviveNo", gp, &GamePlay::reviveNo);
   W::keepsFocus(revive, {&decline});

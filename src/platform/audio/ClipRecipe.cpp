@@ -499,6 +499,26 @@ std::vector<ClipRecipe> ClipRecipe::table() {
     t.push_back(recipe(clips::kTimeWarning, 0.35f, {beep, under}));
   }
   {
+    // A thin whine rising as the scope settles: heard over gunfire, unlike any shot.
+    SynthLayer whine = tone(Source::Sine, 0.f, 0.85f, 1400.f, 0.7f, 0.2f);
+    whine.freqEnd = 2600.f;
+    whine.attack = 0.15f;
+    SynthLayer edge = tone(Source::Triangle, 0.f, 0.85f, 2800.f, 0.25f, 0.2f);
+    edge.freqEnd = 5200.f;
+    edge.attack = 0.3f;
+    t.push_back(recipe(clips::kSniperAim, 0.3f, {whine, edge}));
+  }
+  {
+    // Metal on the ground twice: the grenade's clink and its bounce.
+    SynthLayer clink = tone(Source::Triangle, 0.f, 0.08f, 3100.f, 1.f, 0.06f);
+    clink.attack = 0.0005f;
+    SynthLayer bounce = tone(Source::Triangle, 0.16f, 0.06f, 3500.f, 0.6f, 0.05f);
+    bounce.attack = 0.0005f;
+    t.push_back(recipe(clips::kGrenadeNear, 0.45f,
+                       {clink, bounce, tick(0.f, 5000.f, 0.6f, 0.01f, 131),
+                        tick(0.16f, 5000.f, 0.4f, 0.01f, 137)}));
+  }
+  {
     std::vector<SynthLayer> layers;
     notes(layers, {72, 76, 79, 84}, 0.f, 0.12f, clips::kMissionCleared.seconds, 0.5f,
           Source::Triangle);

@@ -169,6 +169,7 @@ TEST(EnemyKinds, TheColourBlindSafeLookMarksTheSniperByShape) {
   EXPECT_EQ(part(*other, "Fill").color, standard);
   EXPECT_FALSE(part(*sniper, "Mark").enabled());
   EXPECT_FALSE(hudMark.enabled());
+}
 
 // How each kind fights whatever the level is the level table's: change the kinds' entries and
 // a mission's soldiers change with them.

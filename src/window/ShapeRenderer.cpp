@@ -376,11 +376,13 @@ void ShapeRenderer::collect(Engine& engine) {
   const float mainPixel =
       main ? 2.f * std::tan(glm::radians(main->fieldOfView) * 0.5f) / kReferenceLines : 0.f;
   // The hostile soldier whose parts come next in the walk (his direct children), and how far
-  // his figure is lifted (FarFigures).
+  // his figure is lifted (FarFigures). Not while the view rides a shot (as it did last frame):
+  // it closes in on him, and his own colours are the picture.
   const Transform* lifted = nullptr;
   float lift = 0.f;
+  const float liftPixel = bulletView_->riding() ? 0.f : mainPixel;
   forEachActive(engine, [&, this](GameObject& go) {
-    if (const float l = FarFigures::of(go, mainEye, mainPixel); l > 0.f) {
+    if (const float l = FarFigures::of(go, mainEye, liftPixel); l > 0.f) {
       lifted = &go.transform();
       lift = l;
     }

@@ -91,7 +91,7 @@ void fireball(glm::vec3 at, float radius, float age, std::uint64_t seed,
     const float t = age / kRingSeconds;
     const float reach = across * (0.25f + 0.75f * std::sqrt(t));
     glows.push_back({glm::scale(glm::translate(glm::mat4(1.f), at + glm::vec3(0.f, 0.1f, 0.f)),
-                                glm::vec3(reach, 0.12f * across * (1.f - 0.5f * t), reach)),
+                                glm::vec3(reach, 0.05f * across * (1.f - 0.5f * t), reach)),
                      glm::vec4(kDust, 0.5f * (1.f - t) * (1.f - t))});
   }
   if (age < kLobeSeconds) {

@@ -22,8 +22,7 @@ constexpr double kTimeTolerance = 1e-6;
 }  // namespace
 
 // A copy fights on its own: same settings and candidates, no target yet, fresh counters.
-EnemyAI::EnemyAI(const EnemyAI& other)
-    : Behaviour(other), EnemyAISettings(other) {}
+EnemyAI::EnemyAI(const EnemyAI& other) : Behaviour(other), EnemyAISettings(other) {}
 
 void EnemyAI::awake() {
   random_.reseed(seed);

@@ -19,8 +19,10 @@
 #include "app/Runner.h"
 #include "app/ScriptDriver.h"
 #include "app/ScriptLine.h"
+#include "app/ThrowawaySave.h"
 #include "flow/Platform.h"
 #include "flow/SceneNames.h"
+#include "platform/data/DataDocument.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Transform.h"
 #include "platform/kit/PlayerInput.h"
@@ -145,71 +147,41 @@ json saveJson(Game& game, bool windowKeys) {
 
 // ---- reading
 
+// What is wrong with a line of the recording; reported as FILE:LINE: what.
 class LineError : public std::runtime_error {
  public:
   LineError(int line, const std::string& message) : std::runtime_error(message), line(line) {}
   int line;
 };
 
-// The fields of one line's object, read with the line's number in every error.
-class Fields {
- public:
-  Fields(const json& object, int line, std::string what)
-      : object_(object), line_(line), what_(std::move(what)) {
-    if (!object_.is_object()) fail("must be an object");
-  }
+// A line is a data document of its own: its errors name the field and the reason, and where on
+// the line when the text says; the line's number in the file is ours to add.
+std::string lineMessage(const DataError& e) {
+  std::string message = e.path().empty() ? "" : DataError::shortPath(e.path()) + ": ";
+  message += e.reason();
+  if (e.column() > 0) message += " (column " + std::to_string(e.column()) + ")";
+  return message;
+}
 
-  [[noreturn]] void fail(const std::string& why) const {
-    throw LineError(line_, what_ + " " + why);
+// A float as the recorder writes it: a number, or "inf", "-inf" or "nan".
+float readFloat(const DataField& f) {
+  const json& j = f.json();
+  if (j.is_number()) {
+    const double d = j.get<double>();
+    if (std::abs(d) <= std::numeric_limits<float>::max()) return static_cast<float>(d);
+  } else if (j.is_string()) {
+    const std::string s = j.get<std::string>();
+    if (s == "inf") return std::numeric_limits<float>::infinity();
+    if (s == "-inf") return -std::numeric_limits<float>::infinity();
+    if (s == "nan") return std::numeric_limits<float>::quiet_NaN();
   }
+  f.fail("must be a float, got " + f.excerpt());
+}
 
-  bool has(const char* key) const { return object_.contains(key); }
-  const json& at(const char* key) const {
-    if (!has(key)) fail("needs \"" + std::string(key) + "\"");
-    return object_.at(key);
-  }
-  std::string text(const char* key) const {
-    const json& j = at(key);
-    if (!j.is_string()) fail("\"" + std::string(key) + "\" must be a string");
-    return j.get<std::string>();
-  }
-  long long whole(const char* key, long long lo, long long hi) const {
-    const json& j = at(key);
-    if (!j.is_number_integer() || j.get<long long>() < lo || j.get<long long>() > hi) {
-      fail("\"" + std::string(key) + "\" must be a whole number from " + std::to_string(lo) +
-           " to " + std::to_string(hi));
-    }
-    return j.get<long long>();
-  }
-  bool flag(const char* key) const {
-    const json& j = at(key);
-    if (!j.is_boolean()) fail("\"" + std::string(key) + "\" must be true or false");
-    return j.get<bool>();
-  }
-  float number(const json& j, const std::string& name) const {
-    if (j.is_number()) {
-      const double d = j.get<double>();
-      if (std::abs(d) <= std::numeric_limits<float>::max()) return static_cast<float>(d);
-    } else if (j.is_string()) {
-      const std::string s = j.get<std::string>();
-      if (s == "inf") return std::numeric_limits<float>::infinity();
-      if (s == "-inf") return -std::numeric_limits<float>::infinity();
-      if (s == "nan") return std::numeric_limits<float>::quiet_NaN();
-    }
-    fail(name + " must be a float");
-  }
-  float number(const char* key) const { return number(at(key), "\"" + std::string(key) + "\""); }
-  glm::vec2 pair(const char* key) const {
-    const json& j = at(key);
-    if (!j.is_array() || j.size() != 2) fail("\"" + std::string(key) + "\" must be [x, y]");
-    return {number(j[0], std::string(key) + "[0]"), number(j[1], std::string(key) + "[1]")};
-  }
-
- private:
-  const json& object_;
-  int line_;
-  std::string what_;
-};
+glm::vec2 readPair(const DataField& f) {
+  if (!f.json().is_array() || f.size() != 2) f.fail("must be [x, y], got " + f.excerpt());
+  return {readFloat(f.at(0)), readFloat(f.at(1))};
+}
 
 struct Input {
   enum class Kind { press, slide, toggle, scroll, look, touch, pointer, ad, script, enter, check };
@@ -244,205 +216,242 @@ struct Recording {
   json endState;
 };
 
-sdk::TouchPhase readPhase(const Fields& f, const std::string& word) {
+sdk::TouchPhase readPhase(const DataField& f) {
+  const std::string word = f.asString();
   for (auto phase : {sdk::TouchPhase::Began, sdk::TouchPhase::Moved, sdk::TouchPhase::Stationary,
                      sdk::TouchPhase::Ended, sdk::TouchPhase::Canceled}) {
     if (word == phaseWord(phase)) return phase;
   }
-  f.fail("has an unknown touch phase '" + shownExcerpt(word) + "'");
+  f.fail("is an unknown touch phase '" + shownExcerpt(word) + "'");
 }
 
-void readControl(const Fields& f, Input& in) {
-  in.path = f.text("path");
-  in.n = static_cast<int>(f.whole("n", 0, std::numeric_limits<int>::max()));
+void readControl(const DataField& f, Input& in) {
+  in.path = f["path"].asString();
+  in.n = f["n"].asIntIn(0, std::numeric_limits<int>::max());
 }
 
-Input readInput(const json& line, int number) {
-  const Fields top(line, number, "the line");
-  Input in;
-  in.line = number;
-  in.frame = static_cast<std::uint64_t>(top.whole("frame", 0, kMaxReplayFrames));
-  if (top.has("posted")) in.posted = top.flag("posted");
+void readTouches(const DataField& list, Input& in) {
+  if (!list.json().is_array()) list.fail("must be a list of touches, got " + list.excerpt());
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    const DataField t = list.at(i);
+    sdk::Touch touch;
+    touch.fingerId = t["finger"].asIntIn(0, 1000);
+    touch.phase = readPhase(t["phase"]);
+    touch.position = readPair(t["position"]);
+    touch.deltaPosition = readPair(t["delta"]);
+    in.touches.push_back(touch);
+  }
+}
+
+void readWords(const DataField& list, Input& in) {
+  if (!list.json().is_array() || list.size() == 0) list.fail("must be a command's words");
+  for (std::size_t i = 0; i < list.size(); ++i) in.words.push_back(list.at(i).asString());
+}
+
+// The one input a line holds, under its kind's name beside "frame" (and "posted").
+std::string inputKind(const DataField& line) {
+  static constexpr std::string_view kKinds[] = {"click",  "press", "release", "slide",   "scroll",
+                                                "toggle", "look",  "touch",   "pointer", "ad",
+                                                "script", "enter", "check"};
   std::string kind;
-  for (const auto& [key, value] : line.items()) {
+  for (const auto& [key, value] : line.json().items()) {
     if (key == "frame" || key == "posted") continue;
     if (!kind.empty()) {
-      top.fail("holds two inputs, \"" + shownExcerpt(kind) + "\" and \"" + shownExcerpt(key) +
-               "\"");
+      line.fail("holds two inputs, \"" + shownExcerpt(kind) + "\" and \"" + shownExcerpt(key) +
+                "\"");
     }
     kind = key;
   }
-  if (kind.empty()) top.fail("holds no input");
-  const json& body = line.at(kind);
-  const auto fields = [&] { return Fields(body, number, "\"" + shownExcerpt(kind) + "\""); };
+  if (kind.empty()) line.fail("holds no input");
+  if (std::find(std::begin(kKinds), std::end(kKinds), kind) == std::end(kKinds)) {
+    line.fail("holds an unknown input \"" + shownExcerpt(kind) + "\"");
+  }
+  return kind;
+}
+
+Input readInput(const DataField& line, int number) {
+  Input in;
+  in.line = number;
+  in.frame = static_cast<std::uint64_t>(line["frame"].asIntIn(0, kMaxReplayFrames));
+  if (const auto posted = line.find("posted")) in.posted = posted->asBool();
+  const std::string kind = inputKind(line);
+  const DataField body = line[kind];
   if (kind == "click" || kind == "press" || kind == "release") {
     in.kind = Input::Kind::press;
     in.event = kind == "click"   ? Button::Event::Click
                : kind == "press" ? Button::Event::PressDown
                                  : Button::Event::Release;
-    const Fields f = fields();
-    in.handler = f.text("handler");
-    if (f.has("arg")) {
-      in.arg = static_cast<int>(
-          f.whole("arg", std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-    }
-    readControl(f, in);
+    in.handler = body["handler"].asString();
+    if (const auto arg = body.find("arg")) in.arg = arg->asInt();
+    readControl(body, in);
   } else if (kind == "slide" || kind == "scroll") {
     in.kind = kind == "slide" ? Input::Kind::slide : Input::Kind::scroll;
-    const Fields f = fields();
-    readControl(f, in);
-    in.value = f.number("value");
+    readControl(body, in);
+    in.value = readFloat(body["value"]);
   } else if (kind == "toggle") {
     in.kind = Input::Kind::toggle;
-    const Fields f = fields();
-    readControl(f, in);
-    in.on = f.flag("on");
+    readControl(body, in);
+    in.on = body["on"].asBool();
   } else if (kind == "look") {
     in.kind = Input::Kind::look;
-    const Fields f = fields();
-    readControl(f, in);
-    in.xy = f.pair("delta");
+    readControl(body, in);
+    in.xy = readPair(body["delta"]);
   } else if (kind == "touch") {
     in.kind = Input::Kind::touch;
-    if (!body.is_array()) top.fail("\"touch\" must be a list of touches");
-    for (const json& t : body) {
-      const Fields tf(t, number, "a touch");
-      sdk::Touch touch;
-      touch.fingerId = static_cast<int>(tf.whole("finger", 0, 1000));
-      touch.phase = readPhase(tf, tf.text("phase"));
-      touch.position = tf.pair("position");
-      touch.deltaPosition = tf.pair("delta");
-      in.touches.push_back(touch);
-    }
+    readTouches(body, in);
   } else if (kind == "pointer") {
     in.kind = Input::Kind::pointer;
-    if (!body.is_array() || body.size() != 2) top.fail("\"pointer\" must be [x, y]");
-    in.xy = {top.number(body[0], "pointer[0]"), top.number(body[1], "pointer[1]")};
+    in.xy = readPair(body);
   } else if (kind == "ad") {
     in.kind = Input::Kind::ad;
-    if (body == "close") {
+    if (body.json() == "close") {
       in.ad = sdk::AdsNetwork::ViewerAction::close;
-    } else if (body == "reward") {
+    } else if (body.json() == "reward") {
       in.ad = sdk::AdsNetwork::ViewerAction::reward;
     } else {
-      top.fail("\"ad\" must be \"close\" or \"reward\"");
+      body.fail("must be \"close\" or \"reward\"");
     }
   } else if (kind == "script") {
     in.kind = Input::Kind::script;
-    if (!body.is_array() || body.empty()) top.fail("\"script\" must be a command's words");
-    for (const json& w : body) {
-      if (!w.is_string()) top.fail("\"script\" must be a command's words");
-      in.words.push_back(w.get<std::string>());
-    }
+    readWords(body, in);
   } else if (kind == "enter") {
     in.kind = Input::Kind::enter;
-    in.level = static_cast<int>(top.whole("enter", 1, 1000));
-  } else if (kind == "check") {
-    in.kind = Input::Kind::check;
-    const bool hex =
-        body.is_string() && body.get<std::string>().size() == 16 &&
-        body.get<std::string>().find_first_not_of("0123456789abcdef") == std::string::npos;
-    if (!hex) top.fail("\"check\" must be 16 hex digits");
-    in.checksum = body.get<std::string>();
+    in.level = body.asIntIn(1, 1000);
   } else {
-    top.fail("holds an unknown input \"" + shownExcerpt(kind) + "\"");
+    in.kind = Input::Kind::check;
+    const json& sum = body.json();
+    const bool hex =
+        sum.is_string() && sum.get<std::string>().size() == 16 &&
+        sum.get<std::string>().find_first_not_of("0123456789abcdef") == std::string::npos;
+    if (!hex) body.fail("must be 16 hex digits");
+    in.checksum = sum.get<std::string>();
   }
   return in;
 }
 
+void readSave(const DataField& save, Recording& r) {
+  if (!save.json().is_object()) save.fail("must be an object of keys");
+  for (const auto& [key, value] : save.json().items()) {
+    const DataField v = save[key];
+    SettingsStore::Entry e;
+    e.key = key;
+    if (value.is_number_integer()) {
+      e.type = SettingsStore::Entry::Type::Int;
+      e.i = v.asInt();
+    } else {
+      e.type = SettingsStore::Entry::Type::Float;
+      e.f = readFloat(v);
+    }
+    r.save.push_back(std::move(e));
+  }
+}
+
+void readHeader(const DataField& line, Recording& r) {
+  if (!line.has("replay")) {
+    line.fail("not a recording: the first line is not its {\"replay\":...} header");
+  }
+  const DataField h = line["replay"];
+  if (const DataField format = h["format"]; format.asInt() != kFormat) {
+    format.fail("is an unknown format");
+  }
+  const DataField version = h["version"];
+  r.version = version.asString();
+  if (r.version.empty()) version.fail("names no version");
+  const DataField seed = h["seed"];
+  if (!seed.json().is_number_unsigned()) {
+    seed.fail("must be a whole number from 0, got " + seed.excerpt());
+  }
+  r.seed = seed.json().get<std::uint64_t>();
+  const DataField step = h["step"];
+  r.step = readFloat(step);
+  if (!(r.step >= 0.0001f && r.step <= 1.f)) step.fail("must be from 0.0001 to 1");
+  readSave(h["save"], r);
+}
+
+// The lines in order, each read as its own data document; what holds across lines (frames
+// only going on, by at most a script line's worth, and the end line last) is checked here.
+class RecordingReader {
+ public:
+  // One non-blank line, the `number`th of the file.
+  void line(const std::string& text, int number) {
+    number_ = number;
+    DataDocument::read(text, "", [&](const DataField& line) { read(line); });
+  }
+
+  Recording finish() {
+    if (r_.version.empty()) throw LineError(std::max(number_, 1), "not a recording: no header");
+    if (!ended_) {
+      throw LineError(number_ + 1,
+                      "the recording stops without its end line (was the run cut short?)");
+    }
+    return std::move(r_);
+  }
+
+ private:
+  void read(const DataField& line) {
+    if (ended_) line.fail("comes after the end line");
+    if (r_.version.empty()) {
+      readHeader(line, r_);
+    } else if (line.has("end")) {
+      readEnd(line["end"]);
+    } else {
+      Input in = readInput(line, number_);
+      checkFrame(line["frame"], in.frame);
+      if (in.frame < lastFrame_) {
+        line["frame"].fail(std::to_string(in.frame) + " comes before frame " +
+                           std::to_string(lastFrame_) + " of the line before");
+      }
+      lastFrame_ = in.frame;
+      r_.inputs.push_back(std::move(in));
+    }
+  }
+
+  void readEnd(const DataField& end) {
+    const DataField frame = end["frame"];
+    r_.endFrame = static_cast<std::uint64_t>(frame.asIntIn(0, kMaxReplayFrames));
+    if (r_.endFrame < lastFrame_) {
+      frame.fail("ends on frame " + std::to_string(r_.endFrame) +
+                 ", before its last input's frame " + std::to_string(lastFrame_));
+    }
+    checkFrame(frame, r_.endFrame);
+    const DataField state = end["state"];
+    r_.endState = state.whole();
+    if (!r_.endState.is_object()) state.fail("must be an object");
+    ended_ = true;
+  }
+
+  // A line may ask for no more frames after the one before it than a script line may.
+  void checkFrame(const DataField& field, std::uint64_t frame) const {
+    if (frame > lastFrame_ + static_cast<std::uint64_t>(kMaxFrames)) {
+      field.fail(std::to_string(frame) + " is more than " + std::to_string(kMaxFrames) +
+                 " frames after frame " + std::to_string(lastFrame_) + " before it");
+    }
+  }
+
+  Recording r_;
+  int number_ = 0;
+  bool ended_ = false;
+  std::uint64_t lastFrame_ = 0;
+};
+
 // Reads the whole file before anything is played: a damaged line stops the replay before its
 // first frame.
 Recording readRecording(std::istream& file) {
-  Recording r;
+  RecordingReader reader;
   std::string text;
   int number = 0;
-  bool ended = false;
-  std::uint64_t lastFrame = 0;
   bool tooLong = false;
-  // Each line may ask for no more frames after the one before it than a script line may.
-  const auto checkGap = [&](std::uint64_t frame) {
-    if (frame > lastFrame + static_cast<std::uint64_t>(kMaxFrames)) {
-      throw LineError(number, "frame " + std::to_string(frame) + " is more than " +
-                                  std::to_string(kMaxFrames) + " frames after frame " +
-                                  std::to_string(lastFrame) + " before it");
-    }
-  };
   while (readLimitedLine(file, text, kMaxRecordingLine, tooLong)) {
     ++number;
     if (tooLong) throw LineError(number, tooLongMessage(kMaxRecordingLine));
     if (text.find_first_not_of(" \t\r") == std::string::npos) continue;
-    json line;
     try {
-      line = json::parse(text);
-    } catch (const json::parse_error& e) {
-      // The parser's own message carries the column; the line is ours.
-      std::string why = e.what();
-      if (const auto at = why.find("parse error"); at != std::string::npos) why = why.substr(at);
-      // The parser quotes what it last read, which may be most of a long line.
-      throw LineError(number, "not a JSON line: " + shownExcerpt(why, 200));
+      reader.line(text, number);
+    } catch (const DataError& e) {
+      throw LineError(number, lineMessage(e));
     }
-    if (ended) throw LineError(number, "comes after the end line");
-    if (r.version.empty()) {
-      if (!line.is_object() || !line.contains("replay")) {
-        throw LineError(number,
-                        "not a recording: the first line is not its {\"replay\":...} header");
-      }
-      const Fields h(line.at("replay"), number, "the header");
-      if (h.whole("format", kFormat, kFormat) != kFormat) h.fail("has an unknown format");
-      r.version = h.text("version");
-      if (r.version.empty()) h.fail("names no version");
-      const json& seed = h.at("seed");
-      if (!seed.is_number_unsigned()) h.fail("\"seed\" must be a whole number from 0");
-      r.seed = seed.get<std::uint64_t>();
-      r.step = h.number("step");
-      if (!(r.step >= 0.0001f && r.step <= 1.f)) h.fail("\"step\" must be from 0.0001 to 1");
-      const json& save = h.at("save");
-      if (!save.is_object()) h.fail("\"save\" must be an object of keys");
-      for (const auto& [key, value] : save.items()) {
-        SettingsStore::Entry e;
-        e.key = key;
-        if (value.is_number_integer()) {
-          const auto v = value.get<long long>();
-          if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) {
-            h.fail("save key '" + shownExcerpt(key) + "' is out of range");
-          }
-          e.type = SettingsStore::Entry::Type::Int;
-          e.i = static_cast<int>(v);
-        } else {
-          e.type = SettingsStore::Entry::Type::Float;
-          e.f = h.number(value, "save key '" + shownExcerpt(key) + "'");
-        }
-        r.save.push_back(std::move(e));
-      }
-      continue;
-    }
-    if (line.is_object() && line.contains("end")) {
-      const Fields end(line.at("end"), number, "the end line");
-      r.endFrame = static_cast<std::uint64_t>(end.whole("frame", 0, kMaxReplayFrames));
-      if (r.endFrame < lastFrame)
-        end.fail("ends on frame " + std::to_string(r.endFrame) +
-                 ", before its last input's frame " + std::to_string(lastFrame));
-      checkGap(r.endFrame);
-      r.endState = end.at("state");
-      if (!r.endState.is_object()) end.fail("\"state\" must be an object");
-      ended = true;
-      continue;
-    }
-    Input in = readInput(line, number);
-    if (in.frame < lastFrame) {
-      throw LineError(number, "frame " + std::to_string(in.frame) + " comes after frame " +
-                                  std::to_string(lastFrame));
-    }
-    checkGap(in.frame);
-    lastFrame = in.frame;
-    r.inputs.push_back(std::move(in));
   }
-  if (r.version.empty()) throw LineError(std::max(number, 1), "not a recording: no header");
-  if (!ended) {
-    throw LineError(number + 1,
-                    "the recording stops without its end line (was the run cut short?)");
-  }
-  return r;
+  return reader.finish();
 }
 
 // ---- playing
@@ -478,28 +487,6 @@ class StopSignals {
  private:
   struct sigaction oldInt_ {};
   struct sigaction oldTerm_ {};
-};
-
-// A fresh folder for the replay's save, removed with what is in it.
-class ThrowawaySave {
- public:
-  ThrowawaySave() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "coverpoint-replay-XXXXXX").string();
-    if (!mkdtemp(pattern.data()))
-      throw std::runtime_error("cannot make a folder for the replay's save");
-    path_ = pattern;
-  }
-  ~ThrowawaySave() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  ThrowawaySave(const ThrowawaySave&) = delete;
-  ThrowawaySave& operator=(const ThrowawaySave&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
 };
 
 class Player {
@@ -773,7 +760,7 @@ int runReplay(const ReplayRun& run, std::ostream& out, std::ostream& err) {
     return 1;
   }
   try {
-    const ThrowawaySave dir;
+    const ThrowawaySave dir("replay");
     {
       Log log;
       SettingsStore store(dir.path(), log);

@@ -43,10 +43,7 @@ std::unique_ptr<Game> freshGame(const ThrowawaySave& save, const RunOptions& opt
   go.headless = true;
   auto game = std::make_unique<Game>(go);
   game->log().setSink([](std::string_view) {});
-  registerScenes(*game);
-  LevelCatalogue::of(*game);
-  loadCatalogue(*game);
-  game->engine().loadScene(0);
+  prepareGame(*game);
   game->engine().step(options.step);
   return game;
 }

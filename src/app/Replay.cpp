@@ -632,7 +632,6 @@ Recorder* Recorder::of(Game& game) {
 
 void Recorder::start() {
   if (started_) return;
-  // First, as making the network reads the build settings, which may be at fault.
   sdk::AdsNetwork& ads = game_.service<Platform>().ads();
   const json header = {{"format", kFormat},
                        {"version", COVERPOINT_VERSION},
@@ -779,7 +778,6 @@ int runReplay(const ReplayRun& run, std::ostream& out, std::ostream& err) {
     go.headless = true;
     go.logSink = [&err](std::string_view line) { err << line << '\n'; };
     Game game(go);
-    game.service<Platform>().ads();  // made before the first frame in the recorded run too
     prepareGame(game);
     std::unique_ptr<ReplayView> view;
     if (run.view && !(view = run.view(game))) return 3;

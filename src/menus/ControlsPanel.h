@@ -34,7 +34,7 @@ class ControlsPanel : public Behaviour {
   bool offer(std::string_view input);
   bool waiting() const { return waiting_.has_value(); }
   // The waiting panel on screen, or null.
-  static ControlsPanel* waitingIn(const Engine& engine);
+  static ControlsPanel* waitingIn(Engine& engine);
 
   void onDisable() override;
   void onEnable() override { follow(); }

@@ -131,6 +131,19 @@ TEST_F(Replays, AScriptedMissionReplaysHeadlessToTheStateItEndedIn) {
   expectSameState(json::parse(replayed.out[0]), printed);
 }
 
+// Recording only watches: the run makes its services, ads and all, in the same order either way,
+// so it plays the same with and without --record (and its replay has nothing to imitate).
+TEST_F(Replays, RecordingARunChangesNothingInIt) {
+  const std::string script = file("level1.script", kLevelOne);
+  const Outcome recorded = record("same.rec", {"--script", script});
+  ASSERT_EQ(recorded.code, 0) << recorded.err;
+  fs::remove_all(save());
+  const Outcome plain = run({"--script", script, "--headless", "--data-dir", save()});
+  ASSERT_EQ(plain.code, 0) << plain.err;
+  EXPECT_EQ(plain.out, recorded.out);
+  EXPECT_EQ(plain.err, recorded.err);
+}
+
 TEST_F(Replays, ABotRunReplaysOnTheSaveItStartedFrom) {
   // A save with money to spend: the bot buys the best gun, which the replay's save must allow.
   ASSERT_EQ(run({"prefs", "set", "CurrentCash", "5000", "--data-dir", save()}).code, 0);

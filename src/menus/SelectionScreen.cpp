@@ -47,7 +47,7 @@ void SelectionScreen::start() {
   SetGunsUnlockingOnStart();
   if (rules.recommendedFor) SetRecommededGun();
   if (entries.empty()) {
-    fail("the scene has no " + std::string(rules.noun) + "s");
+    say("the scene has no " + std::string(rules.noun) + "s");
     return;
   }
   selectedIndex = openingEntry();
@@ -71,14 +71,14 @@ int SelectionScreen::openingEntry() {
     if (valid(recommendedIndex)) return recommendedIndex;
     // A level beyond the table (or a catalogue shorter than it): open on the one chosen last.
     const int fallback = valid(stored) ? stored : first;
-    fail("no recommended " + noun + " " + std::to_string(recommendedIndex) + " for level " +
-         std::to_string(game.constants().LevelNo) + "; showing " + noun + " " +
-         std::to_string(fallback));
+    say("no recommended " + noun + " " + std::to_string(recommendedIndex) + " for level " +
+        std::to_string(game.constants().LevelNo) + "; showing " + noun + " " +
+        std::to_string(fallback));
     return fallback;
   }
   if (valid(stored)) return stored;
-  fail("stored " + std::string(rules.chosenKey.name) + " " + std::to_string(stored) + " names no " +
-       noun + "; showing " + noun + " " + std::to_string(first));
+  say("stored " + std::string(rules.chosenKey.name) + " " + std::to_string(stored) + " names no " +
+      noun + "; showing " + noun + " " + std::to_string(first));
   return first;
 }
 
@@ -172,7 +172,7 @@ void SelectionScreen::select(int number) {
 void SelectionScreen::OnClickEntryButton(int number) {
   click();
   if (!valid(number)) {
-    fail("there is no " + std::string(rules.noun) + " " + std::to_string(number));
+    say("there is no " + std::string(rules.noun) + " " + std::to_string(number));
     return;
   }
   select(number);
@@ -211,8 +211,7 @@ void SelectionScreen::OnClickBuyNo() {
 void SelectionScreen::OnClickSelect() {
   click();
   if (!owns(selectedIndex)) {
-    fail(std::string(rules.noun) + " " + std::to_string(selectedIndex) +
-         " is locked; not selected");
+    say(std::string(rules.noun) + " " + std::to_string(selectedIndex) + " is locked; not selected");
     return;
   }
   Game::of(*this).settings().set(rules.chosenKey, selectedIndex);

@@ -49,7 +49,7 @@ class SelectionScreen : public Behaviour, public BuyConfirmation {
     std::string_view noun = "entry";              // what one entry is called in them
     // The number of the first entry: what the entry buttons and the stored choice count from.
     int firstNumber = 0;
-    IntKey chosenKey;
+    IntKey chosenKey;  // where select stores the choice, and where the screen finds it again
     // The entry a level recommends, shown first and marked; 0: none. Null: the screen opens on
     // the stored choice instead.
     int (*recommendedFor)(int levelNo) = nullptr;
@@ -121,7 +121,8 @@ class SelectionScreen : public Behaviour, public BuyConfirmation {
     return entries[static_cast<std::size_t>(number - rules.firstNumber)];
   }
   GameObject* button(int number) const;
-  void fail(const std::string& what) { log(std::string(rules.screen) + ": " + what); }
+  // A debug log line of this screen, under its name.
+  void say(const std::string& what) { log(std::string(rules.screen) + ": " + what); }
 
   bool raycastTarget = false;
   bool _autoRotate = true;

@@ -16,13 +16,13 @@
 #include <vector>
 
 #include "app/JsonOut.h"
+#include "app/RecordingFile.h"
 #include "app/Runner.h"
 #include "app/ScriptDriver.h"
 #include "app/ScriptLine.h"
 #include "app/ThrowawaySave.h"
 #include "flow/Platform.h"
 #include "flow/SceneNames.h"
-#include "platform/data/DataDocument.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Transform.h"
 #include "platform/kit/PlayerInput.h"
@@ -37,8 +37,6 @@ using nlohmann::json;
 
 namespace {
 
-constexpr int kFormat = 1;
-
 const char* eventWord(Button::Event event) {
   switch (event) {
     case Button::Event::Click:
@@ -49,22 +47,6 @@ const char* eventWord(Button::Event event) {
       return "release";
   }
   return "click";
-}
-
-const char* phaseWord(sdk::TouchPhase phase) {
-  switch (phase) {
-    case sdk::TouchPhase::Began:
-      return "began";
-    case sdk::TouchPhase::Moved:
-      return "moved";
-    case sdk::TouchPhase::Stationary:
-      return "stationary";
-    case sdk::TouchPhase::Ended:
-      return "ended";
-    case sdk::TouchPhase::Canceled:
-      return "canceled";
-  }
-  return "moved";
 }
 
 // A control is named by its path, and by its place among the controls of its kind at that path
@@ -145,315 +127,6 @@ json saveJson(Game& game, bool windowKeys) {
   return save;
 }
 
-// ---- reading
-
-// What is wrong with a line of the recording; reported as FILE:LINE: what.
-class LineError : public std::runtime_error {
- public:
-  LineError(int line, const std::string& message) : std::runtime_error(message), line(line) {}
-  int line;
-};
-
-// A line is a data document of its own: its errors name the field and the reason, and where on
-// the line when the text says; the line's number in the file is ours to add.
-std::string lineMessage(const DataError& e) {
-  std::string message = e.path().empty() ? "" : DataError::shortPath(e.path()) + ": ";
-  message += e.reason();
-  if (e.column() > 0) message += " (column " + std::to_string(e.column()) + ")";
-  return message;
-}
-
-// A float as the recorder writes it: a number, or "inf", "-inf" or "nan".
-float readFloat(const DataField& f) {
-  const json& j = f.json();
-  if (j.is_number()) {
-    const double d = j.get<double>();
-    if (std::abs(d) <= std::numeric_limits<float>::max()) return static_cast<float>(d);
-  } else if (j.is_string()) {
-    const std::string s = j.get<std::string>();
-    if (s == "inf") return std::numeric_limits<float>::infinity();
-    if (s == "-inf") return -std::numeric_limits<float>::infinity();
-    if (s == "nan") return std::numeric_limits<float>::quiet_NaN();
-  }
-  f.fail("must be a float, got " + f.excerpt());
-}
-
-glm::vec2 readPair(const DataField& f) {
-  if (!f.json().is_array() || f.size() != 2) f.fail("must be [x, y], got " + f.excerpt());
-  return {readFloat(f.at(0)), readFloat(f.at(1))};
-}
-
-struct Input {
-  enum class Kind { press, slide, toggle, scroll, look, touch, pointer, ad, script, enter, check };
-  Kind kind = Kind::press;
-  int line = 0;
-  std::uint64_t frame = 0;
-  bool posted = false;
-  // press
-  Button::Event event = Button::Event::Click;
-  std::string handler;
-  std::optional<int> arg;
-  // the control: press, slide, toggle, scroll, look
-  std::string path;
-  int n = 0;
-  float value = 0.f;
-  bool on = false;
-  glm::vec2 xy{0.f};
-  std::vector<sdk::Touch> touches;
-  sdk::AdsNetwork::ViewerAction ad = sdk::AdsNetwork::ViewerAction::close;
-  std::vector<std::string> words;
-  int level = 0;
-  std::string checksum;
-};
-
-struct Recording {
-  std::string version;
-  std::uint64_t seed = 1;
-  float step = 1.f / 60.f;
-  std::vector<SettingsStore::Entry> save;
-  std::vector<Input> inputs;
-  std::uint64_t endFrame = 0;
-  json endState;
-};
-
-sdk::TouchPhase readPhase(const DataField& f) {
-  const std::string word = f.asString();
-  for (auto phase : {sdk::TouchPhase::Began, sdk::TouchPhase::Moved, sdk::TouchPhase::Stationary,
-                     sdk::TouchPhase::Ended, sdk::TouchPhase::Canceled}) {
-    if (word == phaseWord(phase)) return phase;
-  }
-  f.fail("is an unknown touch phase '" + shownExcerpt(word) + "'");
-}
-
-void readControl(const DataField& f, Input& in) {
-  in.path = f["path"].asString();
-  in.n = f["n"].asIntIn(0, std::numeric_limits<int>::max());
-}
-
-void readTouches(const DataField& list, Input& in) {
-  if (!list.json().is_array()) list.fail("must be a list of touches, got " + list.excerpt());
-  for (std::size_t i = 0; i < list.size(); ++i) {
-    const DataField t = list.at(i);
-    sdk::Touch touch;
-    touch.fingerId = t["finger"].asIntIn(0, 1000);
-    touch.phase = readPhase(t["phase"]);
-    touch.position = readPair(t["position"]);
-    touch.deltaPosition = readPair(t["delta"]);
-    in.touches.push_back(touch);
-  }
-}
-
-void readWords(const DataField& list, Input& in) {
-  if (!list.json().is_array() || list.size() == 0) list.fail("must be a command's words");
-  for (std::size_t i = 0; i < list.size(); ++i) in.words.push_back(list.at(i).asString());
-}
-
-// The one input a line holds, under its kind's name beside "frame" (and "posted").
-std::string inputKind(const DataField& line) {
-  static constexpr std::string_view kKinds[] = {"click",  "press", "release", "slide",   "scroll",
-                                                "toggle", "look",  "touch",   "pointer", "ad",
-                                                "script", "enter", "check"};
-  std::string kind;
-  for (const auto& [key, value] : line.json().items()) {
-    if (key == "frame" || key == "posted") continue;
-    if (!kind.empty()) {
-      line.fail("holds two inputs, \"" + shownExcerpt(kind) + "\" and \"" + shownExcerpt(key) +
-                "\"");
-    }
-    kind = key;
-  }
-  if (kind.empty()) line.fail("holds no input");
-  if (std::find(std::begin(kKinds), std::end(kKinds), kind) == std::end(kKinds)) {
-    line.fail("holds an unknown input \"" + shownExcerpt(kind) + "\"");
-  }
-  return kind;
-}
-
-Input readInput(const DataField& line, int number) {
-  Input in;
-  in.line = number;
-  in.frame = static_cast<std::uint64_t>(line["frame"].asIntIn(0, kMaxReplayFrames));
-  if (const auto posted = line.find("posted")) in.posted = posted->asBool();
-  const std::string kind = inputKind(line);
-  const DataField body = line[kind];
-  if (kind == "click" || kind == "press" || kind == "release") {
-    in.kind = Input::Kind::press;
-    in.event = kind == "click"   ? Button::Event::Click
-               : kind == "press" ? Button::Event::PressDown
-                                 : Button::Event::Release;
-    in.handler = body["handler"].asString();
-    if (const auto arg = body.find("arg")) in.arg = arg->asInt();
-    readControl(body, in);
-  } else if (kind == "slide" || kind == "scroll") {
-    in.kind = kind == "slide" ? Input::Kind::slide : Input::Kind::scroll;
-    readControl(body, in);
-    in.value = readFloat(body["value"]);
-  } else if (kind == "toggle") {
-    in.kind = Input::Kind::toggle;
-    readControl(body, in);
-    in.on = body["on"].asBool();
-  } else if (kind == "look") {
-    in.kind = Input::Kind::look;
-    readControl(body, in);
-    in.xy = readPair(body["delta"]);
-  } else if (kind == "touch") {
-    in.kind = Input::Kind::touch;
-    readTouches(body, in);
-  } else if (kind == "pointer") {
-    in.kind = Input::Kind::pointer;
-    in.xy = readPair(body);
-  } else if (kind == "ad") {
-    in.kind = Input::Kind::ad;
-    if (body.json() == "close") {
-      in.ad = sdk::AdsNetwork::ViewerAction::close;
-    } else if (body.json() == "reward") {
-      in.ad = sdk::AdsNetwork::ViewerAction::reward;
-    } else {
-      body.fail("must be \"close\" or \"reward\"");
-    }
-  } else if (kind == "script") {
-    in.kind = Input::Kind::script;
-    readWords(body, in);
-  } else if (kind == "enter") {
-    in.kind = Input::Kind::enter;
-    in.level = body.asIntIn(1, 1000);
-  } else {
-    in.kind = Input::Kind::check;
-    const json& sum = body.json();
-    const bool hex =
-        sum.is_string() && sum.get<std::string>().size() == 16 &&
-        sum.get<std::string>().find_first_not_of("0123456789abcdef") == std::string::npos;
-    if (!hex) body.fail("must be 16 hex digits");
-    in.checksum = sum.get<std::string>();
-  }
-  return in;
-}
-
-void readSave(const DataField& save, Recording& r) {
-  if (!save.json().is_object()) save.fail("must be an object of keys");
-  for (const auto& [key, value] : save.json().items()) {
-    const DataField v = save[key];
-    SettingsStore::Entry e;
-    e.key = key;
-    if (value.is_number_integer()) {
-      e.type = SettingsStore::Entry::Type::Int;
-      e.i = v.asInt();
-    } else {
-      e.type = SettingsStore::Entry::Type::Float;
-      e.f = readFloat(v);
-    }
-    r.save.push_back(std::move(e));
-  }
-}
-
-void readHeader(const DataField& line, Recording& r) {
-  if (!line.has("replay")) {
-    line.fail("not a recording: the first line is not its {\"replay\":...} header");
-  }
-  const DataField h = line["replay"];
-  if (const DataField format = h["format"]; format.asInt() != kFormat) {
-    format.fail("is an unknown format");
-  }
-  const DataField version = h["version"];
-  r.version = version.asString();
-  if (r.version.empty()) version.fail("names no version");
-  const DataField seed = h["seed"];
-  if (!seed.json().is_number_unsigned()) {
-    seed.fail("must be a whole number from 0, got " + seed.excerpt());
-  }
-  r.seed = seed.json().get<std::uint64_t>();
-  const DataField step = h["step"];
-  r.step = readFloat(step);
-  if (!(r.step >= 0.0001f && r.step <= 1.f)) step.fail("must be from 0.0001 to 1");
-  readSave(h["save"], r);
-}
-
-// The lines in order, each read as its own data document; what holds across lines (frames
-// only going on, by at most a script line's worth, and the end line last) is checked here.
-class RecordingReader {
- public:
-  // One non-blank line, the `number`th of the file.
-  void line(const std::string& text, int number) {
-    number_ = number;
-    DataDocument::read(text, "", [&](const DataField& line) { read(line); });
-  }
-
-  Recording finish() {
-    if (r_.version.empty()) throw LineError(std::max(number_, 1), "not a recording: no header");
-    if (!ended_) {
-      throw LineError(number_ + 1,
-                      "the recording stops without its end line (was the run cut short?)");
-    }
-    return std::move(r_);
-  }
-
- private:
-  void read(const DataField& line) {
-    if (ended_) line.fail("comes after the end line");
-    if (r_.version.empty()) {
-      readHeader(line, r_);
-    } else if (line.has("end")) {
-      readEnd(line["end"]);
-    } else {
-      Input in = readInput(line, number_);
-      checkFrame(line["frame"], in.frame);
-      if (in.frame < lastFrame_) {
-        line["frame"].fail(std::to_string(in.frame) + " comes before frame " +
-                           std::to_string(lastFrame_) + " of the line before");
-      }
-      lastFrame_ = in.frame;
-      r_.inputs.push_back(std::move(in));
-    }
-  }
-
-  void readEnd(const DataField& end) {
-    const DataField frame = end["frame"];
-    r_.endFrame = static_cast<std::uint64_t>(frame.asIntIn(0, kMaxReplayFrames));
-    if (r_.endFrame < lastFrame_) {
-      frame.fail("ends on frame " + std::to_string(r_.endFrame) +
-                 ", before its last input's frame " + std::to_string(lastFrame_));
-    }
-    checkFrame(frame, r_.endFrame);
-    const DataField state = end["state"];
-    r_.endState = state.whole();
-    if (!r_.endState.is_object()) state.fail("must be an object");
-    ended_ = true;
-  }
-
-  // A line may ask for no more frames after the one before it than a script line may.
-  void checkFrame(const DataField& field, std::uint64_t frame) const {
-    if (frame > lastFrame_ + static_cast<std::uint64_t>(kMaxFrames)) {
-      field.fail(std::to_string(frame) + " is more than " + std::to_string(kMaxFrames) +
-                 " frames after frame " + std::to_string(lastFrame_) + " before it");
-    }
-  }
-
-  Recording r_;
-  int number_ = 0;
-  bool ended_ = false;
-  std::uint64_t lastFrame_ = 0;
-};
-
-// Reads the whole file before anything is played: a damaged line stops the replay before its
-// first frame.
-Recording readRecording(std::istream& file) {
-  RecordingReader reader;
-  std::string text;
-  int number = 0;
-  bool tooLong = false;
-  while (readLimitedLine(file, text, kMaxRecordingLine, tooLong)) {
-    ++number;
-    if (tooLong) throw LineError(number, tooLongMessage(kMaxRecordingLine));
-    if (text.find_first_not_of(" \t\r") == std::string::npos) continue;
-    try {
-      reader.line(text, number);
-    } catch (const DataError& e) {
-      throw LineError(number, lineMessage(e));
-    }
-  }
-  return reader.finish();
-}
-
 // ---- playing
 
 // SIGINT and SIGTERM while a replay plays: the frame under way finishes, the replay stops and its
@@ -494,10 +167,10 @@ class Player {
   Player(Game& game, float step) : game_(game), step_(step) {}
 
   // Carries the input out; an empty string, or what was not as recorded.
-  std::string apply(const Input& in) {
+  std::string apply(const RecordedInput& in) {
     Engine& engine = game_.engine();
     switch (in.kind) {
-      case Input::Kind::press: {
+      case RecordedInput::Kind::press: {
         Button* b = control<Button>(in);
         if (!b) return missing("button", in);
         if (!b->boundTo(in.event, in.handler, in.arg)) {
@@ -506,37 +179,37 @@ class Player {
         if (!b->fire(in.event)) return "the button '" + in.path + "' cannot be pressed";
         return {};
       }
-      case Input::Kind::slide: {
+      case RecordedInput::Kind::slide: {
         Slider* s = control<Slider>(in);
         if (!s) return missing("slider", in);
         s->setValue(in.value);
         return {};
       }
-      case Input::Kind::toggle: {
+      case RecordedInput::Kind::toggle: {
         Toggle* t = control<Toggle>(in);
         if (!t) return missing("toggle", in);
         t->setIsOn(in.on);
         return {};
       }
-      case Input::Kind::scroll: {
+      case RecordedInput::Kind::scroll: {
         Scrollbar* s = control<Scrollbar>(in);
         if (!s) return missing("scroll bar", in);
         s->setValue(in.value);
         return {};
       }
-      case Input::Kind::look: {
+      case RecordedInput::Kind::look: {
         kit::PlayerInput* p = control<kit::PlayerInput>(in);
         if (!p) return missing("player input", in);
         p->addLook(in.xy);
         return {};
       }
-      case Input::Kind::touch:
+      case RecordedInput::Kind::touch:
         engine.input().touch().feedFrame(in.touches);
         return {};
-      case Input::Kind::pointer:
+      case RecordedInput::Kind::pointer:
         engine.input().touch().setPointer(in.xy.x, in.xy.y);
         return {};
-      case Input::Kind::ad: {
+      case RecordedInput::Kind::ad: {
         sdk::AdsNetwork& ads = game_.service<Platform>().ads();
         if (in.ad == sdk::AdsNetwork::ViewerAction::close) {
           ads.closeShownAd();
@@ -545,13 +218,13 @@ class Player {
         }
         return {};
       }
-      case Input::Kind::script:
+      case RecordedInput::Kind::script:
         return runCommand(in.words);
-      case Input::Kind::enter:
+      case RecordedInput::Kind::enter:
         game_.constants().LevelNo = in.level;
         engine.loadScene(SceneNames::kGamePlay);
         return {};
-      case Input::Kind::check:
+      case RecordedInput::Kind::check:
         if (const std::string now = stateChecksum(game_); now != in.checksum) {
           return "the game's state differs from the recorded one (checksum " + now + ", recorded " +
                  in.checksum + ")";
@@ -563,10 +236,10 @@ class Player {
 
  private:
   template <class T>
-  T* control(const Input& in) const {
+  T* control(const RecordedInput& in) const {
     return controlAt<T>(game_.engine(), in.path, in.n);
   }
-  static std::string missing(const std::string& what, const Input& in) {
+  static std::string missing(const std::string& what, const RecordedInput& in) {
     return "no " + what + " '" + in.path + "' where it was recorded";
   }
   std::string runCommand(const std::vector<std::string>& words) {
@@ -633,7 +306,7 @@ Recorder* Recorder::of(Game& game) {
 void Recorder::start() {
   if (started_) return;
   sdk::AdsNetwork& ads = game_.service<Platform>().ads();
-  const json header = {{"format", kFormat},
+  const json header = {{"format", kRecordingFormat},
                        {"version", COVERPOINT_VERSION},
                        {"seed", game_.options().seed},
                        {"step", floatJson(step_)},
@@ -726,7 +399,7 @@ void Recorder::touched(const std::vector<sdk::Touch>& touches) {
   json list = json::array();
   for (const sdk::Touch& t : touches) {
     list.push_back({{"finger", t.fingerId},
-                    {"phase", phaseWord(t.phase)},
+                    {"phase", touchPhaseWord(t.phase)},
                     {"position", pairJson(t.position)},
                     {"delta", pairJson(t.deltaPosition)}});
   }
@@ -748,7 +421,7 @@ int runReplay(const ReplayRun& run, std::ostream& out, std::ostream& err) {
   Recording rec;
   try {
     rec = readRecording(file);
-  } catch (const LineError& e) {
+  } catch (const RecordingError& e) {
     err << run.path << ":" << e.line << ": " << e.what() << '\n';
     return 1;
   }
@@ -784,13 +457,13 @@ int runReplay(const ReplayRun& run, std::ostream& out, std::ostream& err) {
     Engine& engine = game.engine();
     Player player(game, rec.step);
     std::string failure;
-    const Input* failed = nullptr;
+    const RecordedInput* failed = nullptr;
     bool stopped = false;
     const auto step = [&] {
       engine.step(rec.step);
       if ((view && !view->afterFrame()) || StopSignals::stopped()) stopped = true;
     };
-    for (const Input& in : rec.inputs) {
+    for (const RecordedInput& in : rec.inputs) {
       while (engine.frameCount() < in.frame && failure.empty() && !stopped) step();
       if (!failure.empty() || stopped) break;
       if (in.posted) {

@@ -166,7 +166,7 @@ TEST_F(CharacterScreen, BackShowsTheLoadingScreenAndReturnsToTheRecommendedGun) 
   EXPECT_TRUE(g.active("LoadingScreen"));
   MenuPilot pilot(g.game());
   ASSERT_TRUE(pilot.waitForScene("ObjectSelection"));
-  EXPECT_EQ(g.controller<PlayerSelection>().selected(), 2);
+  EXPECT_EQ(g.controller<GunSelection>().selected(), 2);
 }
 
 // The turntable spins by itself until a finger turns it; then the finger alone turns it.

@@ -124,7 +124,7 @@ bool ControlsPanel::offer(std::string_view input) {
   return true;
 }
 
-ControlsPanel* ControlsPanel::waitingIn(const Engine& engine) {
+ControlsPanel* ControlsPanel::waitingIn(Engine& engine) {
   ControlsPanel* found = nullptr;
   forEachActive(engine, [&found](GameObject& go) {
     auto* panel = go.getComponent<ControlsPanel>();

@@ -41,7 +41,7 @@ class ControlsPanel : public Behaviour {
   bool waiting() const { return waiting_.has_value(); }
   bool waitingForPad() const { return waiting_.has_value() && pad_; }
   // The waiting panel on screen, or null.
-  static ControlsPanel* waitingIn(const Engine& engine);
+  static ControlsPanel* waitingIn(Engine& engine);
 
   void onDisable() override;
   void onEnable() override { follow(); }

@@ -121,13 +121,13 @@ void buildGameOverScene(SceneBuild& build) {
   for (int k = 0; k < 3; ++k) {
     W::node(engine, stars.transform(), "Frame" + std::to_string(k + 1), {kStarX[k], 0.f},
             {50.f, 50.f})
-        .addComponent<Image>(glm::vec4(glm::vec3(theme::kTrack), 0.9f))
+        .addComponent<Image>(theme::kStarBed)
         .sprite = "starPlace";
   }
   for (int k = 0; k < 6; ++k) {
     GameObject& star = W::node(engine, stars.transform(), "Star" + std::to_string(k + 1),
                                {kStarX[k], 0.f}, {50.f, 50.f});
-    star.addComponent<Image>(glm::vec4{1.f, 0.8f, 0.1f, 1.f}).sprite = "star";
+    star.addComponent<Image>(theme::kStar).sprite = "star";
     star.setActive(false);
   }
   results.stars = stars;

@@ -18,6 +18,9 @@ inline constexpr glm::vec4 kAccent{0.3f, 0.62f, 0.98f, 1.f};  // a slider's fill
 inline constexpr glm::vec4 kTrack{0.16f, 0.17f, 0.2f, 1.f};   // a slider's or scroll bar's bed
 inline constexpr glm::vec4 kHandle{0.93f, 0.94f, 0.96f, 1.f};
 inline constexpr glm::vec4 kFocus{1.f, 0.86f, 0.25f, 1.f};  // the ring round the focused control
+inline constexpr glm::vec4 kHighlight{1.f, 0.85f, 0.2f, 0.6f};  // the chosen tile of a grid
+inline constexpr glm::vec4 kStar{1.f, 0.8f, 0.1f, 1.f};         // a star earned
+inline constexpr glm::vec4 kStarBed{0.16f, 0.17f, 0.2f, 0.9f};  // the place of a star
 // The menus' background, top to bottom, and the studio the menus' models stand in.
 inline constexpr glm::vec4 kMenuTop{22.f / 255.f, 30.f / 255.f, 46.f / 255.f, 1.f};
 inline constexpr glm::vec4 kMenuBottom{8.f / 255.f, 10.f / 255.f, 16.f / 255.f, 1.f};

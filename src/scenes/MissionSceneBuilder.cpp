@@ -276,10 +276,11 @@ void dressPlatform(Engine& engine, GameObject& block, const LevelBox& box,
 }
 
 GameObject& solidBox(Engine& engine, Transform& parent, const std::string& name,
-                     const LevelBox& box, glm::vec3 origin, glm::vec4 colour) {
+                     const LevelBox& box, glm::vec3 origin, glm::vec4 colour,
+                     Shape::Surface surface) {
   GameObject& o = engine.createObject(name, &parent);
   o.transform().setPosition(origin + box.center);
-  o.addComponent<Shape>(Shape::Kind::Box, box.size, colour);
+  o.addComponent<Shape>(Shape::Kind::Box, box.size, colour).surface = surface;
   o.addComponent<physics::BoxCollider>(box.size);
   return o;
 }
@@ -952,6 +953,7 @@ void MissionSceneBuilder::buildCoverSets(LevelContext& c) {
       cover.position = c.origin + box.center;
       cover.size = box.size;
       cover.color = c.arena.look.cover;
+      cover.surface = c.arena.look.coverSurface;
       kit::buildCover(engine_, cover);
     }
     set.setActive(false);
@@ -967,7 +969,7 @@ void MissionSceneBuilder::buildPrison(LevelContext& c) {
   PrisonDoorHandler& handler = prison.addComponent<PrisonDoorHandler>();
   for (std::size_t i = 0; i < data.cell.size(); ++i) {
     solidBox(engine_, prison.transform(), "Cell" + std::to_string(i), data.cell[i], c.origin,
-             c.arena.look.wall);
+             c.arena.look.wall, c.arena.look.wallSurface);
   }
   // Bars, not a wall: shots pass, and the walk out is on the mesh once it swings open.
   GameObject& door = engine_.createObject("Door", &prison.transform());
@@ -1031,12 +1033,13 @@ void MissionSceneBuilder::buildProps(LevelContext& c) {
     LevelBox slab;
     slab.size = {f.maxX - f.minX, 0.2f, z1 - f.minZ};
     slab.center = {(f.minX + f.maxX) * 0.5f, f.y - 0.1f, (f.minZ + z1) * 0.5f};
-    solidBox(engine_, props.transform(), "Floor", slab, c.origin, c.arena.look.floor);
+    solidBox(engine_, props.transform(), "Floor", slab, c.origin, c.arena.look.floor,
+             c.arena.look.floorSurface);
   }
   for (std::size_t b = 0; b < c.arena.blocks.size(); ++b) {
     if (auto cropped = cropBox(c.arena.blocks[b], maxZ)) {
       GameObject& block = solidBox(engine_, props.transform(), "Block" + std::to_string(b),
-                                   *cropped, c.origin, c.arena.look.wall);
+                                   *cropped, c.origin, c.arena.look.wall, c.arena.look.wallSurface);
       if (c.arena.isPlatform(static_cast<int>(b))) {
         dressPlatform(engine_, block, *cropped, fightSides(*cropped, c.level));
       }
@@ -1053,6 +1056,7 @@ void MissionSceneBuilder::buildProps(LevelContext& c) {
     cover.position = c.origin + box.center;
     cover.size = box.size;
     cover.color = c.arena.look.cover;
+    cover.surface = c.arena.look.coverSurface;
     kit::buildCover(engine_, cover);
   };
   if (c.level.ally.hasCover) allyCover(c.level.ally.cover, "AllyCover");
@@ -1078,6 +1082,7 @@ void MissionSceneBuilder::buildEnemies(LevelContext& c) {
         cover.position = c.origin + e.cover.center;
         cover.size = e.cover.size;
         cover.color = c.arena.look.cover;
+        cover.surface = c.arena.look.coverSurface;
         kit::buildCover(engine_, cover);
       }
       kit::EnemyParams params;

@@ -17,6 +17,7 @@
 #include "window/GrenadeTrails.h"
 #include "window/ImpactSparks.h"
 #include "window/ShotTraces.h"
+#include "window/SurfaceTextures.h"
 
 namespace cp::window {
 
@@ -29,15 +30,19 @@ layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in mat4 aModel;
 layout(location = 6) in vec4 aColour;
+layout(location = 7) in vec4 aSurface;  // its texture's layer; 1 where its foot is darkened
 uniform mat4 uViewProjection;
 uniform vec3 uLightDirection;
 uniform mat4 uLightMatrix;
 uniform vec2 uShadowOffset;  // metres off the surface: at a light along it, and at any light
 uniform vec3 uEye;
+uniform float uTilesPerMetre[SURFACES];
 out vec3 vNormal;
 flat out vec4 vColour;  // one an instance: nothing to interpolate
 out vec3 vFromEye;
 out vec3 vShadow;
+out vec3 vSurface;  // texture u, v and layer
+out vec2 vFoot;     // metres above the box's foot, how much it darkens there
 void main() {
   // Exact for these meshes: their normals lie along the axes the instance scales (or the
   // scale is uniform), so scaling only lengthens them and the fragment shader normalises.
@@ -45,6 +50,15 @@ void main() {
   vColour = aColour;
   vec4 world = aModel * vec4(aPosition, 1.0);
   vFromEye = world.xyz - uEye;
+  // Laid on in world space, along the face: a wall's texture runs level and upright whatever
+  // the box's size, and neighbouring boxes of one surface carry on each other's pattern.
+  vec3 a = abs(vNormal);
+  vec2 uv = a.y >= a.x && a.y >= a.z ? world.xz : (a.x >= a.z ? world.zy : world.xy);
+  int layer = int(aSurface.x + 0.5);
+  vSurface = vec3(uv * uTilesPerMetre[layer], float(layer));
+  // Light fails where a box meets the ground: its sides darken towards their foot. Only the
+  // box mesh stands from y -0.5 to 0.5, and only boxes are given the darkening.
+  vFoot = vec2((aPosition.y + 0.5) * length(aModel[1].xyz), aSurface.y * (1.0 - abs(aNormal.y)));
 #ifdef SHADOWS
   // Where the light's map is read: off the surface along its normal, so a face does not shade
   // itself. The farther the light leans along the face, the more of the map's texels it
@@ -70,10 +84,13 @@ in vec3 vNormal;
 flat in vec4 vColour;
 in vec3 vFromEye;
 in vec3 vShadow;
+in vec3 vSurface;
+in vec2 vFoot;
 uniform vec3 uLightDirection;
 uniform vec3 uLightColour;
 uniform vec3 uAmbient;
 uniform sampler2DShadow uShadowMap;
+uniform sampler2DArray uSurfaces;
 uniform vec4 uFog;  // start, 1 / (end - start), most
 uniform vec3 uFogColour;
 out vec4 fragColour;
@@ -93,7 +110,10 @@ void main() {
   // A face turned from the light is in its own shade: it needs no map, and the map's edge
   // would leak light onto it.
   float diffuse = max(dot(n, -uLightDirection), 0.0) * sunlit();
-  vec3 colour = vColour.rgb * (uAmbient + uLightColour * diffuse);
+  // The texture's greys are a fifth under what leaves the colour as it is.
+  vec3 surface = texture(uSurfaces, vSurface).rgb * 1.25;
+  float foot = 1.0 - vFoot.y * FOOT_DARKEST * exp2(-vFoot.x * FOOT_FALLOFF);
+  vec3 colour = vColour.rgb * surface * foot * (uAmbient + uLightColour * diffuse);
 #ifdef HAZE
   float t = clamp((length(vFromEye) - uFog.x) * uFog.y, 0.0, 1.0);
   colour = mix(colour, uFogColour, uFog.z * t * t);
@@ -180,6 +200,11 @@ constexpr float kReferenceLines = 720.f;
 // face's own depth a texel and more away must still lie behind it.
 constexpr glm::vec2 kShadowOffsetTexels{1.5f, 0.5f};
 
+// A box's sides darken towards their foot: by this much at the ground, by half as much a third
+// of a metre up (as 2 to the power of minus the height times the falloff).
+constexpr float kFootDarkest = 0.45f;
+constexpr float kFootFalloff = 3.f;
+
 // The view shakes a moment as a blast goes off.
 constexpr float kShakeSeconds = 0.4f;
 constexpr float kShakeMetres = 0.12f;
@@ -234,17 +259,24 @@ glm::mat4 ShapeRenderer::streak(glm::vec3 from, glm::vec3 to, float width) {
 }
 
 ShapeRenderer::ShapeRenderer()
-    : bulletView_(std::make_unique<BulletView>()), trails_(std::make_unique<GrenadeTrails>()) {
+    : bulletView_(std::make_unique<BulletView>()),
+      trails_(std::make_unique<GrenadeTrails>()),
+      surfaces_(std::make_unique<SurfaceTextures>()) {
   // One mix now, so a driver that cannot build the shader says so at once; the others when a
   // frame first needs them, which keeps their compiling off the window's first frame.
   if (!pass(true, false)) {
     broken_ = true;
     return;
   }
-  if (!shadowMap_.ok() || !sky_.ok()) {
-    error_ = shadowMap_.ok() ? sky_.error() : shadowMap_.error();
+  if (!shadowMap_.ok() || !sky_.ok() || !surfaces_->ok()) {
+    error_ = !shadowMap_.ok() ? shadowMap_.error() : !sky_.ok() ? sky_.error() : surfaces_->error();
     broken_ = true;
     return;
+  }
+  static_assert(std::tuple_size_v<decltype(tilesPerMetre_)> == SurfaceTextures::kLayers);
+  for (int i = 0; i < SurfaceTextures::kLayers; ++i) {
+    tilesPerMetre_[static_cast<std::size_t>(i)] =
+        1.f / SurfaceTextures::tileMetres(static_cast<Shape::Surface>(i));
   }
 
   std::vector<float> v;
@@ -338,6 +370,10 @@ void ShapeRenderer::instanceAttributes(MeshBuffers& m) {
   glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
                         reinterpret_cast<void*>(offsetof(Instance, colour)));
   glVertexAttribDivisor(6, 1);
+  glEnableVertexAttribArray(7);
+  glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                        reinterpret_cast<void*>(offsetof(Instance, surface)));
+  glVertexAttribDivisor(7, 1);
   glBindVertexArray(0);
 }
 
@@ -392,8 +428,11 @@ void ShapeRenderer::collect(Engine& engine) {
         glm::vec4(glm::mix(glm::vec3(shape->color), glm::vec3(1.f), shape->flash), shape->color.a);
     // Every shape casts, the see-through ones too; the light's map keeps what stands still.
     const ShadowCasters::Place place = casters_.place(shape, world, s);
+    const bool dressed = shape->surface != Shape::Surface::Plain;
     const auto put = [&](Mesh mesh, std::size_t caster, const glm::mat4& model) {
-      instances_[mesh].push_back({model, colour});
+      const glm::vec4 surface(static_cast<float>(shape->surface),
+                              dressed && mesh == kBox ? 1.f : 0.f, 0.f, 0.f);
+      instances_[mesh].push_back({model, colour, surface});
       putCaster(place, caster, {mesh == kBox ? unmirrored(model) : model, colour});
     };
     switch (shape->kind) {
@@ -456,7 +495,10 @@ const ShapeRenderer::Pass* ShapeRenderer::pass(bool shadowed, bool hazy) {
   if (broken_) return nullptr;
   const std::string defines = std::string("#version 330 core\n") +
                               (shadowed ? "#define SHADOWS\n" : "") +
-                              (hazy ? "#define HAZE\n" : "");
+                              (hazy ? "#define HAZE\n" : "") + "#define SURFACES " +
+                              std::to_string(SurfaceTextures::kLayers) + "\n#define FOOT_DARKEST " +
+                              std::to_string(kFootDarkest) + "\n#define FOOT_FALLOFF " +
+                              std::to_string(kFootFalloff) + "\n";
   const std::string vs = defines + kVertexShader, fs = defines + kFragmentShader;
   p.program = linkProgram(vs.c_str(), fs.c_str(), error_);
   if (!p.program) {
@@ -473,6 +515,8 @@ const ShapeRenderer::Pass* ShapeRenderer::pass(bool shadowed, bool hazy) {
   p.eye = glGetUniformLocation(p.program, "uEye");
   p.fog = glGetUniformLocation(p.program, "uFog");
   p.fogColour = glGetUniformLocation(p.program, "uFogColour");
+  p.tilesPerMetre = glGetUniformLocation(p.program, "uTilesPerMetre");
+  p.surfaceSampler = glGetUniformLocation(p.program, "uSurfaces");
   return &p;
 }
 
@@ -731,6 +775,11 @@ int ShapeRenderer::draw(const Camera& camera, float aspect) {
   const Atmosphere& a = atmosphere;
   glUniform4f(p.fog, a.fogStart, 1.f / std::max(a.fogEnd - a.fogStart, 1e-3f), a.fogMost, 0.f);
   glUniform3fv(p.fogColour, 1, glm::value_ptr(a.horizon));
+  glUniform1fv(p.tilesPerMetre, SurfaceTextures::kLayers, tilesPerMetre_.data());
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D_ARRAY, surfaces_->texture());
+  glUniform1i(p.surfaceSampler, 1);
+  glActiveTexture(GL_TEXTURE0);
   draws += drawMeshes(kOpaqueOpen);
   // A box's faces turned from the eye lie behind its others: shading them first would be
   // wasted. The view's projection turns the winding over, so a face turned to the eye winds
@@ -755,6 +804,9 @@ int ShapeRenderer::draw(const Camera& camera, float aspect) {
   glDepthMask(GL_FALSE);
   draws += drawMeshes(std::array{kGlow});
   glDepthMask(GL_TRUE);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D_ARRAY, 0);
+  glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, 0);
   glBindVertexArray(0);
   glUseProgram(0);

@@ -27,6 +27,7 @@ namespace cp::window {
 
 class BulletView;
 class GrenadeTrails;
+class SurfaceTextures;
 
 // Draws every active Shape of the scene from a camera: one instanced draw per mesh kind (box,
 // sphere, cylinder, plane; a capsule is a cylinder and two spheres), one directional light,
@@ -54,6 +55,9 @@ class ShapeRenderer {
   struct Instance {
     glm::mat4 model;
     glm::vec4 colour;
+    // x: the surface's texture layer (0, plain, leaves the colour as it is); y: 1 where a box's
+    // sides darken towards its foot.
+    glm::vec4 surface{0.f};
   };
   struct Light {
     glm::vec3 direction = glm::normalize(glm::vec3(-0.4f, -1.f, 0.35f));  // where it shines to
@@ -156,7 +160,7 @@ class ShapeRenderer {
     GLuint program = 0;
     GLint viewProjection = -1, lightDirection = -1, lightColour = -1, ambient = -1,
           lightMatrix = -1, shadowOffset = -1, shadowSampler = -1, eye = -1, fog = -1,
-          fogColour = -1;
+          fogColour = -1, tilesPerMetre = -1, surfaceSampler = -1;
   };
   template <std::size_t N>
   int drawMeshes(const std::array<Mesh, N>& order) const;
@@ -199,6 +203,8 @@ class ShapeRenderer {
   const kit::Projectile* ridden_ = nullptr;  // this frame's
   std::unique_ptr<BulletView> bulletView_;
   std::unique_ptr<GrenadeTrails> trails_;
+  std::unique_ptr<SurfaceTextures> surfaces_;
+  std::array<float, 8> tilesPerMetre_{};  // by texture layer
   glm::vec3 shake_{0.f};  // the view's own jolt, camera-local; the game's camera stays put
   std::string error_;
 };

@@ -1,7 +1,9 @@
 // Ray casts against a mission-sized set of colliders: 200 characters' capsules and heads,
-// crates and walls spread over a 60 x 40 yard, with the shots a gun and an enemy make.
+// crates and walls spread over a 60 x 40 yard, with the shots a gun and an enemy make; and the
+// mission scene, which holds every level's yard while only the one fought is active.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdint>
 #include <glm/gtc/quaternion.hpp>
 #include <vector>
@@ -29,9 +31,11 @@ struct Lcg {
 
 // 200 colliders: 60 characters (body capsule on a root under a wave object, head sphere on a
 // child), 50 crates and 30 turned walls.
-void buildYard(Engine& engine, int characters = 60, int crates = 50, int walls = 30) {
+GameObject& buildYard(Engine& engine, glm::vec3 origin = glm::vec3(0.f), int characters = 60,
+                      int crates = 50, int walls = 30) {
   Lcg rng;
   GameObject& level = engine.createObject("level");
+  level.transform().setPosition(origin);
   GameObject& wave = engine.createObject("wave", &level.transform());
   for (int i = 0; i < characters; ++i) {
     GameObject& c = engine.createObject("enemy", &wave.transform());
@@ -52,6 +56,7 @@ void buildYard(Engine& engine, int characters = 60, int crates = 50, int walls =
     w.transform().setRotation(glm::angleAxis(rng.range(0, 3.14f), glm::vec3(0, 1, 0)));
     w.addComponent<BoxCollider>(glm::vec3(0.5f, 3.f, rng.range(2, 8)));
   }
+  return level;
 }
 
 // Shots from the player's shoulder height across the yard in a fan of directions.
@@ -122,6 +127,39 @@ void BM_OverlapSphere200(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_OverlapSphere200);
+
+// The mission scene: 30 levels' yards side by side, 6,000 colliders, of which the level being
+// fought (the first argument: how many levels are active) has 200. The rays are the short ones
+// a fight makes most: eye to target, probes and bullet steps, from 0.5 to 20 yards.
+void BM_RaycastMissionScene(benchmark::State& state) {
+  constexpr int kLevels = 30;
+  const auto active = static_cast<int>(state.range(0));
+  Engine engine;
+  for (int n = 0; n < kLevels; ++n) {
+    GameObject& level = buildYard(engine, {static_cast<float>(n) * 100.f, 0.f, 0.f});
+    if (n >= active) level.setActive(false);
+  }
+  PhysicsWorld& world = PhysicsWorld::of(engine);
+  if (world.colliderCount() != 200 * active) state.SkipWithError("unexpected collider count");
+  Lcg rng{4242u};
+  std::vector<Ray> rays;
+  std::vector<float> lengths;
+  for (int i = 0; i < 256; ++i) {
+    const glm::vec3 from(rng.range(-28, 28), rng.range(0.3f, 1.7f), rng.range(-19, 19));
+    const float yaw = rng.range(0, 6.2831853f);
+    rays.push_back({from, {std::cos(yaw), rng.range(-0.1f, 0.1f), std::sin(yaw)}});
+    lengths.push_back(rng.range(0.5f, 20.f));
+  }
+  RaycastHit hit;
+  std::size_t i = 0;
+  world.syncTransforms();
+  for (auto _ : state) {
+    const std::size_t k = i++ & 255;
+    benchmark::DoNotOptimize(world.raycast(rays[k], lengths[k], hit));
+  }
+  state.counters["colliders"] = static_cast<double>(world.colliderCount());
+}
+BENCHMARK(BM_RaycastMissionScene)->Arg(1)->Arg(30);
 
 }  // namespace
 

@@ -48,44 +48,52 @@ void WindowHands::pushButton(Uint32 type, glm::vec2 at, Uint8 which) {
   push(e);
 }
 
-void WindowHands::pushKey(SDL_Keycode key) {
+void WindowHands::pushKey(SDL_Keycode key, Uint32 type) {
   SDL_Event e{};
-  e.type = SDL_KEYDOWN;
-  e.key.state = SDL_PRESSED;
+  e.type = type;
+  e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
   e.key.keysym.sym = key;
   e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
   e.key.windowID = SDL_GetWindowID(frontend_.window().sdl());
   push(e);
-  e.type = SDL_KEYUP;
-  e.key.state = SDL_RELEASED;
-  push(e);
+}
+
+void WindowHands::pushInput(std::string_view input, bool down, bool up) {
+  // The mouse's buttons over the view, where the crosshair is.
+  const Uint8 mouse = input == InputBindings::kMouseLeft     ? SDL_BUTTON_LEFT
+                      : input == InputBindings::kMouseRight  ? SDL_BUTTON_RIGHT
+                      : input == InputBindings::kMouseMiddle ? SDL_BUTTON_MIDDLE
+                                                             : 0;
+  if (mouse != 0) {
+    if (down) pushButton(SDL_MOUSEBUTTONDOWN, viewCentre(), mouse);
+    if (up) pushButton(SDL_MOUSEBUTTONUP, viewCentre(), mouse);
+    return;
+  }
+  const SDL_Keycode key = SDL_GetKeyFromName(std::string(input).c_str());
+  if (down) pushKey(key, SDL_KEYDOWN);
+  if (up) pushKey(key, SDL_KEYUP);
 }
 
 bool WindowHands::press(Button& button, Button::Event event) {
   if (!button.pressable()) return false;
-  // The fire control: the left button held over the view, where the crosshair is.
+  const keys::ControlBindings bindings(frontend_.settings());
+  // The fire control is held down and let go; the others are pressed once.
   if (event == Button::Event::PressDown &&
       button.boundTo(event, InputBindings::kFireDown, std::nullopt)) {
-    pushButton(SDL_MOUSEBUTTONDOWN, viewCentre());
+    pushInput(InputBindings::inputFor(InputBindings::kFireDown, bindings), true, false);
     return true;
   }
   if (event == Button::Event::Release &&
       button.boundTo(event, InputBindings::kFireUp, std::nullopt)) {
-    pushButton(SDL_MOUSEBUTTONUP, viewCentre());
+    pushInput(InputBindings::inputFor(InputBindings::kFireUp, bindings), false, true);
     return true;
   }
   if (event != Button::Event::Click) return false;
-  // The zoom: the right button, wherever the pointer is.
-  if (button.boundTo(event, InputBindings::kZoom, std::nullopt)) {
-    pushButton(SDL_MOUSEBUTTONDOWN, viewCentre(), SDL_BUTTON_RIGHT);
-    pushButton(SDL_MOUSEBUTTONUP, viewCentre(), SDL_BUTTON_RIGHT);
-    return true;
-  }
   for (const Button::Binding& b : button.bindings()) {
     if (b.event != Button::Event::Click) continue;
-    const std::string_view key = InputBindings::keyFor(b.handler);
-    if (key.empty()) continue;
-    pushKey(SDL_GetKeyFromName(std::string(key).c_str()));
+    const std::string_view input = InputBindings::inputFor(b.handler, bindings);
+    if (input.empty()) continue;
+    pushInput(input, true, true);
     return true;
   }
   const auto* rect = button.gameObject().getComponent<RectTransform>();

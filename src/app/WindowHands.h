@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <glm/glm.hpp>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -21,8 +22,8 @@ namespace cp::app {
 // window's own queue, so it passes through everything a player's input passes through: the
 // hit test, the panels that hold the focus, the key bindings, the pointer's capture, the ad.
 //
-// The fire control is the left button over the view, the zoom the right button, a control with a
-// key is its key, and any other control is a click where it is drawn.
+// A control with a key or mouse button bound to it (fire, zoom, reload...) is that input, as the
+// save binds it now, and any other control is a click where it is drawn.
 class WindowHands : public BotHands {
  public:
   // One window frame: its events, a step, a picture; false once the window has been closed.
@@ -44,7 +45,9 @@ class WindowHands : public BotHands {
  private:
   void push(SDL_Event& e);
   void pushButton(Uint32 type, glm::vec2 at, Uint8 which = SDL_BUTTON_LEFT);
-  void pushKey(SDL_Keycode key);
+  void pushKey(SDL_Keycode key, Uint32 type);
+  // A key or mouse button by the name a binding gives it ("R", "Mouse Left").
+  void pushInput(std::string_view input, bool down, bool up);
   bool clickAt(glm::vec2 at, const GameObject& target);
   glm::vec2 viewCentre() const;
 

@@ -1,6 +1,7 @@
 #include "app/WindowQuestions.h"
 
 #include "flow/Platform.h"
+#include "menus/ControlsPanel.h"
 #include "menus/FocusPanel.h"
 #include "mission/GamePlay.h"
 #include "platform/kit/CharacterMotor.h"
@@ -27,6 +28,11 @@ window::GameQuestions::Focus WindowQuestions::focus() const {
 
 sdk::AdsNetwork* WindowQuestions::ads() const {
   return game_.hasService<Platform>() ? &game_.service<Platform>().ads() : nullptr;
+}
+
+bool WindowQuestions::offerBinding(std::string_view input) const {
+  ControlsPanel* panel = ControlsPanel::waitingIn(game_.engine());
+  return panel && panel->offer(input);
 }
 
 }  // namespace cp::app

@@ -9,7 +9,8 @@ class Game;
 namespace cp::app {
 
 // The game's answers to the window: the player's own look input from the mission controller,
-// the top-most panel from the scene's focus data, the ads network from the platform.
+// the top-most panel from the scene's focus data, the ads network from the platform, a new key
+// binding to the controls panel waiting for one.
 class WindowQuestions : public window::GameQuestions {
  public:
   explicit WindowQuestions(Game& game) : game_(game) {}
@@ -17,6 +18,7 @@ class WindowQuestions : public window::GameQuestions {
   kit::PlayerInput* playerInput() const override;
   Focus focus() const override;
   sdk::AdsNetwork* ads() const override;
+  bool offerBinding(std::string_view input) const override;
 
  private:
   Game& game_;

@@ -116,7 +116,8 @@ void buildGameOverScene(SceneBuild& build) {
   for (int k = 0; k < 3; ++k) {
     W::node(engine, stars.transform(), "Frame" + std::to_string(k + 1), {kStarX[k], 0.f},
             {50.f, 50.f})
-        .addComponent<Image>(glm::vec4{0.3f, 0.3f, 0.3f, 1.f});
+        .addComponent<Image>(glm::vec4{0.16f, 0.17f, 0.2f, 0.9f})
+        .sprite = "starPlace";
   }
   for (int k = 0; k < 6; ++k) {
     GameObject& star = W::node(engine, stars.transform(), "Star" + std::to_string(k + 1),

@@ -39,7 +39,8 @@ void levelButton(Engine& engine, Transform& list, LevelSelection& controller, in
   for (int k = 0; k < 3; ++k) {
     W::node(engine, holder.transform(), "Frame" + std::to_string(k + 1),
             {-36.f + 36.f * static_cast<float>(k), 0.f}, {30.f, 30.f})
-        .addComponent<Image>(glm::vec4{0.3f, 0.3f, 0.3f, 1.f});
+        .addComponent<Image>(glm::vec4{0.16f, 0.17f, 0.2f, 0.9f})
+        .sprite = "starPlace";
   }
   for (int k = 0; k < 3; ++k) {
     GameObject& star = W::node(engine, holder.transform(), "Star" + std::to_string(k + 1),

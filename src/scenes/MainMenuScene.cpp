@@ -31,21 +31,6 @@ Slider& slider(Engine& engine, Transform& parent, const std::string& name, const
   return row.addComponent<Slider>();
 }
 
-// A window setting the window follows from the store: on or off, with its label beside it.
-void windowToggle(Engine& engine, Transform& parent, const std::string& name,
-                  const std::string& label, glm::vec2 at, const IntKey& key) {
-  GameObject& row = W::node(engine, parent, name, at, {200.f, 40.f});
-  W::text(engine, row.transform(), "Label", label, {20.f, 0.f}, 22, {120.f, 40.f});
-  Toggle& toggle = row.addComponent<Toggle>();
-  SettingsStore& store = Game::of(engine).settings();
-  toggle.setIsOnWithoutNotify(store.get(key) != 0);
-  toggle.addListener("On" + name + "Toggle",
-                     [&store, key](bool on) { store.set(key, on ? 1 : 0); });
-  SettingToggle& follow = row.addComponent<SettingToggle>();
-  follow.toggle = toggle;
-  follow.key = key;
-}
-
 // The developers' panel that drives every ad operation: one button per operation, named after
 // it, and the test balance "Cash" it pays a thousand into per video watched.
 void adTesterPanel(Engine& engine, Transform& parent) {
@@ -108,9 +93,9 @@ void buildMainMenuScene(SceneBuild& build) {
   sensitivity.addListener("onSensetivitySliderChange", [ref](float) {
     if (MainMenuLocal* m = ref.get()) m->onSensetivitySliderChange();
   });
-  windowToggle(engine, s, "Fullscreen", "Fullscreen", {-240.f, -35.f}, keys::kFullscreen);
-  windowToggle(engine, s, "Vsync", "Vsync", {0.f, -35.f}, keys::kVsync);
-  windowToggle(engine, s, "Shadows", "Shadows", {240.f, -35.f}, keys::kShadows);
+  W::settingToggle(engine, s, "Fullscreen", "Fullscreen", {-240.f, -35.f}, keys::kFullscreen);
+  W::settingToggle(engine, s, "Vsync", "Vsync", {0.f, -35.f}, keys::kVsync);
+  W::settingToggle(engine, s, "Shadows", "Shadows", {240.f, -35.f}, keys::kShadows);
   Button& controls = W::button(engine, s, "OnScreenControls", "", {0.f, -105.f}, {440.f, 50.f});
   SettingChoice& choice = controls.gameObject().addComponent<SettingChoice>();
   choice.label = controls.transform().findChild("Label")->gameObject().getComponent<Text>();
@@ -119,10 +104,12 @@ void buildMainMenuScene(SceneBuild& build) {
   choice.caption = "On-screen controls";
   choice.values = {"auto", "on", "off"};
   controls.onClick("OnClickOnScreenControls", choice, &SettingChoice::OnClickOnScreenControls);
-  Button& back = W::button(engine, s, "Back", "Back", {0.f, -185.f});
+  Button& back = W::button(engine, s, "Back", "Back", {-130.f, -185.f});
   back.onClick("onClickBack", menu, &MainMenuLocal::onClickBack);
   W::keepsFocus(settings, {&back});
   settings.setActive(false);
+  // Over the settings panel, so it keeps the keyboard while it is open.
+  W::controlsPanel(engine, c, s, {130.f, -185.f}, {220.f, 56.f}, click);
   menu.settingPanel = settings;
   menu.volumeSlider = volume;
   menu.senstivitySlider = sensitivity;

@@ -2,11 +2,15 @@
 
 #include "menus/BuyConfirmation.h"
 #include "menus/Catalogue.h"
+#include "menus/ControlsPanel.h"
 #include "menus/FocusPanel.h"
 #include "menus/InGameStore.h"
 #include "menus/SaveNotice.h"
 #include "menus/SetLowerBarValues.h"
+#include "menus/SettingToggle.h"
 #include "platform/ui/Dialog.h"
+#include "state/Game.h"
+#include "state/PrefKeys.h"
 
 namespace cp {
 
@@ -187,6 +191,65 @@ void MenuWidgets::saveNotice(Engine& engine, Transform& parent) {
   line.color = kBarFill;
   line.gameObject().setActive(false);
   notice.notice = line;
+}
+
+}  // namespace cp
+
+namespace cp {
+
+Toggle& MenuWidgets::settingToggle(Engine& engine, Transform& parent, const std::string& name,
+                                   const std::string& label, glm::vec2 at, const IntKey& key) {
+  GameObject& row = node(engine, parent, name, at, {200.f, 40.f});
+  text(engine, row.transform(), "Label", label, {20.f, 0.f}, 22, {120.f, 40.f});
+  Toggle& toggle = row.addComponent<Toggle>();
+  SettingsStore& store = Game::of(engine).settings();
+  toggle.setIsOnWithoutNotify(store.get(key) != 0);
+  toggle.addListener("On" + name + "Toggle",
+                     [&store, key](bool on) { store.set(key, on ? 1 : 0); });
+  SettingToggle& follow = row.addComponent<SettingToggle>();
+  follow.toggle = toggle;
+  follow.key = key;
+  return toggle;
+}
+
+ControlsPanel& MenuWidgets::controlsPanel(Engine& engine, Transform& parent, Transform& opener,
+                                          glm::vec2 at, glm::vec2 size, Ref<AudioSource> click) {
+  GameObject& panel = dialog(engine, parent, "ControlsPanel", {0.f, 0.f}, {780.f, 560.f});
+  Transform& p = panel.transform();
+  ControlsPanel& controls = panel.addComponent<ControlsPanel>();
+  controls.buttonClick = click;
+  text(engine, p, "Title", "Controls", {0.f, 230.f}, 36);
+  // Four down the left, the rest and invert Y down the right.
+  for (int i = 0; i < keys::kActionCount; ++i) {
+    const auto a = static_cast<keys::Action>(i);
+    const glm::vec2 place{i < 4 ? -185.f : 185.f, 150.f - 65.f * static_cast<float>(i % 4)};
+    Button& b =
+        button(engine, p, "Bind" + std::string(keys::actionName(a)), "", place, {340.f, 50.f});
+    b.onClick("OnClickBinding", i, controls, &ControlsPanel::OnClickBinding);
+    controls.labels[static_cast<std::size_t>(i)] =
+        b.transform().findChild("Label")->gameObject().getComponent<Text>();
+  }
+  settingToggle(engine, p, "InvertY", "Invert Y", {120.f, -45.f}, keys::kInvertY);
+  // The view's width, in degrees; the mission reads it every frame, so it acts at once.
+  GameObject& fov = node(engine, p, "FieldOfView", {80.f, -105.f}, {340.f, 28.f});
+  text(engine, fov.transform(), "Label", "Field of view", {-270.f, 0.f}, 22, {180.f, 40.f});
+  Slider& fovSlider = fov.addComponent<Slider>();
+  fovSlider.minValue = keys::kFieldOfView.min;
+  fovSlider.maxValue = keys::kFieldOfView.max;
+  SettingsStore& store = Game::of(engine).settings();
+  fovSlider.setValueWithoutNotify(store.get(keys::kFieldOfView));
+  fovSlider.addListener("OnFieldOfViewSliderChange",
+                        [&store](float v) { store.set(keys::kFieldOfView, v); });
+  controls.notice = text(engine, p, "Notice", "", {0.f, -150.f}, 22, {740.f, 40.f});
+  button(engine, p, "ResetBindings", "Reset to defaults", {-150.f, -205.f}, {280.f, 56.f})
+      .onClick("OnClickResetBindings", controls, &ControlsPanel::OnClickResetBindings);
+  Button& back = button(engine, p, "Back", "Back", {150.f, -205.f});
+  back.onClick("OnClickControlsBack", controls, &ControlsPanel::OnClickControlsBack);
+  keepsFocus(panel, {&back});
+  panel.setActive(false);
+  button(engine, opener, "Controls", "Controls", at, size)
+      .onClick("OnClickControls", controls, &ControlsPanel::OnClickControls);
+  return controls;
 }
 
 }  // namespace cp

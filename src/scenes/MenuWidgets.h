@@ -12,6 +12,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 
 namespace cp {
@@ -20,6 +21,8 @@ struct Catalogue;
 class InGameStore;
 class SetLowerBarValues;
 class BuyConfirmation;
+class ControlsPanel;
+struct IntKey;
 
 // The pieces the menu scenes are built from: a canvas, panels, texts, buttons bound to a
 // controller's handlers by name, property bars, the loading screen, the buy confirmation panel,
@@ -76,6 +79,13 @@ class MenuWidgets {
   static InGameStore& inGameStorePanel(Engine& engine, Transform& parent,
                                        const Catalogue& catalogue, Ref<AudioSource> click,
                                        const std::string& name = "InGameStore");
+  // A stored on-or-off setting as a toggle with its label beside it, following the store.
+  static Toggle& settingToggle(Engine& engine, Transform& parent, const std::string& name,
+                               const std::string& label, glm::vec2 at, const IntKey& key);
+  // The controls panel, closed, under `parent`, and the button at `at` in `opener` that opens it:
+  // one button an action for its binding, invert Y, "Reset to defaults" and Back.
+  static ControlsPanel& controlsPanel(Engine& engine, Transform& parent, Transform& opener,
+                                      glm::vec2 at, glm::vec2 size, Ref<AudioSource> click);
   // Cash, medic kits and grenades along the bottom, with a store button.
   static SetLowerBarValues& balanceBar(Engine& engine, Transform& parent);
   // The line across the top that says, while it is so, that progress is not being saved.

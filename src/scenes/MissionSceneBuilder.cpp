@@ -8,6 +8,7 @@
 #include <string>
 
 #include "flow/MenuMusic.h"
+#include "menus/BindingCaption.h"
 #include "menus/Catalogue.h"
 #include "menus/InGameStore.h"
 #include "mission/ActivateAllySoldier.h"
@@ -65,6 +66,7 @@
 #include "scenes/MenuShowcase.h"
 #include "scenes/MenuWidgets.h"
 #include "state/Game.h"
+#include "state/PrefKeys.h"
 
 namespace cp {
 
@@ -72,12 +74,7 @@ namespace {
 
 using W = MenuWidgets;
 
-// By enemy kind, all in hostile reds with a black mask: the rifleman in red-brown, the sniper
-// in a dark maroon, the rusher in a loud orange, so a player tells them apart at a glance (and
-// none of them from the player's greens, the ally's blue or the civilians' yellow).
-const glm::vec4 kEnemyColours[LevelFile::kEnemyKinds]{
-    {0.6f, 0.16f, 0.14f, 1.f}, {0.38f, 0.1f, 0.22f, 1.f}, {0.9f, 0.42f, 0.08f, 1.f}};
-const glm::vec4 kEnemyMask{0.08f, 0.08f, 0.09f, 1.f};
+static_assert(LevelFile::kEnemyKinds == MenuShowcase::kEnemyKinds);
 
 const glm::vec4 kLaserColour{1.f, 0.15f, 0.1f, 0.85f};
 // A sniper holds his accuracy far out; the others' falls off towards their range.
@@ -428,12 +425,17 @@ MissionSceneBuilder::MissionSceneBuilder(Engine& engine, const LevelCatalogue& l
   if (!cache || cache->slots() != count) cache = std::make_unique<nav::NavMeshCache>(count);
   navMeshes_ = cache.get();
   // Only the level being played needs its mesh; started now, it builds on a worker while the
-  // main thread lays out the scene. The level played is the one GamePlay picks.
+  // main thread lays out the scene. The level played is the one GamePlay picks. The next
+  // level's mesh is started too: it builds while this one is fought, so going on to it after a
+  // win does not wait for Recast.
   if (count == 0) return;
   played_ = std::clamp(game_.constants().LevelNo, 1, levels.levelCount());
-  const LevelFile& level = levels.level(played_);
-  navMeshes_->request(static_cast<std::size_t>(played_ - 1),
-                      navGeometry(level, levels.arenaOf(level), levelOrigin(played_)));
+  for (const int n : {played_, played_ + 1}) {
+    if (n > levels.levelCount()) break;
+    const LevelFile& level = levels.level(n);
+    navMeshes_->request(static_cast<std::size_t>(n - 1),
+                        navGeometry(level, levels.arenaOf(level), levelOrigin(n)));
+  }
 }
 
 // ---------------------------------------------------------------- the frame
@@ -446,6 +448,9 @@ void MissionSceneBuilder::buildFrame() {
 
   kit::CameraParams camera;
   gp.thirdPersonCamera = kit::buildFollowCamera(engine_, camera, nullptr, missionTypes());
+  gp.thirdPersonCamera->fieldOfViewProvider = [&store = game_.settings()] {
+    return store.get(keys::kFieldOfView);
+  };
   // The sky of the place the mission is fought in.
   if (played_ > 0) {
     const Arena::Look& look = levels_.arenaOf(levels_.level(played_)).look;
@@ -589,6 +594,7 @@ namespace {
 struct KeyHint {
   Image* plate;
   Text* label;
+  Text* key;
 };
 
 KeyHint keyHint(Engine& engine, Transform& parent, const std::string& name, const char* key,
@@ -607,7 +613,7 @@ KeyHint keyHint(Engine& engine, Transform& parent, const std::string& name, cons
   const float rest = width - keyWidth - 8.f;
   Text& l = MenuWidgets::text(engine, chip.transform(), "Label", label,
                               {width * 0.5f - 4.f - rest * 0.5f, 0.f}, 16, {rest, kHeight});
-  return {&plate, &l};
+  return {&plate, &l, &k};
 }
 
 }  // namespace
@@ -677,13 +683,22 @@ void MissionSceneBuilder::buildControls(Transform& c, CharacterHealthBar& player
     left += width + 8.f;
     return made;
   };
+  // Each cap names the key its action is on now.
+  const auto follows = [](const KeyHint& made, cp::keys::Action action) {
+    BindingCaption& caption = made.key->gameObject().addComponent<BindingCaption>();
+    caption.text = *made.key;
+    caption.action = action;
+  };
   const KeyHint grenadeHint = hint("GrenadeHint", "G", "Grenade 0", 150.f, 26.f);
+  follows(grenadeHint, cp::keys::Action::Grenade);
   keys.grenadeLabel = *grenadeHint.label;
   keys.grenadeHint = *grenadeHint.plate;
   keys.hintColour = grenadeHint.plate->color;
-  keys.medicLabel = *hint("MedicHint", "H", "Medic 0", 130.f, 26.f).label;
-  hint("ReloadHint", "R", "Reload", 110.f, 26.f);
-  hint("ZoomHint", "RMB", "Zoom", 110.f, 44.f);
+  const KeyHint medicHint = hint("MedicHint", "H", "Medic 0", 130.f, 26.f);
+  follows(medicHint, cp::keys::Action::Medic);
+  keys.medicLabel = *medicHint.label;
+  follows(hint("ReloadHint", "R", "Reload", 110.f, 26.f), cp::keys::Action::Reload);
+  follows(hint("ZoomHint", "RMB", "Zoom", 110.f, 44.f), cp::keys::Action::Zoom);
   hint("PauseHint", "Esc", "Pause", 110.f, 40.f);
   keys.grenadeButton = grenade.gameObject().getComponent<Image>();
   keys.buttonColour = grenade.gameObject().getComponent<Image>()->color;
@@ -764,6 +779,8 @@ void MissionSceneBuilder::buildPanels() {
   // The medic-and-grenade store; closing it brings back the crosshair and the time.
   AudioSource& click = W::clickSound(engine_, c);
   gp.buttonClick = click;
+  // The menu's own controls panel, over the pause panel: the game stays paused while it is open.
+  W::controlsPanel(engine_, c, pause.transform(), {0.f, -200.f}, {220.f, 56.f}, click);
   AudioSource& killCue = engine_.createObject("KillCue", &c).addComponent<AudioSource>();
   killCue.clip = clips::kKillCue.clip();
   gp.killCue = killCue;
@@ -1092,8 +1109,8 @@ void MissionSceneBuilder::buildEnemies(LevelContext& c) {
       params.character.position = c.origin + e.pose.position;
       params.character.yawDegrees = e.pose.yaw;
       params.character.health = params.character.maxHealth = stats.health;
-      params.character.bodyColor = kEnemyColours[static_cast<int>(e.kind)];
-      params.character.headColor = kEnemyMask;
+      params.character.bodyColor = MenuShowcase::enemyColour(static_cast<std::size_t>(e.kind));
+      params.character.headColor = MenuShowcase::kEnemyMask;
       // Each kind its own outline too, its figure named after it: a helmeted rifleman, a
       // sniper in a wide hat and a cape, a rusher bulked out in armour and a gas mask.
       params.character.figure =

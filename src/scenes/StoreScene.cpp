@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <iterator>
+
 #include "menus/Catalogue.h"
 #include "menus/InAppStore.h"
 #include "scenes/MenuWidgets.h"
@@ -8,6 +11,14 @@ namespace cp {
 
 namespace {
 using W = MenuWidgets;
+
+// The packs' pictures, smallest to largest; any beyond the last share the largest.
+constexpr const char* kPackIcons[] = {"cashPocket", "cashStack", "cashVault"};
+
+void icon(Engine& engine, Transform& parent, const char* name, const char* sprite, glm::vec2 at,
+          glm::vec2 size) {
+  W::node(engine, parent, name, at, size).addComponent<Image>(glm::vec4{1.f}).sprite = sprite;
+}
 }  // namespace
 
 void buildStoreScene(SceneBuild& build) {
@@ -22,8 +33,10 @@ void buildStoreScene(SceneBuild& build) {
   store.cashPackDetails = catalogue.cashPacks;
 
   W::text(engine, c, "Title", "Store", {0.f, 300.f}, 48, {600.f, 60.f});
+  icon(engine, c, "CashIcon", "cash", {270.f, 300.f}, {36.f, 36.f});
   W::text(engine, c, "CashLabel", "Cash", {340.f, 300.f}, 22, {100.f, 40.f});
   store.currentCash = W::text(engine, c, "CurrentCash", "x 0", {460.f, 300.f}, 30, {140.f, 40.f});
+  icon(engine, c, "DiamondsIcon", "diamond", {270.f, 250.f}, {32.f, 32.f});
   W::text(engine, c, "DiamondsLabel", "Diamonds", {340.f, 250.f}, 22, {120.f, 40.f});
   store.currentDiamonds =
       W::text(engine, c, "CurrentDiamonds", "x 0", {460.f, 250.f}, 30, {140.f, 40.f});
@@ -35,6 +48,8 @@ void buildStoreScene(SceneBuild& build) {
     Button& b = W::button(engine, packs.transform(), "CashPack" + std::to_string(i),
                           pack.cashPackName, {x, 0.f}, {300.f, 300.f});
     Transform& t = b.transform();
+    icon(engine, t, "Icon", kPackIcons[std::min(i, std::size(kPackIcons) - 1)], {0.f, 88.f},
+         {170.f, 120.f});
     W::text(engine, t, "Reward", std::to_string(pack.cashPackReward) + " Cash", {0.f, -60.f}, 26);
     W::text(engine, t, "Price", std::to_string(pack.cashPackPrice) + " Diamonds", {0.f, -110.f},
             22);

@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <cctype>
 
+#include "state/ControlBindings.h"
+
 namespace cp::keys {
 
 bool isReserved(std::string_view name) {
   const auto same = [name](const auto& key) { return key.name == name; };
   if (std::any_of(kFixedIntKeys.begin(), kFixedIntKeys.end(), same) ||
-      std::any_of(kFixedFloatKeys.begin(), kFixedFloatKeys.end(), same)) {
+      std::any_of(kFixedFloatKeys.begin(), kFixedFloatKeys.end(), same) ||
+      std::any_of(kBindingKeys.begin(), kBindingKeys.end(), same)) {
     return true;
   }
   if (name.size() > kStarsPrefix.size() && name.substr(0, kStarsPrefix.size()) == kStarsPrefix) {

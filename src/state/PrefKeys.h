@@ -37,6 +37,8 @@ inline constexpr IntKey kRateUs{"RateUs", 0, INT_MIN, INT_MAX};
 // The sliders' own range: the aiming camera multiplies look input by the sensitivity.
 inline constexpr FloatKey kSenstivitySlider{"SenstivitySlider", 0.f, 0.f, 1.f};
 inline constexpr FloatKey kVolumeSlider{"VolumeSlider", 1.f, 0.f, 1.f};
+// The fight's view across the screen, in degrees; the scope's zoom is not widened with it.
+inline constexpr FloatKey kFieldOfView{"FieldOfView", 60.f, 60.f, 90.f};
 
 // The desktop window's last size and modes.
 inline constexpr IntKey kWindowWidth{"WindowWidth", 1280, 320, 16384};
@@ -49,6 +51,9 @@ inline constexpr IntKey kShadows{"Shadows", 1, 0, 1};
 // a finger touches the screen and go again when the mouse or the keys are used.
 enum class OnScreenControls { Auto = 0, On = 1, Off = 2 };
 inline constexpr IntKey kOnScreenControls{"OnScreenControls", 0, 0, 2};
+// The mouse's vertical aim turned over, for players who fly with it. The keys an action is on
+// are stored under their own names (ControlBindings.h).
+inline constexpr IntKey kInvertY{"InvertY", 0, 0, 1};
 
 // Keys whose names are made at run time. A level's best stars: one for the clear and one for
 // each of the five optional goals.
@@ -64,10 +69,10 @@ inline std::string starsName(int level) {
 }
 
 inline constexpr std::array kFixedIntKeys = {
-    kCash,           kCurrentCash, kCurrentDiamonds, kGrenade,  kMedicsBox,       kGunSelected,
-    kSelectedPlayed, kUnlockLevel, kPolicyStatus,    kPowerUps, kRateUs,          kWindowWidth,
-    kWindowHeight,   kFullscreen,  kVsync,           kShadows,  kOnScreenControls};
-inline constexpr std::array kFixedFloatKeys = {kSenstivitySlider, kVolumeSlider};
+    kCash,           kCurrentCash, kCurrentDiamonds, kGrenade,  kMedicsBox,        kGunSelected,
+    kSelectedPlayed, kUnlockLevel, kPolicyStatus,    kPowerUps, kRateUs,           kWindowWidth,
+    kWindowHeight,   kFullscreen,  kVsync,           kShadows,  kOnScreenControls, kInvertY};
+inline constexpr std::array kFixedFloatKeys = {kSenstivitySlider, kVolumeSlider, kFieldOfView};
 // The keys the window writes of itself (a resize, a mode switch), not the game on any input: a
 // headless replay of a windowed run never writes them.
 inline constexpr std::array kWindowKeys = {kWindowWidth, kWindowHeight, kFullscreen, kVsync,

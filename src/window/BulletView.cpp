@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
+#include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
 #include "platform/kit/Projectile.h"
+#include "platform/physics/PhysicsWorld.h"
 
 namespace cp::window {
 
@@ -34,11 +36,59 @@ ShapeRenderer::View lookingFrom(glm::vec3 eye, glm::vec3 at) {
   return view;
 }
 
+glm::vec3 nearestOnSegment(glm::vec3 a, glm::vec3 b, glm::vec3 p) {
+  const glm::vec3 ab = b - a;
+  const float length2 = glm::dot(ab, ab);
+  if (length2 < 1e-10f) return a;
+  return a + ab * std::clamp(glm::dot(p - a, ab) / length2, 0.f, 1.f);
+}
+
 }  // namespace
 
+glm::vec3 BulletView::clearOf(glm::vec3 eye, std::span<const physics::WorldShape> bodies,
+                              glm::vec3 away) {
+  using Kind = physics::WorldShape::Kind;
+  // Bodies touch (a head on its neck, two soldiers side by side): a push out of one can land in
+  // the next, so go round a few times.
+  for (int pass = 0; pass < 3; ++pass) {
+    bool moved = false;
+    for (const physics::WorldShape& body : bodies) {
+      if (body.kind == Kind::Box) continue;
+      const glm::vec3 core =
+          body.kind == Kind::Sphere ? body.center : nearestOnSegment(body.a, body.b, eye);
+      const glm::vec3 out = eye - core;
+      const float reach = body.radius + kClearance;
+      const float distance = glm::length(out);
+      if (distance >= reach) continue;
+      eye = core + (distance > 1e-4f ? out / distance : away) * reach;
+      moved = true;
+    }
+    if (!moved) break;
+  }
+  return eye;
+}
+
 std::optional<ShapeRenderer::View> BulletView::follow(const kit::Projectile* shot,
-                                                      const ShapeRenderer::View& camera,
-                                                      double now) {
+                                                      const ShapeRenderer::View& camera, double now,
+                                                      const Engine& engine) {
+  bodies_.clear();
+  if (shot) {
+    for (const GameObject* root : engine.roots()) {
+      found_.clear();
+      physics::collidersInChildren(*root, found_);
+      for (const physics::Collider* collider : found_) {
+        if (collider->isTrigger || !collider->enabled()) continue;
+        const physics::WorldShape shape = collider->worldShape();
+        if (shape.kind != physics::WorldShape::Kind::Box) bodies_.push_back(shape);
+      }
+    }
+  }
+  return follow(shot, camera, now, bodies_);
+}
+
+std::optional<ShapeRenderer::View> BulletView::follow(const kit::Projectile* shot,
+                                                      const ShapeRenderer::View& camera, double now,
+                                                      std::span<const physics::WorldShape> bodies) {
   if (!shot) {
     shot_ = nullptr;
     riding_ = inFlight_ = false;
@@ -62,7 +112,9 @@ std::optional<ShapeRenderer::View> BulletView::follow(const kit::Projectile* sho
     const float t = std::clamp(static_cast<float>(now - startedAt_) / kSwoopSeconds, 0.f, 1.f);
     const float ease = t * t * (3.f - 2.f * t);
     ShapeRenderer::View view;
-    view.position = glm::mix(camera.position, behind.position, ease);
+    // Straight from the player's camera to behind the round would cut through the shooter's
+    // head; each point of the way is moved out round whatever body it would be inside.
+    view.position = clearOf(glm::mix(camera.position, behind.position, ease), bodies, side);
     view.rotation = glm::slerp(camera.rotation, behind.rotation, ease);
     view.fieldOfView = glm::mix(camera.fieldOfView, behind.fieldOfView, ease);
     return view;
@@ -78,7 +130,7 @@ std::optional<ShapeRenderer::View> BulletView::follow(const kit::Projectile* sho
   const float drift = kHoldDrift * std::sqrt(held / kHoldSeconds);
   const glm::vec3 eye = at_ - direction_ * (kBehind + drift * 2.f) +
                         glm::vec3(0, kAbove + drift * 0.6f, 0) + side * (kBeside + drift * 0.5f);
-  return lookingFrom(eye, at_);
+  return lookingFrom(clearOf(eye, bodies, side), at_);
 }
 
 void BulletView::addWake(std::vector<ShapeRenderer::Instance>& streaks) const {

@@ -1,12 +1,20 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <vector>
 
+#include "platform/physics/ShapeGeometry.h"
 #include "window/ShapeRenderer.h"
 
+namespace cp {
+class Engine;
+}
 namespace cp::kit {
 class Projectile;
+}
+namespace cp::physics {
+class Collider;
 }
 
 namespace cp::window {
@@ -14,9 +22,14 @@ namespace cp::window {
 // The view of the slow-motion kill shot: it rides just behind and beside the bullet, so the
 // player watches the round crawl towards the last enemy through slowed time, then holds on the
 // enemy a moment as it falls before handing back to the player's camera. Only the picture
-// moves: the game's camera, and so every ray and replay, stays where the game put it.
+// moves: the game's camera, and so every ray and replay, stays where the game put it. The view
+// never enters a body on its way: not the shooter's head it sets out past, nor the falling
+// enemy it holds on.
 class BulletView {
  public:
+  // How far outside a body's surface the view keeps: beyond the camera's near plane, so no body
+  // is ever cut open on screen.
+  static constexpr float kClearance = 0.2f;
   // Game seconds the view stays on the struck enemy after the bullet lands.
   static constexpr float kHoldSeconds = 2.f;
   static constexpr float kFieldOfView = 45.f;
@@ -26,8 +39,20 @@ class BulletView {
 
   // Once per drawn frame, with the shot the view rides (none when there is none), the game's
   // camera and the game time: the pose to draw from, or none for the game's own camera.
+  // `bodies` are what the view keeps out of (spheres and capsules; boxes are left to the
+  // player's own camera).
   std::optional<ShapeRenderer::View> follow(const kit::Projectile* shot,
-                                            const ShapeRenderer::View& camera, double now);
+                                            const ShapeRenderer::View& camera, double now,
+                                            std::span<const physics::WorldShape> bodies = {});
+  // The same, keeping out of the bodies of the engine's characters (its solid spheres and
+  // capsules); the scene is walked only while a shot is ridden.
+  std::optional<ShapeRenderer::View> follow(const kit::Projectile* shot,
+                                            const ShapeRenderer::View& camera, double now,
+                                            const Engine& engine);
+  // `eye` moved out of every body it is within kClearance of, straight away from the body's
+  // core; `away` is the way out from a body's very core.
+  static glm::vec3 clearOf(glm::vec3 eye, std::span<const physics::WorldShape> bodies,
+                           glm::vec3 away);
   // The wake of the bullet's path so far: a faint line from where it left the muzzle, thinning
   // out towards the muzzle, so the slowed flight reads as one long stroke. Add after follow.
   void addWake(std::vector<ShapeRenderer::Instance>& streaks) const;
@@ -42,7 +67,8 @@ class BulletView {
   glm::vec3 direction_{0.f, 0.f, 1.f};
   double startedAt_ = 0.0;
   double landedAt_ = -1.0;
-  ShapeRenderer::View landed_;
+  std::vector<physics::WorldShape> bodies_;  // reused frame to frame
+  std::vector<physics::Collider*> found_;
 };
 
 }  // namespace cp::window

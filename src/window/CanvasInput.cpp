@@ -7,11 +7,13 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/TreeWalk.h"
 #include "platform/kit/PlayerInput.h"
+#include "platform/prefs/SettingsStore.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Pressable.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
+#include "state/PrefKeys.h"
 #include "window/InputBindings.h"
 #include "window/TouchControls.h"
 
@@ -93,20 +95,96 @@ void CanvasInput::pointerMove(glm::vec2 at, glm::vec2 delta) {
   // script's touch-move does.
   if (dragging_ && !mission_ && delta.x != 0.f) engine_.input().touch().feedMove(delta.x);
   if ((captured_ || firing_ || dragging_) && aiming() && delta != glm::vec2(0.f)) {
-    // Screen y grows downwards; look y is up.
-    if (auto* input = look_.get()) input->addLook(glm::vec2(delta.x, -delta.y) * kDegreesPerPixel);
+    aim(delta * kDegreesPerPixel);
   }
+}
+
+namespace {
+
+std::string_view mouseName(CanvasInput::MouseButton button) {
+  switch (button) {
+    case CanvasInput::MouseButton::Left:
+      return InputBindings::kMouseLeft;
+    case CanvasInput::MouseButton::Right:
+      return InputBindings::kMouseRight;
+    case CanvasInput::MouseButton::Middle:
+      return InputBindings::kMouseMiddle;
+  }
+  return {};
+}
+
+}  // namespace
+
+std::optional<keys::Action> CanvasInput::actionOn(std::string_view input) const {
+  if (store_) return keys::ControlBindings(*store_).actionOn(input);
+  // Without a save, each action on its default.
+  const std::optional<int> code = keys::inputCode(input);
+  for (int i = 0; code && i < keys::kActionCount; ++i) {
+    if (keys::kBindingKeys[static_cast<std::size_t>(i)].def == *code) {
+      return static_cast<keys::Action>(i);
+    }
+  }
+  return std::nullopt;
+}
+
+void CanvasInput::stopFiring() {
+  if (!firing_) return;
+  pressHandler(InputBindings::kFireUp, Button::Event::Release);
+  firing_ = false;
+}
+
+bool CanvasInput::bound(std::string_view input, bool down) {
+  const std::optional<keys::Action> action = actionOn(input);
+  return action && pressAction(*action, down);
+}
+
+bool CanvasInput::pressAction(keys::Action action, bool down) {
+  if (action == keys::Action::Fire) {
+    if (!down) {
+      const bool was = firing_;
+      stopFiring();
+      return was;
+    }
+    if (!firing_ && !panelOpen_) {
+      firing_ = pressHandler(InputBindings::kFireDown, Button::Event::PressDown);
+    }
+    return firing_;
+  }
+  return down && clickInPanel(InputBindings::handlerOf(action));
+}
+
+void CanvasInput::aim(glm::vec2 degrees) {
+  if (!aiming()) return;
+  // Screen y grows downwards; look y is up, unless the player has turned it over.
+  const bool invert = store_ && store_->get(keys::kInvertY) != 0;
+  if (auto* input = look_.get()) input->addLook({degrees.x, invert ? degrees.y : -degrees.y});
+}
+
+bool CanvasInput::clickInPanel(std::string_view handler) {
+  // Only a control of the top-most panel: R does not reload behind the pause panel.
+  Button* target = nullptr;
+  forEachActive(engine_, [&](GameObject& go) {
+    auto* b = go.getComponent<Button>();
+    if (b && b->pressable() && b->boundTo(Button::Event::Click, handler, {}) && inFocusPanel(go)) {
+      target = b;
+    }
+    return target != nullptr;
+  });
+  return target && target->click();
 }
 
 void CanvasInput::pointerDown(MouseButton button, glm::vec2 at) {
   pointer_ = at;
-  refresh();
-  const bool mission = inMission();
-  if (button == MouseButton::Right) {
-    if (mission) pressHandler(InputBindings::kZoom);
+  if (questions_ && questions_->offerBinding(mouseName(button))) {
+    pressed_ = Ref<GameObject>();
     return;
   }
-  if (button != MouseButton::Left) return;
+  refresh();
+  const bool mission = inMission();
+  if (button != MouseButton::Left) {
+    if (mission) bound(mouseName(button), true);
+    return;
+  }
   GameObject* control = captured_ ? nullptr : controlAt(at);
   if (control && mission) {
     // The fire control on screen fires like the mouse button does.
@@ -129,9 +207,7 @@ void CanvasInput::pointerDown(MouseButton button, glm::vec2 at) {
         }
       });
     }
-    if (mission && !overPanel && !panelOpen_) {
-      firing_ = pressHandler(InputBindings::kFireDown, Button::Event::PressDown);
-    }
+    if (mission && !overPanel && !panelOpen_) bound(InputBindings::kMouseLeft, true);
     // Without a captured pointer, a drag over the view aims (and in menus turns the model).
     dragging_ = !overPanel;
     return;
@@ -158,11 +234,8 @@ void CanvasInput::pointerDown(MouseButton button, glm::vec2 at) {
 }
 
 void CanvasInput::pointerUp(MouseButton button, glm::vec2 at) {
+  bound(mouseName(button), false);
   if (button != MouseButton::Left) return;
-  if (firing_) {
-    pressHandler(InputBindings::kFireUp, Button::Event::Release);
-    firing_ = false;
-  }
   dragging_ = false;
   slider_ = Ref<GameObject>();
   scroll_ = Ref<GameObject>();
@@ -255,6 +328,7 @@ void CanvasInput::moveFocus(glm::vec2 direction, int step) {
 }
 
 bool CanvasInput::key(std::string_view name, bool shift) {
+  if (questions_ && questions_->offerBinding(name)) return true;
   refresh();
   if (name == "Tab") {
     moveFocus({}, shift ? -1 : 1);
@@ -286,28 +360,14 @@ bool CanvasInput::key(std::string_view name, bool shift) {
     return dismiss->click();
   }
   if (!inMission()) return false;
-  for (const KeyBinding& k : InputBindings::missionKeys()) {
-    if (k.key != name) continue;
-    // Only a control of the top-most panel: R does not reload behind the pause panel.
-    Button* target = nullptr;
-    forEachActive(engine_, [&](GameObject& go) {
-      auto* b = go.getComponent<Button>();
-      if (b && b->pressable() && b->boundTo(Button::Event::Click, k.handler, {}) &&
-          inFocusPanel(go)) {
-        target = b;
-      }
-      return target != nullptr;
-    });
-    return target && target->click();
-  }
-  return false;
+  if (name == InputBindings::kWatchVideoKey) return clickInPanel(InputBindings::kWatchVideo);
+  return bound(name, true);
 }
 
+void CanvasInput::keyUp(std::string_view name) { bound(name, false); }
+
 void CanvasInput::letGo() {
-  if (firing_) {
-    pressHandler(InputBindings::kFireUp, Button::Event::Release);
-    firing_ = false;
-  }
+  stopFiring();
   dragging_ = false;
   slider_ = Ref<GameObject>();
   scroll_ = Ref<GameObject>();
@@ -319,10 +379,7 @@ void CanvasInput::letGo() {
 
 void CanvasInput::focusLost() {
   refresh();
-  if (firing_) {
-    pressHandler(InputBindings::kFireUp, Button::Event::Release);
-    firing_ = false;
-  }
+  stopFiring();
   if (inMission() && engine_.timeScale() > 0.f) pressHandler(InputBindings::kPause);
 }
 

@@ -1,15 +1,18 @@
 #pragma once
 
 #include <glm/glm.hpp>
+#include <optional>
 #include <string_view>
 
 #include "platform/engine/Ref.h"
 #include "platform/ui/Button.h"
+#include "state/ControlBindings.h"
 #include "window/CanvasRenderer.h"
 #include "window/GameQuestions.h"
 
 namespace cp {
 class Engine;
+class SettingsStore;
 class GameObject;
 namespace kit {
 class PlayerInput;
@@ -25,9 +28,10 @@ namespace cp::window {
 // drag, toggles flip, the wheel scrolls; Tab and the arrow keys move a visible focus between the
 // buttons of the top-most panel and Enter presses it; Escape presses that panel's dismiss
 // control (the game says which panel is on top and what closes it). In a mission the keys and
-// mouse buttons press the HUD's handlers from InputBindings and the mouse aims through the look
-// input of the player's own character, as the game names it. Nothing here knows SDL, so tests
-// drive it directly.
+// mouse buttons press the HUD's handlers of the actions the save binds them to, and the mouse aims
+// through the look input of the player's own character, as the game names it. While the game
+// waits for a new binding, the next key or button goes to it and nothing else. Nothing here knows
+// SDL, so tests drive it directly.
 class CanvasInput {
  public:
   enum class MouseButton { Left, Right, Middle };
@@ -39,6 +43,8 @@ class CanvasInput {
   // Without them there is no look input to aim with and no panel holds the keyboard.
   void setQuestions(const GameQuestions* questions) { questions_ = questions; }
   void setWindowSize(glm::vec2 size) { window_ = size; }
+  // The save whose key bindings and mouse settings the input follows; without it, the defaults.
+  void setSettings(const SettingsStore* store) { store_ = store; }
   glm::vec2 windowSize() const { return window_; }
   // While the pointer is captured for aiming, the left button always fires.
   void setCaptured(bool captured) { captured_ = captured; }
@@ -51,6 +57,14 @@ class CanvasInput {
   void wheel(float notches);
   // A key by SDL's name for it ("Tab", "Return", "Escape", "Up", "R"); true when it did something.
   bool key(std::string_view name, bool shift);
+  // A key let go: a fire key stops firing.
+  void keyUp(std::string_view name);
+  // A mission action pressed by something other than its binding (a gamepad): fire is held from
+  // the press to the release, the others act on the press. True when it did something.
+  bool pressAction(keys::Action action, bool down);
+  // Turns the player's view while aiming, in degrees at sensitivity 1 (x right, y down the
+  // screen, as the mouse moves).
+  void aim(glm::vec2 degrees);
   // The window lost the focus: a mission pauses.
   void focusLost();
   // Something took the screen from the game (a full-screen ad): a held trigger or drag lets go.
@@ -70,6 +84,11 @@ class CanvasInput {
 
  private:
   bool pressHandler(std::string_view handler, Button::Event event = Button::Event::Click);
+  // The mission action bound to a key or mouse button, pressed down (or let go, for fire).
+  bool bound(std::string_view input, bool down);
+  std::optional<keys::Action> actionOn(std::string_view input) const;
+  void stopFiring();
+  bool clickInPanel(std::string_view handler);
   void setSliderFrom(GameObject& go, glm::vec2 at);
   void setScrollFrom(GameObject& go, glm::vec2 at);
   void moveFocus(glm::vec2 direction, int step);
@@ -78,6 +97,7 @@ class CanvasInput {
 
   Engine& engine_;
   const GameQuestions* questions_ = nullptr;
+  const SettingsStore* store_ = nullptr;
   GameQuestions::Focus focus_;
   glm::vec2 window_{1280.f, 720.f};
   glm::vec2 pointer_{-1.f};

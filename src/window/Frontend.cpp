@@ -4,6 +4,7 @@
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <string_view>
@@ -73,17 +74,21 @@ Frontend::Frontend(Engine& engine, SettingsStore& settings, Log& log,
       window_(std::move(window)),
       remember_(remember),
       canvas_(fonts_, log),
-      input_(engine) {
+      input_(engine),
+      gamepad_(input_) {
   fonts_.load(log_);
   shapes_ = std::make_unique<ShapeRenderer>();
   input_.setWindowSize(glm::vec2(window_->size()));
+  input_.setSettings(&settings_);
   vsyncWish_ = WindowSettings::vsync(settings_);
   lastPresent_ = now();
   const char* driver = SDL_GetCurrentVideoDriver();
   offscreen_ = driver && std::string_view(driver) == "offscreen";
+  engine_.setDrawn(true);
 }
 
 Frontend::~Frontend() {
+  engine_.setDrawn(false);
   if (captured_ && !offscreen_) SDL_SetRelativeMouseMode(SDL_FALSE);
   shapes_.reset();  // its buffers go while the context is still there
 }
@@ -168,6 +173,7 @@ bool Frontend::handleEvents() {
     }
     const bool overlayMouse = overlay_.open && io.WantCaptureMouse;
     noteInputKind(e);
+    if (!watchOnly_ && gamepad_.event(e)) continue;
     switch (e.type) {
       case SDL_QUIT:
         closed_ = true;
@@ -226,10 +232,18 @@ bool Frontend::handleEvents() {
         }
         break;
       }
+      case SDL_KEYUP:
+        if (!watchOnly_) input_.keyUp(SDL_GetKeyName(e.key.keysym.sym));
+        break;
       default:
         break;
     }
   }
+  const double t = now();
+  // A long gap (a load, a breakpoint) is not a long push on the stick.
+  const float held = lastEvents_ > 0.0 ? static_cast<float>(std::min(t - lastEvents_, 0.1)) : 0.f;
+  lastEvents_ = t;
+  if (!watchOnly_) gamepad_.update(held);
   return !closed_;
 }
 
@@ -250,6 +264,7 @@ void Frontend::noteInputKind(const SDL_Event& e) {
       if (e.wheel.which != SDL_TOUCH_MOUSEID) touchInUse_ = false;
       break;
     case SDL_KEYDOWN:
+    case SDL_CONTROLLERBUTTONDOWN:
       touchInUse_ = false;
       break;
     default:

@@ -14,6 +14,7 @@
 #include "window/Fonts.h"
 #include "window/GameQuestions.h"
 #include "window/GameWindow.h"
+#include "window/Gamepad.h"
 #include "window/ScreenNotice.h"
 #include "window/ShapeRenderer.h"
 
@@ -88,6 +89,8 @@ class Frontend {
   // The pointer is held for aiming in a mission: the left button fires, motion turns the view.
   bool pointerCaptured() const { return captured_; }
   CanvasInput& input() { return input_; }
+  const Gamepad& gamepad() const { return gamepad_; }
+  const SettingsStore& settings() const { return settings_; }
   GameWindow& window() { return *window_; }
   DeveloperOverlay& overlay() { return overlay_; }
   const ShapeRenderer& shapes() const { return *shapes_; }
@@ -115,6 +118,8 @@ class Frontend {
   std::unique_ptr<ShapeRenderer> shapes_;
   CanvasRenderer canvas_;
   CanvasInput input_;
+  Gamepad gamepad_;
+  double lastEvents_ = 0.0;
   DeveloperOverlay overlay_;
   FrameStats stats_;
   const GameQuestions* questions_ = nullptr;

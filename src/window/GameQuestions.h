@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 namespace cp {
 class Button;
 class GameObject;
@@ -34,6 +36,9 @@ class GameQuestions {
   virtual Focus focus() const = 0;
   // The ads network whose full-screen ads the window puts on screen; null for none.
   virtual sdk::AdsNetwork* ads() const = 0;
+  // A key or mouse button ("R", "Mouse Left", "Escape") pressed while the game may be waiting for
+  // a new binding: true when it took it, and then the press does nothing else.
+  virtual bool offerBinding(std::string_view /*input*/) const { return false; }
 };
 
 }  // namespace cp::window

@@ -468,7 +468,7 @@ void ShapeRenderer::collect(Engine& engine) {
   if (const Camera* camera = engine.mainCamera()) {
     const View own{camera->transform().position(), camera->transform().rotation(),
                    camera->fieldOfView};
-    view = bulletView_->follow(ridden_, own, engine.time());
+    view = bulletView_->follow(ridden_, own, engine.time(), engine);
     bulletView_->addWake(instances_[kTracer]);
     // The game's cameras are laid out for 720 lines, whatever the window's size.
     const View& seen = view ? *view : own;

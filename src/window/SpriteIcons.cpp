@@ -36,6 +36,49 @@ void star(ImDrawList& l, ImVec2 min, ImVec2 max, ImU32 colour) {
   l.AddPolyline(points, 10, darker(colour, 0.6f), ImDrawFlags_Closed, std::max(1.f, b.r * 0.06f));
 }
 
+// A star not yet won: its place, sunk into the panel, with a faint rim to show its shape.
+void starPlace(ImDrawList& l, ImVec2 min, ImVec2 max, ImU32 colour) {
+  const Box b = square(min, max);
+  ImVec2 points[10];
+  for (int i = 0; i < 10; ++i) {
+    const float radius = (i % 2 == 0) ? 0.95f : 0.4f;
+    const float a = -kPi / 2.f + static_cast<float>(i) * kPi / 5.f;
+    points[i] = at(b, std::cos(a) * radius, std::sin(a) * radius + 0.08f);
+  }
+  for (int i = 0; i < 10; ++i) l.AddTriangleFilled(b.c, points[i], points[(i + 1) % 10], colour);
+  ImVec4 rim = ImGui::ColorConvertU32ToFloat4(colour);
+  rim = {std::min(1.f, rim.x * 1.8f + 0.1f), std::min(1.f, rim.y * 1.8f + 0.1f),
+         std::min(1.f, rim.z * 1.8f + 0.1f), rim.w};
+  l.AddPolyline(points, 10, ImGui::ColorConvertFloat4ToU32(rim), ImDrawFlags_Closed,
+                std::max(1.f, b.r * 0.07f));
+}
+
+// Rays fanning out across the whole rectangle from its middle, brightest at the heart: the
+// glow behind a cleared mission's title.
+void burst(ImDrawList& l, ImVec2 min, ImVec2 max, ImU32 colour) {
+  const ImVec2 c{(min.x + max.x) * 0.5f, (min.y + max.y) * 0.5f};
+  const float rx = (max.x - min.x) * 0.5f, ry = (max.y - min.y) * 0.5f;
+  constexpr int kRays = 20;
+  ImVec4 half = ImGui::ColorConvertU32ToFloat4(colour);
+  half.w *= 0.5f;
+  const ImU32 faint = ImGui::ColorConvertFloat4ToU32(half);
+  for (int i = 0; i < kRays; ++i) {
+    const float a = static_cast<float>(i) * 2.f * kPi / kRays;
+    const float spread = kPi / kRays * 0.45f;
+    const float reach = (i % 2 == 0) ? 1.f : 0.7f;
+    const ImVec2 p1{c.x + std::cos(a - spread) * rx * reach,
+                    c.y + std::sin(a - spread) * ry * reach};
+    const ImVec2 p2{c.x + std::cos(a + spread) * rx * reach,
+                    c.y + std::sin(a + spread) * ry * reach};
+    l.AddTriangleFilled(c, p1, p2, faint);
+    // The inner half again over it: the rays brighten towards the heart.
+    const ImVec2 m1{(c.x + p1.x) * 0.5f, (c.y + p1.y) * 0.5f};
+    const ImVec2 m2{(c.x + p2.x) * 0.5f, (c.y + p2.y) * 0.5f};
+    l.AddTriangleFilled(c, m1, m2, faint);
+  }
+  l.AddCircleFilled(c, std::min(rx, ry) * 0.35f, colour, 32);
+}
+
 // A padlock on its tile: the tile in the image's colour, the lock light over it.
 void lock(ImVec2 min, ImVec2 max, ImU32 colour, ImDrawList& l) {
   l.AddRectFilled(min, max, colour, std::min(max.x - min.x, max.y - min.y) * 0.1f);
@@ -79,17 +122,83 @@ void character(ImDrawList& l, ImVec2 min, ImVec2 max, ImU32 colour) {
   l.PathFillConvex(colour);
 }
 
-void coin(ImDrawList& l, ImVec2 min, ImVec2 max, ImU32) {
-  const Box b = square(min, max);
-  l.AddCircleFilled(b.c, b.r * 0.9f, IM_COL32(240, 190, 40, 255), 32);
-  l.AddCircle(b.c, b.r * 0.65f, IM_COL32(190, 140, 20, 255), 32, std::max(1.5f, b.r * 0.1f));
-}
-
 void diamond(ImDrawList& l, ImVec2 min, ImVec2 max, ImU32) {
   const Box b = square(min, max);
   const ImVec2 p[4] = {at(b, 0.f, -0.9f), at(b, 0.75f, 0.f), at(b, 0.f, 0.9f), at(b, -0.75f, 0.f)};
   l.AddConvexPolyFilled(p, 4, IM_COL32(90, 200, 255, 255));
   l.AddPolyline(p, 4, IM_COL32(30, 110, 190, 255), ImDrawFlags_Closed, std::max(1.f, b.r * 0.08f));
+}
+
+// A banknote, its long side across, centred on `c`, `w` by `h` pixels.
+void banknote(ImDrawList& l, ImVec2 c, float w, float h) {
+  const ImVec2 lo{c.x - w * 0.5f, c.y - h * 0.5f}, hi{c.x + w * 0.5f, c.y + h * 0.5f};
+  const float edge = std::max(1.f, h * 0.06f);
+  l.AddRectFilled(lo, hi, IM_COL32(96, 168, 98, 255), h * 0.08f);
+  l.AddRect({lo.x + edge * 2.f, lo.y + edge * 2.f}, {hi.x - edge * 2.f, hi.y - edge * 2.f},
+            IM_COL32(60, 120, 66, 255), h * 0.05f, 0, edge);
+  l.AddCircleFilled(c, h * 0.28f, IM_COL32(150, 210, 140, 255), 20);
+  l.AddCircle(c, h * 0.28f, IM_COL32(60, 120, 66, 255), 20, edge);
+  l.AddCircleFilled({lo.x + w * 0.16f, c.y}, h * 0.1f, IM_COL32(60, 120, 66, 255), 12);
+  l.AddCircleFilled({hi.x - w * 0.16f, c.y}, h * 0.1f, IM_COL32(60, 120, 66, 255), 12);
+  l.AddRect(lo, hi, IM_COL32(40, 90, 48, 255), h * 0.08f, 0, edge);
+}
+
+void goldCoin(ImDrawList& l, ImVec2 c, float r) {
+  l.AddCircleFilled({c.x, c.y + r * 0.18f}, r, IM_COL32(170, 120, 20, 255), 28);  // its edge
+  l.AddCircleFilled(c, r, IM_COL32(245, 196, 50, 255), 28);
+  l.AddCircle(c, r * 0.7f, IM_COL32(200, 145, 25, 255), 28, std::max(1.f, r * 0.12f));
+  l.AddCircleFilled({c.x - r * 0.3f, c.y - r * 0.35f}, r * 0.15f, IM_COL32(255, 240, 170, 255));
+}
+
+void coin(ImDrawList& l, ImVec2 min, ImVec2 max, ImU32) {
+  const Box b = square(min, max);
+  goldCoin(l, at(b, 0.f, -0.08f), b.r * 0.8f);
+}
+
+// The cash packs, smallest to largest: a note and a coin, a banded stack, a safe full of it.
+void cashPocket(ImDrawList& l, ImVec2 min, ImVec2 max, ImU32) {
+  const Box b = square(min, max);
+  banknote(l, at(b, -0.12f, 0.05f), b.r * 1.5f, b.r * 0.78f);
+  goldCoin(l, at(b, 0.5f, 0.35f), b.r * 0.32f);
+}
+
+void cashStack(ImDrawList& l, ImVec2 min, ImVec2 max, ImU32) {
+  const Box b = square(min, max);
+  for (int i = 0; i < 4; ++i) {
+    const float f = static_cast<float>(i);
+    banknote(l, at(b, -0.06f + 0.04f * f, 0.42f - 0.2f * f), b.r * 1.55f, b.r * 0.72f);
+  }
+  // The paper band round the stack.
+  const ImVec2 top = at(b, 0.06f, -0.18f);
+  l.AddRectFilled({top.x - b.r * 0.14f, top.y - b.r * 0.36f},
+                  {top.x + b.r * 0.14f, top.y + b.r * 0.36f}, IM_COL32(235, 225, 200, 255));
+  goldCoin(l, at(b, -0.6f, 0.6f), b.r * 0.26f);
+  goldCoin(l, at(b, 0.66f, 0.62f), b.r * 0.22f);
+}
+
+void cashVault(ImDrawList& l, ImVec2 min, ImVec2 max, ImU32) {
+  const Box b = square(min, max);
+  const ImU32 steel = IM_COL32(120, 128, 140, 255), dark = IM_COL32(62, 68, 78, 255);
+  // The open safe, its stacked notes inside, its door swung to the right.
+  l.AddRectFilled(at(b, -0.9f, -0.8f), at(b, 0.45f, 0.85f), steel, b.r * 0.08f);
+  l.AddRectFilled(at(b, -0.78f, -0.68f), at(b, 0.33f, 0.72f), IM_COL32(34, 38, 46, 255));
+  for (int row = 0; row < 3; ++row) {
+    for (int col = 0; col < 2; ++col) {
+      const float x = -0.5f + 0.55f * static_cast<float>(col);
+      const float y = -0.42f + 0.45f * static_cast<float>(row);
+      banknote(l, at(b, x, y), b.r * 0.5f, b.r * 0.3f);
+    }
+  }
+  l.AddRect(at(b, -0.9f, -0.8f), at(b, 0.45f, 0.85f), dark, b.r * 0.08f, 0,
+            std::max(1.f, b.r * 0.05f));
+  const ImVec2 door[4] = {at(b, 0.45f, -0.8f), at(b, 0.95f, -0.62f), at(b, 0.95f, 0.7f),
+                          at(b, 0.45f, 0.85f)};
+  l.AddConvexPolyFilled(door, 4, IM_COL32(150, 158, 170, 255));
+  l.AddPolyline(door, 4, dark, ImDrawFlags_Closed, std::max(1.f, b.r * 0.05f));
+  const ImVec2 dial = at(b, 0.72f, 0.02f);
+  l.AddCircleFilled(dial, b.r * 0.15f, dark, 20);
+  l.AddCircle(dial, b.r * 0.1f, steel, 20, std::max(1.f, b.r * 0.03f));
+  goldCoin(l, at(b, -0.62f, 0.78f), b.r * 0.2f);
 }
 
 void medic(ImDrawList& l, ImVec2 min, ImVec2 max, ImU32) {
@@ -125,10 +234,15 @@ void promotion(ImDrawList& l, ImVec2 min, ImVec2 max, ImU32 colour) {
 }
 
 constexpr SpriteIcons::Entry kIcons[] = {
-    {"star", star},           {"lock", lockIcon},  {"crosshair", crosshair}, {"marker", marker},
-    {"character", character}, {"coin", coin},      {"cash", coin},           {"diamond", diamond},
-    {"medic", medic},         {"medicKit", medic}, {"grenade", grenade},     {"gun", gun},
-    {"promotion", promotion},
+    {"star", star},           {"lock", lockIcon},
+    {"crosshair", crosshair}, {"marker", marker},
+    {"character", character}, {"coin", coin},
+    {"cash", coin},           {"diamond", diamond},
+    {"medic", medic},         {"medicKit", medic},
+    {"grenade", grenade},     {"gun", gun},
+    {"promotion", promotion}, {"starPlace", starPlace},
+    {"burst", burst},         {"cashPocket", cashPocket},
+    {"cashStack", cashStack}, {"cashVault", cashVault},
 };
 
 }  // namespace

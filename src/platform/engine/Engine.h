@@ -56,6 +56,11 @@ class Engine {
   float timeScale() const { return timeScale_; }
   void setTimeScale(float scale) { timeScale_ = scale < 0.f ? 0.f : scale; }
   int targetFrameRate() const { return targetFrameRate_; }
+  // Whether something draws the frames (a window open on this engine). Work done only for the
+  // picture, as posing a figure's shapes, is skipped while nothing does: a headless run plays
+  // the same game without it.
+  bool drawn() const { return drawn_; }
+  void setDrawn(bool drawn) { drawn_ = drawn; }
   void setTargetFrameRate(int fps) { targetFrameRate_ = fps; }
   float audioListenerVolume() const { return listenerVolume_; }
   void setAudioListenerVolume(float v) { listenerVolume_ = v; }
@@ -274,6 +279,7 @@ class Engine {
   double unscaledTime_ = 0.0;
   std::uint64_t frame_ = 0;
   float timeScale_ = 1.f;
+  bool drawn_ = false;
   int targetFrameRate_ = -1;
   float listenerVolume_ = 1.f;
 };

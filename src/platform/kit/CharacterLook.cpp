@@ -64,7 +64,10 @@ void CharacterLook::lateUpdate() {
   const float sink = std::max(CharacterPose::drop(crouch_, motor->headHeight), motor->duckDrop());
   step(deltaTime(), sink, now);
   followAim(deltaTime(), stance_.sink);
-  apply(stance_.sink, fallDegrees(), CharacterPose::flash(static_cast<float>(now - hitAt_)));
+  // The shapes' poses are the picture only (no collider or hit zone reads them).
+  if (engine().drawn()) {
+    apply(stance_.sink, fallDegrees(), CharacterPose::flash(static_cast<float>(now - hitAt_)));
+  }
 }
 
 void CharacterLook::step(float dt, float sink, double now) {

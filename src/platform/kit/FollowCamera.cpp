@@ -102,6 +102,12 @@ void FollowCamera::place(float dt, bool snap) {
   pitch = std::clamp(pitch, minPitch, maxPitch);
 
   const bool zooming = controller && controller->isZooming();
+  if (fieldOfViewProvider) {
+    const float wanted = fieldOfViewProvider();
+    // A change of the setting shows at once, paused too, unless a zoom is in the way.
+    if (wanted != normalFieldOfView && cam && !zooming) cam->fieldOfView = wanted;
+    normalFieldOfView = wanted;
+  }
   if (cam) {
     float want = normalFieldOfView;
     if (zooming) {

@@ -36,6 +36,9 @@ class FollowCamera : public Behaviour {
   float lookSpeed = 1.f;  // degrees per unit of look input at sensitivity 1
   float baseSensitivity = 1.f;
   std::function<float()> sensitivityProvider;
+  // The game's field-of-view setting, read every frame in place of normalFieldOfView when set.
+  // The zoom's own fields of view stay as they are, so the scope magnifies the same whatever it.
+  std::function<float()> fieldOfViewProvider;
   float normalFieldOfView = 60.f;
   float zoomFieldOfView = 20.f;
   float fieldOfViewRate = 12.f;   // easing rate of the zoom

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <limits>
@@ -81,11 +82,20 @@ class PhysicsWorld : public Component {
     Collider::ShapeKey key;
     std::uint64_t at = 0;
   };
+  // The bounds again, four colliders to a block and one row per axis end, so that the first
+  // test of a ray takes four colliders at once. Collider i is lane i % 4 of block i / 4; the
+  // lanes past the last collider hold nothing and are masked off.
+  static constexpr std::size_t kLanes = 4;
+  struct alignas(16) BoundsBlock {
+    float minX[kLanes], minY[kLanes], minZ[kLanes];
+    float maxX[kLanes], maxY[kLanes], maxZ[kLanes];
+  };
   Entry entryOf(Collider& collider) const;
+  void setBounds(std::size_t index, const Bounds& bounds);
   void prepare();
 
-  // Parallel arrays: the first test streams through the bounds alone.
-  std::vector<Bounds> bounds_;
+  // Parallel to entries_: the first test streams through the bounds alone.
+  std::vector<BoundsBlock> blocks_;
   std::vector<Entry> entries_;
   std::uint64_t syncedFrame_ = std::numeric_limits<std::uint64_t>::max();
   bool stale_ = true;

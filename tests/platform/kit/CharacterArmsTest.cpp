@@ -147,6 +147,7 @@ struct Rifleman {
   Gun* gun = nullptr;
 
   Rifleman() {
+    engine.setDrawn(true);  // the pose is the picture: it is made only while one is drawn
     EnemyParams p;
     p.character.name = "soldier";
     p.gun.model = foregripRifle();

@@ -69,6 +69,7 @@ struct Figure {
   std::vector<const Transform*> soles;
 
   Figure() {
+    engine.setDrawn(true);  // the pose is the picture: it is made only while one is drawn
     CharacterParams p;
     p.figure = testFigure();
     root = &buildCivilian(engine, p);
@@ -128,6 +129,22 @@ TEST(FigureLookTest, StandingHisSolesAreOnTheGroundAndTheTorsoIsOnTheRoot) {
   ASSERT_NE(head, nullptr);
   EXPECT_EQ(head->gameObject().getComponent<Shape>()->kind, Shape::Kind::Sphere);
   EXPECT_NEAR(f.look->radius, 0.15f, 1e-4f) << "he falls onto his vest";
+}
+
+// A headless run plays the same game without the picture: the parts keep their rest poses
+// until something draws the frames, and are posed from the next frame on.
+TEST(FigureLookTest, WhileNothingDrawsTheFramesHisPartsAreNotPosed) {
+  Figure f;
+  f.engine.setDrawn(false);
+  test::EveryFrame& run = f.root->addComponent<test::EveryFrame>();
+  run.work = [&] { f.motor->setMovement({0, 0, 1}, 1.f); };
+  const Shape& sole = *f.soles.front()->gameObject().getComponent<Shape>();
+  const glm::mat4 rest = sole.pose;
+  for (int frame = 0; frame < 40; ++frame) f.engine.step(test::kStep);
+  EXPECT_EQ(sole.pose, rest) << "posed with nothing drawing";
+  f.engine.setDrawn(true);
+  f.engine.step(test::kStep);
+  EXPECT_NE(sole.pose, rest) << "a running foot is posed once the frames are drawn";
 }
 
 TEST(FigureLookTest, RunningHisFeetSwingWithAFootAlwaysDownAndNoneThroughTheFloor) {

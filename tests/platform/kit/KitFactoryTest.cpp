@@ -88,6 +88,7 @@ TEST(KitFactory, PlayerSoldierHasEveryPartTheMissionLooksUp) {
 // the parts go down with the body that holds it; the shots still leave from the gun's muzzle.
 TEST(KitFactory, AModelledGunIsDrawnAsItsPartsAndFallsWithItsHolder) {
   Engine engine;
+  engine.setDrawn(true);
   SoldierParams p;
   GunParams gun;
   GunModel::Piece receiver;

@@ -142,7 +142,8 @@ void boxMesh(std::vector<float>& v, std::vector<unsigned>& idx) {
   }
 }
 
-// A sphere of diameter 1.
+// A sphere of diameter 1, its faces wound counter-clockwise seen from outside, as the box's
+// are, so the same culling serves both.
 template <int kRings, int kSegments>
 void sphereMesh(std::vector<float>& v, std::vector<unsigned>& idx) {
   for (int r = 0; r <= kRings; ++r) {
@@ -158,7 +159,10 @@ void sphereMesh(std::vector<float>& v, std::vector<unsigned>& idx) {
     for (int s = 0; s < kSegments; ++s) {
       const auto a = static_cast<unsigned>(r * (kSegments + 1) + s);
       const auto b = a + kSegments + 1;
-      idx.insert(idx.end(), {a, b, a + 1, a + 1, b, b + 1});
+      // The rings at the poles shrink to a point: the half of each quad there has no area,
+      // and a software rasteriser would still shade its corners and set it up.
+      if (r > 0) idx.insert(idx.end(), {a, a + 1, b});
+      if (r < kRings - 1) idx.insert(idx.end(), {a + 1, b + 1, b});
     }
   }
 }
@@ -211,14 +215,22 @@ constexpr float kShakeMetres = 0.12f;
 // How little fuse a vanished grenade had left for it to count as blown up.
 constexpr float kFuseSlack = 0.25f;
 
-// The boxes are closed meshes: the faces turned from the eye can be left out.
-constexpr std::array kClosedCasters{ShapeRenderer::kBox, ShapeRenderer::kSeeThroughBox};
+// Closed meshes whose faces turned from the eye can be left out: their matrices must not
+// mirror them (see unmirrored). Spheres are as symmetric as boxes.
+constexpr std::array kClosedMeshes{ShapeRenderer::kBox, ShapeRenderer::kSeeThroughBox,
+                                   ShapeRenderer::kSphere};
+// The sphere meshes, finest first, and the width on screen (in pixels) or in the light's map
+// (in texels) each is good for: its outline strays from a true sphere's by under
+// kOutlinePixels there. Going round, a mesh of n segments strays by r (1 - cos(pi / n)).
+constexpr std::array kSphereMeshes{ShapeRenderer::kSphere, ShapeRenderer::kCoarseSphere,
+                                   ShapeRenderer::kCoarserSphere, ShapeRenderer::kCoarsestSphere};
+constexpr std::array kSphereSegments{18, 9, 6, 4};
 // How many frames apart what has settled is taken into the light's resting map.
 constexpr int kSettleRedrawFrames = 30;
 // The characters before the boxes: they stand in front of the floor and the covers, and a
 // pixel the depth test rejects is not shaded.
-constexpr std::array kOpaqueOpen{ShapeRenderer::kSphere, ShapeRenderer::kCoarseSphere,
-                                 ShapeRenderer::kCylinder};
+constexpr std::array kOpaqueSpheres{ShapeRenderer::kSphere, ShapeRenderer::kCoarseSphere,
+                                    ShapeRenderer::kCoarserSphere, ShapeRenderer::kCoarsestSphere};
 // Blended over the opaque scene and the sky: streaks (a smoke trail's are see-through) and
 // the shapes that are not quite opaque.
 constexpr std::array kSeeThrough{
@@ -291,6 +303,8 @@ ShapeRenderer::ShapeRenderer()
   build(kSphere, sphereMesh<12, 18>);
   // Its silhouette strays from the fine one's by under a pixel at the size it is used.
   build(kCoarseSphere, sphereMesh<6, 9>);
+  build(kCoarserSphere, sphereMesh<4, 6>);
+  build(kCoarsestSphere, sphereMesh<3, 4>);
   build(kCylinder, cylinderMesh);
   build(kPlane, planeMesh);
   build(kTracer, boxMesh);
@@ -429,36 +443,38 @@ void ShapeRenderer::collect(Engine& engine) {
     // Every shape casts, the see-through ones too; the light's map keeps what stands still.
     const ShadowCasters::Place place = casters_.place(shape, world, s);
     const bool dressed = shape->surface != Shape::Surface::Plain;
-    const auto put = [&](Mesh mesh, std::size_t caster, const glm::mat4& model) {
+    const auto put = [&](Mesh mesh, const glm::mat4& model) {
       const glm::vec4 surface(static_cast<float>(shape->surface),
                               dressed && mesh == kBox ? 1.f : 0.f, 0.f, 0.f);
       instances_[mesh].push_back({model, colour, surface});
-      putCaster(place, caster, {mesh == kBox ? unmirrored(model) : model, colour});
+      // Tiered by the view once the walk has found it (see below).
+      const Mesh inMap = mesh == kSphere ? kCoarseSphere : mesh;
+      putCaster(place, casterKind(inMap),
+                {mesh == kBox || mesh == kSphere ? unmirrored(model) : model, colour});
     };
     switch (shape->kind) {
       case Shape::Kind::Box:
-        put(kBox, 0, glm::scale(world, s));
+        put(kBox, glm::scale(world, s));
         break;
       case Shape::Kind::Sphere:
-        put(kSphere, 1, glm::scale(world, glm::vec3(s.x)));
+        put(kSphere, glm::scale(world, glm::vec3(s.x)));
         break;
       case Shape::Kind::Plane:
-        put(kPlane, 3, glm::scale(world, glm::vec3(s.x, 1.f, s.z > 0.f ? s.z : s.x)));
+        put(kPlane, glm::scale(world, glm::vec3(s.x, 1.f, s.z > 0.f ? s.z : s.x)));
         break;
       case Shape::Kind::Capsule: {
         // Stands on its origin, as characters do: a cylinder between two half-sphere caps.
         const float r = s.x * 0.5f;
         const float body = std::max(0.f, s.y - 2.f * r);
-        put(kCylinder, 2,
-            glm::scale(glm::translate(world, {0.f, r, 0.f}), glm::vec3(s.x, body, s.x)));
+        put(kCylinder, glm::scale(glm::translate(world, {0.f, r, 0.f}), glm::vec3(s.x, body, s.x)));
         for (const float y : {r, r + body}) {
-          put(kSphere, 1, glm::scale(glm::translate(world, {0.f, y, 0.f}), glm::vec3(s.x)));
+          put(kSphere, glm::scale(glm::translate(world, {0.f, y, 0.f}), glm::vec3(s.x)));
         }
         break;
       }
       case Shape::Kind::Cylinder:
         // The mesh stands from y 0 to 1: centred and laid along z.
-        put(kCylinder, 2, glm::scale(world * kLayAlongZ, glm::vec3(s.x, s.z, s.x)) * kCentreOnY);
+        put(kCylinder, glm::scale(world * kLayAlongZ, glm::vec3(s.x, s.z, s.x)) * kCentreOnY);
         break;
     }
   });
@@ -481,11 +497,33 @@ void ShapeRenderer::collect(Engine& engine) {
     // Last, once everything has put in what it draws.
     separateSeeThrough();
     sortNearestFirst(instances_[kBox], seen.position);
-    for (const Mesh k : kClosedCasters) {
+    for (const Mesh k : kClosedMeshes) {
       for (Instance& i : instances_[k]) i.model = unmirrored(i.model);
     }
-    moveWhere(instances_[kSphere], instances_[kCoarseSphere],
-              [&](const Instance& i) { return smallSphere(i.model, seen.position, pixelAngle); });
+    std::vector<Instance>& spheres = instances_[kSphere];
+    std::size_t fine = 0;
+    for (const Instance& i : spheres) {
+      const Mesh mesh = sphereOnScreen(i.model, seen.position, pixelAngle);
+      if (mesh == kSphere) {
+        spheres[fine++] = i;
+      } else {
+        instances_[mesh].push_back(i);
+      }
+    }
+    spheres.resize(fine);
+    // A moving sphere's shadow falls beside it, about as far from the eye. What rests keeps
+    // the coarse mesh: the resting map outlives this view.
+    std::vector<Instance>& casting = moving_[casterKind(kCoarseSphere)];
+    std::size_t coarse = 0;
+    for (const Instance& i : casting) {
+      const Mesh mesh = sphereInMap(i.model, seen.position, pixelAngle);
+      if (mesh == kCoarseSphere) {
+        casting[coarse++] = i;
+      } else {
+        moving_[casterKind(mesh)].push_back(i);
+      }
+    }
+    casting.resize(coarse);
   }
 }
 
@@ -529,10 +567,43 @@ glm::mat4 ShapeRenderer::unmirrored(const glm::mat4& model) {
   return m;
 }
 
-bool ShapeRenderer::smallSphere(const glm::mat4& model, glm::vec3 eye, float pixelAngle) {
-  const float diameter = glm::length(glm::vec3(model[0]));
+namespace {
+
+// The coarsest sphere mesh good for a sphere `across` pixels wide at its widest.
+ShapeRenderer::Mesh sphereFor(float across) {
+  for (std::size_t k = kSphereMeshes.size() - 1; k > 0; --k) {
+    const float strays =
+        across * 0.5f * (1.f - std::cos(static_cast<float>(M_PI) / kSphereSegments[k]));
+    if (strays < ShapeRenderer::kOutlinePixels) return kSphereMeshes[k];
+  }
+  return kSphereMeshes[0];
+}
+
+float widest(const glm::mat4& model) {
+  return std::sqrt(std::max({glm::dot(glm::vec3(model[0]), glm::vec3(model[0])),
+                             glm::dot(glm::vec3(model[1]), glm::vec3(model[1])),
+                             glm::dot(glm::vec3(model[2]), glm::vec3(model[2]))}));
+}
+
+}  // namespace
+
+ShapeRenderer::Mesh ShapeRenderer::sphereOnScreen(const glm::mat4& model, glm::vec3 eye,
+                                                  float pixelAngle) {
   const float distance = glm::length(glm::vec3(model[3]) - eye);
-  return diameter < kSmallSpherePixels * pixelAngle * distance;
+  // Close enough to reach into the near clip plane: it is big on screen.
+  if (distance <= widest(model)) return kSphere;
+  return sphereFor(widest(model) / (pixelAngle * distance));
+}
+
+ShapeRenderer::Mesh ShapeRenderer::sphereInMap(const glm::mat4& model, glm::vec3 eye,
+                                               float pixelAngle) {
+  const Mesh onScreen = sphereOnScreen(model, eye, pixelAngle);
+  return onScreen == kSphere ? kCoarseSphere : onScreen;
+}
+
+std::size_t ShapeRenderer::casterKind(Mesh mesh) {
+  return static_cast<std::size_t>(std::find(kCasterMeshes.begin(), kCasterMeshes.end(), mesh) -
+                                  kCasterMeshes.begin());
 }
 
 void ShapeRenderer::sortNearestFirst(std::vector<Instance>& list, glm::vec3 eye) {
@@ -649,9 +720,9 @@ int ShapeRenderer::drawCasters(const CasterLists& first, const CasterLists* seco
       glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(a * sizeof(Instance)),
                       static_cast<GLsizeiptr>(b * sizeof(Instance)), (*second)[k].data());
     }
-    // A box is closed: the faces turned from the light lie behind those turned to it, so
-    // leaving them out changes nothing in the map but what the rasteriser fills.
-    if (kCasterMeshes[k] == kBox) {
+    // Boxes and spheres are closed: the faces turned from the light lie behind those turned to
+    // it, so leaving them out changes nothing in the map but what the rasteriser fills.
+    if (kCasterMeshes[k] != kCylinder && kCasterMeshes[k] != kPlane) {
       glEnable(GL_CULL_FACE);
       glCullFace(GL_BACK);
     } else {
@@ -780,13 +851,17 @@ int ShapeRenderer::draw(const Camera& camera, float aspect) {
   glBindTexture(GL_TEXTURE_2D_ARRAY, surfaces_->texture());
   glUniform1i(p.surfaceSampler, 1);
   glActiveTexture(GL_TEXTURE0);
-  draws += drawMeshes(kOpaqueOpen);
-  // A box's faces turned from the eye lie behind its others: shading them first would be
-  // wasted. The view's projection turns the winding over, so a face turned to the eye winds
+  // A closed mesh's faces turned from the eye lie behind its others: shading them first would
+  // be wasted. The view's projection turns the winding over, so a face turned to the eye winds
   // clockwise.
   glEnable(GL_CULL_FACE);
   glFrontFace(GL_CW);
   glCullFace(GL_BACK);
+  draws += drawMeshes(kOpaqueSpheres);
+  glDisable(GL_CULL_FACE);
+  // An open cylinder shows its inside through its ends.
+  draws += drawMeshes(std::array{kCylinder});
+  glEnable(GL_CULL_FACE);
   draws += drawMeshes(std::array{kBox});
   glDisable(GL_CULL_FACE);
   glFrontFace(GL_CCW);

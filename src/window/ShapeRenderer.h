@@ -44,7 +44,10 @@ class ShapeRenderer {
     kCylinder,
     kPlane,
     kTracer,
-    kCoarseSphere,  // spheres too small on screen for the fine mesh's facets to show
+    // Spheres too small on screen for the finer meshes' facets to show, coarser the smaller.
+    kCoarseSphere,
+    kCoarserSphere,
+    kCoarsestSphere,
     kSeeThroughBox,
     kSeeThroughSphere,
     kSeeThroughCylinder,
@@ -101,10 +104,13 @@ class ShapeRenderer {
   std::size_t instanceCount(Mesh mesh) const { return instances_[mesh].size(); }
   // Whether the view rides the kill shot this frame (see view).
   bool riding() const;
-  // Whether a sphere instance is drawn fewer than kSmallSpherePixels across, seen from `eye`
-  // with `pixelAngle` radians a pixel: then it takes the coarse mesh.
-  static constexpr float kSmallSpherePixels = 24.f;
-  static bool smallSphere(const glm::mat4& model, glm::vec3 eye, float pixelAngle);
+  // The sphere mesh an instance is drawn with, seen from `eye` with `pixelAngle` radians a
+  // pixel: the coarsest whose outline strays from a true sphere's by under kOutlinePixels.
+  static constexpr float kOutlinePixels = 0.75f;
+  static Mesh sphereOnScreen(const glm::mat4& model, glm::vec3 eye, float pixelAngle);
+  // The mesh a moving sphere is drawn into the light's map with: its shadow falls beside it and
+  // looks as large, so the same, but never the fine one (the map's texels are coarser still).
+  static Mesh sphereInMap(const glm::mat4& model, glm::vec3 eye, float pixelAngle);
   // A box instance's matrix covering the same points without a mirror in it: the faces turned
   // from the eye or the light are left out by their winding, and a mirror turns it over.
   static glm::mat4 unmirrored(const glm::mat4& model);
@@ -165,9 +171,11 @@ class ShapeRenderer {
   template <std::size_t N>
   int drawMeshes(const std::array<Mesh, N>& order) const;
   // The meshes the light's map is drawn with, and their instances by where they rest.
-  static constexpr std::array kCasterMeshes{kBox, kCoarseSphere, kCylinder, kPlane};
+  static constexpr std::array kCasterMeshes{
+      kBox, kCoarseSphere, kCoarserSphere, kCoarsestSphere, kCylinder, kPlane};
   static constexpr std::size_t kCasterKinds = kCasterMeshes.size();
   using CasterLists = std::array<std::vector<Instance>, kCasterKinds>;
+  static std::size_t casterKind(Mesh mesh);
   void putCaster(ShadowCasters::Place place, std::size_t kind, const Instance& instance);
   // Draws the lists into the bound map; with `patches`, also notes the rectangles they cover.
   int drawCasters(const CasterLists& first, const CasterLists* second,

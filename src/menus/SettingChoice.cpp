@@ -4,7 +4,7 @@
 
 namespace cp {
 
-void SettingChoice::OnClickOnScreenControls() {
+void SettingChoice::next() {
   if (AudioSource* click = buttonClick.get()) click->play();
   SettingsStore& store = Game::of(*this).settings();
   const int now = store.get(key);

@@ -23,11 +23,14 @@ class SettingChoice : public Behaviour {
   std::string caption;              // "On-screen controls"
   std::vector<std::string> values;  // the name of each value, from key.min up
 
-  void OnClickOnScreenControls();
+  // The handlers of the rows that use one: each stores the next value.
+  void OnClickOnScreenControls() { next(); }
+  void OnClickGraphicsQuality() { next(); }
   void onEnable() override { follow(); }
   void update() override { follow(); }
 
  private:
+  void next();
   void follow();
 };
 

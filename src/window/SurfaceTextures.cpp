@@ -9,7 +9,6 @@ namespace cp::window {
 namespace {
 
 using Surface = Shape::Surface;
-constexpr int kN = SurfaceTextures::kSize;
 
 float hash(int x, int y, std::uint32_t seed) {
   std::uint32_t h = static_cast<std::uint32_t>(x) * 0x8DA6B343u ^
@@ -45,9 +44,13 @@ float fractal(float u, float v, int period, int octaves, std::uint32_t seed) {
   return sum / total;
 }
 
-// One texel's brightness, about 1 on average: what the shape's colour is multiplied by.
-float brightness(Surface surface, int x, int y) {
-  const float u = (static_cast<float>(x) + 0.5f) / kN, v = (static_cast<float>(y) + 0.5f) / kN;
+// One texel's brightness in a square of `side` texels, about 1 on average: what the shape's colour
+// is multiplied by. The pattern's features are laid out in 64ths of the square, so a larger
+// square draws the same ones more finely.
+float brightness(Surface surface, int x, int y, int side) {
+  const float n = static_cast<float>(side);
+  const float u = (static_cast<float>(x) + 0.5f) / n, v = (static_cast<float>(y) + 0.5f) / n;
+  const int line = std::max(1, side / 64);  // a groove, seam or mortar line: a 64th wide
   const float grain = hash(x, y, 7u) - 0.5f;
   switch (surface) {
     case Surface::Plain:
@@ -55,7 +58,7 @@ float brightness(Surface surface, int x, int y) {
     case Surface::Concrete: {
       // Cast slabs: cloudy, finely pitted, a groove where one meets the next.
       const float m = 1.f + 0.2f * (fractal(u, v, 4, 4, 11u) - 0.5f) + 0.1f * grain;
-      return (x == 0 || y == 0) ? m * 0.8f : m;
+      return (x < line || y < line) ? m * 0.8f : m;
     }
     case Surface::Sand: {
       // Loose grains over low wind ripples.
@@ -70,18 +73,17 @@ float brightness(Surface surface, int x, int y) {
     }
     case Surface::Brick: {
       // Eight courses of four bricks, every other course half a brick along; pale mortar.
-      constexpr int kCourse = kN / 8, kBrick = kN / 4;
-      const int course = y / kCourse;
-      const int along = x + (course % 2) * (kBrick / 2);
-      if (y % kCourse == 0 || along % kBrick == 0) return 1.2f + 0.06f * grain;
-      const float own = hash(wrap(along / kBrick, 4), course, 23u) - 0.5f;
+      const int course = y / (side / 8), brick = side / 4;
+      const int along = x + (course % 2) * (brick / 2);
+      if (y % (side / 8) < line || along % brick < line) return 1.2f + 0.06f * grain;
+      const float own = hash(wrap(along / brick, 4), course, 23u) - 0.5f;
       return 0.96f + 0.2f * own + 0.1f * grain + 0.06f * (noise(u, v, 16, 16, 29u) - 0.5f);
     }
     case Surface::Wood: {
       // Four planks lying along, each its own shade, with grain along them and a dark gap.
-      constexpr int kPlank = kN / 4;
-      if (y % kPlank == 0) return 0.55f;
-      const int plank = y / kPlank;
+      const int plankWidth = side / 4;
+      if (y % plankWidth < line) return 0.55f;
+      const int plank = y / plankWidth;
       const float own = hash(plank, 0, 31u) - 0.5f;
       const float warp = noise(u, v, 2, 4, 37u);
       const float lines = std::sin(glm::two_pi<float>() * (v * 20.f + 1.5f * warp));
@@ -91,11 +93,12 @@ float brightness(Surface surface, int x, int y) {
       // A brushed plate: long streaks along it, a seam round it, a rivet in each corner.
       const float streaks = noise(u, v, 4, 64, 41u) - 0.5f;
       float m = 1.f + 0.14f * streaks + 0.08f * (fractal(u, v, 2, 2, 43u) - 0.5f) + 0.04f * grain;
-      if (x == 0 || y == 0) m *= 0.7f;
-      for (const int cx : {5, kN - 5}) {
-        for (const int cy : {5, kN - 5}) {
+      if (x < line || y < line) m *= 0.7f;
+      const int inset = 5 * line;
+      for (const int cx : {inset, side - inset}) {
+        for (const int cy : {inset, side - inset}) {
           const int dx = x - cx, dy = y - cy;
-          if (dx * dx + dy * dy <= 2) m = dy > 0 ? 1.22f : 0.85f;  // lit from above
+          if (dx * dx + dy * dy <= 2 * line * line) m = dy > 0 ? 1.22f : 0.85f;  // lit from above
         }
       }
       return m;
@@ -113,16 +116,17 @@ float brightness(Surface surface, int x, int y) {
 
 }  // namespace
 
-std::vector<std::uint8_t> SurfaceTextures::texels(Shape::Surface surface) {
-  std::vector<std::uint8_t> out(static_cast<std::size_t>(kN) * kN * 4);
+std::vector<std::uint8_t> SurfaceTextures::texels(Shape::Surface surface, int side) {
+  const auto n = static_cast<std::size_t>(side);
+  std::vector<std::uint8_t> out(n * n * 4);
   const float neutral = kNeutral / 255.f;
-  for (int y = 0; y < kN; ++y) {
-    for (int x = 0; x < kN; ++x) {
-      const float m = surface == Surface::Plain ? 1.f : brightness(surface, x, y);
+  for (int y = 0; y < side; ++y) {
+    for (int x = 0; x < side; ++x) {
+      const float m = surface == Surface::Plain ? 1.f : brightness(surface, x, y, side);
       const auto grey = static_cast<std::uint8_t>(
           surface == Surface::Plain ? kNeutral
                                     : std::lround(std::clamp(m * neutral, 0.f, 1.f) * 255.f));
-      std::uint8_t* t = &out[(static_cast<std::size_t>(y) * kN + static_cast<std::size_t>(x)) * 4];
+      std::uint8_t* t = &out[(static_cast<std::size_t>(y) * n + static_cast<std::size_t>(x)) * 4];
       t[0] = t[1] = t[2] = grey;
       t[3] = 255;
     }
@@ -147,28 +151,38 @@ float SurfaceTextures::tileMetres(Shape::Surface surface) {
   return 1.f;
 }
 
-SurfaceTextures::SurfaceTextures() {
+SurfaceTextures::SurfaceTextures(int size) : size_(size) {
   glGenTextures(1, &texture_);
   glBindTexture(GL_TEXTURE_2D_ARRAY, texture_);
-  glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_RGBA8, kN, kN, kLayers, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+  glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_RGBA8, size, size, kLayers, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                nullptr);
   for (int layer = 0; layer < kLayers; ++layer) {
-    const std::vector<std::uint8_t> t = texels(static_cast<Surface>(layer));
-    glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, layer, kN, kN, 1, GL_RGBA, GL_UNSIGNED_BYTE,
+    const std::vector<std::uint8_t> t = texels(static_cast<Surface>(layer), size);
+    glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, layer, size, size, 1, GL_RGBA, GL_UNSIGNED_BYTE,
                     t.data());
   }
-  // Mipmapped, or the far floor shimmers; the nearest level only, so a read is four texels.
+  // Mipmapped, or the far floor shimmers.
   glGenerateMipmap(GL_TEXTURE_2D_ARRAY);
-  glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
   glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_S, GL_REPEAT);
   glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_T, GL_REPEAT);
   glBindTexture(GL_TEXTURE_2D_ARRAY, 0);
+  setFiltering(false);
   if (const GLenum e = glGetError(); e != GL_NO_ERROR) {
     error_ = "the surfaces' texture could not be made (GL error " + std::to_string(e) + ")";
     glDeleteTextures(1, &texture_);
     texture_ = 0;
   }
+}
+
+void SurfaceTextures::setFiltering(bool blendLevels) {
+  if (!texture_) return;
+  const GLint filter = blendLevels ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST;
+  if (filter == minFilter_) return;
+  minFilter_ = filter;
+  glBindTexture(GL_TEXTURE_2D_ARRAY, texture_);
+  glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, filter);
+  glBindTexture(GL_TEXTURE_2D_ARRAY, 0);
 }
 
 SurfaceTextures::~SurfaceTextures() {

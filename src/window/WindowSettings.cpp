@@ -1,5 +1,8 @@
 #include "window/WindowSettings.h"
 
+#include <string>
+
+#include "platform/engine/Log.h"
 #include "platform/prefs/SettingsStore.h"
 #include "state/PrefKeys.h"
 
@@ -30,6 +33,27 @@ bool WindowSettings::fullscreen(const SettingsStore& store) {
 bool WindowSettings::vsync(const SettingsStore& store) { return store.get(keys::kVsync) != 0; }
 
 bool WindowSettings::shadows(const SettingsStore& store) { return store.get(keys::kShadows) != 0; }
+
+GraphicsQuality WindowSettings::openQuality(SettingsStore& store, std::string_view renderer,
+                                            Log& log) {
+  const GraphicsQuality pick = qualityFor(renderer);
+  const bool first = !store.has(keys::kGraphicsQuality.name);
+  const GraphicsQuality q = quality(store, pick);
+  if (first) {
+    log.write("window: graphics quality " +
+              std::string(kGraphicsQualityNames[static_cast<std::size_t>(q)]) + " for " +
+              std::string(renderer));
+  }
+  if (first || store.getInt(keys::kGraphicsQuality.name, -1) != static_cast<int>(q)) {
+    store.set(keys::kGraphicsQuality, static_cast<int>(q));
+  }
+  return q;
+}
+
+GraphicsQuality WindowSettings::quality(const SettingsStore& store, GraphicsQuality fallback) {
+  return static_cast<GraphicsQuality>(
+      store.get(keys::kGraphicsQuality.withDefault(static_cast<int>(fallback))));
+}
 
 void WindowSettings::saveSize(SettingsStore& store, glm::ivec2 size) {
   if (!keys::kWindowWidth.allows(size.x) || !keys::kWindowHeight.allows(size.y)) return;

@@ -225,6 +225,31 @@ constexpr std::array<std::pair<R::Mesh, R::Mesh>, 6> kSeeThroughOf{
      {R::kPlane, R::kSeeThroughPlane},
      {R::kSurfacedPlane, R::kSeeThroughPlane}}};
 
+// A shape's second-smallest extent in the world: how thick it is on its two thinnest sides.
+float thickness(const Shape& shape, const glm::mat4& world) {
+  const glm::vec3 s = shape.size;
+  glm::vec3 e = s;
+  switch (shape.kind) {
+    case Shape::Kind::Box:
+      break;
+    case Shape::Kind::Plane:  // flat: its two sides
+      e = {s.x, 0.f, s.z > 0.f ? s.z : s.x};
+      break;
+    case Shape::Kind::Sphere:
+      e = glm::vec3(s.x);
+      break;
+    case Shape::Kind::Capsule:  // round across, standing along y
+      e = {s.x, s.y, s.x};
+      break;
+    case Shape::Kind::Cylinder:  // round across, lying along z
+      e = {s.x, s.x, s.z};
+      break;
+  }
+  e *= glm::vec3(glm::length(glm::vec3(world[0])), glm::length(glm::vec3(world[1])),
+                 glm::length(glm::vec3(world[2])));
+  return std::max(std::min(e.x, e.y), std::min(std::max(e.x, e.y), e.z));
+}
+
 bool isCylinder(R::Mesh mesh) {
   return mesh == R::kCylinder || mesh == R::kCoarseCylinder || mesh == R::kCoarsestCylinder ||
          mesh == R::kSeeThroughCylinder;
@@ -339,7 +364,8 @@ void ShapeRenderer::collect(Engine& engine) {
   const glm::vec3 mainEye = main ? main->transform().position() : glm::vec3(0.f);
   const float mainPixel =
       main ? 2.f * std::tan(glm::radians(main->fieldOfView) * 0.5f) / kReferenceLines : 0.f;
-  forEachActive(engine, [this, now, mainEye, mainPixel](GameObject& go) {
+  const float texel = shadowArea.texel(detail.shadowMapSize);
+  forEachActive(engine, [this, now, mainEye, mainPixel, texel](GameObject& go) {
     if (const kit::Grenade* grenade = go.getComponent<kit::Grenade>();
         grenade && grenade->enabled() && !grenade->exploded() && seenCount_ < kTrackedGrenades) {
       seen_[seenCount_++] = {grenade, go.transform().position(), grenade->radius,
@@ -365,8 +391,12 @@ void ShapeRenderer::collect(Engine& engine) {
     const glm::vec3 s = shape->size;
     const glm::vec4 colour =
         glm::vec4(glm::mix(glm::vec3(shape->color), glm::vec3(1.f), shape->flash), shape->color.a);
-    // Every shape casts, the see-through ones too; the light's map keeps what stands still.
-    const ShadowCasters::Place place = casters_.place(shape, world, s);
+    // Every shape casts, the see-through ones too; the light's map keeps what stands still. One
+    // thinner than a texel of the map on two sides (a sniper's laser, a shot in flight) would
+    // cast a dotted line, not a shadow, and is left out of it.
+    const bool casts = thickness(*shape, world) >= texel;
+    const ShadowCasters::Place place =
+        casts ? casters_.place(shape, world, s) : ShadowCasters::Place::kMoving;
     const bool dressed = shape->surface != Shape::Surface::Plain;
     const auto put = [&](Mesh mesh, const glm::mat4& model) {
       const glm::vec4 surface(static_cast<float>(shape->surface),
@@ -380,8 +410,10 @@ void ShapeRenderer::collect(Engine& engine) {
       const Mesh inMap = mesh == kSphere     ? kCoarseSphere
                          : mesh == kCylinder ? kCoarseCylinder
                                              : mesh;
-      putCaster(place, casterKind(inMap),
-                {mesh == kBox || mesh == kSphere ? unmirrored(model) : model, colour});
+      if (casts) {
+        putCaster(place, casterKind(inMap),
+                  {mesh == kBox || mesh == kSphere ? unmirrored(model) : model, colour});
+      }
     };
     switch (shape->kind) {
       case Shape::Kind::Box:

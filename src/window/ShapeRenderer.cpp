@@ -226,7 +226,7 @@ constexpr std::array<std::pair<R::Mesh, R::Mesh>, 6> kSeeThroughOf{
      {R::kSurfacedPlane, R::kSeeThroughPlane}}};
 
 // A shape's second-smallest extent in the world: how thick it is on its two thinnest sides.
-float thickness(const Shape& shape, const glm::mat4& world) {
+float thicknessOf(const Shape& shape, const glm::mat4& world) {
   const glm::vec3 s = shape.size;
   glm::vec3 e = s;
   switch (shape.kind) {
@@ -391,10 +391,9 @@ void ShapeRenderer::collect(Engine& engine) {
     const glm::vec3 s = shape->size;
     const glm::vec4 colour =
         glm::vec4(glm::mix(glm::vec3(shape->color), glm::vec3(1.f), shape->flash), shape->color.a);
-    // Every shape casts, the see-through ones too; the light's map keeps what stands still. One
-    // thinner than a texel of the map on two sides (a sniper's laser, a shot in flight) would
-    // cast a dotted line, not a shadow, and is left out of it.
-    const bool casts = thickness(*shape, world) >= texel;
+    // Every shape casts, the see-through ones too, but the thinnest; the light's map keeps what
+    // stands still.
+    const bool casts = castsShadow(*shape, world, texel);
     const ShadowCasters::Place place =
         casts ? casters_.place(shape, world, s) : ShadowCasters::Place::kMoving;
     const bool dressed = shape->surface != Shape::Surface::Plain;
@@ -525,6 +524,12 @@ const ShapeRenderer::Pass* ShapeRenderer::pass(Look look, bool shadowed, bool ha
   p.surfaceSampler = glGetUniformLocation(p.program, "uSurfaces");
   return &p;
 }
+
+bool ShapeRenderer::castsShadow(const Shape& shape, const glm::mat4& world, float texel) {
+  return thicknessOf(shape, world) >= texel;
+}
+
+int ShapeRenderer::surfaceTextureSize() const { return surfaces_ ? surfaces_->size() : 0; }
 
 glm::mat4 ShapeRenderer::unmirrored(const glm::mat4& model) {
   if (glm::determinant(glm::mat3(model)) >= 0.f) return model;

@@ -19,6 +19,7 @@
 namespace cp {
 class Camera;
 class Engine;
+class Shape;
 }  // namespace cp
 
 namespace cp::kit {
@@ -117,6 +118,10 @@ class ShapeRenderer {
   // The same for a cylinder (the unit tube standing from y 0 to 1), by how wide it is across.
   static Mesh cylinderOnScreen(const glm::mat4& model, glm::vec3 eye, float pixelAngle);
   static Mesh cylinderInMap(const glm::mat4& model, glm::vec3 eye, float pixelAngle);
+  // Whether a shape placed by `world` casts into a map of `texel` metres a texel: not when it is
+  // thinner than that on two sides (a sniper's laser, a shot in flight), whose shadow would
+  // be a dotted line.
+  static bool castsShadow(const Shape& shape, const glm::mat4& world, float texel);
   // A box instance's matrix covering the same points without a mirror in it: the faces turned
   // from the eye or the light are left out by their winding, and a mirror turns it over.
   static glm::mat4 unmirrored(const glm::mat4& model);
@@ -137,6 +142,10 @@ class ShapeRenderer {
     std::size_t moving = 0;
   };
   const ShadowStats& shadowStats() const { return shadowStats_; }
+  // What the last draw drew with: the light's map's texels a side, the surfaces' squares' (0
+  // while none has been shown).
+  int shadowMapSize() const { return shadowMap_.size(); }
+  int surfaceTextureSize() const;
 
   Light light;
   Atmosphere atmosphere;

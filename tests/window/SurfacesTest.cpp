@@ -20,35 +20,38 @@ using Surface = Shape::Surface;
 constexpr int kN = SurfaceTextures::kSize;
 
 struct Square {
+  int n = kN;
   std::vector<std::uint8_t> t;
-  explicit Square(Surface s) : t(SurfaceTextures::texels(s)) {}
+  explicit Square(Surface s, int size = kN) : n(size), t(SurfaceTextures::texels(s, size)) {}
   float at(int x, int y) const {
-    return t[(static_cast<std::size_t>(y % kN) * kN + static_cast<std::size_t>(x % kN)) * 4];
+    const auto side = static_cast<std::size_t>(n);
+    return t[(static_cast<std::size_t>(y % n) * side + static_cast<std::size_t>(x % n)) * 4];
   }
   float mean() const {
     float sum = 0.f;
-    for (int y = 0; y < kN; ++y)
-      for (int x = 0; x < kN; ++x) sum += at(x, y);
-    return sum / (kN * kN);
+    for (int y = 0; y < n; ++y)
+      for (int x = 0; x < n; ++x) sum += at(x, y);
+    return sum / static_cast<float>(n * n);
   }
   float spread() const {
     const float m = mean();
     float sum = 0.f;
-    for (int y = 0; y < kN; ++y)
-      for (int x = 0; x < kN; ++x) sum += (at(x, y) - m) * (at(x, y) - m);
-    return std::sqrt(sum / (kN * kN));
+    for (int y = 0; y < n; ++y)
+      for (int x = 0; x < n; ++x) sum += (at(x, y) - m) * (at(x, y) - m);
+    return std::sqrt(sum / static_cast<float>(n * n));
   }
   // How much the means of the rows (or the columns) differ from each other.
   float lineSpread(bool rows) const {
     std::vector<float> means;
-    for (int i = 0; i < kN; ++i) {
+    const auto side = static_cast<float>(n);
+    for (int i = 0; i < n; ++i) {
       float sum = 0.f;
-      for (int j = 0; j < kN; ++j) sum += rows ? at(j, i) : at(i, j);
-      means.push_back(sum / kN);
+      for (int j = 0; j < n; ++j) sum += rows ? at(j, i) : at(i, j);
+      means.push_back(sum / side);
     }
     float m = 0.f, s = 0.f;
-    for (const float v : means) m += v / kN;
-    for (const float v : means) s += (v - m) * (v - m) / kN;
+    for (const float v : means) m += v / side;
+    for (const float v : means) s += (v - m) * (v - m) / side;
     return std::sqrt(s);
   }
 };
@@ -63,30 +66,37 @@ TEST(SurfaceTextures, PlainLeavesTheColourAsItIs) {
 
 // Each surface keeps the arena's colour on average, shows a grain, and tiles: across the
 // square's edge it changes no more than between neighbours inside it (a slab's groove or a
-// plate's seam lies on the edge on purpose, so those are looked at a step past it).
+// plate's seam lies on the edge on purpose, so those are looked at a step past it). At the
+// finer texture detail's size too.
 TEST(SurfaceTextures, EverySurfaceKeepsItsColourShowsAGrainAndTilesWithoutASeam) {
   struct Case {
     Surface surface;
     int step;  // 2 where the square's first row or column is a groove or a gap
   };
-  for (const Case c : {Case{Surface::Concrete, 2}, Case{Surface::Sand, 1}, Case{Surface::Grass, 1},
-                       Case{Surface::Brick, 1}, Case{Surface::Wood, 2}, Case{Surface::Metal, 2},
-                       Case{Surface::CorrugatedIron, 1}}) {
-    const Square s(c.surface);
-    const auto name = Shape::kSurfaceNames[static_cast<std::size_t>(c.surface)];
-    EXPECT_NEAR(s.mean() / SurfaceTextures::kNeutral, 1.f, 0.08f) << name;
-    EXPECT_GT(s.spread(), 0.04f * SurfaceTextures::kNeutral) << name << " has no grain";
-    for (const bool across : {true, false}) {
-      const auto d = [&](int i, int j, int k) {
-        return across ? std::abs(s.at(i, k) - s.at(j, k)) : std::abs(s.at(k, i) - s.at(k, j));
-      };
-      float edge = 0.f, inside = 0.f;
-      for (int k = 0; k < kN; ++k) {
-        edge += d(kN - 1, kN - 1 + c.step, k);
-        for (int i = 1; i + c.step < kN - 1; ++i) inside += d(i, i + c.step, k);
+  for (const int size : {kN, 2 * kN}) {
+    for (const Case c : {Case{Surface::Concrete, 2}, Case{Surface::Sand, 1},
+                         Case{Surface::Grass, 1}, Case{Surface::Brick, 1}, Case{Surface::Wood, 2},
+                         Case{Surface::Metal, 2}, Case{Surface::CorrugatedIron, 1}}) {
+      const Square s(c.surface, size);
+      const int step = c.step * size / kN;
+      const auto name = std::string(Shape::kSurfaceNames[static_cast<std::size_t>(c.surface)]) +
+                        " at " + std::to_string(size);
+      ASSERT_EQ(s.t.size(), static_cast<std::size_t>(size * size * 4)) << name;
+      EXPECT_NEAR(s.mean() / SurfaceTextures::kNeutral, 1.f, 0.08f) << name;
+      EXPECT_GT(s.spread(), 0.04f * SurfaceTextures::kNeutral) << name << " has no grain";
+      for (const bool across : {true, false}) {
+        const auto d = [&](int i, int j, int k) {
+          return across ? std::abs(s.at(i, k) - s.at(j, k)) : std::abs(s.at(k, i) - s.at(k, j));
+        };
+        float edge = 0.f, inside = 0.f;
+        for (int k = 0; k < size; ++k) {
+          edge += d(size - 1, size - 1 + step, k);
+          for (int i = 1; i + step < size - 1; ++i) inside += d(i, i + step, k);
+        }
+        inside /= static_cast<float>(size - 2 - step);
+        EXPECT_LT(edge, 2.5f * inside + static_cast<float>(size))
+            << name << (across ? " left to right" : " top to bottom");
       }
-      inside /= static_cast<float>(kN - 2 - c.step);
-      EXPECT_LT(edge, 2.5f * inside + kN) << name << (across ? " left to right" : " top to bottom");
     }
   }
 }
@@ -97,7 +107,7 @@ TEST(SurfaceTextures, TheSurfacesLookEachTheirOwnWay) {
       const Square x(static_cast<Surface>(a)), y(static_cast<Surface>(b));
       float differ = 0.f;
       for (std::size_t i = 0; i < x.t.size(); i += 4) differ += std::abs(x.t[i] - y.t[i]);
-      EXPECT_GT(differ / (kN * kN), 6.f)
+      EXPECT_GT(differ / static_cast<float>(kN * kN), 6.f)
           << Shape::kSurfaceNames[static_cast<std::size_t>(a)] << " and "
           << Shape::kSurfaceNames[static_cast<std::size_t>(b)];
     }

@@ -11,7 +11,7 @@ Button* FocusPanel::dismissControl() const {
   return nullptr;
 }
 
-FocusPanel* FocusPanel::topMost(const Engine& engine) {
+FocusPanel* FocusPanel::topMost(Engine& engine) {
   FocusPanel* top = nullptr;
   forEachActive(engine, [&top](GameObject& go) {
     if (auto* panel = go.getComponent<FocusPanel>(); panel && panel->enabled()) top = panel;

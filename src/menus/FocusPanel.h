@@ -29,7 +29,7 @@ class FocusPanel : public Component {
   // What Escape presses now: the first dismiss control that can be pressed, or null.
   Button* dismissControl() const;
   // The top-most open panel (else the screen's own), or null where the scene names none.
-  static FocusPanel* topMost(const Engine& engine);
+  static FocusPanel* topMost(Engine& engine);
 };
 
 }  // namespace cp

@@ -98,8 +98,7 @@ void buildMainMenuScene(SceneBuild& build) {
   W::settingToggle(engine, s, "Shadows", "Shadows", {240.f, -35.f}, keys::kShadows);
   // Two choices side by side, each press of one stepping to its next value.
   const auto choice = [&](const std::string& name, float x, const IntKey& key, const char* caption,
-                          std::vector<std::string> values, const char* handler,
-                          void (SettingChoice::*press)()) {
+                          std::vector<std::string> values, const char* handler) {
     Button& row = W::button(engine, s, name, "", {x, -105.f}, {340.f, 50.f});
     SettingChoice& c = row.gameObject().addComponent<SettingChoice>();
     c.label = row.transform().findChild("Label")->gameObject().getComponent<Text>();
@@ -107,20 +106,20 @@ void buildMainMenuScene(SceneBuild& build) {
     c.key = key;
     c.caption = caption;
     c.values = std::move(values);
-    row.onClick(handler, c, press);
+    row.onClick(handler, c, &SettingChoice::OnClickOnScreenControls);
   };
   choice("OnScreenControls", -180.f, keys::kOnScreenControls, "On-screen controls",
-         {"auto", "on", "off"}, "OnClickOnScreenControls", &SettingChoice::OnClickOnScreenControls);
+         {"auto", "on", "off"}, "OnClickOnScreenControls");
   // Its values in the order the presets are stored.
   choice("GraphicsQuality", 180.f, keys::kGraphicsQuality, "Graphics quality",
-         {"low", "medium", "high"}, "OnClickGraphicsQuality",
-         &SettingChoice::OnClickGraphicsQuality);
-  Button& back = W::button(engine, s, "Back", "Back", {-130.f, -185.f});
+         {"low", "medium", "high"}, "OnClickGraphicsQuality");
+  Button& back = W::button(engine, s, "Back", "Back", {-245.f, -185.f});
   back.onClick("onClickBack", menu, &MainMenuLocal::onClickBack);
   W::keepsFocus(settings, {&back});
   settings.setActive(false);
   // Over the settings panel, so it keeps the keyboard while it is open.
-  W::controlsPanel(engine, c, s, {130.f, -185.f}, {220.f, 56.f}, click);
+  W::controlsPanel(engine, c, s, {0.f, -185.f}, {220.f, 56.f}, click);
+  W::displayPanel(engine, c, s, {245.f, -185.f}, {220.f, 56.f}, click, false);
   menu.settingPanel = settings;
   menu.volumeSlider = volume;
   menu.senstivitySlider = sensitivity;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 #include "window/GameWindow.h"
 #include "window/GraphicsQuality.h"
@@ -31,6 +32,14 @@ class WindowSettings {
   static GraphicsQuality openQuality(SettingsStore& store, std::string_view renderer, Log& log);
   // The quality each frame draws with: what the settings hold, `fallback` if that is no preset.
   static GraphicsQuality quality(const SettingsStore& store, GraphicsQuality fallback);
+  static bool captions(const SettingsStore& store);
+  // The fullscreen mode stored, when `offered` (the display's sizes) has it; else the desktop's
+  // own (0 by 0), with `unknown` set when a mode was stored that the display does not offer.
+  static glm::ivec2 fullscreenMode(const SettingsStore& store,
+                                   const std::vector<glm::ivec2>& offered, bool& unknown);
+  static glm::ivec2 storedFullscreenMode(const SettingsStore& store);
+  // The player's UI scale, 1 to 1.5.
+  static float uiScale(const SettingsStore& store);
 };
 
 }  // namespace cp::window

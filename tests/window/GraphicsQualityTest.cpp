@@ -132,7 +132,7 @@ class GraphicsQualityWindow : public test::WindowSuite<GraphicsQualityWindow> {
   }
 };
 
-TEST_F(GraphicsQualityWindow, TheSettingsRowStepsThroughThePresetsAndTheViewFollows) {
+TEST_F(GraphicsQualityWindow, TheSettingsRowStepsRoundThePresetsFromTheFirstRunsPick) {
   ASSERT_NE(frontend_, nullptr);
   ASSERT_EQ(stored(), static_cast<int>(pick())) << "the first run's pick is stored";
   g().open("MainMenu");
@@ -154,7 +154,7 @@ TEST_F(GraphicsQualityWindow, TheSettingsRowStepsThroughThePresetsAndTheViewFoll
 
 // Changed in the middle of a fight (from the pause panel, a script, the save), the next frame
 // draws with it: the light's map and the surfaces are made again at their new sizes.
-TEST_F(GraphicsQualityWindow, AChangeInAMissionActsOnTheNextFrame) {
+TEST_F(GraphicsQualityWindow, AChangeInAMissionActsOnTheNextFrameThePausePanelsRowToo) {
   ASSERT_NE(frontend_, nullptr);
   g().k().LevelNo = 1;
   g().open("GamePlay");
@@ -175,6 +175,21 @@ TEST_F(GraphicsQualityWindow, AChangeInAMissionActsOnTheNextFrame) {
   // The street's floor and walls still show their surfaces once it has settled.
   frames(2);
   EXPECT_GT(f().shapes().instanceCount(ShapeRenderer::kSurfacedBox), 0u);
+
+  // Pressed in the pause panel's settings with the window's own clicks: the fight stays paused
+  // and the view behind draws with the preset pressed.
+  key(SDLK_ESCAPE);
+  ASSERT_TRUE(g().object("PausePanel").activeInHierarchy());
+  click("PausePanel/Display");
+  ASSERT_TRUE(g().object("DisplayPanel").activeInHierarchy());
+  const auto next = static_cast<Q>((stored() + 1) % 3);
+  click("DisplayPanel/GraphicsQuality");
+  EXPECT_EQ(stored(), static_cast<int>(next));
+  EXPECT_EQ(g().text("DisplayPanel/GraphicsQuality/Label"), "Graphics quality: " + nameOf(next));
+  EXPECT_EQ(f().shapes().shadowMapSize(), detailOf(next).shadowMapSize);
+  EXPECT_TRUE(g().object("PausePanel").activeInHierarchy() ||
+              g().object("DisplayPanel").activeInHierarchy())
+      << "still paused";
 }
 
 }  // namespace

@@ -18,9 +18,9 @@ namespace cp::window {
 // he is; so is every figure near enough to read, and the fallen.
 struct FarFigures {
   static constexpr float kFigureHeight = 1.8f;  // metres
-  static constexpr float kFullPixels = 45.f;    // as short as this on screen: fully lifted
-  static constexpr float kNonePixels = 130.f;   // as tall as this: drawn as he is
-  static constexpr float kMostTint = 0.6f;      // how much of his own colours give way at most
+  static constexpr float kFullPixels = 35.f;    // as short as this on screen: fully lifted
+  static constexpr float kNonePixels = 100.f;   // as tall as this: drawn as he is
+  static constexpr float kMostTint = 0.5f;      // how much of his own colours give way at most
   static constexpr glm::vec3 kHostile{1.9f, 0.42f, 0.28f};
   static constexpr float kMostGrowPixels = 0.8f;  // added to each side of a part at most
 

@@ -12,6 +12,7 @@
 #include "window/Gl.h"
 #include "window/ShadowCasters.h"
 #include "window/ShadowMap.h"
+#include "window/ShapeInstance.h"
 #include "window/SkyGradient.h"
 
 namespace cp {
@@ -54,10 +55,7 @@ class ShapeRenderer {
     kGlow,
     kMeshCount
   };
-  struct Instance {
-    glm::mat4 model;
-    glm::vec4 colour;
-  };
+  using Instance = window::Instance;
   struct Light {
     glm::vec3 direction = glm::normalize(glm::vec3(-0.4f, -1.f, 0.35f));  // where it shines to
     glm::vec3 colour{1.f, 0.97f, 0.9f};
@@ -76,12 +74,7 @@ class ShapeRenderer {
     float fogMost = 0.8f;
   };
 
-  // A pose to draw from in place of the camera's (its clip distances still hold).
-  struct View {
-    glm::vec3 position{0.f};
-    glm::quat rotation{1.f, 0.f, 0.f, 0.f};
-    float fieldOfView = 60.f;
-  };
+  using View = window::View;
 
   ShapeRenderer();
   ~ShapeRenderer();
@@ -110,8 +103,9 @@ class ShapeRenderer {
   // A box instance's matrix covering the same points without a mirror in it: the faces turned
   // from the eye or the light are left out by their winding, and a mirror turns it over.
   static glm::mat4 unmirrored(const glm::mat4& model);
-  // A unit box stretched from `from` to `to`, `width` thick: a streak of light.
-  static glm::mat4 streak(glm::vec3 from, glm::vec3 to, float width);
+  static glm::mat4 streak(glm::vec3 from, glm::vec3 to, float width) {
+    return window::streak(from, to, width);
+  }
   // The light-space rectangle (x0, y0, x1, y1 in -1..1) a unit mesh of `mesh` placed by `model`
   // covers in a map seen through `light`, `pad` more to each side.
   static glm::vec4 patchOf(Mesh mesh, const glm::mat4& light, const glm::mat4& model, float pad);

@@ -39,13 +39,16 @@ GameObject& MenuWidgets::node(Engine& engine, Transform& parent, const std::stri
   return o;
 }
 
+void MenuWidgets::keepsFocus(GameObject& panel, bool modal) {
+  panel.addComponent<FocusPanel>(modal);
+}
+
 void MenuWidgets::keepsFocus(GameObject& panel, std::initializer_list<Button*> dismiss,
                              bool modal) {
-  std::vector<Ref<Button>> refs;
   for (Button* b : dismiss) {
-    if (b) refs.emplace_back(*b);
+    if (b) b->role = Button::Role::Back;
   }
-  panel.addComponent<FocusPanel>(std::move(refs), modal);
+  keepsFocus(panel, modal);
 }
 
 GameObject& MenuWidgets::panel(Engine& engine, Transform& parent, const std::string& name,
@@ -106,7 +109,7 @@ MenuWidgets::Loading MenuWidgets::loadingScreen(Engine& engine, Transform& paren
   GameObject& fill = node(engine, barBack.transform(), "LoadingBar", {0.f, 0.f}, {800.f, 24.f});
   Image& bar = fill.addComponent<Image>(kBarFill);
   bar.fillAmount = 0.f;
-  keepsFocus(screen, {});  // nothing to press behind it while the next scene loads
+  keepsFocus(screen);  // nothing to press behind it while the next scene loads
   screen.setActive(false);
   return {screen, bar};
 }
@@ -127,7 +130,9 @@ MenuWidgets::ConfirmationParts MenuWidgets::confirmationParts(Engine& engine, Tr
   fields.buyNoBtn = no.gameObject();
   fields.buyStoreBtn = store.gameObject();
   fields.buyOkBtn = ok.gameObject();
-  keepsFocus(p, {&no, &ok});
+  no.role = Button::Role::Back;
+  ok.role = Button::Role::Back;
+  keepsFocus(p);
   p.setActive(false);
   return {&yes, &no, &store, &ok};
 }
@@ -160,7 +165,8 @@ InGameStore& MenuWidgets::inGameStorePanel(Engine& engine, Transform& parent,
   }
   Button& close = button(engine, t, "Close", "Close", {400.f, -250.f});
   close.onClick("OnClickBlack", store, &InGameStore::OnClickBlack);
-  keepsFocus(p, {&close});
+  close.role = Button::Role::Back;
+  keepsFocus(p);
   button(engine, t, "GetCash", "Get Cash", {-400.f, -250.f})
       .onClick("OnClickStore", store, &InGameStore::OnClickStore);
   confirmationPanel(engine, t, store, "OnClickStore", &InGameStore::OnClickStore);
@@ -245,7 +251,8 @@ ControlsPanel& MenuWidgets::controlsPanel(Engine& engine, Transform& parent, Tra
       .onClick("OnClickResetBindings", controls, &ControlsPanel::OnClickResetBindings);
   Button& back = button(engine, p, "Back", "Back", {150.f, -205.f});
   back.onClick("OnClickControlsBack", controls, &ControlsPanel::OnClickControlsBack);
-  keepsFocus(panel, {&back});
+  back.role = Button::Role::Back;
+  keepsFocus(panel);
   panel.setActive(false);
   button(engine, opener, "Controls", "Controls", at, size)
       .onClick("OnClickControls", controls, &ControlsPanel::OnClickControls);

@@ -66,24 +66,27 @@ bool CanvasInput::inFocusPanel(const GameObject& go) const {
 }
 
 void CanvasInput::refresh() {
-  mission_ = false;
   focus_ = questions_ ? questions_->focus() : GameQuestions::Focus{};
-  panelOpen_ = focus_.modal;
   look_ = questions_ ? questions_->playerInput() : nullptr;
-  forEachActive(engine_, [this](GameObject& go) {
-    if (mission_) return true;
-    const auto* b = go.getComponent<Button>();
-    mission_ =
-        b && b->pressable() && b->boundTo(Button::Event::PressDown, InputBindings::kFireDown, {});
-    return mission_;
-  });
   hovered_ = pointer_.x >= 0.f ? controlAt(pointer_) : nullptr;
 }
 
-bool CanvasInput::aiming() const { return mission_ && !panelOpen_ && engine_.timeScale() > 0.f; }
+bool CanvasInput::aiming() const {
+  return focus_.mission && !focus_.blocked && engine_.timeScale() > 0.f;
+}
 
-bool CanvasInput::pressHandler(std::string_view handler, Button::Event event) {
-  Button* b = findPressable(engine_, handler, {}, event);
+Button* CanvasInput::withRole(Button::Role role, bool inPanel) const {
+  Button* found = nullptr;
+  forEachActive(engine_, [&](GameObject& go) {
+    auto* b = go.getComponent<Button>();
+    if (b && b->role == role && b->pressable() && (!inPanel || inFocusPanel(go))) found = b;
+    return found != nullptr;
+  });
+  return found;
+}
+
+bool CanvasInput::pressRole(Button::Role role, Button::Event event) {
+  Button* b = withRole(role, false);
   return b && b->fire(event);
 }
 
@@ -93,7 +96,7 @@ void CanvasInput::pointerMove(glm::vec2 at, glm::vec2 delta) {
   if (GameObject* s = scroll_.get()) setScrollFrom(*s, at);
   // A drag over no control turns the model in the gun and character selections, as the
   // script's touch-move does.
-  if (dragging_ && !mission_ && delta.x != 0.f) engine_.input().touch().feedMove(delta.x);
+  if (dragging_ && !focus_.mission && delta.x != 0.f) engine_.input().touch().feedMove(delta.x);
   if ((captured_ || firing_ || dragging_) && aiming() && delta != glm::vec2(0.f)) {
     aim(delta * kDegreesPerPixel);
   }
@@ -129,7 +132,7 @@ std::optional<keys::Action> CanvasInput::actionOn(std::string_view input) const 
 
 void CanvasInput::stopFiring() {
   if (!firing_) return;
-  pressHandler(InputBindings::kFireUp, Button::Event::Release);
+  pressRole(Button::Role::Fire, Button::Event::Release);
   firing_ = false;
 }
 
@@ -145,12 +148,12 @@ bool CanvasInput::pressAction(keys::Action action, bool down) {
       stopFiring();
       return was;
     }
-    if (!firing_ && !panelOpen_) {
-      firing_ = pressHandler(InputBindings::kFireDown, Button::Event::PressDown);
+    if (!firing_ && !focus_.blocked) {
+      firing_ = pressRole(Button::Role::Fire, Button::Event::PressDown);
     }
     return firing_;
   }
-  return down && clickInPanel(InputBindings::handlerOf(action));
+  return down && clickInPanel(InputBindings::roleOf(action));
 }
 
 void CanvasInput::aim(glm::vec2 degrees) {
@@ -160,16 +163,9 @@ void CanvasInput::aim(glm::vec2 degrees) {
   if (auto* input = look_.get()) input->addLook({degrees.x, invert ? degrees.y : -degrees.y});
 }
 
-bool CanvasInput::clickInPanel(std::string_view handler) {
+bool CanvasInput::clickInPanel(Button::Role role) {
   // Only a control of the top-most panel: R does not reload behind the pause panel.
-  Button* target = nullptr;
-  forEachActive(engine_, [&](GameObject& go) {
-    auto* b = go.getComponent<Button>();
-    if (b && b->pressable() && b->boundTo(Button::Event::Click, handler, {}) && inFocusPanel(go)) {
-      target = b;
-    }
-    return target != nullptr;
-  });
+  Button* target = withRole(role, true);
   return target && target->click();
 }
 
@@ -188,8 +184,7 @@ void CanvasInput::pointerDown(MouseButton button, glm::vec2 at) {
   GameObject* control = captured_ ? nullptr : controlAt(at);
   if (control && mission) {
     // The fire control on screen fires like the mouse button does.
-    if (const auto* b = control->getComponent<Button>();
-        b && b->boundTo(Button::Event::PressDown, InputBindings::kFireDown, {})) {
+    if (const auto* b = control->getComponent<Button>(); b && b->role == Button::Role::Fire) {
       control = nullptr;
     }
   }
@@ -207,7 +202,7 @@ void CanvasInput::pointerDown(MouseButton button, glm::vec2 at) {
         }
       });
     }
-    if (mission && !overPanel && !panelOpen_) bound(InputBindings::kMouseLeft, true);
+    if (mission && !overPanel && !focus_.blocked) bound(InputBindings::kMouseLeft, true);
     // Without a captured pointer, a drag over the view aims (and in menus turns the model).
     dragging_ = !overPanel;
     return;
@@ -360,7 +355,7 @@ bool CanvasInput::key(std::string_view name, bool shift) {
     return dismiss->click();
   }
   if (!inMission()) return false;
-  if (name == InputBindings::kWatchVideoKey) return clickInPanel(InputBindings::kWatchVideo);
+  if (name == InputBindings::kWatchVideoKey) return clickInPanel(Button::Role::WatchVideo);
   return bound(name, true);
 }
 
@@ -380,7 +375,7 @@ void CanvasInput::letGo() {
 void CanvasInput::focusLost() {
   refresh();
   stopFiring();
-  if (inMission() && engine_.timeScale() > 0.f) pressHandler(InputBindings::kPause);
+  if (inMission() && engine_.timeScale() > 0.f) pressRole(Button::Role::Pause);
 }
 
 ControlStates CanvasInput::states() const {

@@ -28,7 +28,7 @@ namespace cp::window {
 // drag, toggles flip, the wheel scrolls; Tab and the arrow keys move a visible focus between the
 // buttons of the top-most panel and Enter presses it; Escape presses that panel's dismiss
 // control (the game says which panel is on top and what closes it). In a mission the keys and
-// mouse buttons press the HUD's handlers of the actions the save binds them to, and the mouse aims
+// mouse buttons press the HUD's controls (by their roles) of the actions the save binds them to, and the mouse aims
 // through the look input of the player's own character, as the game names it. While the game
 // waits for a new binding, the next key or button goes to it and nothing else. Nothing here knows
 // SDL, so tests drive it directly.
@@ -74,7 +74,7 @@ class CanvasInput {
   // under the pointer. The event handlers refresh it themselves where it matters.
   void refresh();
   // A mission's HUD is up (its fire control can be pressed).
-  bool inMission() const { return mission_; }
+  bool inMission() const { return focus_.mission; }
   // In a mission with the game running and no panel open over it: the mouse aims.
   bool aiming() const;
 
@@ -83,12 +83,14 @@ class CanvasInput {
   ControlStates states() const;
 
  private:
-  bool pressHandler(std::string_view handler, Button::Event event = Button::Event::Click);
+  // The first control of `role` that can be pressed (in the panel that holds the keyboard).
+  Button* withRole(Button::Role role, bool inPanel) const;
+  bool pressRole(Button::Role role, Button::Event event = Button::Event::Click);
   // The mission action bound to a key or mouse button, pressed down (or let go, for fire).
   bool bound(std::string_view input, bool down);
   std::optional<keys::Action> actionOn(std::string_view input) const;
   void stopFiring();
-  bool clickInPanel(std::string_view handler);
+  bool clickInPanel(Button::Role role);
   void setSliderFrom(GameObject& go, glm::vec2 at);
   void setScrollFrom(GameObject& go, glm::vec2 at);
   void moveFocus(glm::vec2 direction, int step);
@@ -101,8 +103,6 @@ class CanvasInput {
   GameQuestions::Focus focus_;
   glm::vec2 window_{1280.f, 720.f};
   glm::vec2 pointer_{-1.f};
-  bool mission_ = false;
-  bool panelOpen_ = false;
   Ref<kit::PlayerInput> look_;
   bool captured_ = false;
   bool touchShown_ = true;

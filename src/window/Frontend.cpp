@@ -347,7 +347,7 @@ void Frontend::draw() {
     glScissor(vx, vy, vw, vh);
     glViewport(vx, vy, vw, vh);
     // A mission's sky; the menus' model showcases stand in a dark studio.
-    const bool mission = input_.inMission() || engine_.activeSceneName() == "GamePlay";
+    const bool mission = input_.inMission();
     shapes_->atmosphere.open = mission;
     shapes_->atmosphere.background = glm::vec3(kStudio);
     shapes_->atmosphere.zenith = camera->skyTop;

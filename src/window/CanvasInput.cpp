@@ -5,12 +5,10 @@
 #include <vector>
 
 #include "platform/engine/Engine.h"
-#include "platform/engine/TreeWalk.h"
 #include "platform/kit/PlayerInput.h"
 #include "platform/prefs/SettingsStore.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/Pressable.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "state/PrefKeys.h"
@@ -40,16 +38,24 @@ bool onScreenCanvas(const RectTransform& rect) {
 
 }  // namespace
 
+const FrameScene& CanvasInput::scene() const {
+  if (gatheredAt_ != engine_.frameCount()) {
+    scene_.gather(engine_);
+    gatheredAt_ = engine_.frameCount();
+  }
+  return scene_;
+}
+
 GameObject* CanvasInput::controlAt(glm::vec2 at) const {
   GameObject* top = nullptr;
-  forEachActive(engine_, [&](GameObject& go) {
-    const auto* rect = go.getComponent<RectTransform>();
-    if (!rect || !onScreenCanvas(*rect) || TouchControls::leftOut(go, touchShown_)) return;
-    const auto* image = go.getComponent<Image>();
+  for (GameObject* go : scene().widgets) {
+    const auto* rect = go->getComponent<RectTransform>();
+    if (!onScreenCanvas(*rect) || TouchControls::leftOut(*go, touchShown_)) continue;
+    const auto* image = go->getComponent<Image>();
     const bool solid = image && image->enabled() && image->color.a > 0.02f;
-    if (!solid && !isControl(go)) return;
-    if (screenRect(*rect, window_).contains(at)) top = &go;
-  });
+    if (!solid && !isControl(*go)) continue;
+    if (screenRect(*rect, window_).contains(at)) top = go;
+  }
   // An open dialog keeps the pointer: what lies beneath it, round its edges too, is out of reach.
   if (top && focus_.modal && !inFocusPanel(*top)) return nullptr;
   // A label or an icon passes the click to the control it sits on.
@@ -66,6 +72,8 @@ bool CanvasInput::inFocusPanel(const GameObject& go) const {
 }
 
 void CanvasInput::refresh() {
+  scene_.gather(engine_);
+  gatheredAt_ = engine_.frameCount();
   focus_ = questions_ ? questions_->focus() : GameQuestions::Focus{};
   look_ = questions_ ? questions_->playerInput() : nullptr;
   hovered_ = pointer_.x >= 0.f ? controlAt(pointer_) : nullptr;
@@ -76,13 +84,10 @@ bool CanvasInput::aiming() const {
 }
 
 Button* CanvasInput::withRole(Button::Role role, bool inPanel) const {
-  Button* found = nullptr;
-  forEachActive(engine_, [&](GameObject& go) {
-    auto* b = go.getComponent<Button>();
-    if (b && b->role == role && b->pressable() && (!inPanel || inFocusPanel(go))) found = b;
-    return found != nullptr;
-  });
-  return found;
+  for (Button* b : scene().buttons) {
+    if (b->role == role && b->pressable() && (!inPanel || inFocusPanel(b->gameObject()))) return b;
+  }
+  return nullptr;
 }
 
 bool CanvasInput::pressRole(Button::Role role, Button::Event event) {
@@ -192,15 +197,15 @@ void CanvasInput::pointerDown(MouseButton button, glm::vec2 at) {
     // Over a panel, a mission's left button does not fire through it.
     bool overPanel = false;
     if (!captured_) {
-      forEachActive(engine_, [&](GameObject& go) {
-        const auto* rect = go.getComponent<RectTransform>();
-        const auto* image = go.getComponent<Image>();
-        if (rect && image && image->enabled() && image->color.a > 0.5f && onScreenCanvas(*rect) &&
-            !go.getComponent<Button>() && !TouchControls::leftOut(go, touchShown_) &&
+      for (GameObject* go : scene().widgets) {
+        const auto* rect = go->getComponent<RectTransform>();
+        const auto* image = go->getComponent<Image>();
+        if (image && image->enabled() && image->color.a > 0.5f && onScreenCanvas(*rect) &&
+            !go->getComponent<Button>() && !TouchControls::leftOut(*go, touchShown_) &&
             screenRect(*rect, window_).contains(at)) {
           overPanel = true;
         }
-      });
+      }
     }
     if (mission && !overPanel && !focus_.blocked) bound(InputBindings::kMouseLeft, true);
     // Without a captured pointer, a drag over the view aims (and in menus turns the model).
@@ -229,6 +234,7 @@ void CanvasInput::pointerDown(MouseButton button, glm::vec2 at) {
 }
 
 void CanvasInput::pointerUp(MouseButton button, glm::vec2 at) {
+  refresh();
   bound(mouseName(button), false);
   if (button != MouseButton::Left) return;
   dragging_ = false;
@@ -247,10 +253,11 @@ void CanvasInput::pointerUp(MouseButton button, glm::vec2 at) {
 }
 
 void CanvasInput::wheel(float notches) {
+  refresh();
   Scrollbar* target = nullptr;
-  forEachActive(engine_, [&](GameObject& go) {
-    if (!target) target = go.getComponent<Scrollbar>();
-  });
+  for (GameObject* go : scene().widgets) {
+    if ((target = go->getComponent<Scrollbar>())) break;
+  }
   // Wheel up moves the list back towards its start.
   if (target) target->setValue(target->value() - notches * kWheelStep);
 }
@@ -279,14 +286,14 @@ void CanvasInput::setScrollFrom(GameObject& go, glm::vec2 at) {
 
 void CanvasInput::moveFocus(glm::vec2 direction, int step) {
   std::vector<GameObject*> buttons;
-  forEachActive(engine_, [&](GameObject& go) {
-    const auto* rect = go.getComponent<RectTransform>();
-    const auto* b = go.getComponent<Button>();
-    if (rect && b && b->pressable() && onScreenCanvas(*rect) && inFocusPanel(go) &&
-        !TouchControls::leftOut(go, touchShown_)) {
-      buttons.push_back(&go);
+  for (GameObject* go : scene().widgets) {
+    const auto* rect = go->getComponent<RectTransform>();
+    const auto* b = go->getComponent<Button>();
+    if (b && b->pressable() && onScreenCanvas(*rect) && inFocusPanel(*go) &&
+        !TouchControls::leftOut(*go, touchShown_)) {
+      buttons.push_back(go);
     }
-  });
+  }
   if (buttons.empty()) {
     focused_ = Ref<GameObject>();
     return;

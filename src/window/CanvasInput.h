@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <optional>
 #include <string_view>
@@ -8,6 +9,7 @@
 #include "platform/ui/Button.h"
 #include "state/ControlBindings.h"
 #include "window/CanvasRenderer.h"
+#include "window/FrameScene.h"
 #include "window/GameQuestions.h"
 
 namespace cp {
@@ -28,10 +30,10 @@ namespace cp::window {
 // drag, toggles flip, the wheel scrolls; Tab and the arrow keys move a visible focus between the
 // buttons of the top-most panel and Enter presses it; Escape presses that panel's dismiss
 // control (the game says which panel is on top and what closes it). In a mission the keys and
-// mouse buttons press the HUD's controls (by their roles) of the actions the save binds them to, and the mouse aims
-// through the look input of the player's own character, as the game names it. While the game
-// waits for a new binding, the next key or button goes to it and nothing else. Nothing here knows
-// SDL, so tests drive it directly.
+// mouse buttons press the HUD's controls (by their roles) of the actions the save binds them to,
+// and the mouse aims through the look input of the player's own character, as the game names it.
+// While the game waits for a new binding, the next key or button goes to it and nothing else.
+// Nothing here knows SDL, so tests drive it directly.
 class CanvasInput {
  public:
   enum class MouseButton { Left, Right, Middle };
@@ -70,9 +72,13 @@ class CanvasInput {
   // Something took the screen from the game (a full-screen ad): a held trigger or drag lets go.
   void letGo();
 
-  // Looks at the scene once a frame: is a mission's HUD up, is a panel open over it, what is
-  // under the pointer. The event handlers refresh it themselves where it matters.
+  // Looks at the scene once a frame, in the frame's one walk of the tree: what the game says of
+  // it (a mission, a panel over it), what is under the pointer. The event handlers refresh it
+  // themselves where it matters.
   void refresh();
+  // What the last refresh found, as the renderers draw it; gathered again first if the game has
+  // stepped since.
+  const FrameScene& scene() const;
   // A mission's HUD is up (its fire control can be pressed).
   bool inMission() const { return focus_.mission; }
   // In a mission with the game running and no panel open over it: the mouse aims.
@@ -98,6 +104,8 @@ class CanvasInput {
   bool inFocusPanel(const GameObject& go) const;
 
   Engine& engine_;
+  mutable FrameScene scene_;
+  mutable std::uint64_t gatheredAt_ = ~std::uint64_t{0};  // the engine's frame
   const GameQuestions* questions_ = nullptr;
   const SettingsStore* store_ = nullptr;
   GameQuestions::Focus focus_;

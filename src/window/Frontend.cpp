@@ -355,7 +355,7 @@ void Frontend::draw() {
     shapes_->shadows = WindowSettings::shadows(settings_);
     shapes_->shadowArea = mission ? ShadowMap::kMission : ShadowMap::kStudio;
     t = now();
-    shapes_->collect(engine_);
+    shapes_->collect(engine_, input_.scene());
     build += now() - t;
     draws += shapes_->draw(*camera, box.size.y > 0.f ? box.size.x / box.size.y : 1.f);
     glDisable(GL_SCISSOR_TEST);
@@ -378,17 +378,17 @@ void Frontend::draw() {
   bool scoped = false;
   if (view && !shapes_->riding()) {
     stats_.widgets +=
-        canvas_.draw(engine_, list, window, input_.states(), CanvasRenderer::Layer::World);
-    GrenadeAim::draw(list, engine_, *camera, box.origin, box.size);
+        canvas_.draw(input_.scene(), list, window, input_.states(), CanvasRenderer::Layer::World);
+    GrenadeAim::draw(list, input_.scene(), *camera, box.origin, box.size);
     const float scope = ScopeOverlay::of(*camera);
     scoped = ScopeOverlay::hidesCrosshair(scope);
     ScopeOverlay::draw(list, box.origin, box.size, scope);
-    EdgeArrows::draw(list, engine_, *camera, box.origin, box.size, 1.f - scope);
+    EdgeArrows::draw(list, input_.scene(), *camera, box.origin, box.size, 1.f - scope);
     HitMarkers::draw(list, engine_, *camera, box.origin, box.size);
   }
   canvas_.setCrosshairHidden(scoped);
   stats_.widgets +=
-      canvas_.draw(engine_, list, window, input_.states(), CanvasRenderer::Layer::Screen);
+      canvas_.draw(input_.scene(), list, window, input_.states(), CanvasRenderer::Layer::Screen);
   // The full-screen ad covers the game; what the window itself says stays over it.
   if (const std::optional<sdk::ShownAd> ad = shownAd()) {
     AdOverlay::draw(list, fonts_, *ad, window, pointer_);

@@ -12,6 +12,7 @@
 #include "platform/kit/Grenade.h"
 #include "platform/kit/Projectile.h"
 #include "window/BulletView.h"
+#include "window/FrameScene.h"
 #include "window/GlProgram.h"
 #include "window/GrenadeBlast.h"
 #include "window/GrenadeTrails.h"
@@ -352,7 +353,7 @@ void ShapeRenderer::putCaster(ShadowCasters::Place place, std::size_t kind,
   lists[kind].push_back(instance);
 }
 
-void ShapeRenderer::collect(Engine& engine) {
+void ShapeRenderer::collect(Engine& engine, const FrameScene& scene) {
   for (auto& list : instances_) list.clear();
   for (CasterLists* lists : {&resting_, &settled_, &moving_}) {
     for (auto& list : *lists) list.clear();
@@ -367,7 +368,7 @@ void ShapeRenderer::collect(Engine& engine) {
   const glm::vec3 mainEye = main ? main->transform().position() : glm::vec3(0.f);
   const float mainPixel =
       main ? 2.f * std::tan(glm::radians(main->fieldOfView) * 0.5f) / kReferenceLines : 0.f;
-  forEachActive(engine, [this, now, mainEye, mainPixel](GameObject& go) {
+  const auto visit = [this, now, mainEye, mainPixel](GameObject& go) {
     if (const kit::Grenade* grenade = go.getComponent<kit::Grenade>();
         grenade && grenade->enabled() && !grenade->exploded() && seenCount_ < kTrackedGrenades) {
       seen_[seenCount_++] = {grenade, go.transform().position(), grenade->radius,
@@ -427,7 +428,8 @@ void ShapeRenderer::collect(Engine& engine) {
         put(kCylinder, glm::scale(world * kLayAlongZ, glm::vec3(s.x, s.z, s.x)) * kCentreOnY);
         break;
     }
-  });
+  };
+  for (GameObject* go : scene.world) visit(*go);
   casters_.end();
   collectBlasts(now);
   view.reset();

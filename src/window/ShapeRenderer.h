@@ -27,6 +27,7 @@ class Projectile;
 namespace cp::window {
 
 class BulletView;
+struct FrameScene;
 class GrenadeTrails;
 
 // Draws every active Shape of the scene from a camera: one instanced draw per mesh kind (box,
@@ -86,7 +87,7 @@ class ShapeRenderer {
 
   // Gathers the shapes of every active object (this frame's instance lists), the tracers of the
   // shots in flight and the fireballs of recent blasts.
-  void collect(Engine& engine);
+  void collect(Engine& engine, const FrameScene& scene);
   // Draws what collect gathered into the current viewport (within the scissor box, if one is
   // set), clearing it first; returns the draw calls made.
   int draw(const Camera& camera, float aspect);

@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <glm/common.hpp>
 #include <vector>
 
 #include "mission/LevelCatalogue.h"
+#include "mission/LevelGeometry.h"
 #include "platform/nav/NavMesh.h"
 #include "platform/nav/NavPath.h"
-#include "scenes/MissionSceneBuilder.h"
 #include "window/Screenshot.h"
 
 namespace cp::app {
@@ -141,7 +142,7 @@ bool writeLevelMap(const LevelCatalogue& levels, int n, const std::filesystem::p
   const Arena& arena = levels.arenaOf(level);
   // The ground the level uses, as the mission cuts it.
   glm::vec2 lo(1e9f), hi(-1e9f);
-  const float far = MissionSceneBuilder::levelExtentZ(level);
+  const float far = LevelGeometry::levelExtentZ(level);
   for (const Arena::Floor& f : arena.floors) {
     lo = glm::min(lo, glm::vec2(f.minX, f.minZ));
     hi = glm::max(hi, glm::vec2(f.maxX, std::min(f.maxZ, far)));
@@ -195,7 +196,7 @@ bool writeLevelMap(const LevelCatalogue& levels, int n, const std::filesystem::p
   // The cover path as the soldier runs it: along the mesh, leg by leg; the ally's advance the
   // same way, dashed.
   const nav::NavMeshBuildResult mesh =
-      nav::NavMesh::build(MissionSceneBuilder::navGeometry(level, arena, glm::vec3(0.f)));
+      nav::NavMesh::build(LevelGeometry::navGeometry(level, arena, glm::vec3(0.f)));
   const auto run = [&](glm::vec3 from, glm::vec3 to, Colour colour, bool dashed) {
     nav::NavPath path;
     std::array<glm::vec3, kCorners> corners{};

@@ -22,11 +22,10 @@
 #include "menus/Catalogue.h"
 #include "menus/MenuPilot.h"
 #include "mission/LevelCatalogue.h"
+#include "mission/LevelGeometry.h"
 #include "mission/LevelRoute.h"
 #include "platform/nav/NavMesh.h"
 #include "results/GameOver.h"
-#include "scenes/MissionSceneBuilder.h"
-#include "scenes/Scenes.h"
 #include "state/Game.h"
 #include "state/PrefKeys.h"
 
@@ -65,10 +64,7 @@ std::unique_ptr<Game> freshGame(const ThrowawaySave& save, const RunOptions& opt
   go.headless = true;
   auto game = std::make_unique<Game>(go);
   game->log().setSink([](std::string_view) {});
-  registerScenes(*game);
-  LevelCatalogue::of(*game);
-  loadCatalogue(*game);
-  game->engine().loadScene(0);
+  prepareGame(*game);
   game->engine().step(options.step);
   return game;
 }
@@ -210,7 +206,7 @@ int levelsReport(const RunOptions& options, std::ostream& out, ReportSeries seri
       for (const auto& w : lf.waves) enemies += static_cast<int>(w.size());
       double pathLength = 0.0;
       const nav::NavMeshBuildResult mesh =
-          nav::NavMesh::build(MissionSceneBuilder::navGeometry(lf, arena, glm::vec3(0.f)));
+          nav::NavMesh::build(LevelGeometry::navGeometry(lf, arena, glm::vec3(0.f)));
       if (mesh) pathLength = LevelRoute::walk(lf, *mesh.mesh, glm::vec3(0.f)).length;
       const std::size_t i = static_cast<std::size_t>(level - first);
       nlohmann::ordered_json line = {{"level", level},

@@ -6,7 +6,7 @@
 #include "mission/LevelCatalogue.h"
 #include "platform/engine/Engine.h"
 #include "scenes/MenuWidgets.h"
-#include "scenes/MissionSceneBuilder.h"
+#include "scenes/mission/MissionSceneBuilder.h"
 #include "scenes/SceneBuilders.h"
 #include "state/Game.h"
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "mission/LevelCatalogue.h"
+#include "mission/LevelGeometry.h"
 #include "mission/LevelRoute.h"
 #include "platform/nav/NavMesh.h"
-#include "scenes/MissionSceneBuilder.h"
 #include "state/Game.h"
 
 namespace cp {
@@ -11,7 +11,7 @@ namespace {
 
 nav::NavMesh meshOf(const LevelFile& level, const Arena& arena) {
   nav::NavMeshBuildResult built =
-      nav::NavMesh::build(MissionSceneBuilder::navGeometry(level, arena, glm::vec3(0.f)));
+      nav::NavMesh::build(LevelGeometry::navGeometry(level, arena, glm::vec3(0.f)));
   if (!built) throw std::runtime_error(built.error);
   return std::move(*built.mesh);
 }

@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 
+#include "app/WindowQuestions.h"
 #include "flow/SceneManagerLocal.h"
 #include "mission/GamePlay.h"
 #include "platform/engine/Engine.h"
@@ -37,6 +38,7 @@ constexpr float kFrame = 1.f / 60.f;
 struct Windowed {
   cp::test::TempDir dir;
   std::unique_ptr<cp::Game> game;
+  std::unique_ptr<cp::app::WindowQuestions> questions;
   std::unique_ptr<cp::window::Frontend> frontend;
   std::string error;
 
@@ -50,6 +52,10 @@ struct Windowed {
     cp::window::FrontendOptions fo;
     fo.size = glm::ivec2(1280, 720);
     frontend = cp::window::Frontend::open(game->engine(), game->settings(), game->log(), fo, error);
+    // The game's answers, as the program gives them: a mission's sky and its shadow area
+    // depend on them.
+    questions = std::make_unique<cp::app::WindowQuestions>(*game);
+    if (frontend) frontend->setQuestions(questions.get());
   }
   cp::Engine& engine() { return game->engine(); }
 };

@@ -43,14 +43,6 @@ void MenuWidgets::keepsFocus(GameObject& panel, bool modal) {
   panel.addComponent<FocusPanel>(modal);
 }
 
-void MenuWidgets::keepsFocus(GameObject& panel, std::initializer_list<Button*> dismiss,
-                             bool modal) {
-  for (Button* b : dismiss) {
-    if (b) b->role = Button::Role::Back;
-  }
-  keepsFocus(panel, modal);
-}
-
 GameObject& MenuWidgets::panel(Engine& engine, Transform& parent, const std::string& name,
                                glm::vec2 at, glm::vec2 size, bool active, glm::vec4 colour) {
   GameObject& p = node(engine, parent, name, at, size);

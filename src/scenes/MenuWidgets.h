@@ -1,7 +1,6 @@
 #pragma once
 
 #include <glm/glm.hpp>
-#include <initializer_list>
 #include <string>
 
 #include "platform/audio/AudioSource.h"
@@ -41,8 +40,6 @@ class MenuWidgets {
   // Marks `panel` as one that keeps the keyboard while open; Escape presses its first button
   // with the role Back that can be pressed. A screen's root is marked too, not modal.
   static void keepsFocus(GameObject& panel, bool modal = true);
-  static void keepsFocus(GameObject& panel, std::initializer_list<Button*> dismiss,
-                         bool modal = true);
   static GameObject& panel(Engine& engine, Transform& parent, const std::string& name, glm::vec2 at,
                            glm::vec2 size, bool active = true, glm::vec4 colour = kDialogColour);
   // A panel that asks something of the player: opaque, over the screen dimmed behind it.

@@ -66,8 +66,9 @@ class Frontend {
   // While on, the mouse and keys reach the window (closing it, F1, F11, F12) but not the game:
   // a replay plays in it, and only what was recorded may move the game.
   void setWatchOnly(bool on) { watchOnly_ = on; }
-  // The game's answers to what the window asks; without them the mouse aims nothing, no panel
-  // holds the keyboard and no ad is shown. Kept, not owned.
+  // The game's answers to what the window asks; without them there is no mission (no sky, no
+  // keys on its controls), the mouse aims nothing, no panel holds the keyboard and no ad is
+  // shown. Kept, not owned.
   void setQuestions(const GameQuestions* questions);
   // The full-screen ad up now, as its viewer sees it.
   std::optional<sdk::ShownAd> shownAd() const;

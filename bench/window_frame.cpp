@@ -70,7 +70,7 @@ double processCpuMs() {
 
 void measure(benchmark::State& state, Windowed& w) {
   using Clock = std::chrono::steady_clock;
-  double cpu = 0.0, wall = 0.0, build = 0.0, step = 0.0;
+  double cpu = 0.0, wall = 0.0, build = 0.0, step = 0.0, view = 0.0, canvas = 0.0;
   long draws = 0, frames = 0, redraws = 0, moving = 0;
   const double processStart = processCpuMs();
   const auto start = Clock::now();
@@ -83,6 +83,8 @@ void measure(benchmark::State& state, Windowed& w) {
     cpu += w.frontend->stats().cpuMs;
     wall += w.frontend->stats().wallMs;
     build += w.frontend->stats().buildMs;
+    view += w.frontend->stats().viewCpuMs;
+    canvas += w.frontend->stats().canvasCpuMs;
     draws += w.frontend->stats().draws;
     redraws += w.frontend->shapes().shadowStats().redraws;
     moving += static_cast<long>(w.frontend->shapes().shadowStats().moving);
@@ -96,6 +98,8 @@ void measure(benchmark::State& state, Windowed& w) {
   state.counters["cpu_ms"] = cpu / static_cast<double>(frames);
   state.counters["wall_ms"] = wall / static_cast<double>(frames);
   state.counters["build_ms"] = build / static_cast<double>(frames);
+  state.counters["view_cpu_ms"] = view / static_cast<double>(frames);
+  state.counters["canvas_cpu_ms"] = canvas / static_cast<double>(frames);
   state.counters["step_ms"] = step / static_cast<double>(frames);
   state.counters["draws"] = static_cast<double>(draws) / static_cast<double>(frames);
   state.counters["shadow_redraws"] = static_cast<double>(redraws);

@@ -357,7 +357,9 @@ void Frontend::draw() {
     t = now();
     shapes_->collect(engine_, input_.scene());
     build += now() - t;
+    const double viewCpu = threadCpu();
     draws += shapes_->draw(*camera, box.size.y > 0.f ? box.size.x / box.size.y : 1.f);
+    stats_.viewCpuMs = (threadCpu() - viewCpu) * 1000.0;
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, size.x, size.y);
   }
@@ -400,7 +402,9 @@ void Frontend::draw() {
   ImGui::Render();
   const ImDrawData* data = ImGui::GetDrawData();
   for (int i = 0; i < data->CmdListsCount; ++i) draws += data->CmdLists[i]->CmdBuffer.Size;
+  const double canvasCpu = threadCpu();
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+  stats_.canvasCpuMs = (threadCpu() - canvasCpu) * 1000.0;
   stats_.draws = draws;
   stats_.cpuMs = (threadCpu() - cpuStart) * 1000.0;
   stats_.wallMs = (now() - start) * 1000.0;

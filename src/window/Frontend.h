@@ -37,7 +37,11 @@ struct FrameStats {
   double cpuMs = 0.0;   // the thread's own CPU building and submitting the frame, the swap excluded
   double wallMs = 0.0;  // the same on the clock, waits for the rasteriser included
   double buildMs = 0.0;  // of which walking the scene and building the draw lists
-  int draws = 0;         // OpenGL draw calls
+  // Of the thread's CPU, what handing the 3D view and the canvas to OpenGL took: with a software
+  // renderer, its vertex and set-up work runs on this thread.
+  double viewCpuMs = 0.0;
+  double canvasCpuMs = 0.0;
+  int draws = 0;  // OpenGL draw calls
   int widgets = 0;
 };
 

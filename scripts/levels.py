@@ -11,24 +11,29 @@ Each level is laid out from a few parameters (its arena and variant, how many co
 the runs are, which way the covers turn, the waves by enemy kind) and its own seeded random
 draw, so no two levels share a path. Every enemy is placed where the player can see it from the
 cover of its wave, and no marker, cover or enemy stands inside a building.
+
+What the game and this script share is read from the level table, data/levels/table.json: each
+level's kind and time budget, the kinds of enemy, and the body measures the sight checks use.
+The draws come from a generator of the script's own (Draw below), so a newer Python lays out
+the same levels.
 """
 
 import argparse
 import json
 import math
 import os
-import random
 import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 DATA = os.path.join(ROOT, "data")
 
-KINDS = "abcdef"
-BUDGETS = [150, 200, 200, 250, 250, 250, 300, 300, 300, 350, 350, 350, 400, 400, 400, 450, 450,
-           450, 500, 500, 500, 500, 500, 500, 500, 550, 550, 550, 550, 550]
-
-EYE = 1.5        # the player's eye over the marker, near enough for the sight checks
-HEAD = 1.64      # an enemy's head over its feet
+with open(os.path.join(DATA, "levels", "table.json")) as table_file:
+    TABLE = json.load(table_file)
+LEVELS = len(TABLE["levels"])
+RIFLEMAN, SNIPER, RUSHER = (k["kind"] for k in TABLE["enemyKinds"])
+BODY = TABLE["body"]
+EYE = BODY["eye"]    # the player's eye over the marker
+HEAD = BODY["head"]  # an enemy's head over its feet, standing
 ALLY_CHEST = 1.15  # where the soldiers aim at the partner
 VIEW_FIRST = 28    # degrees either side of the player's view where the first wave stands
 VIEW_LATER = 34    # and where at least half of every later wave does
@@ -36,13 +41,102 @@ RUN_FIRST = 20     # degrees the first run may bend off straight ahead
 RUN_LATER = 42     # and any later one
 COVER_H = 1.2    # the player's cover boxes, and the rushers'
 # A soldier who fights from cover ducks behind it: his head's centre comes down to DUCKED over
-# his feet (the game keeps half its height), so a cover no higher than the player's, close in
-# front of him on the line to the player's cover, hides him; up, his head and chest show.
-DUCKED = 0.83
-HEAD_R = 0.14
+# his feet (the game keeps that share of its height), so a cover no higher than the player's,
+# close in front of him on the line to the player's cover, hides him; up, his head and chest
+# show.
+HEAD_R = BODY["headRadius"]
+DUCKED = (BODY["height"] - HEAD_R) * BODY["duckKeeps"]
 DUCK_COVER_H = 1.1
 DUCK_COVER_GAP = 0.85
 ROOF = 6.0       # the sniper's rooftop and hill
+
+
+def kind_of(n):
+    """Level n's kind, as the table gives it."""
+    return TABLE["levels"][n - 1]["kind"]
+
+
+class Draw:
+    """The levels' random draws: the Mersenne Twister (MT19937) seeded from an integer, and the
+    few draws the layout makes of it, each written out here. Python's own random module makes
+    the same draws today, but does not promise to keep them from one version to the next; a
+    level that moved with an upgrade would need its bot runs measured again."""
+
+    N, M = 624, 397
+
+    def __init__(self, seed):
+        key = []
+        seed = abs(seed)
+        while True:
+            key.append(seed & 0xFFFFFFFF)
+            seed >>= 32
+            if not seed:
+                break
+        mt = [0] * self.N
+        mt[0] = 19650218
+        for i in range(1, self.N):
+            mt[i] = (1812433253 * (mt[i - 1] ^ (mt[i - 1] >> 30)) + i) & 0xFFFFFFFF
+        i, j = 1, 0
+        for _ in range(max(self.N, len(key))):
+            mt[i] = ((mt[i] ^ ((mt[i - 1] ^ (mt[i - 1] >> 30)) * 1664525)) + key[j] + j) & 0xFFFFFFFF
+            i, j = i + 1, j + 1
+            if i >= self.N:
+                mt[0], i = mt[self.N - 1], 1
+            if j >= len(key):
+                j = 0
+        for _ in range(self.N - 1):
+            mt[i] = ((mt[i] ^ ((mt[i - 1] ^ (mt[i - 1] >> 30)) * 1566083941)) - i) & 0xFFFFFFFF
+            i += 1
+            if i >= self.N:
+                mt[0], i = mt[self.N - 1], 1
+        mt[0] = 0x80000000
+        self.mt, self.index = mt, self.N
+
+    def _twist(self):
+        mt, n, m = self.mt, self.N, self.M
+        for k in range(n):
+            y = (mt[k] & 0x80000000) | (mt[(k + 1) % n] & 0x7FFFFFFF)
+            mt[k] = mt[(k + m) % n] ^ (y >> 1) ^ (0x9908B0DF if y & 1 else 0)
+        self.index = 0
+
+    def word(self):
+        """The next 32 random bits."""
+        if self.index >= self.N:
+            self._twist()
+        y = self.mt[self.index]
+        self.index += 1
+        y ^= y >> 11
+        y ^= (y << 7) & 0x9D2C5680
+        y ^= (y << 15) & 0xEFC60000
+        return y ^ (y >> 18)
+
+    def random(self):
+        """A float in [0, 1) with 53 random bits."""
+        a, b = self.word() >> 5, self.word() >> 6
+        return (a * 67108864.0 + b) * (1.0 / 9007199254740992.0)
+
+    def uniform(self, a, b):
+        return a + (b - a) * self.random()
+
+    def below(self, n):
+        """An integer in [0, n): the top bits of a word, drawn again until they fall below n."""
+        k = n.bit_length()
+        assert 0 < k <= 32
+        r = self.word() >> (32 - k)
+        while r >= n:
+            r = self.word() >> (32 - k)
+        return r
+
+    def randint(self, a, b):
+        return a + self.below(b - a + 1)
+
+    def choice(self, seq):
+        return seq[self.below(len(seq))]
+
+    def shuffle(self, x):
+        for i in reversed(range(1, len(x))):
+            j = self.below(i + 1)
+            x[i], x[j] = x[j], x[i]
 
 
 def box(cx, cy, cz, sx, sy, sz):
@@ -394,7 +488,7 @@ STEPS = [2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 4, 4, 4, 4, 4, 4, 5, 5, 5, 5, 5, 5, 6, 6,
 
 def stats(n):
     t = (n - 1) / 29.0
-    kind = KINDS[(n - 1) % 6]
+    kind = kind_of(n)
     # Health stays where a person's aim can keep up: a level-1 soldier drops to one or two body
     # hits of the starter gun, a level-30 one to about six of the gun a campaign has bought by
     # then. The difficulty comes from what a player feels under fire instead: enemies that hit
@@ -418,21 +512,21 @@ def stats(n):
               "accuracy": 0.3 + 0.3 * t, "fireInterval": 1.0 - 0.45 * t, "range": 40 * reach}
     if n > 1:
         # The rifleman is the measure of a level's enemies: never weaker than the level before.
-        before = stats(n - 1)["rifleman"]
+        before = stats(n - 1)[RIFLEMAN]
         rifleman["health"] = max(rifleman["health"], before["health"])
         rifleman["accuracy"] = max(rifleman["accuracy"], before["accuracy"])
         rifleman["fireInterval"] = min(rifleman["fireInterval"], before["fireInterval"])
     if n == 1:
         # The first level's soldiers stand in the open: a new player learns to aim first.
         return {k: {f: r(v) for f, v in s.items()} for k, s in
-                (("rifleman", rifleman), ("sniper", sniper), ("rusher", rusher))}
+                ((RIFLEMAN, rifleman), (SNIPER, sniper), (RUSHER, rusher))}
     # The last levels' riflemen are quick on the trigger: up for a moment, they fire before a
     # player who waits for the head has lined it up.
     rifleman.update(exposeTime=2.6 - 1.2 * t, hideTime=3 + 4 * t,
                     aimTime=1.1 - 0.75 * t - 0.12 * grow)
     sniper.update(exposeTime=3.2, hideTime=6 + 4 * t, aimTime=2.0)
     return {k: {f: r(v) for f, v in s.items()} for k, s in
-            (("rifleman", rifleman), ("sniper", sniper), ("rusher", rusher))}
+            ((RIFLEMAN, rifleman), (SNIPER, sniper), (RUSHER, rusher))}
 
 
 # How much harder a late soldier's shot lands than an early one's, by kind, and how long a
@@ -449,13 +543,13 @@ def squad(n):
     """How the ducking soldiers of a wave take turns: two up at once, and a pause from one
     ducking to the next rising that grows with the levels."""
     t = (n - 1) / 29.0
-    kind = KINDS[(n - 1) % 6]
+    kind = kind_of(n)
     return {"upAtOnce": 2, "pause": r((1.5 + 5.5 * t) * PAUSE[kind])}
 
 
 def wave_plan(n, rng, steps):
     """The kinds of each wave: more, and more varied, as the levels rise."""
-    kind = KINDS[(n - 1) % 6]
+    kind = kind_of(n)
     tier = (n - 1) // 6
     waves = []
     for k in range(steps):
@@ -465,13 +559,13 @@ def wave_plan(n, rng, steps):
         for i in range(size):
             roll = rng.random()
             if kind in "cf" and roll < 0.25 + 0.1 * tier:
-                plan.append("sniper")
+                plan.append(SNIPER)
             elif tier >= 1 and roll > 0.85 - 0.05 * tier and kind not in "cf":
-                plan.append("rusher")
+                plan.append(RUSHER)
             elif tier >= 2 and roll < 0.12 + 0.03 * tier:
-                plan.append("sniper")
+                plan.append(SNIPER)
             else:
-                plan.append("rifleman")
+                plan.append(RIFLEMAN)
         waves.append(plan)
     return waves
 
@@ -486,12 +580,12 @@ class LayoutError(Exception):
 class Layout:
     def __init__(self, n, attempt=0):
         self.n = n
-        self.kind = KINDS[(n - 1) % 6]
+        self.kind = kind_of(n)
         self.arena = ARENA_OF_KIND[self.kind]
         # The first two levels of a kind take variant 1 and 2, then they alternate.
         self.variant = 1 + ((n - 1) // 6) % 2
         self.geo = arena_layout(self.arena, self.variant)
-        self.rng = random.Random(7919 * n + 17 + 104729 * attempt)
+        self.rng = Draw(7919 * n + 17 + 104729 * attempt)
         self.solids = list(self.geo["blocks"])
         self.people = []  # everyone placed so far: no later cover may land on them
         self.keepout = []  # ground no enemy stands on or runs to: the prison cell
@@ -633,7 +727,7 @@ class Layout:
             extra["ally"] = self.ally(markers)
         plan = wave_plan(n, rng, steps)
         waves = [self.place_wave(k, markers[k], plan[k], tier, spots[k]) for k in range(steps)]
-        doc = {"level": n, "kind": kind, "timeBudget": BUDGETS[n - 1], "arena": self.arena,
+        doc = {"level": n, "kind": kind, "timeBudget": TABLE["levels"][n - 1]["timeBudget"], "arena": self.arena,
                "variant": self.variant, "enemies": self.used_stats(waves),
                "squad": squad(n),
                "start": {"position": [r(v) for v in start], "yaw": 0},
@@ -680,16 +774,16 @@ class Layout:
             placed = None
             for attempt in range(400):
                 loose = attempt > 200
-                on_tower = kind == "sniper" and not loose and towers
+                on_tower = kind == SNIPER and not loose and towers
                 if on_tower:
                     tx, ty, tz = towers.pop()
                     p = [tx, ty, tz]
                     if not (10 < (tz - mz) * forward[1] + (tx - mx) * forward[0] < 140):
                         continue
                 else:
-                    if kind == "sniper":
+                    if kind == SNIPER:
                         ahead = self.rng.uniform(35, 55 + 8 * tier)
-                    elif kind == "rusher":
+                    elif kind == RUSHER:
                         ahead = self.rng.uniform(26, 36)
                     else:
                         ahead = self.rng.uniform(13 + 2 * tier, 24 + 4 * tier)
@@ -698,12 +792,12 @@ class Layout:
                     across = self.rng.uniform(-14, 14)
                     if my > 0:  # from the roof: the street below, not the roof itself
                         across = self.rng.uniform(4, 30) * (1 if mx < 0 else -1)
-                        if self.kind == "f" and kind == "rifleman":
+                        if self.kind == "f" and kind == RIFLEMAN:
                             # The sniper test: out over the whole breadth of the valley or
                             # quay, and further off than the street below a roof.
                             across = self.rng.uniform(6, 50) * (1 if mx < 0 else -1)
                             ahead = self.rng.uniform(20 + 2 * tier, 36 + 5 * tier)
-                    if ally is not None and kind != "sniper":
+                    if ally is not None and kind != SNIPER:
                         # Up the street from the partner, or round his flank.
                         ahead = ally[2] - mz + self.rng.uniform(9 + tier, 20 + 3 * tier)
                         off = self.rng.uniform(-9, 9)
@@ -712,7 +806,7 @@ class Layout:
                             off = self.rng.choice((-1, 1)) * self.rng.uniform(5, 9)
                         # side is (forward.z, -forward.x): +z forward puts side along +x.
                         across = ally[0] + off - mx
-                    elif kind == "rifleman" and self.rng.random() < 0.3:
+                    elif kind == RIFLEMAN and self.rng.random() < 0.3:
                         # A flanker: out to the side and not far ahead.
                         ahead = self.rng.uniform(7, 12)
                         across = self.rng.choice((-1, 1)) * self.rng.uniform(9, 16)
@@ -729,12 +823,12 @@ class Layout:
                 if k > 0 and not loose and sum(1 for e in wave if e.get("seen")) < (
                         len(kinds) + 1) // 2 and not self.in_view(k, marker, p, VIEW_LATER):
                     continue
-                if ally is not None and kind == "rifleman" and not loose and (
+                if ally is not None and kind == RIFLEMAN and not loose and (
                         sum(1 for e in wave if e.get("threat")) < (len(wave) + 2) * 2 // 3
                         and not self.threatens(p, ally)):
                     continue
                 cover = None
-                if kind == "rusher":
+                if kind == RUSHER:
                     # He does not stay behind it long: a crate he starts from, if any.
                     if self.rng.random() < 0.5:
                         cover = box(p[0] - forward[0] * 1.1, COVER_H / 2, p[2] - forward[1] * 1.1,
@@ -778,7 +872,7 @@ class Layout:
             if cover is not None:
                 e["cover"] = cover
                 self.solids.append(cover)
-            if kind == "rusher":
+            if kind == RUSHER:
                 e["rushTo"] = self.rush_point(marker, p)
             wave.append(e)
         for e in wave:
@@ -954,7 +1048,7 @@ def main():
     ok = True
     for name in LOOKS:
         ok &= write(os.path.join(args.out, "arenas", name + ".json"), arena_json(name), args.check)
-    for n in range(1, 31):
+    for n in range(1, LEVELS + 1):
         ok &= write(os.path.join(args.out, "levels", f"level{n:02d}.json"), layout(n), args.check)
     return 0 if ok else 1
 

@@ -16,6 +16,7 @@
 #include "app/LevelsReport.h"
 #include "app/Runner.h"
 #include "app/ScriptDriver.h"
+#include "menus/Catalogue.h"
 #include "mission/LevelCatalogue.h"
 #include "platform/prefs/SettingsStore.h"
 #include "state/Game.h"
@@ -170,6 +171,7 @@ int levelsMap(const std::vector<std::string>& args) {
   }
   try {
     const auto levels = LevelCatalogue::load(contentDirectory());
+    const Catalogue shop = Catalogue::load(contentDirectory());
     const auto n = parseLevels(args[0], levels->levelCount());
     if (!n || n->first != n->second) {
       std::cerr << "coverpoint: levels map: expected a level from 1 to " << levels->levelCount()
@@ -177,7 +179,7 @@ int levelsMap(const std::vector<std::string>& args) {
       return 2;
     }
     std::string error;
-    if (!writeLevelMap(*levels, n->first, args[1], error)) {
+    if (!writeLevelMap(*levels, shop, n->first, args[1], error)) {
       std::cerr << "coverpoint: levels map: " << error << '\n';
       return 1;
     }

@@ -6,6 +6,7 @@
 #include <glm/common.hpp>
 #include <vector>
 
+#include "menus/Catalogue.h"
 #include "mission/LevelCatalogue.h"
 #include "mission/LevelGeometry.h"
 #include "platform/nav/NavMesh.h"
@@ -38,9 +39,9 @@ const Colour kAlly{70, 120, 240, 255};
 const Colour kLock{255, 200, 0, 255};
 const Colour kDoor{150, 150, 160, 255};
 const Colour kLabel{255, 255, 255, 255};
-// By enemy kind, as the mission draws them but brighter, to stand out from above.
-const Colour kEnemy[LevelFile::kEnemyKinds]{
-    {220, 60, 50, 255}, {60, 200, 90, 255}, {255, 140, 20, 255}};
+// Enemies in the colour of their kind's uniform, as the missions dress them, but brighter, to
+// stand out from above.
+constexpr float kEnemyShade = 1.45f;
 
 // Digits 0-9 in a 3 by 5 grid, a row a nibble (bit 2 the left column).
 constexpr std::array<std::array<unsigned char, 5>, 10> kDigits{{{7, 5, 5, 5, 7},
@@ -134,46 +135,31 @@ class Canvas {
   std::vector<unsigned char> pixels_;
 };
 
-}  // namespace
-
-bool writeLevelMap(const LevelCatalogue& levels, int n, const std::filesystem::path& file,
-                   std::string& error) {
-  const LevelFile& level = levels.level(n);
-  const Arena& arena = levels.arenaOf(level);
-  // The ground the level uses, as the mission cuts it.
-  glm::vec2 lo(1e9f), hi(-1e9f);
-  const float far = LevelGeometry::levelExtentZ(level);
+// Ground, then raised floors lighter the higher they are, then the blocks by height, all cut
+// at the level's far end as the mission cuts them.
+void drawGround(Canvas& c, const Arena& arena, float far) {
+  std::vector<Arena::Floor> floors;
   for (const Arena::Floor& f : arena.floors) {
-    lo = glm::min(lo, glm::vec2(f.minX, f.minZ));
-    hi = glm::max(hi, glm::vec2(f.maxX, std::min(f.maxZ, far)));
+    if (const auto cut = LevelGeometry::cropFloor(f, far)) floors.push_back(*cut);
   }
-  Canvas c(lo, hi);
-
-  // Ground, then raised floors lighter the higher they are, then the blocks by height.
-  std::vector<const Arena::Floor*> floors;
-  for (const Arena::Floor& f : arena.floors) floors.push_back(&f);
   std::stable_sort(floors.begin(), floors.end(),
-                   [](const auto* a, const auto* b) { return a->y < b->y; });
-  for (const Arena::Floor* f : floors) {
-    if (f->minZ >= far) continue;
-    c.rect({f->minX, 0.f, f->minZ}, {f->maxX, 0.f, std::min(f->maxZ, far)},
-           rgb(arena.look.floor, 1.f + f->y * 0.08f), f->y > 0.f);
+                   [](const auto& a, const auto& b) { return a.y < b.y; });
+  for (const Arena::Floor& f : floors) {
+    c.rect({f.minX, 0.f, f.minZ}, {f.maxX, 0.f, f.maxZ}, rgb(arena.look.floor, 1.f + f.y * 0.08f),
+           f.y > 0.f);
   }
-  std::vector<const LevelBox*> blocks;
+  std::vector<LevelBox> blocks;
   for (const LevelBox& b : arena.blocks) {
-    if (b.center.z - b.size.z * 0.5f < far) blocks.push_back(&b);
+    if (const auto cut = LevelGeometry::cropBox(b, far)) blocks.push_back(*cut);
   }
-  std::stable_sort(blocks.begin(), blocks.end(), [](const auto* a, const auto* b) {
-    return a->center.y + a->size.y * 0.5f < b->center.y + b->size.y * 0.5f;
-  });
-  for (const LevelBox* b : blocks) {
-    LevelBox cut = *b;
-    const float top = std::min(cut.center.z + cut.size.z * 0.5f, far);
-    const float bottom = cut.center.z - cut.size.z * 0.5f;
-    cut.center.z = (top + bottom) * 0.5f;
-    cut.size.z = top - bottom;
-    c.box(cut, rgb(arena.look.wall, 0.7f + 0.05f * (b->center.y + b->size.y * 0.5f)));
-  }
+  const auto top = [](const LevelBox& b) { return b.center.y + b.size.y * 0.5f; };
+  std::stable_sort(blocks.begin(), blocks.end(),
+                   [&](const auto& a, const auto& b) { return top(a) < top(b); });
+  for (const LevelBox& b : blocks) c.box(b, rgb(arena.look.wall, 0.7f + 0.05f * top(b)));
+}
+
+// The prison, the enemies' covers, then the player's and the ally's over them.
+void drawCovers(Canvas& c, const LevelFile& level, const Arena& arena) {
   if (level.hasPrison) {
     for (const LevelBox& b : level.prison.cell) c.box(b, rgb(arena.look.wall, 0.8f));
     c.box(level.prison.door, kDoor, false);
@@ -192,9 +178,11 @@ bool writeLevelMap(const LevelCatalogue& levels, int n, const std::filesystem::p
       if (spot.hasCover) c.box(spot.cover, rgb(arena.look.cover, 1.3f));
     }
   }
+}
 
-  // The cover path as the soldier runs it: along the mesh, leg by leg; the ally's advance the
-  // same way, dashed.
+// The cover path as the soldier runs it: along the mesh, leg by leg; the ally's advance the
+// same way, dashed.
+void drawRuns(Canvas& c, const LevelFile& level, const Arena& arena) {
   const nav::NavMeshBuildResult mesh =
       nav::NavMesh::build(LevelGeometry::navGeometry(level, arena, glm::vec3(0.f)));
   const auto run = [&](glm::vec3 from, glm::vec3 to, Colour colour, bool dashed) {
@@ -225,11 +213,15 @@ bool writeLevelMap(const LevelCatalogue& levels, int n, const std::filesystem::p
       from = spot.pose.position;
     }
   }
+}
 
-  // Who stands where: enemies by kind with their wave's number, a rusher's run dashed.
+// Who stands where: enemies by kind with their wave's number, a rusher's run dashed; the
+// prisoners, the lock, the ally, the covers numbered and the start.
+void drawPeople(Canvas& c, const LevelFile& level, const Catalogue& shop) {
   for (std::size_t k = 0; k < level.waves.size(); ++k) {
     for (const auto& e : level.waves[k]) {
-      const Colour colour = kEnemy[static_cast<int>(e.kind)];
+      const auto kind = static_cast<std::size_t>(e.kind);
+      const Colour colour = rgb(shop.figure(LevelFile::kEnemyKindNames[kind]).sleeve, kEnemyShade);
       if (e.hasRushTo) c.line(e.pose.position, e.rushTo, colour, true);
       c.disc(e.pose.position, e.pose.position.y > 0.5f ? 5.f : 4.f, colour,
              e.pose.position.y > 0.5f);
@@ -255,6 +247,26 @@ bool writeLevelMap(const LevelCatalogue& levels, int n, const std::filesystem::p
     c.number(level.steps[k].marker.position, static_cast<int>(k) + 1, kMarker, -16);
   }
   c.disc(level.start.position, 5.f, kStart);
+}
+
+}  // namespace
+
+bool writeLevelMap(const LevelCatalogue& levels, const Catalogue& shop, int n,
+                   const std::filesystem::path& file, std::string& error) {
+  const LevelFile& level = levels.level(n);
+  const Arena& arena = levels.arenaOf(level);
+  // The ground the level uses, as the mission cuts it.
+  glm::vec2 lo(1e9f), hi(-1e9f);
+  const float far = LevelGeometry::levelExtentZ(level);
+  for (const Arena::Floor& f : arena.floors) {
+    lo = glm::min(lo, glm::vec2(f.minX, f.minZ));
+    hi = glm::max(hi, glm::vec2(f.maxX, std::min(f.maxZ, far)));
+  }
+  Canvas c(lo, hi);
+  drawGround(c, arena, far);
+  drawCovers(c, level, arena);
+  drawRuns(c, level, arena);
+  drawPeople(c, level, shop);
   return window::Screenshot::writePng(file, c.width(), c.height(), c.pixels(), error);
 }
 

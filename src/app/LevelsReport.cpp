@@ -1,13 +1,13 @@
 #include "app/LevelsReport.h"
 
-#include <cmath>
-#include <cstdlib>
-#include <filesystem>
-#include <iostream>
 #include <algorithm>
 #include <atomic>
+#include <cmath>
+#include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <functional>
+#include <iostream>
 #include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
@@ -19,6 +19,7 @@
 #include "app/Bot.h"
 #include "app/BotMission.h"
 #include "app/Runner.h"
+#include "app/ThrowawaySave.h"
 #include "menus/Catalogue.h"
 #include "menus/MenuPilot.h"
 #include "mission/LevelCatalogue.h"
@@ -33,32 +34,9 @@ namespace cp::app {
 
 namespace {
 
-namespace fs = std::filesystem;
-
-// A save folder of its own for one series of missions, gone when the report is done: the
-// report never reads or writes the player's save.
-class ThrowawaySave {
- public:
-  ThrowawaySave() {
-    std::string pattern = (fs::temp_directory_path() / "coverpoint-report-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a folder for a save");
-    dir_ = pattern;
-  }
-  ~ThrowawaySave() {
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
-  }
-  ThrowawaySave(const ThrowawaySave&) = delete;
-  ThrowawaySave& operator=(const ThrowawaySave&) = delete;
-  const fs::path& dir() const { return dir_; }
-
- private:
-  fs::path dir_;
-};
-
 std::unique_ptr<Game> freshGame(const ThrowawaySave& save, const RunOptions& options) {
   GameOptions go;
-  go.dataDir = save.dir();
+  go.dataDir = save.path();
   go.contentDir = contentDirectory();
   go.seed = options.seed;
   go.headless = true;
@@ -102,7 +80,7 @@ nlohmann::ordered_json sideJson(const Played& p, int budget) {
 // The campaign a player would have had: every level from the first, through the menus, buying
 // the best gun the cash allows; the levels from `first` are the ones reported.
 std::vector<Played> playCampaign(const RunOptions& options, int first, int last) {
-  const ThrowawaySave save;
+  const ThrowawaySave save("report");
   std::unique_ptr<Game> campaign = freshGame(save, options);
   std::vector<Played> played;
   Engine& engine = campaign->engine();
@@ -125,7 +103,7 @@ std::vector<Played> playCampaign(const RunOptions& options, int first, int last)
 // One level with the gun a new player starts with, on a save of its own: a mission's fight
 // depends on the level, the gun and the seed, not on what was played before it.
 Played playWithStarterGun(const RunOptions& options, int level) {
-  const ThrowawaySave save;
+  const ThrowawaySave save("report");
   std::unique_ptr<Game> starter = freshGame(save, options);
   return finish(*starter, BotMission::play(*starter, level, options.step));
 }
@@ -163,7 +141,7 @@ int levelsReport(const RunOptions& options, std::ostream& out) {
 
 int levelsReport(const RunOptions& options, std::ostream& out, ReportSeries series) {
   try {
-    const ThrowawaySave tableSave;
+    const ThrowawaySave tableSave("report");
     std::unique_ptr<Game> table = freshGame(tableSave, options);
     const LevelCatalogue& levels = LevelCatalogue::of(*table);
     const int maxLevels = levels.levelCount();
@@ -209,15 +187,12 @@ int levelsReport(const RunOptions& options, std::ostream& out, ReportSeries seri
           nav::NavMesh::build(LevelGeometry::navGeometry(lf, arena, glm::vec3(0.f)));
       if (mesh) pathLength = LevelRoute::walk(lf, *mesh.mesh, glm::vec3(0.f)).length;
       const std::size_t i = static_cast<std::size_t>(level - first);
-      nlohmann::ordered_json line = {{"level", level},
-                                     {"kind", std::string(1, lf.kind)},
-                                     {"arena", lf.arenaName},
-                                     {"variant", lf.variant},
-                                     {"enemies", enemies},
-                                     {"waves", lf.waves.size()},
-                                     {"covers", covers},
-                                     {"pathLength", std::round(pathLength * 10.0) / 10.0},
-                                     {"budget", lf.timeBudget}};
+      nlohmann::ordered_json line = {
+          {"level", level},         {"kind", std::string(1, lf.kind)},
+          {"arena", lf.arenaName},  {"variant", lf.variant},
+          {"enemies", enemies},     {"waves", lf.waves.size()},
+          {"covers", covers},       {"pathLength", std::round(pathLength * 10.0) / 10.0},
+          {"budget", lf.timeBudget}};
       if (campaignToo) line["bot"] = sideJson(withCampaignGun[i], lf.timeBudget);
       if (starterToo) line["starterGun"] = sideJson(withStarterGun[i], lf.timeBudget);
       out << line.dump() << std::endl;

@@ -16,9 +16,11 @@
 #include <vector>
 
 #include "app/JsonOut.h"
+#include "app/RecordingFile.h"
 #include "app/Runner.h"
 #include "app/ScriptDriver.h"
 #include "app/ScriptLine.h"
+#include "app/ThrowawaySave.h"
 #include "flow/Platform.h"
 #include "flow/SceneNames.h"
 #include "platform/engine/Engine.h"
@@ -35,8 +37,6 @@ using nlohmann::json;
 
 namespace {
 
-constexpr int kFormat = 1;
-
 const char* eventWord(Button::Event event) {
   switch (event) {
     case Button::Event::Click:
@@ -47,22 +47,6 @@ const char* eventWord(Button::Event event) {
       return "release";
   }
   return "click";
-}
-
-const char* phaseWord(sdk::TouchPhase phase) {
-  switch (phase) {
-    case sdk::TouchPhase::Began:
-      return "began";
-    case sdk::TouchPhase::Moved:
-      return "moved";
-    case sdk::TouchPhase::Stationary:
-      return "stationary";
-    case sdk::TouchPhase::Ended:
-      return "ended";
-    case sdk::TouchPhase::Canceled:
-      return "canceled";
-  }
-  return "moved";
 }
 
 // A control is named by its path, and by its place among the controls of its kind at that path
@@ -143,308 +127,6 @@ json saveJson(Game& game, bool windowKeys) {
   return save;
 }
 
-// ---- reading
-
-class LineError : public std::runtime_error {
- public:
-  LineError(int line, const std::string& message) : std::runtime_error(message), line(line) {}
-  int line;
-};
-
-// The fields of one line's object, read with the line's number in every error.
-class Fields {
- public:
-  Fields(const json& object, int line, std::string what)
-      : object_(object), line_(line), what_(std::move(what)) {
-    if (!object_.is_object()) fail("must be an object");
-  }
-
-  [[noreturn]] void fail(const std::string& why) const {
-    throw LineError(line_, what_ + " " + why);
-  }
-
-  bool has(const char* key) const { return object_.contains(key); }
-  const json& at(const char* key) const {
-    if (!has(key)) fail("needs \"" + std::string(key) + "\"");
-    return object_.at(key);
-  }
-  std::string text(const char* key) const {
-    const json& j = at(key);
-    if (!j.is_string()) fail("\"" + std::string(key) + "\" must be a string");
-    return j.get<std::string>();
-  }
-  long long whole(const char* key, long long lo, long long hi) const {
-    const json& j = at(key);
-    if (!j.is_number_integer() || j.get<long long>() < lo || j.get<long long>() > hi) {
-      fail("\"" + std::string(key) + "\" must be a whole number from " + std::to_string(lo) +
-           " to " + std::to_string(hi));
-    }
-    return j.get<long long>();
-  }
-  bool flag(const char* key) const {
-    const json& j = at(key);
-    if (!j.is_boolean()) fail("\"" + std::string(key) + "\" must be true or false");
-    return j.get<bool>();
-  }
-  float number(const json& j, const std::string& name) const {
-    if (j.is_number()) {
-      const double d = j.get<double>();
-      if (std::abs(d) <= std::numeric_limits<float>::max()) return static_cast<float>(d);
-    } else if (j.is_string()) {
-      const std::string s = j.get<std::string>();
-      if (s == "inf") return std::numeric_limits<float>::infinity();
-      if (s == "-inf") return -std::numeric_limits<float>::infinity();
-      if (s == "nan") return std::numeric_limits<float>::quiet_NaN();
-    }
-    fail(name + " must be a float");
-  }
-  float number(const char* key) const { return number(at(key), "\"" + std::string(key) + "\""); }
-  glm::vec2 pair(const char* key) const {
-    const json& j = at(key);
-    if (!j.is_array() || j.size() != 2) fail("\"" + std::string(key) + "\" must be [x, y]");
-    return {number(j[0], std::string(key) + "[0]"), number(j[1], std::string(key) + "[1]")};
-  }
-
- private:
-  const json& object_;
-  int line_;
-  std::string what_;
-};
-
-struct Input {
-  enum class Kind { press, slide, toggle, scroll, look, touch, pointer, ad, script, enter, check };
-  Kind kind = Kind::press;
-  int line = 0;
-  std::uint64_t frame = 0;
-  bool posted = false;
-  // press
-  Button::Event event = Button::Event::Click;
-  std::string handler;
-  std::optional<int> arg;
-  // the control: press, slide, toggle, scroll, look
-  std::string path;
-  int n = 0;
-  float value = 0.f;
-  bool on = false;
-  glm::vec2 xy{0.f};
-  std::vector<sdk::Touch> touches;
-  sdk::AdsNetwork::ViewerAction ad = sdk::AdsNetwork::ViewerAction::close;
-  std::vector<std::string> words;
-  int level = 0;
-  std::string checksum;
-};
-
-struct Recording {
-  std::string version;
-  std::uint64_t seed = 1;
-  float step = 1.f / 60.f;
-  std::vector<SettingsStore::Entry> save;
-  std::vector<Input> inputs;
-  std::uint64_t endFrame = 0;
-  json endState;
-};
-
-sdk::TouchPhase readPhase(const Fields& f, const std::string& word) {
-  for (auto phase : {sdk::TouchPhase::Began, sdk::TouchPhase::Moved, sdk::TouchPhase::Stationary,
-                     sdk::TouchPhase::Ended, sdk::TouchPhase::Canceled}) {
-    if (word == phaseWord(phase)) return phase;
-  }
-  f.fail("has an unknown touch phase '" + shownExcerpt(word) + "'");
-}
-
-void readControl(const Fields& f, Input& in) {
-  in.path = f.text("path");
-  in.n = static_cast<int>(f.whole("n", 0, std::numeric_limits<int>::max()));
-}
-
-Input readInput(const json& line, int number) {
-  const Fields top(line, number, "the line");
-  Input in;
-  in.line = number;
-  in.frame = static_cast<std::uint64_t>(top.whole("frame", 0, kMaxReplayFrames));
-  if (top.has("posted")) in.posted = top.flag("posted");
-  std::string kind;
-  for (const auto& [key, value] : line.items()) {
-    if (key == "frame" || key == "posted") continue;
-    if (!kind.empty()) {
-      top.fail("holds two inputs, \"" + shownExcerpt(kind) + "\" and \"" + shownExcerpt(key) +
-               "\"");
-    }
-    kind = key;
-  }
-  if (kind.empty()) top.fail("holds no input");
-  const json& body = line.at(kind);
-  const auto fields = [&] { return Fields(body, number, "\"" + shownExcerpt(kind) + "\""); };
-  if (kind == "click" || kind == "press" || kind == "release") {
-    in.kind = Input::Kind::press;
-    in.event = kind == "click"   ? Button::Event::Click
-               : kind == "press" ? Button::Event::PressDown
-                                 : Button::Event::Release;
-    const Fields f = fields();
-    in.handler = f.text("handler");
-    if (f.has("arg")) {
-      in.arg = static_cast<int>(
-          f.whole("arg", std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-    }
-    readControl(f, in);
-  } else if (kind == "slide" || kind == "scroll") {
-    in.kind = kind == "slide" ? Input::Kind::slide : Input::Kind::scroll;
-    const Fields f = fields();
-    readControl(f, in);
-    in.value = f.number("value");
-  } else if (kind == "toggle") {
-    in.kind = Input::Kind::toggle;
-    const Fields f = fields();
-    readControl(f, in);
-    in.on = f.flag("on");
-  } else if (kind == "look") {
-    in.kind = Input::Kind::look;
-    const Fields f = fields();
-    readControl(f, in);
-    in.xy = f.pair("delta");
-  } else if (kind == "touch") {
-    in.kind = Input::Kind::touch;
-    if (!body.is_array()) top.fail("\"touch\" must be a list of touches");
-    for (const json& t : body) {
-      const Fields tf(t, number, "a touch");
-      sdk::Touch touch;
-      touch.fingerId = static_cast<int>(tf.whole("finger", 0, 1000));
-      touch.phase = readPhase(tf, tf.text("phase"));
-      touch.position = tf.pair("position");
-      touch.deltaPosition = tf.pair("delta");
-      in.touches.push_back(touch);
-    }
-  } else if (kind == "pointer") {
-    in.kind = Input::Kind::pointer;
-    if (!body.is_array() || body.size() != 2) top.fail("\"pointer\" must be [x, y]");
-    in.xy = {top.number(body[0], "pointer[0]"), top.number(body[1], "pointer[1]")};
-  } else if (kind == "ad") {
-    in.kind = Input::Kind::ad;
-    if (body == "close") {
-      in.ad = sdk::AdsNetwork::ViewerAction::close;
-    } else if (body == "reward") {
-      in.ad = sdk::AdsNetwork::ViewerAction::reward;
-    } else {
-      top.fail("\"ad\" must be \"close\" or \"reward\"");
-    }
-  } else if (kind == "script") {
-    in.kind = Input::Kind::script;
-    if (!body.is_array() || body.empty()) top.fail("\"script\" must be a command's words");
-    for (const json& w : body) {
-      if (!w.is_string()) top.fail("\"script\" must be a command's words");
-      in.words.push_back(w.get<std::string>());
-    }
-  } else if (kind == "enter") {
-    in.kind = Input::Kind::enter;
-    in.level = static_cast<int>(top.whole("enter", 1, 1000));
-  } else if (kind == "check") {
-    in.kind = Input::Kind::check;
-    const bool hex =
-        body.is_string() && body.get<std::string>().size() == 16 &&
-        body.get<std::string>().find_first_not_of("0123456789abcdef") == std::string::npos;
-    if (!hex) top.fail("\"check\" must be 16 hex digits");
-    in.checksum = body.get<std::string>();
-  } else {
-    top.fail("holds an unknown input \"" + shownExcerpt(kind) + "\"");
-  }
-  return in;
-}
-
-// Reads the whole file before anything is played: a damaged line stops the replay before its
-// first frame.
-Recording readRecording(std::istream& file) {
-  Recording r;
-  std::string text;
-  int number = 0;
-  bool ended = false;
-  std::uint64_t lastFrame = 0;
-  bool tooLong = false;
-  // Each line may ask for no more frames after the one before it than a script line may.
-  const auto checkGap = [&](std::uint64_t frame) {
-    if (frame > lastFrame + static_cast<std::uint64_t>(kMaxFrames)) {
-      throw LineError(number, "frame " + std::to_string(frame) + " is more than " +
-                                  std::to_string(kMaxFrames) + " frames after frame " +
-                                  std::to_string(lastFrame) + " before it");
-    }
-  };
-  while (readLimitedLine(file, text, kMaxRecordingLine, tooLong)) {
-    ++number;
-    if (tooLong) throw LineError(number, tooLongMessage(kMaxRecordingLine));
-    if (text.find_first_not_of(" \t\r") == std::string::npos) continue;
-    json line;
-    try {
-      line = json::parse(text);
-    } catch (const json::parse_error& e) {
-      // The parser's own message carries the column; the line is ours.
-      std::string why = e.what();
-      if (const auto at = why.find("parse error"); at != std::string::npos) why = why.substr(at);
-      // The parser quotes what it last read, which may be most of a long line.
-      throw LineError(number, "not a JSON line: " + shownExcerpt(why, 200));
-    }
-    if (ended) throw LineError(number, "comes after the end line");
-    if (r.version.empty()) {
-      if (!line.is_object() || !line.contains("replay")) {
-        throw LineError(number,
-                        "not a recording: the first line is not its {\"replay\":...} header");
-      }
-      const Fields h(line.at("replay"), number, "the header");
-      if (h.whole("format", kFormat, kFormat) != kFormat) h.fail("has an unknown format");
-      r.version = h.text("version");
-      if (r.version.empty()) h.fail("names no version");
-      const json& seed = h.at("seed");
-      if (!seed.is_number_unsigned()) h.fail("\"seed\" must be a whole number from 0");
-      r.seed = seed.get<std::uint64_t>();
-      r.step = h.number("step");
-      if (!(r.step >= 0.0001f && r.step <= 1.f)) h.fail("\"step\" must be from 0.0001 to 1");
-      const json& save = h.at("save");
-      if (!save.is_object()) h.fail("\"save\" must be an object of keys");
-      for (const auto& [key, value] : save.items()) {
-        SettingsStore::Entry e;
-        e.key = key;
-        if (value.is_number_integer()) {
-          const auto v = value.get<long long>();
-          if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) {
-            h.fail("save key '" + shownExcerpt(key) + "' is out of range");
-          }
-          e.type = SettingsStore::Entry::Type::Int;
-          e.i = static_cast<int>(v);
-        } else {
-          e.type = SettingsStore::Entry::Type::Float;
-          e.f = h.number(value, "save key '" + shownExcerpt(key) + "'");
-        }
-        r.save.push_back(std::move(e));
-      }
-      continue;
-    }
-    if (line.is_object() && line.contains("end")) {
-      const Fields end(line.at("end"), number, "the end line");
-      r.endFrame = static_cast<std::uint64_t>(end.whole("frame", 0, kMaxReplayFrames));
-      if (r.endFrame < lastFrame)
-        end.fail("ends on frame " + std::to_string(r.endFrame) +
-                 ", before its last input's frame " + std::to_string(lastFrame));
-      checkGap(r.endFrame);
-      r.endState = end.at("state");
-      if (!r.endState.is_object()) end.fail("\"state\" must be an object");
-      ended = true;
-      continue;
-    }
-    Input in = readInput(line, number);
-    if (in.frame < lastFrame) {
-      throw LineError(number, "frame " + std::to_string(in.frame) + " comes after frame " +
-                                  std::to_string(lastFrame));
-    }
-    checkGap(in.frame);
-    lastFrame = in.frame;
-    r.inputs.push_back(std::move(in));
-  }
-  if (r.version.empty()) throw LineError(std::max(number, 1), "not a recording: no header");
-  if (!ended) {
-    throw LineError(number + 1,
-                    "the recording stops without its end line (was the run cut short?)");
-  }
-  return r;
-}
-
 // ---- playing
 
 // SIGINT and SIGTERM while a replay plays: the frame under way finishes, the replay stops and its
@@ -480,37 +162,15 @@ class StopSignals {
   struct sigaction oldTerm_ {};
 };
 
-// A fresh folder for the replay's save, removed with what is in it.
-class ThrowawaySave {
- public:
-  ThrowawaySave() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "coverpoint-replay-XXXXXX").string();
-    if (!mkdtemp(pattern.data()))
-      throw std::runtime_error("cannot make a folder for the replay's save");
-    path_ = pattern;
-  }
-  ~ThrowawaySave() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  ThrowawaySave(const ThrowawaySave&) = delete;
-  ThrowawaySave& operator=(const ThrowawaySave&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
-
 class Player {
  public:
   Player(Game& game, float step) : game_(game), step_(step) {}
 
   // Carries the input out; an empty string, or what was not as recorded.
-  std::string apply(const Input& in) {
+  std::string apply(const RecordedInput& in) {
     Engine& engine = game_.engine();
     switch (in.kind) {
-      case Input::Kind::press: {
+      case RecordedInput::Kind::press: {
         Button* b = control<Button>(in);
         if (!b) return missing("button", in);
         if (!b->boundTo(in.event, in.handler, in.arg)) {
@@ -519,37 +179,37 @@ class Player {
         if (!b->fire(in.event)) return "the button '" + in.path + "' cannot be pressed";
         return {};
       }
-      case Input::Kind::slide: {
+      case RecordedInput::Kind::slide: {
         Slider* s = control<Slider>(in);
         if (!s) return missing("slider", in);
         s->setValue(in.value);
         return {};
       }
-      case Input::Kind::toggle: {
+      case RecordedInput::Kind::toggle: {
         Toggle* t = control<Toggle>(in);
         if (!t) return missing("toggle", in);
         t->setIsOn(in.on);
         return {};
       }
-      case Input::Kind::scroll: {
+      case RecordedInput::Kind::scroll: {
         Scrollbar* s = control<Scrollbar>(in);
         if (!s) return missing("scroll bar", in);
         s->setValue(in.value);
         return {};
       }
-      case Input::Kind::look: {
+      case RecordedInput::Kind::look: {
         kit::PlayerInput* p = control<kit::PlayerInput>(in);
         if (!p) return missing("player input", in);
         p->addLook(in.xy);
         return {};
       }
-      case Input::Kind::touch:
+      case RecordedInput::Kind::touch:
         engine.input().touch().feedFrame(in.touches);
         return {};
-      case Input::Kind::pointer:
+      case RecordedInput::Kind::pointer:
         engine.input().touch().setPointer(in.xy.x, in.xy.y);
         return {};
-      case Input::Kind::ad: {
+      case RecordedInput::Kind::ad: {
         sdk::AdsNetwork& ads = game_.service<Platform>().ads();
         if (in.ad == sdk::AdsNetwork::ViewerAction::close) {
           ads.closeShownAd();
@@ -558,13 +218,13 @@ class Player {
         }
         return {};
       }
-      case Input::Kind::script:
+      case RecordedInput::Kind::script:
         return runCommand(in.words);
-      case Input::Kind::enter:
+      case RecordedInput::Kind::enter:
         game_.constants().LevelNo = in.level;
         engine.loadScene(SceneNames::kGamePlay);
         return {};
-      case Input::Kind::check:
+      case RecordedInput::Kind::check:
         if (const std::string now = stateChecksum(game_); now != in.checksum) {
           return "the game's state differs from the recorded one (checksum " + now + ", recorded " +
                  in.checksum + ")";
@@ -576,10 +236,10 @@ class Player {
 
  private:
   template <class T>
-  T* control(const Input& in) const {
+  T* control(const RecordedInput& in) const {
     return controlAt<T>(game_.engine(), in.path, in.n);
   }
-  static std::string missing(const std::string& what, const Input& in) {
+  static std::string missing(const std::string& what, const RecordedInput& in) {
     return "no " + what + " '" + in.path + "' where it was recorded";
   }
   std::string runCommand(const std::vector<std::string>& words) {
@@ -645,9 +305,8 @@ Recorder* Recorder::of(Game& game) {
 
 void Recorder::start() {
   if (started_) return;
-  // First, as making the network reads the build settings, which may be at fault.
   sdk::AdsNetwork& ads = game_.service<Platform>().ads();
-  const json header = {{"format", kFormat},
+  const json header = {{"format", kRecordingFormat},
                        {"version", COVERPOINT_VERSION},
                        {"seed", game_.options().seed},
                        {"step", floatJson(step_)},
@@ -740,7 +399,7 @@ void Recorder::touched(const std::vector<sdk::Touch>& touches) {
   json list = json::array();
   for (const sdk::Touch& t : touches) {
     list.push_back({{"finger", t.fingerId},
-                    {"phase", phaseWord(t.phase)},
+                    {"phase", touchPhaseWord(t.phase)},
                     {"position", pairJson(t.position)},
                     {"delta", pairJson(t.deltaPosition)}});
   }
@@ -762,7 +421,7 @@ int runReplay(const ReplayRun& run, std::ostream& out, std::ostream& err) {
   Recording rec;
   try {
     rec = readRecording(file);
-  } catch (const LineError& e) {
+  } catch (const RecordingError& e) {
     err << run.path << ":" << e.line << ": " << e.what() << '\n';
     return 1;
   }
@@ -773,7 +432,7 @@ int runReplay(const ReplayRun& run, std::ostream& out, std::ostream& err) {
     return 1;
   }
   try {
-    const ThrowawaySave dir;
+    const ThrowawaySave dir("replay");
     {
       Log log;
       SettingsStore store(dir.path(), log);
@@ -792,20 +451,19 @@ int runReplay(const ReplayRun& run, std::ostream& out, std::ostream& err) {
     go.headless = true;
     go.logSink = [&err](std::string_view line) { err << line << '\n'; };
     Game game(go);
-    game.service<Platform>().ads();  // made before the first frame in the recorded run too
     prepareGame(game);
     std::unique_ptr<ReplayView> view;
     if (run.view && !(view = run.view(game))) return 3;
     Engine& engine = game.engine();
     Player player(game, rec.step);
     std::string failure;
-    const Input* failed = nullptr;
+    const RecordedInput* failed = nullptr;
     bool stopped = false;
     const auto step = [&] {
       engine.step(rec.step);
       if ((view && !view->afterFrame(rec.step)) || StopSignals::stopped()) stopped = true;
     };
-    for (const Input& in : rec.inputs) {
+    for (const RecordedInput& in : rec.inputs) {
       while (engine.frameCount() < in.frame && failure.empty() && !stopped) step();
       if (!failure.empty() || stopped) break;
       if (in.posted) {

@@ -9,8 +9,14 @@
 #include "app/Replay.h"
 #include "app/ScriptDriver.h"
 #include "flow/Platform.h"
+#include "flow/SceneManagerLocal.h"
 #include "menus/Catalogue.h"
+#include "menus/SdkPump.h"
+#include "mission/GamePlay.h"
 #include "mission/LevelCatalogue.h"
+#include "monetisation/AdManager.h"
+#include "monetisation/Policy.h"
+#include "monetisation/RewardedVideoButton.h"
 #include "platform/prefs/SettingsStore.h"
 #include "scenes/Scenes.h"
 #include "state/Game.h"
@@ -19,13 +25,24 @@ namespace cp::app {
 
 std::string contentDirectory() { return GameOptions::defaultContentDir().string(); }
 
-void prepareGame(Game& game) {
-  registerScenes(game);
-  // Every data file is checked before the first frame, so a bad one stops the run at once with
-  // the file, the field and the reason.
-  game.service<Platform>().settings();
+void startServices(Game& game) {
+  Platform& platform = game.service<Platform>();
+  platform.settings();
+  platform.ads();
+  platform.device();
   LevelCatalogue::of(game);
   loadCatalogue(game);
+  SceneManagerLocal::registered(game);
+  AdManager::shared(game);
+  SdkPump::social(game);
+  game.service<Policy::Later>();
+  game.service<RewardedVideoButton::Claim>();
+  GamePlay::current(game);
+}
+
+void prepareGame(Game& game) {
+  startServices(game);
+  registerScenes(game);
   game.engine().loadScene(0);
 }
 
@@ -93,6 +110,7 @@ int runGame(const RunOptions& options) {
   }
   try {
     Game game(go);
+    startServices(game);
     // Made before the first frame, so its snapshot of the save is the one the run started from.
     std::unique_ptr<Recorder> recorder;
     if (!options.record.empty()) {

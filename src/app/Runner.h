@@ -49,9 +49,14 @@ std::string contentDirectory();
 // plays a recording back.
 int runGame(const RunOptions& options);
 
-// What every run does to a fresh Game before its first frame: the scene list, a check of every
-// data file (a bad one stops the run at once with the file, the field and the reason), and the
-// intro scene's load.
+// Makes the game's services, in one declared order, before anything else of the run: a run and
+// its replay (and a recording or not) make them alike, whatever each does first. The build
+// settings and every data file are read here, so a bad one stops the run at once with the file,
+// the field and the reason. Making them again makes nothing new.
+void startServices(Game& game);
+
+// What every run does to a fresh Game before its first frame: its services, the scene list and
+// the intro scene's load.
 void prepareGame(Game& game);
 
 // Opens the window over the built game and plays in it, or runs the script there. Exit code 3

@@ -38,4 +38,9 @@ bool WindowQuestions::offerBinding(std::string_view input) const {
   return panel && panel->offer(input);
 }
 
+bool WindowQuestions::offerPadBinding(std::string_view input) const {
+  ControlsPanel* panel = ControlsPanel::waitingIn(game_.engine());
+  return panel && panel->offerPad(input);
+}
+
 }  // namespace cp::app

@@ -21,6 +21,7 @@ class WindowQuestions : public window::GameQuestions {
   Focus focus() const override;
   sdk::AdsNetwork* ads() const override;
   bool offerBinding(std::string_view input) const override;
+  bool offerPadBinding(std::string_view input) const override;
 
  private:
   Game& game_;

@@ -9,6 +9,7 @@
 #include "app/WindowHands.h"
 #include "app/WindowQuestions.h"
 #include "flow/Platform.h"
+#include "state/DisplayModes.h"
 #include "state/Game.h"
 #include "state/PrefKeys.h"
 #include "window/FramePacer.h"
@@ -34,6 +35,7 @@ std::unique_ptr<window::Frontend> openFrontend(Game& game, const RunOptions& opt
   if (options.size) fo.size = glm::ivec2(options.size->first, options.size->second);
   std::string error;
   auto frontend = window::Frontend::open(game.engine(), game.settings(), game.log(), fo, error);
+  if (frontend) game.service<DisplayModes>().sizes = frontend->window().displayModes();
   if (!frontend) {
     std::cerr << "coverpoint: cannot open a window: " << error
               << "; run `coverpoint --headless`, or play on a desktop or under xvfb-run\n";

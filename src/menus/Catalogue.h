@@ -23,8 +23,7 @@ class Game;
 // n - 1 of the mission's inventory; character i is characters[i] and entry i of its character
 // list, the last one being the sniper of every third level.
 //
-// The rows carry no scene objects (gunObject and the like stay empty); a scene fills those in
-// on its own copy.
+// The rows carry no scene objects: a selection scene puts its own models on its stand.
 struct Catalogue {
   static constexpr std::string_view kGunsFile = "catalogue/guns.json";
   static constexpr std::string_view kCharactersFile = "catalogue/characters.json";

@@ -3,12 +3,15 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/TreeWalk.h"
 #include "state/Game.h"
+#include "state/PadBindings.h"
 
 namespace cp {
 
 namespace {
 
 constexpr std::string_view kWaitingText = "press a key";
+constexpr std::string_view kPadWaitingText = "press";
+constexpr std::string_view kPadHead = "Pad";
 
 }  // namespace
 
@@ -30,15 +33,62 @@ void ControlsPanel::OnClickBinding(int action) {
   click();
   if (action < 0 || action >= keys::kActionCount) return;
   waiting_ = static_cast<keys::Action>(action);
+  pad_ = false;
   say("Press the new key or mouse button for " + std::string(keys::actionName(*waiting_)) +
       " (Esc cancels)");
   follow();
 }
 
+void ControlsPanel::OnClickPadBinding(int action) {
+  click();
+  if (action < 0 || action >= keys::kActionCount) return;
+  waiting_ = static_cast<keys::Action>(action);
+  pad_ = true;
+  say("Press the new gamepad button for " + std::string(keys::actionName(*waiting_)) +
+      " (Back or Esc cancels)");
+  follow();
+}
+
+void ControlsPanel::cancel() {
+  waiting_.reset();
+  pad_ = false;
+  say("");
+  follow();
+}
+
+bool ControlsPanel::offerPad(std::string_view input) {
+  if (!waitingForPad()) return false;
+  if (input == keys::kPadCancel) {
+    cancel();
+    return true;
+  }
+  const std::optional<int> code = keys::padInputCode(input);
+  if (!code) {
+    say(std::string(input) + " cannot be bound");
+    return true;
+  }
+  const keys::Action action = *waiting_;
+  waiting_.reset();
+  pad_ = false;
+  SettingsStore& store = Game::of(*this).settings();
+  const int old = keys::PadBindings(store).input(action);
+  if (const std::optional<keys::Action> other = keys::PadBindings::bind(store, action, *code)) {
+    say(std::string(input) + " was " + std::string(keys::actionName(*other)) +
+        "'s: " + std::string(keys::actionName(*other)) + " is now on " +
+        std::string(keys::padInputName(old)));
+  } else {
+    say("");
+  }
+  follow();
+  return true;
+}
+
 void ControlsPanel::OnClickResetBindings() {
   click();
   waiting_.reset();
+  pad_ = false;
   keys::ControlBindings::resetToDefaults(Game::of(*this).settings());
+  keys::PadBindings::resetToDefaults(Game::of(*this).settings());
   say("Every action is back on its default");
   follow();
 }
@@ -47,9 +97,12 @@ bool ControlsPanel::offer(std::string_view input) {
   if (!waiting_) return false;
   const keys::Action action = *waiting_;
   if (input == "Escape") {
-    waiting_.reset();
-    say("");
-    follow();
+    cancel();
+    return true;
+  }
+  // Waiting for a pad button, a key or the mouse cancels.
+  if (pad_) {
+    cancel();
     return true;
   }
   const std::optional<int> code = keys::inputCode(input);
@@ -71,7 +124,7 @@ bool ControlsPanel::offer(std::string_view input) {
   return true;
 }
 
-ControlsPanel* ControlsPanel::waitingIn(const Engine& engine) {
+ControlsPanel* ControlsPanel::waitingIn(Engine& engine) {
   ControlsPanel* found = nullptr;
   forEachActive(engine, [&found](GameObject& go) {
     auto* panel = go.getComponent<ControlsPanel>();
@@ -83,6 +136,7 @@ ControlsPanel* ControlsPanel::waitingIn(const Engine& engine) {
 
 void ControlsPanel::onDisable() {
   waiting_.reset();
+  pad_ = false;
   say("");
 }
 
@@ -98,7 +152,7 @@ void ControlsPanel::follow() {
     const auto a = static_cast<keys::Action>(i);
     const std::string_view name = keys::actionName(a);
     const std::string_view value =
-        waiting_ == a ? kWaitingText : keys::inputName(bindings.input(a));
+        waiting_ == a && !pad_ ? kWaitingText : keys::inputName(bindings.input(a));
     // Compared before it is rebuilt: the panel's frames allocate nothing while it stands still.
     const std::size_t head = name.size() + 2;
     if (t->text.size() == head + value.size() && t->text.compare(0, name.size(), name) == 0 &&
@@ -106,6 +160,21 @@ void ControlsPanel::follow() {
       continue;
     }
     t->text = std::string(name) + ": " + std::string(value);
+  }
+  const keys::PadBindings pad(Game::of(*this).settings());
+  for (int i = 0; i < keys::kActionCount; ++i) {
+    Text* t = padLabels[static_cast<std::size_t>(i)].get();
+    if (!t) continue;
+    const auto a = static_cast<keys::Action>(i);
+    const std::string_view value =
+        waiting_ == a && pad_ ? kPadWaitingText : keys::padInputName(pad.input(a));
+    const std::size_t head = kPadHead.size() + 1;
+    if (t->text.size() == head + value.size() &&
+        t->text.compare(0, kPadHead.size(), kPadHead) == 0 &&
+        t->text.compare(head, value.size(), value) == 0) {
+      continue;
+    }
+    t->text = std::string(kPadHead) + " " + std::string(value);
   }
 }
 

@@ -17,7 +17,7 @@ Button* FocusPanel::dismissControl() {
   return back ? back : pause;
 }
 
-FocusPanel* FocusPanel::topMost(const Engine& engine) {
+FocusPanel* FocusPanel::topMost(Engine& engine) {
   FocusPanel* top = nullptr;
   forEachActive(engine, [&top](GameObject& go) {
     if (auto* panel = go.getComponent<FocusPanel>(); panel && panel->enabled()) top = panel;

@@ -24,7 +24,7 @@ class FocusPanel : public Component {
   // What Escape presses now, or null.
   Button* dismissControl();
   // The top-most open panel (else the screen's own), or null where the scene names none.
-  static FocusPanel* topMost(const Engine& engine);
+  static FocusPanel* topMost(Engine& engine);
 };
 
 }  // namespace cp

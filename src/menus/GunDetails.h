@@ -2,8 +2,6 @@
 
 #include <string>
 
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Ref.h"
 #include "platform/kit/GunModel.h"
 
 namespace cp {
@@ -12,8 +10,7 @@ namespace cp {
 // The name is also the settings key that says the gun is owned.
 struct GunDetails {
   std::string gunName;
-  Ref<GameObject> gunObject;  // the model in the gun-selection scene; set by the scene
-  bool unlocked = false;      // free: owned without buying
+  bool unlocked = false;  // free: owned without buying
   int gunPrice = 0;
   float damageVar = 0.f;
   float fireRateVar = 0.f;

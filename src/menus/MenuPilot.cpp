@@ -2,8 +2,7 @@
 
 #include "flow/Platform.h"
 #include "flow/SceneNames.h"
-#include "menus/GunSelection.h"
-#include "menus/PlayerSelection.h"
+#include "menus/SelectionScreen.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/TreeWalk.h"
 #include "platform/sdk/AdsNetwork.h"
@@ -98,14 +97,13 @@ bool MenuPilot::pressAndWait(std::string_view handler, std::optional<int> arg,
 }
 
 int MenuPilot::bestGun() const {
-  const GunSelection* screen = findComponent<GunSelection>(game_.engine());
+  const SelectionScreen* screen = findComponent<SelectionScreen>(game_.engine());
   if (!screen) return 0;
   const int cash = game_.settings().get(keys::kCurrentCash);
   int best = 0;
   // The catalogue runs from the weakest gun to the strongest.
-  for (int n = 1; n <= static_cast<int>(screen->gunDetails.size()); ++n) {
-    if (screen->ownsGun(n) ||
-        screen->gunDetails[static_cast<std::size_t>(n - 1)].gunPrice <= cash) {
+  for (int n = 1; n <= static_cast<int>(screen->entries.size()); ++n) {
+    if (screen->owns(n) || screen->entries[static_cast<std::size_t>(n - 1)].price <= cash) {
       best = n;
     }
   }
@@ -113,14 +111,14 @@ int MenuPilot::bestGun() const {
 }
 
 MenuPilot::Result MenuPilot::chooseGun() {
-  GunSelection* screen = findComponent<GunSelection>(game_.engine());
-  if (!screen) return fail("gun selection has no GunSelection");
+  const SelectionScreen* screen = findComponent<SelectionScreen>(game_.engine());
+  if (!screen) return fail("gun selection has no selection screen");
   const int gun = bestGun();
   if (gun == 0) return fail("no gun is owned or affordable");
-  if (screen->selectedGun() != gun && !click("OnClickGunButton", gun)) {
+  if (screen->selected() != gun && !click("OnClickGunButton", gun)) {
     return fail("the button of gun " + std::to_string(gun) + " cannot be pressed");
   }
-  if (!screen->ownsGun(gun)) {
+  if (!screen->owns(gun)) {
     if (!click("OnClickBuy") || !click("OnClickBuyYes")) {
       return fail("buying gun " + std::to_string(gun) + " was refused");
     }
@@ -133,12 +131,12 @@ MenuPilot::Result MenuPilot::chooseGun() {
 }
 
 MenuPilot::Result MenuPilot::chooseCharacter() {
-  PlayerSelection* screen = findComponent<PlayerSelection>(game_.engine());
-  if (!screen) return fail("character selection has no PlayerSelection");
-  if (!screen->ownsCharacter(screen->selectedCharacter()) && !click("OnClickCharacterButton", 0)) {
+  const SelectionScreen* screen = findComponent<SelectionScreen>(game_.engine());
+  if (!screen) return fail("character selection has no selection screen");
+  if (!screen->owns(screen->selected()) && !click("OnClickCharacterButton", 0)) {
     return fail("the first character cannot be chosen");
   }
-  const int chosen = screen->selectedCharacter();
+  const int chosen = screen->selected();
   if (!pressAndWait("OnClickSelect", std::nullopt, SceneNames::kGamePlay)) {
     return fail("selecting the character did not start the mission");
   }

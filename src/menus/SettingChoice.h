@@ -13,7 +13,8 @@ namespace cp {
 
 // A setting with a few named values on one button: each press stores the next value, and the
 // button's label says the stored one ("On-screen controls: auto"), following the store while it
-// is on screen as a settings toggle does.
+// is on screen as a settings toggle does. Its handler goes by the setting's own name where it
+// is bound ("OnClickUiScale"): the method is one.
 class SettingChoice : public Behaviour {
  public:
   Ref<Text> label;
@@ -22,6 +23,9 @@ class SettingChoice : public Behaviour {
                                     // the program; values run from key.min to key.max
   std::string caption;              // "On-screen controls"
   std::vector<std::string> values;  // the name of each value, from key.min up
+  // The values a press steps through, when not every one from key.min to key.max (a scale in
+  // percent); `values` then names each of these.
+  std::vector<int> steps;
 
   void OnClickOnScreenControls();
   void onEnable() override { follow(); }

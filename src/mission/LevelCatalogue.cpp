@@ -37,7 +37,8 @@ std::unique_ptr<LevelCatalogue> LevelCatalogue::load(const std::filesystem::path
                       "arena '" + level.arenaName + "' has " + std::to_string(it->second.size()) +
                           " variants, not " + std::to_string(level.variant));
     }
-    level.checkAgainst(it->second[static_cast<std::size_t>(level.variant - 1)], origin);
+    level.checkAgainst(it->second[static_cast<std::size_t>(level.variant - 1)], catalogue->table_,
+                       origin);
     catalogue->levels_.push_back(std::move(level));
   }
   return catalogue;

@@ -159,9 +159,11 @@ LevelFile LevelFile::parse(std::string_view text, const std::string& origin,
                             [&](const DataField& top) { return read(top, table, expectedLevel); });
 }
 
-LevelFile LevelFile::read(const DataField& top, const LevelTable& table, int expectedLevel) {
-  LevelFile lf;
+namespace {
 
+// The level's place in the table: its number, kind and budget must agree with its row.
+const LevelTable::Row& readHeader(const DataField& top, const LevelTable& table, int expectedLevel,
+                                  LevelFile& lf) {
   lf.level = top["level"].asInt();
   if (lf.level != expectedLevel) {
     top["level"].fail("the file of level " + std::to_string(expectedLevel) + " says " +
@@ -187,12 +189,16 @@ LevelFile LevelFile::read(const DataField& top, const LevelTable& table, int exp
   }
   lf.variant = top["variant"].asIntIn(1, 99);
   lf.start = readPose(top["start"]);
+  return *row;
+}
 
+// How each kind of enemy of the level fights, and how the ducking ones take turns.
+void readEnemyStats(const DataField& top, LevelFile& lf) {
   const DataField kinds = top["enemies"];
-  for (int k = 0; k < kEnemyKinds; ++k) {
-    const std::optional<DataField> e = kinds.find(kEnemyKindNames[static_cast<std::size_t>(k)]);
+  for (std::size_t k = 0; k < lf.enemies.size(); ++k) {
+    const std::optional<DataField> e = kinds.find(LevelFile::kEnemyKindNames[k]);
     if (!e) continue;
-    EnemyStats& stats = lf.enemies[static_cast<std::size_t>(k)];
+    LevelFile::EnemyStats& stats = lf.enemies[k];
     // A person has to shoot them down: a few hundred points at most, never a bullet sponge.
     stats.health = (*e)["health"].asFloatIn(1.f, 1000.f);
     stats.damage = (*e)["damage"].asFloatIn(0.f, 1000.f);
@@ -206,140 +212,157 @@ LevelFile LevelFile::read(const DataField& top, const LevelTable& table, int exp
     } else if (const auto hide = e->find("hideTime")) {
       hide->fail("a soldier who hides also comes up: give exposeTime too");
     }
-    lf.hasEnemyKind[static_cast<std::size_t>(k)] = true;
+    lf.hasEnemyKind[k] = true;
   }
   // The rifleman is the level's measure of its enemies, so every level states his.
   if (!lf.hasEnemyKind[0]) (void)kinds["rifleman"];  // fails: is missing
   if (const auto squad = top.find("squad")) {
-    lf.squad.upAtOnce = (*squad)["upAtOnce"].asIntIn(1, kMaxWaveSize);
+    lf.squad.upAtOnce = (*squad)["upAtOnce"].asIntIn(1, LevelFile::kMaxWaveSize);
     lf.squad.pause = (*squad)["pause"].asFloatIn(0.f, 60.f);
   }
+}
 
-  const DataField steps = top["steps"];
-  if (steps.size() < static_cast<std::size_t>(kMinSteps) ||
-      steps.size() > static_cast<std::size_t>(kMaxSteps)) {
-    steps.fail("a level has " + std::to_string(kMinSteps) + " to " + std::to_string(kMaxSteps) +
-               " steps, got " + std::to_string(steps.size()));
+void readSteps(const DataField& steps, LevelFile& lf) {
+  if (steps.size() < static_cast<std::size_t>(LevelFile::kMinSteps) ||
+      steps.size() > static_cast<std::size_t>(LevelFile::kMaxSteps)) {
+    steps.fail("a level has " + std::to_string(LevelFile::kMinSteps) + " to " +
+               std::to_string(LevelFile::kMaxSteps) + " steps, got " +
+               std::to_string(steps.size()));
   }
   for (std::size_t i = 0; i < steps.size(); ++i) {
     const DataField s = steps.at(i);
     if (!s.has("marker")) s.fail("a step needs a cover marker");
-    Step step;
+    LevelFile::Step step;
     step.marker = readPose(s["marker"]);
     step.cover = readBoxes(s["cover"]);
     lf.steps.push_back(std::move(step));
   }
+}
 
-  const DataField waves = top["waves"];
-  if (waves.size() != steps.size()) {
-    waves.fail("one wave per step: " + std::to_string(steps.size()) + " steps, " +
+LevelFile::Enemy readEnemy(const DataField& en, const LevelFile& lf) {
+  LevelFile::Enemy enemy;
+  const std::string kindName = en["kind"].asString();
+  std::size_t kindIndex = 0;
+  while (kindIndex < lf.enemies.size() && kindName != LevelFile::kEnemyKindNames[kindIndex]) {
+    ++kindIndex;
+  }
+  if (kindIndex == lf.enemies.size()) {
+    en["kind"].fail("'" + DataError::excerpt(kindName) +
+                    "' is not an enemy kind (rifleman, sniper or rusher)");
+  }
+  if (!lf.hasEnemyKind[kindIndex]) en["kind"].fail("enemies." + kindName + " is not given");
+  enemy.kind = static_cast<LevelFile::EnemyKind>(kindIndex);
+  enemy.pose = readPose(en);
+  if (en.has("cover")) {
+    enemy.cover = readBox(en["cover"]);
+    enemy.hasCover = true;
+  }
+  if (const auto rush = en.find("rushTo")) {
+    if (enemy.kind != LevelFile::EnemyKind::rusher) rush->fail("only a rusher runs in");
+    enemy.rushTo = readPoint(*rush);
+    enemy.hasRushTo = true;
+  } else if (enemy.kind == LevelFile::EnemyKind::rusher) {
+    (void)en["rushTo"];  // fails: a rusher needs the point he runs to
+  }
+  return enemy;
+}
+
+void readWaves(const DataField& waves, LevelFile& lf) {
+  if (waves.size() != lf.steps.size()) {
+    waves.fail("one wave per step: " + std::to_string(lf.steps.size()) + " steps, " +
                std::to_string(waves.size()) + " waves");
   }
   for (std::size_t i = 0; i < waves.size(); ++i) {
     const DataField w = waves.at(i);
     if (w.size() == 0) w.fail("a wave needs at least one enemy");
-    if (w.size() > static_cast<std::size_t>(kMaxWaveSize)) {
-      w.fail("a wave has at most " + std::to_string(kMaxWaveSize) + " enemies");
+    if (w.size() > static_cast<std::size_t>(LevelFile::kMaxWaveSize)) {
+      w.fail("a wave has at most " + std::to_string(LevelFile::kMaxWaveSize) + " enemies");
     }
-    std::vector<Enemy> wave;
-    for (std::size_t j = 0; j < w.size(); ++j) {
-      const DataField en = w.at(j);
-      Enemy enemy;
-      const std::string kindName = en["kind"].asString();
-      int kindIndex = 0;
-      while (kindIndex < kEnemyKinds &&
-             kindName != kEnemyKindNames[static_cast<std::size_t>(kindIndex)]) {
-        ++kindIndex;
-      }
-      if (kindIndex == kEnemyKinds) {
-        en["kind"].fail("'" + DataError::excerpt(kindName) +
-                        "' is not an enemy kind (rifleman, sniper or rusher)");
-      }
-      if (!lf.hasEnemyKind[static_cast<std::size_t>(kindIndex)]) {
-        en["kind"].fail("enemies." + kindName + " is not given");
-      }
-      enemy.kind = static_cast<EnemyKind>(kindIndex);
-      enemy.pose = readPose(en);
-      if (en.has("cover")) {
-        enemy.cover = readBox(en["cover"]);
-        enemy.hasCover = true;
-      }
-      if (const auto rush = en.find("rushTo")) {
-        if (enemy.kind != EnemyKind::rusher) rush->fail("only a rusher runs in");
-        enemy.rushTo = readPoint(*rush);
-        enemy.hasRushTo = true;
-      } else if (enemy.kind == EnemyKind::rusher) {
-        (void)en["rushTo"];  // fails: a rusher needs the point he runs to
-      }
-      wave.push_back(enemy);
-    }
+    std::vector<LevelFile::Enemy> wave;
+    for (std::size_t j = 0; j < w.size(); ++j) wave.push_back(readEnemy(w.at(j), lf));
     lf.waves.push_back(std::move(wave));
   }
+}
 
-  const bool prisonKind = table.kindOf(*row).objective == LevelTable::Objective::prisonLockAndTime;
-  const bool allyKind =
-      table.kindOf(*row).objective == LevelTable::Objective::headShotsAndAllyHealth;
-  if (prisonKind) {
-    const DataField p = top["prison"];
-    lf.hasPrison = true;
-    lf.prison.cell = readBoxes(p["cell"]);
-    lf.prison.door = readBox(p["door"]);
-    const DataField lock = p["lock"];
-    lf.prison.lock = readPoint(lock["position"]);
-    lf.prison.lockHealth = lock["health"].asFloatIn(1.f, 10000.f);
-    lf.prison.civiliansAtRisk = p["civiliansAtRisk"].asBool();
-    const DataField civs = p["civilians"];
-    if (civs.size() < static_cast<std::size_t>(kMinCivilians) ||
-        civs.size() > static_cast<std::size_t>(kMaxCivilians)) {
-      civs.fail("a prison holds " + std::to_string(kMinCivilians) + " to " +
-                std::to_string(kMaxCivilians) + " civilians, got " + std::to_string(civs.size()));
+void readPrison(const DataField& p, LevelFile& lf) {
+  lf.hasPrison = true;
+  lf.prison.cell = readBoxes(p["cell"]);
+  lf.prison.door = readBox(p["door"]);
+  const DataField lock = p["lock"];
+  lf.prison.lock = readPoint(lock["position"]);
+  lf.prison.lockHealth = lock["health"].asFloatIn(1.f, 10000.f);
+  lf.prison.civiliansAtRisk = p["civiliansAtRisk"].asBool();
+  const DataField civs = p["civilians"];
+  if (civs.size() < static_cast<std::size_t>(LevelFile::kMinCivilians) ||
+      civs.size() > static_cast<std::size_t>(LevelFile::kMaxCivilians)) {
+    civs.fail("a prison holds " + std::to_string(LevelFile::kMinCivilians) + " to " +
+              std::to_string(LevelFile::kMaxCivilians) + " civilians, got " +
+              std::to_string(civs.size()));
+  }
+  for (std::size_t i = 0; i < civs.size(); ++i) {
+    LevelFile::Civilian c;
+    c.position = readPoint(civs.at(i)["position"]);
+    c.destination = readPoint(civs.at(i)["destination"]);
+    lf.prison.civilians.push_back(c);
+  }
+}
+
+void readAlly(const DataField& a, LevelFile& lf) {
+  lf.hasAlly = true;
+  lf.ally.pose = readPose(a);
+  lf.ally.health = a["health"].asFloatIn(1.f, 2000.f);
+  lf.ally.damage = a["damage"].asFloatIn(0.f, 1000.f);
+  lf.ally.accuracy = a["accuracy"].asFloatIn(0.f, 1.f);
+  lf.ally.accuracyAtRange = a["accuracyAtRange"].asFloatIn(0.f, 1.f);
+  lf.ally.fireInterval = a["fireInterval"].asFloatIn(0.05f, 60.f);
+  lf.ally.sight = a["sight"].asFloatIn(1.f, 500.f);
+  if (a.has("cover")) {
+    lf.ally.cover = readBox(a["cover"]);
+    lf.ally.hasCover = true;
+  }
+  const auto route = a.find("route");
+  if (!route) return;
+  if (route->size() != lf.waves.size()) {
+    route->fail("one spot per wave: " + std::to_string(lf.waves.size()) + " waves, got " +
+                std::to_string(route->size()) + " spots");
+  }
+  for (std::size_t k = 0; k < route->size(); ++k) {
+    const DataField spotField = route->at(k);
+    LevelFile::AllySpot spot;
+    spot.pose = readPose(spotField);
+    if (spotField.has("cover")) {
+      spot.cover = readBox(spotField["cover"]);
+      spot.hasCover = true;
     }
-    for (std::size_t i = 0; i < civs.size(); ++i) {
-      Civilian c;
-      c.position = readPoint(civs.at(i)["position"]);
-      c.destination = readPoint(civs.at(i)["destination"]);
-      lf.prison.civilians.push_back(c);
-    }
+    lf.ally.route.push_back(spot);
+  }
+}
+
+}  // namespace
+
+// Section by section, in the file's order: an error names the first fault a reader meets.
+LevelFile LevelFile::read(const DataField& top, const LevelTable& table, int expectedLevel) {
+  LevelFile lf;
+  const LevelTable::Row& row = readHeader(top, table, expectedLevel, lf);
+  readEnemyStats(top, lf);
+  readSteps(top["steps"], lf);
+  readWaves(top["waves"], lf);
+  const LevelTable::Objective objective = table.kindOf(row).objective;
+  if (objective == LevelTable::Objective::prisonLockAndTime) {
+    readPrison(top["prison"], lf);
   } else if (top.has("prison")) {
     top["prison"].fail("only levels with the prison-lock objective have a prison");
   }
-  if (allyKind) {
-    const DataField a = top["ally"];
-    lf.hasAlly = true;
-    lf.ally.pose = readPose(a);
-    lf.ally.health = a["health"].asFloatIn(1.f, 2000.f);
-    lf.ally.damage = a["damage"].asFloatIn(0.f, 1000.f);
-    lf.ally.accuracy = a["accuracy"].asFloatIn(0.f, 1.f);
-    lf.ally.accuracyAtRange = a["accuracyAtRange"].asFloatIn(0.f, 1.f);
-    lf.ally.fireInterval = a["fireInterval"].asFloatIn(0.05f, 60.f);
-    lf.ally.sight = a["sight"].asFloatIn(1.f, 500.f);
-    if (a.has("cover")) {
-      lf.ally.cover = readBox(a["cover"]);
-      lf.ally.hasCover = true;
-    }
-    if (const auto route = a.find("route")) {
-      if (route->size() != lf.waves.size()) {
-        route->fail("one spot per wave: " + std::to_string(lf.waves.size()) + " waves, got " +
-                    std::to_string(route->size()) + " spots");
-      }
-      for (std::size_t k = 0; k < route->size(); ++k) {
-        const DataField spotField = route->at(k);
-        AllySpot spot;
-        spot.pose = readPose(spotField);
-        if (spotField.has("cover")) {
-          spot.cover = readBox(spotField["cover"]);
-          spot.hasCover = true;
-        }
-        lf.ally.route.push_back(spot);
-      }
-    }
+  if (objective == LevelTable::Objective::headShotsAndAllyHealth) {
+    readAlly(top["ally"], lf);
   } else if (top.has("ally")) {
     top["ally"].fail("only levels with the ally-health objective have an ally");
   }
   return lf;
 }
 
-void LevelFile::checkAgainst(const Arena& arena, const std::string& origin) const {
+void LevelFile::checkAgainst(const Arena& arena, const LevelTable& table,
+                             const std::string& origin) const {
   const std::string where = "arena '" + arena.name + "' variant " + std::to_string(arena.variant);
   const auto check = [&](glm::vec3 p, const std::string& field) {
     if (!arena.onFloor(p)) throw DataError(origin, field, "not on a floor of " + where);
@@ -397,11 +420,11 @@ void LevelFile::checkAgainst(const Arena& arena, const std::string& origin) cons
       if (s == i) continue;
       for (const LevelBox& b : steps[s].cover) solids.push_back(&b);
     }
-    const glm::vec3 eye = steps[i].marker.position + glm::vec3(0.f, kPlayerEye, 0.f);
+    const glm::vec3 eye = steps[i].marker.position + glm::vec3(0.f, table.body().eye, 0.f);
     for (std::size_t j = 0; j < waves[i].size(); ++j) {
       const Enemy& e = waves[i][j];
       if (!ducks(e)) continue;
-      const glm::vec3 head = e.pose.position + glm::vec3(0.f, kEnemyHead, 0.f);
+      const glm::vec3 head = e.pose.position + glm::vec3(0.f, table.body().head, 0.f);
       if (!clearBetween(eye, head, solids)) {
         throw DataError(origin,
                         "waves[" + std::to_string(i) + "][" + std::to_string(j) + "].position",

@@ -80,10 +80,6 @@ struct LevelFile {
   static constexpr int kMaxWaveSize = 6;
   static constexpr int kMinCivilians = 2;
   static constexpr int kMaxCivilians = 4;
-  // Heights over the feet the sight checks use: the player's eye over his marker, an enemy's
-  // head when he stands.
-  static constexpr float kPlayerEye = 1.5f;
-  static constexpr float kEnemyHead = 1.64f;
 
   struct Step {
     LevelPose marker;
@@ -182,8 +178,9 @@ struct LevelFile {
   static LevelFile parse(std::string_view text, const std::string& origin, const LevelTable& table,
                          int expectedLevel);
   static LevelFile read(const DataField& top, const LevelTable& table, int expectedLevel);
-  // The checks against the arena, once it is known.
-  void checkAgainst(const Arena& arena, const std::string& origin) const;
+  // The checks against the arena, once it is known; the sight checks measure the people as the
+  // table's body does.
+  void checkAgainst(const Arena& arena, const LevelTable& table, const std::string& origin) const;
 
   const EnemyStats& stats(EnemyKind kind) const { return enemies[static_cast<std::size_t>(kind)]; }
   // Whether this enemy fights ducking behind his cover.

@@ -1,5 +1,6 @@
 #include "mission/LevelTable.h"
 
+#include <algorithm>
 #include <charconv>
 #include <set>
 
@@ -56,8 +57,53 @@ LevelTable LevelTable::parse(std::string_view text, const std::string& origin) {
 
 LevelTable LevelTable::read(const DataField& top) {
   LevelTable table;
+  table.body_ = readBody(top["body"]);
+  table.readEnemies(top["enemyKinds"]);
+  table.readKinds(top["kinds"]);
+  table.readRows(top["levels"]);
+  return table;
+}
 
-  const DataField kinds = top["kinds"];
+LevelTable::Body LevelTable::readBody(const DataField& f) {
+  Body body;
+  body.eye = f["eye"].asFloatIn(0.5f, 3.f);
+  body.head = f["head"].asFloatIn(0.5f, 3.f);
+  body.height = f["height"].asFloatIn(0.5f, 3.f);
+  body.headRadius = f["headRadius"].asFloatIn(0.02f, 0.5f);
+  if (body.headRadius * 2.f >= body.height) f["headRadius"].fail("a head is smaller than a body");
+  body.duckKeeps = f["duckKeeps"].asFloatIn(0.1f, 1.f);
+  return body;
+}
+
+void LevelTable::readEnemies(const DataField& kinds) {
+  if (kinds.size() != enemies_.size()) {
+    kinds.fail("lists the " + std::to_string(enemies_.size()) +
+               " kinds of enemy (rifleman, sniper, rusher), got " + std::to_string(kinds.size()));
+  }
+  for (std::size_t i = 0; i < kinds.size(); ++i) {
+    const DataField k = kinds.at(i);
+    const std::string name = k["kind"].asString();
+    if (name != LevelFile::kEnemyKindNames[i]) {
+      k["kind"].fail("'" + DataError::excerpt(name) + "' where the list has the " +
+                     LevelFile::kEnemyKindNames[i] + " (rifleman, sniper, rusher in that order)");
+    }
+    Enemy& enemy = enemies_[i];
+    enemy.accuracyAtRange = k["accuracyAtRange"].asFloatIn(0.f, 1.f);
+    enemy.reactionTime = k.floatOr("reactionTime", 0.f, 0.05f, 10.f);
+    const DataField gun = k["gun"];
+    if (gun.json().is_string()) {
+      if (gun.asString() != "heaviest") {
+        gun.fail("'" + DataError::excerpt(gun.asString()) +
+                 "' is not a gun: its place in the shop (1 the first) or \"heaviest\"");
+      }
+      enemy.heaviestGun = true;
+    } else {
+      enemy.gun = gun.asIntIn(1, 99) - 1;
+    }
+  }
+}
+
+void LevelTable::readKinds(const DataField& kinds) {
   std::set<char> seen;
   for (std::size_t i = 0; i < kinds.size(); ++i) {
     const DataField k = kinds.at(i);
@@ -71,11 +117,12 @@ LevelTable LevelTable::read(const DataField& top) {
     kind.missionText = k["missionText"].asString();
     if (kind.missionText.empty()) k["missionText"].fail("must not be empty");
     kind.objective = objectiveNamed(k["objective"]);
-    table.kinds_.push_back(std::move(kind));
+    kinds_.push_back(std::move(kind));
   }
-  if (table.kinds_.empty()) kinds.fail("needs at least one kind");
+  if (kinds_.empty()) kinds.fail("needs at least one kind");
+}
 
-  const DataField levels = top["levels"];
+void LevelTable::readRows(const DataField& levels) {
   if (levels.size() == 0) levels.fail("needs at least one level");
   for (std::size_t i = 0; i < levels.size(); ++i) {
     const DataField l = levels.at(i);
@@ -86,12 +133,13 @@ LevelTable LevelTable::read(const DataField& top) {
                       ", got " + std::to_string(row.level));
     }
     const std::string letter = l["kind"].asString();
-    if (letter.size() != 1 || !seen.count(letter[0])) {
-      l["kind"].fail("unknown kind '" + DataError::excerpt(letter) + "'");
-    }
+    const bool known =
+        letter.size() == 1 &&
+        std::any_of(kinds_.begin(), kinds_.end(), [&](auto& k) { return k.kind == letter[0]; });
+    if (!known) l["kind"].fail("unknown kind '" + DataError::excerpt(letter) + "'");
     row.kind = letter[0];
     row.timeBudget = l["timeBudget"].asIntIn(1, 3600);
-    const Kind& kind = table.kindOf(row);
+    const Kind& kind = kindOf(row);
     if (hasHeadShots(kind.objective)) {
       row.headShotsRequired = l["headShotsRequired"].asIntIn(1, 100);
     } else {
@@ -103,9 +151,8 @@ LevelTable LevelTable::read(const DataField& top) {
                              " seconds: the time objective is the budget less that");
       }
     }
-    table.rows_.push_back(row);
+    rows_.push_back(row);
   }
-  return table;
 }
 
 const LevelTable::Row* LevelTable::row(int level) const {

@@ -2,6 +2,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "platform/audio/Captions.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Shape.h"
 #include "platform/kit/CharacterMotor.h"
@@ -17,6 +18,9 @@ void SniperAim::find(GameObject& line) {
   ownVersion_ = transform().treeVersion();
   lineVersion_ = line.transform().treeVersion();
 }
+
+// The record is made before the fight: a frame of it allocates nothing.
+void SniperAim::start() { audio::Captions::of(engine()); }
 
 void SniperAim::update() {
   GameObject* line = laser.get();
@@ -36,6 +40,13 @@ void SniperAim::update() {
   // bookkeeping in the middle of a fight.
   Shape* shape = shape_.get();
   if (!shape) return;
+  if (show && !shown_) {
+    if (AudioSource* w = warning.get()) {
+      w->play();
+      audio::Captions::say(engine(), kCaption);
+    }
+  }
+  shown_ = show;
   if (show) {
     line->transform().setPosition((from + to) * 0.5f);
     line->transform().lookAt(to);

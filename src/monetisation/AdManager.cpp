@@ -73,9 +73,7 @@ struct AdManager::Shared {
   }
 };
 
-namespace {
-AdManager::Shared& shared(Game& game) { return game.service<AdManager::Shared>(); }
-}  // namespace
+AdManager::Shared& AdManager::shared(Game& game) { return game.service<Shared>(); }
 
 AdManager::AdManager(const BuildSettings& settings)
     : bannerAdId(settings.bannerAdUnitId),

@@ -63,6 +63,8 @@ class AdManager : public Behaviour {
   static constexpr double kLongestRetrySeconds = 60.0;
 
   struct Shared;
+  // The process-wide part of the facade, one per Game.
+  static Shared& shared(Game& game);
 
  private:
   enum class AdKind { banner, interstitial, rewarded };

@@ -5,13 +5,6 @@
 
 namespace cp {
 
-namespace {
-// The control whose video is on screen now; a later press of another control takes it over.
-struct RewardedVideoClaim {
-  Ref<RewardedVideoButton> asking;
-};
-}  // namespace
-
 void RewardedVideoButton::showAvailability(bool available) {
   if (Text* t = label.get()) t->text = available ? readyText : std::string(kNoVideoText);
 }
@@ -37,19 +30,19 @@ void RewardedVideoButton::OnClickWatchVideo() {
     AdManager::RewardedAdReward(game) += AdReward::of(*this, &RewardedVideoButton::Paid);
     subscribed_ = true;
   }
-  game.service<RewardedVideoClaim>().asking = *this;
+  game.service<Claim>().asking = *this;
   AdManager::ShowRewardedAd(game);
 }
 
 bool RewardedVideoButton::waitingForReward() const {
-  return Game::of(*this).service<RewardedVideoClaim>().asking.get() == this;
+  return Game::of(*this).service<Claim>().asking.get() == this;
 }
 
 void RewardedVideoButton::Paid() {
   Game& game = Game::of(*this);
   AdManager::RewardedAdReward(game) -= AdReward::of(*this, &RewardedVideoButton::Paid);
   subscribed_ = false;
-  RewardedVideoClaim& claim = game.service<RewardedVideoClaim>();
+  Claim& claim = game.service<Claim>();
   if (claim.asking.get() != this) return;
   claim.asking = nullptr;
   // A control taken off the screen meanwhile (its offer declined) has nothing left to pay.

@@ -20,6 +20,12 @@ class RewardedVideoButton : public Behaviour {
  public:
   static constexpr const char* kNoVideoText = "No video available";
 
+  // One per Game: the control whose video is on screen now; a later press of another control
+  // takes it over.
+  struct Claim {
+    Ref<RewardedVideoButton> asking;
+  };
+
   Ref<Text> label;
   // What `label` says while a video can be watched.
   std::string readyText;

@@ -6,6 +6,7 @@
 #include "flow/Splash.h"
 #include "flow/TitleFlyover.h"
 #include "menus/Catalogue.h"
+#include "mission/LevelFile.h"
 #include "monetisation/AdManager.h"
 #include "monetisation/PlimGameScript.h"
 #include "platform/audio/AudioSource.h"
@@ -86,13 +87,11 @@ void buildArena(Engine& engine, const Catalogue& catalogue) {
   soldier(engine, a, squad, catalogue.guns[0].model, {-4.2f, 0.f, -coverLine - 0.7f}, 8.f);
   soldier(engine, a, ally, catalogue.guns[std::min<std::size_t>(4, guns - 1)].model,
           {0.4f, 0.f, -coverLine - 0.7f}, -6.f);
-  const char* kinds[] = {"rifleman", "sniper", "rusher"};
+  // The enemy kinds, dressed as the missions dress them: in their figures.
   const float xs[] = {-3.6f, 1.1f, 5.4f};
-  for (std::size_t k = 0; k < 3; ++k) {
+  for (std::size_t k = 0; k < LevelFile::kEnemyKinds; ++k) {
     kit::CharacterParams enemy;
-    enemy.figure = catalogue.figure(kinds[k]);
-    enemy.bodyColor = MenuShowcase::enemyColour(k);
-    enemy.headColor = MenuShowcase::kEnemyMask;
+    enemy.figure = catalogue.figure(LevelFile::kEnemyKindNames[k]);
     soldier(engine, a, enemy,
             catalogue.guns[k == 1 ? guns - 1 : std::min<std::size_t>(2, guns - 1)].model,
             {xs[k], 0.f, coverLine + 0.7f}, 180.f + 10.f * (static_cast<float>(k) - 1.f));

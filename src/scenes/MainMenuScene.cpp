@@ -105,13 +105,14 @@ void buildMainMenuScene(SceneBuild& build) {
   choice.caption = "On-screen controls";
   choice.values = {"auto", "on", "off"};
   controls.onClick("OnClickOnScreenControls", choice, &SettingChoice::OnClickOnScreenControls);
-  Button& back = W::button(engine, s, "Back", "Back", {-130.f, -185.f});
+  Button& back = W::button(engine, s, "Back", "Back", {-245.f, -185.f});
   back.onClick("onClickBack", menu, &MainMenuLocal::onClickBack);
   back.role = Button::Role::Back;
   W::keepsFocus(settings);
   settings.setActive(false);
   // Over the settings panel, so it keeps the keyboard while it is open.
-  W::controlsPanel(engine, c, s, {130.f, -185.f}, {220.f, 56.f}, click);
+  W::controlsPanel(engine, c, s, {0.f, -185.f}, {220.f, 56.f}, click);
+  W::displayPanel(engine, c, s, {245.f, -185.f}, {220.f, 56.f}, click, false);
   menu.settingPanel = settings;
   menu.volumeSlider = volume;
   menu.senstivitySlider = sensitivity;

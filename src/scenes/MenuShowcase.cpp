@@ -31,12 +31,6 @@ glm::vec4 MenuShowcase::playerColour(std::size_t index) {
   return {0.3f, 0.45f + 0.1f * static_cast<float>(index), 0.3f, 1.f};
 }
 
-glm::vec4 MenuShowcase::enemyColour(std::size_t kind) {
-  static constexpr glm::vec4 kColours[kEnemyKinds]{
-      {0.6f, 0.16f, 0.14f, 1.f}, {0.38f, 0.1f, 0.22f, 1.f}, {0.9f, 0.42f, 0.08f, 1.f}};
-  return kColours[std::min(kind, kEnemyKinds - 1)];
-}
-
 GameObject& MenuShowcase::camera(Engine& engine) {
   GameObject& cam = engine.createObject("Main Camera");
   cam.transform().setPosition({0.f, 1.2f, -4.f});

@@ -41,13 +41,6 @@ class MenuShowcase {
 
   // The body colour of the player's character `index`, in the menus and the missions alike.
   static glm::vec4 playerColour(std::size_t index);
-  // By enemy kind (rifleman, sniper, rusher), all in hostile reds with a black mask: the
-  // rifleman in red-brown, the sniper in a dark maroon, the rusher in a loud orange, so a player
-  // tells them apart at a glance (and none of them from the player's greens, the ally's blue or
-  // the civilians' yellow). The missions and the title screen's arena alike.
-  static constexpr std::size_t kEnemyKinds = 3;
-  static glm::vec4 enemyColour(std::size_t kind);
-  static constexpr glm::vec4 kEnemyMask{0.08f, 0.08f, 0.09f, 1.f};
 };
 
 }  // namespace cp

@@ -1,12 +1,16 @@
 #include "scenes/MenuWidgets.h"
 
 #include "menus/BuyConfirmation.h"
+#include "menus/CanvasScale.h"
 #include "menus/Catalogue.h"
 #include "menus/ControlsPanel.h"
+#include "menus/DisplayPanel.h"
 #include "menus/FocusPanel.h"
 #include "menus/InGameStore.h"
+#include "menus/ResolutionChoice.h"
 #include "menus/SaveNotice.h"
 #include "menus/SetLowerBarValues.h"
+#include "menus/SettingChoice.h"
 #include "menus/SettingToggle.h"
 #include "platform/ui/Dialog.h"
 #include "state/Game.h"
@@ -22,7 +26,7 @@ constexpr glm::vec4 kBarFill{0.95f, 0.72f, 0.18f, 1.f};
 
 GameObject& MenuWidgets::canvas(Engine& engine, const std::string& name) {
   GameObject& c = engine.createObject(name);
-  c.addComponent<Canvas>();
+  c.addComponent<CanvasScale>().canvas = c.addComponent<Canvas>();
   auto& rect = c.addComponent<RectTransform>();
   rect.anchorMin = {0.f, 0.f};
   rect.anchorMax = {1.f, 1.f};
@@ -196,9 +200,11 @@ void MenuWidgets::saveNotice(Engine& engine, Transform& parent) {
 namespace cp {
 
 Toggle& MenuWidgets::settingToggle(Engine& engine, Transform& parent, const std::string& name,
-                                   const std::string& label, glm::vec2 at, const IntKey& key) {
-  GameObject& row = node(engine, parent, name, at, {200.f, 40.f});
-  text(engine, row.transform(), "Label", label, {20.f, 0.f}, 22, {120.f, 40.f});
+                                   const std::string& label, glm::vec2 at, const IntKey& key,
+                                   float width) {
+  GameObject& row = node(engine, parent, name, at, {width, 40.f});
+  // The box is drawn at the row's left end; the label takes the rest past a gap.
+  text(engine, row.transform(), "Label", label, {20.f, 0.f}, 22, {width - 80.f, 40.f});
   Toggle& toggle = row.addComponent<Toggle>();
   SettingsStore& store = Game::of(engine).settings();
   toggle.setIsOnWithoutNotify(store.get(key) != 0);
@@ -212,24 +218,31 @@ Toggle& MenuWidgets::settingToggle(Engine& engine, Transform& parent, const std:
 
 ControlsPanel& MenuWidgets::controlsPanel(Engine& engine, Transform& parent, Transform& opener,
                                           glm::vec2 at, glm::vec2 size, Ref<AudioSource> click) {
-  GameObject& panel = dialog(engine, parent, "ControlsPanel", {0.f, 0.f}, {780.f, 560.f});
+  GameObject& panel = dialog(engine, parent, "ControlsPanel", {0.f, 0.f}, {820.f, 580.f});
   Transform& p = panel.transform();
   ControlsPanel& controls = panel.addComponent<ControlsPanel>();
   controls.buttonClick = click;
-  text(engine, p, "Title", "Controls", {0.f, 230.f}, 36);
-  // Four down the left, the rest and invert Y down the right.
+  text(engine, p, "Title", "Controls", {0.f, 245.f}, 36);
+  // Four down the left, the rest and invert Y down the right; each action's key, then its pad
+  // button.
+  const auto labelOf = [](Button& b) {
+    return Ref<Text>(b.transform().findChild("Label")->gameObject().getComponent<Text>());
+  };
   for (int i = 0; i < keys::kActionCount; ++i) {
     const auto a = static_cast<keys::Action>(i);
-    const glm::vec2 place{i < 4 ? -185.f : 185.f, 150.f - 65.f * static_cast<float>(i % 4)};
-    Button& b =
-        button(engine, p, "Bind" + std::string(keys::actionName(a)), "", place, {340.f, 50.f});
+    const float column = i < 4 ? -200.f : 200.f;
+    const float y = 165.f - 62.f * static_cast<float>(i % 4);
+    const std::string name(keys::actionName(a));
+    Button& b = button(engine, p, "Bind" + name, "", {column - 58.f, y}, {250.f, 50.f});
     b.onClick("OnClickBinding", i, controls, &ControlsPanel::OnClickBinding);
-    controls.labels[static_cast<std::size_t>(i)] =
-        b.transform().findChild("Label")->gameObject().getComponent<Text>();
+    controls.labels[static_cast<std::size_t>(i)] = labelOf(b);
+    Button& pad = button(engine, p, "Pad" + name, "", {column + 130.f, y}, {116.f, 50.f});
+    pad.onClick("OnClickPadBinding", i, controls, &ControlsPanel::OnClickPadBinding);
+    controls.padLabels[static_cast<std::size_t>(i)] = labelOf(pad);
   }
-  settingToggle(engine, p, "InvertY", "Invert Y", {120.f, -45.f}, keys::kInvertY);
+  settingToggle(engine, p, "InvertY", "Invert Y", {120.f, -21.f}, keys::kInvertY);
   // The view's width, in degrees; the mission reads it every frame, so it acts at once.
-  GameObject& fov = node(engine, p, "FieldOfView", {80.f, -105.f}, {340.f, 28.f});
+  GameObject& fov = node(engine, p, "FieldOfView", {80.f, -95.f}, {340.f, 28.f});
   text(engine, fov.transform(), "Label", "Field of view", {-270.f, 0.f}, 22, {180.f, 40.f});
   Slider& fovSlider = fov.addComponent<Slider>();
   fovSlider.minValue = keys::kFieldOfView.min;
@@ -238,10 +251,10 @@ ControlsPanel& MenuWidgets::controlsPanel(Engine& engine, Transform& parent, Tra
   fovSlider.setValueWithoutNotify(store.get(keys::kFieldOfView));
   fovSlider.addListener("OnFieldOfViewSliderChange",
                         [&store](float v) { store.set(keys::kFieldOfView, v); });
-  controls.notice = text(engine, p, "Notice", "", {0.f, -150.f}, 22, {740.f, 40.f});
-  button(engine, p, "ResetBindings", "Reset to defaults", {-150.f, -205.f}, {280.f, 56.f})
+  controls.notice = text(engine, p, "Notice", "", {0.f, -148.f}, 22, {780.f, 40.f});
+  button(engine, p, "ResetBindings", "Reset to defaults", {-150.f, -215.f}, {280.f, 56.f})
       .onClick("OnClickResetBindings", controls, &ControlsPanel::OnClickResetBindings);
-  Button& back = button(engine, p, "Back", "Back", {150.f, -205.f});
+  Button& back = button(engine, p, "Back", "Back", {150.f, -215.f});
   back.onClick("OnClickControlsBack", controls, &ControlsPanel::OnClickControlsBack);
   back.role = Button::Role::Back;
   keepsFocus(panel);
@@ -249,6 +262,90 @@ ControlsPanel& MenuWidgets::controlsPanel(Engine& engine, Transform& parent, Tra
   button(engine, opener, "Controls", "Controls", at, size)
       .onClick("OnClickControls", controls, &ControlsPanel::OnClickControls);
   return controls;
+}
+
+}  // namespace cp
+
+namespace cp {
+
+DisplayPanel& MenuWidgets::displayPanel(Engine& engine, Transform& parent, Transform& opener,
+                                        glm::vec2 at, glm::vec2 size, Ref<AudioSource> click,
+                                        bool withBasics) {
+  const float height = withBasics ? 640.f : 400.f;
+  GameObject& panel = dialog(engine, parent, "DisplayPanel", {0.f, 0.f}, {780.f, height});
+  Transform& p = panel.transform();
+  DisplayPanel& display = panel.addComponent<DisplayPanel>();
+  display.buttonClick = click;
+  float y = height * 0.5f - 45.f;
+  text(engine, p, "Title", withBasics ? "Settings" : "Display & accessibility", {0.f, y}, 36,
+       {700.f, 50.f});
+  y -= 70.f;
+  SettingsStore& store = Game::of(engine).settings();
+  if (withBasics) {
+    // The menu's own rows, so a mission paused changes what the menu would: the volume is heard
+    // at once, the aim follows the save every frame. Named apart from the menu's and the HUD's
+    // sliders, which scripts move by name.
+    const auto slider = [&](const char* name, const char* label, const FloatKey& key) -> Slider& {
+      GameObject& row = node(engine, p, name, {80.f, y}, {340.f, 28.f});
+      text(engine, row.transform(), "Label", label, {-270.f, 0.f}, 22, {160.f, 40.f});
+      Slider& s = row.addComponent<Slider>();
+      s.minValue = key.min;
+      s.maxValue = key.max;
+      s.setValueWithoutNotify(store.get(key));
+      y -= 55.f;
+      return s;
+    };
+    slider("Volume", "Volume", keys::kVolumeSlider)
+        .addListener("onSoundSliderChange", [&store, &engine](float v) {
+          store.set(keys::kVolumeSlider, v);
+          engine.setAudioListenerVolume(v);
+        });
+    slider("Sensitivity", "Sensitivity", keys::kSenstivitySlider)
+        .addListener("onSensetivitySliderChange",
+                     [&store](float v) { store.set(keys::kSenstivitySlider, v); });
+    settingToggle(engine, p, "Fullscreen", "Fullscreen", {-240.f, y}, keys::kFullscreen);
+    settingToggle(engine, p, "Vsync", "Vsync", {0.f, y}, keys::kVsync);
+    settingToggle(engine, p, "Shadows", "Shadows", {240.f, y}, keys::kShadows);
+    y -= 62.f;
+    Button& touch = button(engine, p, "OnScreenControls", "", {0.f, y}, {500.f, 50.f});
+    SettingChoice& choice = touch.gameObject().addComponent<SettingChoice>();
+    choice.label = touch.transform().findChild("Label")->gameObject().getComponent<Text>();
+    choice.buttonClick = click;
+    choice.key = keys::kOnScreenControls;
+    choice.caption = "On-screen controls";
+    choice.values = {"auto", "on", "off"};
+    touch.onClick("OnClickOnScreenControls", choice, &SettingChoice::OnClickOnScreenControls);
+    y -= 62.f;
+  }
+  Button& resolution = button(engine, p, "Resolution", "", {0.f, y}, {500.f, 50.f});
+  ResolutionChoice& modes = resolution.gameObject().addComponent<ResolutionChoice>();
+  modes.label = resolution.transform().findChild("Label")->gameObject().getComponent<Text>();
+  modes.buttonClick = click;
+  resolution.onClick("OnClickResolution", modes, &ResolutionChoice::OnClickResolution);
+  y -= 62.f;
+  Button& scale = button(engine, p, "UiScale", "", {0.f, y}, {500.f, 50.f});
+  SettingChoice& steps = scale.gameObject().addComponent<SettingChoice>();
+  steps.label = scale.transform().findChild("Label")->gameObject().getComponent<Text>();
+  steps.buttonClick = click;
+  steps.key = keys::kUiScale;
+  steps.caption = "UI scale";
+  for (const int v : keys::kUiScaleSteps) {
+    steps.steps.push_back(v);
+    steps.values.push_back(std::to_string(v) + " %");
+  }
+  scale.onClick("OnClickUiScale", steps, &SettingChoice::OnClickOnScreenControls);
+  y -= 62.f;
+  settingToggle(engine, p, "ColourBlindMarks", "Colour-blind-safe enemy marks", {-160.f, y},
+                keys::kColourBlindMarks, 400.f);
+  settingToggle(engine, p, "Captions", "Sound captions", {230.f, y}, keys::kCaptions, 260.f);
+  Button& back = button(engine, p, "Back", "Back", {0.f, -height * 0.5f + 50.f});
+  back.onClick("OnClickDisplayBack", display, &DisplayPanel::OnClickDisplayBack);
+  back.role = Button::Role::Back;
+  keepsFocus(panel);
+  panel.setActive(false);
+  button(engine, opener, "Display", withBasics ? "Settings" : "Display", at, size)
+      .onClick("OnClickDisplay", display, &DisplayPanel::OnClickDisplay);
+  return display;
 }
 
 }  // namespace cp

@@ -21,6 +21,7 @@ class InGameStore;
 class SetLowerBarValues;
 class BuyConfirmation;
 class ControlsPanel;
+class DisplayPanel;
 struct IntKey;
 
 // The pieces the menu scenes are built from: a canvas, panels, texts, buttons bound to a
@@ -79,11 +80,19 @@ class MenuWidgets {
                                        const std::string& name = "InGameStore");
   // A stored on-or-off setting as a toggle with its label beside it, following the store.
   static Toggle& settingToggle(Engine& engine, Transform& parent, const std::string& name,
-                               const std::string& label, glm::vec2 at, const IntKey& key);
+                               const std::string& label, glm::vec2 at, const IntKey& key,
+                               float width = 200.f);
   // The controls panel, closed, under `parent`, and the button at `at` in `opener` that opens it:
   // one button an action for its binding, invert Y, "Reset to defaults" and Back.
   static ControlsPanel& controlsPanel(Engine& engine, Transform& parent, Transform& opener,
                                       glm::vec2 at, glm::vec2 size, Ref<AudioSource> click);
+  // The display panel, closed, under `parent`, and the button at `at` in `opener` that opens it:
+  // the fullscreen resolution, the UI scale, the colour-blind-safe marks and the captions, and
+  // with `withBasics` (the pause panel's) the volume, the sensitivity and the window's toggles
+  // the menu's settings panel has.
+  static DisplayPanel& displayPanel(Engine& engine, Transform& parent, Transform& opener,
+                                    glm::vec2 at, glm::vec2 size, Ref<AudioSource> click,
+                                    bool withBasics);
   // Cash, medic kits and grenades along the bottom, with a store button.
   static SetLowerBarValues& balanceBar(Engine& engine, Transform& parent);
   // The line across the top that says, while it is so, that progress is not being saved.

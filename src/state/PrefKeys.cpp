@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "state/ControlBindings.h"
+#include "state/PadBindings.h"
 
 namespace cp::keys {
 
@@ -11,7 +12,8 @@ bool isReserved(std::string_view name) {
   const auto same = [name](const auto& key) { return key.name == name; };
   if (std::any_of(kFixedIntKeys.begin(), kFixedIntKeys.end(), same) ||
       std::any_of(kFixedFloatKeys.begin(), kFixedFloatKeys.end(), same) ||
-      std::any_of(kBindingKeys.begin(), kBindingKeys.end(), same)) {
+      std::any_of(kBindingKeys.begin(), kBindingKeys.end(), same) ||
+      std::any_of(kPadBindingKeys.begin(), kPadBindingKeys.end(), same)) {
     return true;
   }
   if (name.size() > kStarsPrefix.size() && name.substr(0, kStarsPrefix.size()) == kStarsPrefix) {

@@ -54,6 +54,19 @@ inline constexpr IntKey kOnScreenControls{"OnScreenControls", 0, 0, 2};
 // The mouse's vertical aim turned over, for players who fly with it. The keys an action is on
 // are stored under their own names (ControlBindings.h).
 inline constexpr IntKey kInvertY{"InvertY", 0, 0, 1};
+// The fullscreen mode the player picked from the display's list, in pixels; 0 by 0 is the
+// desktop's own mode. A mode the display no longer offers falls back to the desktop's.
+inline constexpr IntKey kFullscreenWidth{"FullscreenWidth", 0, 0, 16384};
+inline constexpr IntKey kFullscreenHeight{"FullscreenHeight", 0, 0, 16384};
+
+// Accessibility. The canvas's widgets drawn larger, in percent of their laid-out size.
+inline constexpr IntKey kUiScale{"UiScale", 100, 100, 150};
+inline constexpr std::array<int, 4> kUiScaleSteps = {100, 115, 130, 150};
+// Enemy bars and marks in colours told apart without red and green, each with a shape of its
+// own (the sniper's unlike the rest).
+inline constexpr IntKey kColourBlindMarks{"ColourBlindMarks", 0, 0, 1};
+// Words on screen for the sounds that warn of danger.
+inline constexpr IntKey kCaptions{"Captions", 0, 0, 1};
 
 // Keys whose names are made at run time. A level's best stars: one for the clear and one for
 // each of the five optional goals.
@@ -69,9 +82,11 @@ inline std::string starsName(int level) {
 }
 
 inline constexpr std::array kFixedIntKeys = {
-    kCash,           kCurrentCash, kCurrentDiamonds, kGrenade,  kMedicsBox,        kGunSelected,
-    kSelectedPlayed, kUnlockLevel, kPolicyStatus,    kPowerUps, kRateUs,           kWindowWidth,
-    kWindowHeight,   kFullscreen,  kVsync,           kShadows,  kOnScreenControls, kInvertY};
+    kCash,        kCurrentCash,      kCurrentDiamonds, kGrenade,         kMedicsBox,
+    kGunSelected, kSelectedPlayed,   kUnlockLevel,     kPolicyStatus,    kPowerUps,
+    kRateUs,      kWindowWidth,      kWindowHeight,    kFullscreen,      kVsync,
+    kShadows,     kOnScreenControls, kInvertY,         kFullscreenWidth, kFullscreenHeight,
+    kUiScale,     kColourBlindMarks, kCaptions};
 inline constexpr std::array kFixedFloatKeys = {kSenstivitySlider, kVolumeSlider, kFieldOfView};
 // The keys the window writes of itself (a resize, a mode switch), not the game on any input: a
 // headless replay of a windowed run never writes them.

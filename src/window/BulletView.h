@@ -66,7 +66,7 @@ class BulletView {
   double startedAt_ = 0.0;
   double landedAt_ = -1.0;
   std::vector<physics::WorldShape> bodies_;  // reused frame to frame
-  std::vector<physics::Collider*> found_;
+  std::vector<const physics::Collider*> found_;
 };
 
 }  // namespace cp::window

@@ -48,6 +48,12 @@ class CanvasInput {
   // The save whose key bindings and mouse settings the input follows; without it, the defaults.
   void setSettings(const SettingsStore* store) { store_ = store; }
   glm::vec2 windowSize() const { return window_; }
+  const SettingsStore* settings() const { return store_; }
+  // A gamepad button pressed while the game may be waiting for a new pad binding: true when it
+  // took it.
+  bool offerPadBinding(std::string_view input) const {
+    return questions_ && questions_->offerPadBinding(input);
+  }
   // While the pointer is captured for aiming, the left button always fires.
   void setCaptured(bool captured) { captured_ = captured; }
   // The widgets of the way of playing not in use are not there for the pointer or the focus.

@@ -96,7 +96,8 @@ void CanvasRenderer::drawObject(GameObject& go, ImDrawList& list, glm::vec2 wind
   if (r.w <= 0.f || r.h <= 0.f) return;
   const ImVec2 min(r.x, r.y), max(r.x + r.w, r.y + r.h);
   const Letterbox box = Letterbox::fit(Canvas::kReferenceSize, window);
-  const float scale = isWorld(go) ? r.h / std::max(1.f, Canvas::canvasRect(*rt).size.y) : box.scale;
+  const float scale = isWorld(go) ? r.h / std::max(1.f, Canvas::canvasRect(*rt).size.y)
+                                  : box.scale * Canvas::scaleOf(*rt);
 
   const auto* button = go.getComponent<Button>();
   const bool focused = &go == states.focused;

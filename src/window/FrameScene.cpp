@@ -11,7 +11,7 @@
 
 namespace cp::window {
 
-void FrameScene::gather(const Engine& engine) {
+void FrameScene::gather(Engine& engine) {
   widgets.clear();
   buttons.clear();
   world.clear();

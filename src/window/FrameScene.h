@@ -24,7 +24,7 @@ struct FrameScene {
   std::vector<GameObject*> markers;   // with an EnemyMarker
   std::vector<GameObject*> throwers;  // with a PlayerController
 
-  void gather(const Engine& engine);
+  void gather(Engine& engine);
 };
 
 }  // namespace cp::window

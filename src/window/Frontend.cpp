@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
 #include <string_view>
 
@@ -16,6 +17,7 @@
 #include "platform/sdk/AdsNetwork.h"
 #include "platform/ui/Canvas.h"
 #include "window/AdOverlay.h"
+#include "window/CaptionView.h"
 #include "window/EdgeArrows.h"
 #include "window/Gl.h"
 #include "window/GrenadeAim.h"
@@ -248,6 +250,26 @@ bool Frontend::handleEvents() {
 }
 
 void Frontend::noteInputKind(const SDL_Event& e) {
+  // The hints name the keys or the pad's buttons, after whichever was used last; a stick at rest
+  // (or drifting inside its dead zone) says nothing.
+  using Device = InputQueue::Device;
+  InputQueue& input = engine_.input();
+  switch (e.type) {
+    case SDL_KEYDOWN:
+    case SDL_MOUSEBUTTONDOWN:
+      input.setLastDevice(Device::KeyboardMouse);
+      break;
+    case SDL_CONTROLLERBUTTONDOWN:
+      input.setLastDevice(Device::Gamepad);
+      break;
+    case SDL_CONTROLLERAXISMOTION:
+      if (std::abs(e.caxis.value) > static_cast<int>(Gamepad::kTriggerPulled * 32767.f)) {
+        input.setLastDevice(Device::Gamepad);
+      }
+      break;
+    default:
+      break;
+  }
   switch (e.type) {
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
@@ -281,15 +303,33 @@ bool Frontend::touchControlsShown() const {
   return TouchControls::shown(TouchControls::setting(settings_), touchInUse_);
 }
 
+glm::ivec2 Frontend::fullscreenMode() {
+  bool unknown = false;
+  const glm::ivec2 mode =
+      WindowSettings::fullscreenMode(settings_, window_->displayModes(), unknown);
+  const glm::ivec2 stored = WindowSettings::storedFullscreenMode(settings_);
+  if (unknown && stored != unknownModeSaid_) {
+    unknownModeSaid_ = stored;
+    log_.write("window: the display has no " + std::to_string(stored.x) + " x " +
+               std::to_string(stored.y) + " mode (a display changed since it was chosen?); " +
+               "fullscreen keeps the desktop's own");
+  }
+  return mode;
+}
+
 void Frontend::toggleFullscreen() {
-  window_->setFullscreen(!window_->fullscreen());
+  window_->setFullscreen(!window_->fullscreen(), fullscreenMode());
   if (remember_) WindowSettings::saveFullscreen(settings_, window_->fullscreen());
 }
 
 void Frontend::applySettings() {
   // The settings panel's toggles write the store; the window follows what it says.
   const bool fullscreen = WindowSettings::fullscreen(settings_);
-  if (remember_ && fullscreen != window_->fullscreen()) window_->setFullscreen(fullscreen);
+  const glm::ivec2 mode = fullscreenMode();
+  if (remember_ &&
+      (fullscreen != window_->fullscreen() || (fullscreen && mode != window_->fullscreenMode()))) {
+    window_->setFullscreen(fullscreen, mode);
+  }
   const bool vsync = WindowSettings::vsync(settings_);
   // Applied when the wish changes: a driver without vsync keeps the player's wish stored.
   if (vsync != vsyncWish_) {
@@ -387,6 +427,10 @@ void Frontend::draw() {
     ScopeOverlay::draw(list, box.origin, box.size, scope);
     EdgeArrows::draw(list, input_.scene(), *camera, box.origin, box.size, 1.f - scope);
     HitMarkers::draw(list, engine_, *camera, box.origin, box.size);
+  }
+  if (view && !shapes_->riding() && WindowSettings::captions(settings_)) {
+    CaptionView::draw(list, fonts_, engine_, box.origin, box.size,
+                      WindowSettings::uiScale(settings_));
   }
   canvas_.setCrosshairHidden(scoped);
   stats_.widgets +=

@@ -106,6 +106,8 @@ class Frontend {
   void draw();
   void applySettings();
   void toggleFullscreen();
+  // The stored fullscreen mode if the display has it, else the desktop's (said once a value).
+  glm::ivec2 fullscreenMode();
   // Which way the player is playing: a finger, or the mouse and keys.
   void noteInputKind(const SDL_Event& e);
   void updateCapture();
@@ -139,6 +141,7 @@ class Frontend {
   bool screenshotDue_ = false;
   bool captured_ = false;
   bool vsyncWish_ = true;
+  glm::ivec2 unknownModeSaid_{0};
   double lastPresent_ = 0.0;
   std::vector<unsigned char> pixels_;
 };

@@ -44,6 +44,8 @@ class GameQuestions {
   // A key or mouse button ("R", "Mouse Left", "Escape") pressed while the game may be waiting for
   // a new binding: true when it took it, and then the press does nothing else.
   virtual bool offerBinding(std::string_view /*input*/) const { return false; }
+  // The same for a gamepad button, by the pad binding table's names ("A", "RT", "Back").
+  virtual bool offerPadBinding(std::string_view /*input*/) const { return false; }
 };
 
 }  // namespace cp::window

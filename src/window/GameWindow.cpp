@@ -5,6 +5,7 @@
 #include <backends/imgui_impl_sdl.h>
 #include <imgui.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string_view>
 
@@ -74,7 +75,19 @@ std::unique_ptr<GameWindow> GameWindow::open(const WindowConfig& config, std::st
   ImGui_ImplSDL2_InitForOpenGL(w->window_, w->context_);
   ImGui_ImplOpenGL3_Init("#version 330 core");
   w->imgui_ = true;
-  if (config.fullscreen) w->setFullscreen(true);
+  const int display = std::max(0, SDL_GetWindowDisplayIndex(w->window_));
+  for (int i = 0, n = SDL_GetNumDisplayModes(display); i < n; ++i) {
+    SDL_DisplayMode m{};
+    if (SDL_GetDisplayMode(display, i, &m) != 0 || m.w <= 0 || m.h <= 0) continue;
+    // SDL lists them largest first, a size once for each refresh rate and pixel format.
+    const glm::ivec2 size(m.w, m.h);
+    if (std::find(w->modes_.begin(), w->modes_.end(), size) == w->modes_.end()) {
+      w->modes_.push_back(size);
+    }
+  }
+  const bool offered =
+      std::find(w->modes_.begin(), w->modes_.end(), config.fullscreenMode) != w->modes_.end();
+  if (config.fullscreen) w->setFullscreen(true, offered ? config.fullscreenMode : glm::ivec2(0));
   return w;
 }
 
@@ -95,11 +108,32 @@ glm::ivec2 GameWindow::size() const {
   return {w, h};
 }
 
-void GameWindow::setFullscreen(bool on) {
-  if (on == fullscreen_) return;
-  if (on) rememberWindowedSize();
-  if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) {
+void GameWindow::setFullscreen(bool on, glm::ivec2 mode) {
+  if (on == fullscreen_ && (!on || mode == mode_)) return;
+  if (on && !fullscreen_) rememberWindowedSize();
+  Uint32 flags = 0;
+  if (on && mode != glm::ivec2(0)) {
+    SDL_DisplayMode want{};
+    want.w = mode.x;
+    want.h = mode.y;
+    SDL_DisplayMode got{};
+    const int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
+    if (SDL_GetClosestDisplayMode(display, &want, &got) &&
+        SDL_SetWindowDisplayMode(window_, &got) == 0) {
+      flags = SDL_WINDOW_FULLSCREEN;
+    }
+  }
+  // The desktop's own mode where no other was asked for or the display refused it.
+  if (on && flags == 0) {
+    flags = SDL_WINDOW_FULLSCREEN_DESKTOP;
+    mode = glm::ivec2(0);
+  }
+  // From one fullscreen mode to another the window leaves fullscreen first, as SDL switches modes
+  // only on the way in.
+  if (on && fullscreen_) SDL_SetWindowFullscreen(window_, 0);
+  if (SDL_SetWindowFullscreen(window_, flags) == 0) {
     fullscreen_ = on;
+    mode_ = on ? mode : glm::ivec2(0);
   }
   if (!on) SDL_SetWindowSize(window_, windowed_.x, windowed_.y);
 }

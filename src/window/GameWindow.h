@@ -13,6 +13,7 @@ struct WindowConfig {
   int width = 1280;
   int height = 720;
   bool fullscreen = false;
+  glm::ivec2 fullscreenMode{0};  // 0 by 0: the desktop's own
   bool vsync = true;
   bool resizable = true;
 };
@@ -34,7 +35,12 @@ class GameWindow {
   // The windowed size (what is remembered), whatever the fullscreen state.
   glm::ivec2 windowedSize() const { return windowed_; }
   bool fullscreen() const { return fullscreen_; }
-  void setFullscreen(bool on);
+  // Fullscreen in `mode` (a size the display offers), or in the desktop's own mode for 0 by 0.
+  void setFullscreen(bool on, glm::ivec2 mode = glm::ivec2(0));
+  glm::ivec2 fullscreenMode() const { return mode_; }
+  // The sizes the window's display offers for fullscreen, largest first, each once; read when
+  // the window opens.
+  const std::vector<glm::ivec2>& displayModes() const { return modes_; }
   bool vsync() const { return vsync_; }
   void setVsync(bool on);
   // Called on a resize event while windowed.
@@ -55,6 +61,8 @@ class GameWindow {
   bool fullscreen_ = false;
   bool vsync_ = true;
   glm::ivec2 windowed_{1280, 720};
+  glm::ivec2 mode_{0};
+  std::vector<glm::ivec2> modes_;
 };
 
 }  // namespace cp::window

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "state/PadBindings.h"
 #include "window/CanvasInput.h"
 
 namespace cp::window {
@@ -12,6 +13,42 @@ namespace cp::window {
 namespace {
 
 float axis(Sint16 value) { return std::clamp(static_cast<float>(value) / 32767.f, -1.f, 1.f); }
+
+// SDL's buttons by the names the pad binding table and the Controls panel give them.
+std::string_view buttonName(int which) {
+  switch (which) {
+    case SDL_CONTROLLER_BUTTON_A:
+      return "A";
+    case SDL_CONTROLLER_BUTTON_B:
+      return "B";
+    case SDL_CONTROLLER_BUTTON_X:
+      return "X";
+    case SDL_CONTROLLER_BUTTON_Y:
+      return "Y";
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+      return "LB";
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+      return "RB";
+    case SDL_CONTROLLER_BUTTON_LEFTSTICK:
+      return "L3";
+    case SDL_CONTROLLER_BUTTON_RIGHTSTICK:
+      return "R3";
+    case SDL_CONTROLLER_BUTTON_START:
+      return "Start";
+    case SDL_CONTROLLER_BUTTON_BACK:
+      return keys::kPadCancel;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+      return "D-pad Up";
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+      return "D-pad Down";
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+      return "D-pad Left";
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+      return "D-pad Right";
+    default:
+      return {};
+  }
+}
 
 }  // namespace
 
@@ -67,21 +104,10 @@ bool Gamepad::event(const SDL_Event& e) {
           left_.y = v;
           break;
         case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
-          if (!firing_ && v > kTriggerPulled) {
-            firing_ = true;
-            input_.pressAction(keys::Action::Fire, true);
-          } else if (firing_ && v < kTriggerLetGo) {
-            firing_ = false;
-            input_.pressAction(keys::Action::Fire, false);
-          }
+          trigger("RT", rightTrigger_, v);
           break;
         case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
-          if (!zoomHeld_ && v > kTriggerPulled) {
-            zoomHeld_ = true;
-            input_.pressAction(keys::Action::Zoom, true);
-          } else if (zoomHeld_ && v < kTriggerLetGo) {
-            zoomHeld_ = false;
-          }
+          trigger("LT", leftTrigger_, v);
           break;
         default:
           break;
@@ -90,60 +116,57 @@ bool Gamepad::event(const SDL_Event& e) {
     }
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP:
-      button(e.cbutton.button, e.type == SDL_CONTROLLERBUTTONDOWN);
+      button(buttonName(e.cbutton.button), e.type == SDL_CONTROLLERBUTTONDOWN);
       return true;
     default:
       return false;
   }
 }
 
-void Gamepad::button(int which, bool down) {
-  if (!down) return;
+void Gamepad::trigger(std::string_view name, bool& held, float value) {
+  if (!held && value > kTriggerPulled) {
+    held = true;
+    button(name, true);
+  } else if (held && value < kTriggerLetGo) {
+    held = false;
+    button(name, false);
+  }
+}
+
+void Gamepad::button(std::string_view name, bool down) {
+  if (name.empty()) return;
+  if (down && input_.offerPadBinding(name)) return;
   input_.refresh();
-  // The fight's own buttons, while it runs with no panel over it.
-  const bool fight = input_.aiming();
-  switch (which) {
-    case SDL_CONTROLLER_BUTTON_DPAD_UP:
-      input_.key("Up", false);
-      break;
-    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
-      input_.key("Down", false);
-      break;
-    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
-      input_.key("Left", false);
-      break;
-    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
-      input_.key("Right", false);
-      break;
-    case SDL_CONTROLLER_BUTTON_A:
-      // A presses what has the focus; in a mission with nothing focused it confirms.
-      if (!input_.key("Return", false) && input_.inMission()) {
-        input_.pressAction(keys::Action::Confirm, true);
+  std::optional<keys::Action> bound;
+  if (const SettingsStore* store = input_.settings()) {
+    bound = keys::PadBindings(*store).actionOn(name);
+  } else if (const std::optional<int> code = keys::padInputCode(name)) {
+    for (int i = 0; i < keys::kActionCount && !bound; ++i) {
+      if (keys::kPadBindingKeys[static_cast<std::size_t>(i)].def == *code) {
+        bound = static_cast<keys::Action>(i);
       }
-      break;
-    case SDL_CONTROLLER_BUTTON_B:
-      if (fight) {
-        input_.pressAction(keys::Action::Medic, true);
-      } else {
-        input_.key("Escape", false);
-      }
-      break;
-    case SDL_CONTROLLER_BUTTON_X:
-      if (fight) input_.pressAction(keys::Action::Reload, true);
-      break;
-    case SDL_CONTROLLER_BUTTON_Y:
-      if (fight) input_.pressAction(keys::Action::Grenade, true);
-      break;
-    case SDL_CONTROLLER_BUTTON_START:
-      // Start pauses the fight, and over a panel closes it (the pause panel resumes).
-      if (fight) {
-        input_.pressAction(keys::Action::Pause, true);
-      } else {
-        input_.key("Escape", false);
-      }
-      break;
-    default:
-      break;
+    }
+  }
+  // The fight's own buttons, while it runs with no panel over it: fire is held from the press
+  // to the release, the rest act on the press.
+  if (input_.aiming()) {
+    if (bound) input_.pressAction(*bound, down);
+    return;
+  }
+  if (!down) {
+    if (bound == keys::Action::Fire) input_.pressAction(keys::Action::Fire, false);
+    return;
+  }
+  // Over a panel and in the menus the pad works as the arrows, Enter and Escape do.
+  if (name == "D-pad Up" || name == "D-pad Down" || name == "D-pad Left" || name == "D-pad Right") {
+    input_.key(name.substr(6), false);
+    return;
+  }
+  if (name == "A" && input_.key("Return", false)) return;
+  if ((name == "B" || name == "Start") && input_.key("Escape", false)) return;
+  // Nothing to press there: the briefing's confirm, on whichever button it is.
+  if (bound == keys::Action::Confirm && input_.inMission()) {
+    input_.pressAction(keys::Action::Confirm, true);
   }
 }
 
@@ -185,9 +208,8 @@ void Gamepad::focusStep(glm::vec2 stick, float seconds) {
 }
 
 void Gamepad::letGo() {
-  if (firing_) input_.pressAction(keys::Action::Fire, false);
-  firing_ = false;
-  zoomHeld_ = false;
+  input_.pressAction(keys::Action::Fire, false);
+  leftTrigger_ = rightTrigger_ = false;
   right_ = left_ = glm::vec2(0.f);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <glm/glm.hpp>
+#include <string_view>
 #include <vector>
 
 union SDL_Event;
@@ -11,11 +12,13 @@ namespace cp::window {
 class CanvasInput;
 
 // Gamepads through SDL's game-controller API, fed to the canvas and the HUD as the mouse and keys
-// are. In a mission the right stick aims, the right trigger fires while held, the left trigger
-// zooms, X reloads, Y readies a grenade, B heals, A confirms and Start pauses. Over a panel or in
-// the menus the d-pad or the left stick moves the focus, A presses and B goes back, as the arrow
-// keys, Enter and Escape do. A pad can come and go at any time; losing the last one in a mission
-// pauses it, as losing the window's focus does.
+// are. In a mission the right stick aims and the buttons (the triggers among them) press the
+// actions the save puts them on (keys::PadBindings; by default the right trigger fires while
+// held, the left trigger zooms, X reloads, Y readies a grenade, B heals, A confirms and Start
+// pauses). Over a panel or in the menus the d-pad or the left stick moves the focus, A presses
+// and B goes back, as the arrow keys, Enter and Escape do; while the Controls panel waits for a
+// pad button, the next one goes to it. A pad can come and go at any time; losing the last one in a
+// mission pauses it, as losing the window's focus does.
 class Gamepad {
  public:
   static constexpr float kDeadZone = 0.18f;
@@ -48,7 +51,9 @@ class Gamepad {
   static glm::vec2 response(glm::vec2 stick);
 
  private:
-  void button(int which, bool down);
+  // A button (or a trigger pulled past its point) by the pad binding table's name.
+  void button(std::string_view name, bool down);
+  void trigger(std::string_view name, bool& held, float value);
   void focusStep(glm::vec2 stick, float seconds);
   void letGo();
 
@@ -56,8 +61,7 @@ class Gamepad {
   bool subsystem_ = false;
   std::vector<_SDL_GameController*> pads_;
   glm::vec2 right_{0.f}, left_{0.f};
-  bool firing_ = false;
-  bool zoomHeld_ = false;
+  bool leftTrigger_ = false, rightTrigger_ = false;
   glm::ivec2 leftDirection_{0};
   float repeatIn_ = 0.f;
 };

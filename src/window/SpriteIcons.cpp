@@ -113,6 +113,20 @@ void marker(ImDrawList& l, ImVec2 min, ImVec2 max, ImU32 colour) {
                 2.f);
 }
 
+// A scope's reticle: the sniper's mark, unlike the others' chevron in form, not only colour.
+void sniperMark(ImDrawList& l, ImVec2 min, ImVec2 max, ImU32 colour) {
+  const Box b = square(min, max);
+  const float w = std::max(1.5f, b.r * 0.18f);
+  const ImU32 rim = darker(colour, 0.5f);
+  l.AddCircle(at(b, 0.f, 0.f), b.r * 0.62f, rim, 24, w + 2.f);
+  l.AddCircle(at(b, 0.f, 0.f), b.r * 0.62f, colour, 24, w);
+  for (const ImVec2 d :
+       {ImVec2(1.f, 0.f), ImVec2(-1.f, 0.f), ImVec2(0.f, 1.f), ImVec2(0.f, -1.f)}) {
+    l.AddLine(at(b, d.x * 0.35f, d.y * 0.35f), at(b, d.x * 0.95f, d.y * 0.95f), colour, w);
+  }
+  l.AddCircleFilled(at(b, 0.f, 0.f), w, colour, 12);
+}
+
 void character(ImDrawList& l, ImVec2 min, ImVec2 max, ImU32 colour) {
   const Box b = square(min, max);
   l.AddRectFilled(min, max, darker(colour, 0.35f), b.r * 0.15f);
@@ -234,15 +248,25 @@ void promotion(ImDrawList& l, ImVec2 min, ImVec2 max, ImU32 colour) {
 }
 
 constexpr SpriteIcons::Entry kIcons[] = {
-    {"star", star},           {"lock", lockIcon},
-    {"crosshair", crosshair}, {"marker", marker},
-    {"character", character}, {"coin", coin},
-    {"cash", coin},           {"diamond", diamond},
-    {"medic", medic},         {"medicKit", medic},
-    {"grenade", grenade},     {"gun", gun},
-    {"promotion", promotion}, {"starPlace", starPlace},
-    {"burst", burst},         {"cashPocket", cashPocket},
-    {"cashStack", cashStack}, {"cashVault", cashVault},
+    {"star", star},
+    {"lock", lockIcon},
+    {"crosshair", crosshair},
+    {"marker", marker},
+    {"sniperMark", sniperMark},
+    {"character", character},
+    {"coin", coin},
+    {"cash", coin},
+    {"diamond", diamond},
+    {"medic", medic},
+    {"medicKit", medic},
+    {"grenade", grenade},
+    {"gun", gun},
+    {"promotion", promotion},
+    {"starPlace", starPlace},
+    {"burst", burst},
+    {"cashPocket", cashPocket},
+    {"cashStack", cashStack},
+    {"cashVault", cashVault},
 };
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "window/WindowSettings.h"
 
+#include <algorithm>
+
 #include "platform/prefs/SettingsStore.h"
 #include "state/PrefKeys.h"
 
@@ -20,6 +22,7 @@ WindowConfig WindowSettings::load(const SettingsStore& store) {
   c.height = store.get(keys::kWindowHeight);
   c.fullscreen = fullscreen(store);
   c.vsync = vsync(store);
+  c.fullscreenMode = storedFullscreenMode(store);
   return c;
 }
 
@@ -30,6 +33,32 @@ bool WindowSettings::fullscreen(const SettingsStore& store) {
 bool WindowSettings::vsync(const SettingsStore& store) { return store.get(keys::kVsync) != 0; }
 
 bool WindowSettings::shadows(const SettingsStore& store) { return store.get(keys::kShadows) != 0; }
+
+glm::ivec2 WindowSettings::storedFullscreenMode(const SettingsStore& store) {
+  const glm::ivec2 mode(store.get(keys::kFullscreenWidth), store.get(keys::kFullscreenHeight));
+  // Half a mode (a width with no height) is no mode.
+  return mode.x > 0 && mode.y > 0 ? mode : glm::ivec2(0);
+}
+
+glm::ivec2 WindowSettings::fullscreenMode(const SettingsStore& store,
+                                          const std::vector<glm::ivec2>& offered, bool& unknown) {
+  const glm::ivec2 mode = storedFullscreenMode(store);
+  unknown = false;
+  if (mode == glm::ivec2(0)) return mode;
+  for (const glm::ivec2 m : offered) {
+    if (m == mode) return mode;
+  }
+  unknown = true;
+  return glm::ivec2(0);
+}
+
+bool WindowSettings::captions(const SettingsStore& store) {
+  return store.get(keys::kCaptions) != 0;
+}
+
+float WindowSettings::uiScale(const SettingsStore& store) {
+  return static_cast<float>(store.get(keys::kUiScale)) / 100.f;
+}
 
 void WindowSettings::saveSize(SettingsStore& store, glm::ivec2 size) {
   if (!keys::kWindowWidth.allows(size.x) || !keys::kWindowHeight.allows(size.y)) return;

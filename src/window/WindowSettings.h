@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "window/GameWindow.h"
 
 namespace cp {
@@ -20,6 +22,14 @@ class WindowSettings {
   static bool fullscreen(const SettingsStore& store);
   static bool vsync(const SettingsStore& store);
   static bool shadows(const SettingsStore& store);
+  static bool captions(const SettingsStore& store);
+  // The fullscreen mode stored, when `offered` (the display's sizes) has it; else the desktop's
+  // own (0 by 0), with `unknown` set when a mode was stored that the display does not offer.
+  static glm::ivec2 fullscreenMode(const SettingsStore& store,
+                                   const std::vector<glm::ivec2>& offered, bool& unknown);
+  static glm::ivec2 storedFullscreenMode(const SettingsStore& store);
+  // The player's UI scale, 1 to 1.5.
+  static float uiScale(const SettingsStore& store);
 };
 
 }  // namespace cp::window

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
+#include <stb_image.h>
 
 #include <algorithm>
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
 #include <numeric>
 #include <sstream>
@@ -13,6 +15,7 @@
 #include "app/LevelMap.h"
 #include "app/LevelsReport.h"
 #include "app/Runner.h"
+#include "menus/Catalogue.h"
 #include "mission/LevelCatalogue.h"
 #include "state/Game.h"
 #include "support/TempDir.h"
@@ -84,9 +87,10 @@ TEST(LevelsReport, PlaysOnThrowawaySavesAndLimitsItselfToTheLevelsAsked) {
 TEST(LevelsMap, WritesTheLevelFromAboveAsAPng) {
   test::TempDir dir;
   const auto levels = LevelCatalogue::load(GameOptions::defaultContentDir());
+  const Catalogue shop = Catalogue::load(GameOptions::defaultContentDir());
   std::string error;
   const std::filesystem::path file = dir.path() / "level08.png";
-  ASSERT_TRUE(app::writeLevelMap(*levels, 8, file, error)) << error;
+  ASSERT_TRUE(app::writeLevelMap(*levels, shop, 8, file, error)) << error;
   std::ifstream in(file, std::ios::binary);
   std::array<unsigned char, 24> head{};
   in.read(reinterpret_cast<char*>(head.data()), head.size());
@@ -98,8 +102,43 @@ TEST(LevelsMap, WritesTheLevelFromAboveAsAPng) {
   EXPECT_GT(be32(16), 400) << "the prison yard is some 88 m wide";
   EXPECT_GT(be32(20), be32(16)) << "and longer than wide";
   // Under a file, where no folder can be made.
-  EXPECT_FALSE(app::writeLevelMap(*levels, 8, file / "map.png", error));
+  EXPECT_FALSE(app::writeLevelMap(*levels, shop, 8, file / "map.png", error));
   EXPECT_FALSE(error.empty());
+}
+
+// Pixels of the map whose colour runs r:g:b as `colour` does: a kind's discs, whatever shade
+// brightens them.
+int pixelsShaded(const std::filesystem::path& file, glm::vec3 colour) {
+  int w = 0, h = 0, n = 0;
+  unsigned char* pixels = stbi_load(file.string().c_str(), &w, &h, &n, 3);
+  if (!pixels) return -1;
+  int count = 0;
+  for (int i = 0; i < w * h; ++i) {
+    const glm::vec3 p(pixels[i * 3], pixels[i * 3 + 1], pixels[i * 3 + 2]);
+    const float scale = p.b / colour.b;
+    if (p.b > 60.f && glm::all(glm::lessThan(glm::abs(p - colour * scale), glm::vec3(3.f)))) {
+      ++count;
+    }
+  }
+  stbi_image_free(pixels);
+  return count;
+}
+
+// The enemies are drawn in their uniforms' colours, as the missions dress them: give the
+// sniper's figure another and his discs change with it (level 28's first wave has one).
+TEST(LevelsMap, DrawsEachEnemyInHisFiguresColours) {
+  test::TempDir dir;
+  const auto levels = LevelCatalogue::load(GameOptions::defaultContentDir());
+  Catalogue shop = Catalogue::load(GameOptions::defaultContentDir());
+  const glm::vec3 blue(0.1f, 0.3f, 0.6f);
+  std::string error;
+  ASSERT_TRUE(app::writeLevelMap(*levels, shop, 28, dir.path() / "shipped.png", error)) << error;
+  EXPECT_EQ(pixelsShaded(dir.path() / "shipped.png", blue), 0);
+  for (kit::FigureModel& figure : shop.figures) {
+    if (figure.name == "sniper") figure.sleeve = glm::vec4(blue, 1.f);
+  }
+  ASSERT_TRUE(app::writeLevelMap(*levels, shop, 28, dir.path() / "blue.png", error)) << error;
+  EXPECT_GT(pixelsShaded(dir.path() / "blue.png", blue), 20) << "a disc or more";
 }
 
 // The difficulty curve the levels are tuned to, as the bot measures it on its campaign.

@@ -131,6 +131,19 @@ TEST_F(Replays, AScriptedMissionReplaysHeadlessToTheStateItEndedIn) {
   expectSameState(json::parse(replayed.out[0]), printed);
 }
 
+// Recording only watches: the run makes its services, ads and all, in the same order either way,
+// so it plays the same with and without --record (and its replay has nothing to imitate).
+TEST_F(Replays, RecordingARunChangesNothingInIt) {
+  const std::string script = file("level1.script", kLevelOne);
+  const Outcome recorded = record("same.rec", {"--script", script});
+  ASSERT_EQ(recorded.code, 0) << recorded.err;
+  fs::remove_all(save());
+  const Outcome plain = run({"--script", script, "--headless", "--data-dir", save()});
+  ASSERT_EQ(plain.code, 0) << plain.err;
+  EXPECT_EQ(plain.out, recorded.out);
+  EXPECT_EQ(plain.err, recorded.err);
+}
+
 TEST_F(Replays, ABotRunReplaysOnTheSaveItStartedFrom) {
   // A save with money to spend: the bot buys the best gun, which the replay's save must allow.
   ASSERT_EQ(run({"prefs", "set", "CurrentCash", "5000", "--data-dir", save()}).code, 0);
@@ -218,19 +231,24 @@ TEST_F(Replays, ADamagedRecordingNamesItsLine) {
     std::string expected;
   };
   const std::vector<Case> cases = {
-      {"not JSON", [](auto& l) { l[2] = "{\"frame\":3,"; }, ":3: not a JSON line"},
+      {"not JSON", [](auto& l) { l[2] = "{\"frame\":3,"; }, ":3: not valid JSON: "},
       {"an unknown input", [](auto& l) { l[1] = R"({"frame":5,"jump":{"height":2}})"; },
-       ":2: the line holds an unknown input \"jump\""},
+       ":2: holds an unknown input \"jump\""},
       {"frames going back", [](auto& l) { l[2] = R"({"frame":0,"pointer":[1.0,2.0]})"; },
-       ":3: frame 0 comes after frame"},
+       ":3: frame: 0 comes before frame"},
       {"a field of the wrong type",
        [](auto& l) {
          l[1] = R"({"frame":183,"click":{"handler":"OnClickPlay","path":"P","n":"one"}})";
        },
-       ":2: \"click\" \"n\" must be a whole number"},
+       ":2: click.n: must be a whole number, got \"one\""},
       {"a float that is not one",
        [](auto& l) { l[1] = R"({"frame":183,"look":{"path":"P","n":0,"delta":[1.0,"far"]}})"; },
-       ":2: \"look\" delta[1] must be a float"},
+       ":2: look.delta[1]: must be a float, got \"far\""},
+      {"a misspelt field",
+       [](auto& l) {
+         l[1] = R"({"frame":183,"click":{"handler":"OnClickPlay","path":"P","n":0,"ragr":1}})";
+       },
+       ":2: click.ragr: is not a known field"},
       {"no header", [](auto& l) { l.erase(l.begin()); }, ":1: not a recording"},
       {"no end line", [](auto& l) { l.pop_back(); },
        ":" + last + ": the recording stops without its end line"},
@@ -271,15 +289,15 @@ TEST_F(Replays, ARecordingBeyondTheLimitsIsRefusedBeforePlaying) {
       {"a huge line", header + "\n" + longLine + "\n" + end("2") + "\n",
        ":2: the line is longer than 1048576 bytes"},
       {"an end frame past the longest replay", header + "\n" + end("9223372036854775807") + "\n",
-       ":2: the end line \"frame\" must be a whole number from 0 to 5184000"},
+       ":2: end.frame: must be between 0 and 5184000"},
       {"an input frame past the longest replay",
        header + "\n" + R"({"frame":1000000000000,"pointer":[1.0,2.0]})" + "\n" + end("1") + "\n",
-       ":2: the line \"frame\" must be a whole number from 0 to 5184000"},
+       ":2: frame: must be between 0 and 5184000"},
       {"a gap between inputs longer than a script may wait",
        header + "\n" + R"({"frame":216001,"pointer":[1.0,2.0]})" + "\n" + end("216001") + "\n",
-       ":2: frame 216001 is more than 216000 frames after frame 0 before it"},
+       ":2: frame: 216001 is more than 216000 frames after frame 0 before it"},
       {"a gap before the end", header + "\n" + end("500000") + "\n",
-       ":2: frame 500000 is more than 216000 frames after frame 0 before it"},
+       ":2: end.frame: 500000 is more than 216000 frames after frame 0 before it"},
   };
   for (const Case& c : cases) {
     const std::string path = file("bounds.rec", c.text);
@@ -335,7 +353,7 @@ TEST_F(Replays, ARecordingWithAChangedInputStopsAtTheNextChecksum) {
   write(file("c.rec"), all);
   const Outcome bad = run({"--replay", file("c.rec")});
   EXPECT_EQ(bad.code, 1);
-  EXPECT_NE(bad.err.find(":" + std::to_string(check + 1) + ": the line \"check\" must be 16 hex"),
+  EXPECT_NE(bad.err.find(":" + std::to_string(check + 1) + ": check: must be 16 hex"),
             std::string::npos)
       << bad.err;
 }

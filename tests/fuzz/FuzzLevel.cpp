@@ -55,7 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
     const auto it = s.arenas.find(level.arenaName);
     if (it != s.arenas.end() && level.variant >= 1 &&
         level.variant <= static_cast<int>(it->second.size())) {
-      level.checkAgainst(it->second[static_cast<std::size_t>(level.variant - 1)], "level.json");
+      level.checkAgainst(it->second[static_cast<std::size_t>(level.variant - 1)], s.table,
+                         "level.json");
     }
   } catch (const cp::DataError&) {
   }

@@ -3,9 +3,10 @@
 #include <string>
 
 #include "menus/Catalogue.h"
-#include "menus/GunSelection.h"
 #include "menus/InGameStore.h"
 #include "menus/MenuTestSupport.h"
+#include "menus/RecommendedGun.h"
+#include "menus/SelectionScreen.h"
 #include "platform/engine/Engine.h"
 #include "platform/kit/GunModel.h"
 #include "platform/physics/BoxCollider.h"
@@ -18,10 +19,10 @@ class GunScreen : public ::testing::Test {
   test::MenuGame g;
   const Catalogue& catalogue = loadCatalogue(g.game());
 
-  GunSelection& open(int level) {
+  SelectionScreen& open(int level) {
     g.k().LevelNo = level;
     g.open("ObjectSelection");
-    return g.controller<GunSelection>();
+    return g.controller<SelectionScreen>();
   }
   const GunDetails& gun(int n) { return catalogue.guns.at(static_cast<std::size_t>(n - 1)); }
   std::string button(int n) { return "GunsButtons/GunButton" + std::to_string(n); }
@@ -48,9 +49,9 @@ class GunScreen : public ::testing::Test {
 };
 
 TEST_F(GunScreen, RecommendedGunOpensAtItsEndOfTheRow) {
-  GunSelection& s = open(12);
-  EXPECT_EQ(s.selectedGun(), 7);
-  EXPECT_EQ(s.recommendedGun(), 7);
+  SelectionScreen& s = open(12);
+  EXPECT_EQ(s.selected(), 7);
+  EXPECT_EQ(s.recommended(), 7);
   EXPECT_EQ(shown(), std::vector<int>{7});
   EXPECT_TRUE(g.active(button(7) + "/Recommended"));
   EXPECT_EQ(scroll(), 1.f);
@@ -59,8 +60,8 @@ TEST_F(GunScreen, RecommendedGunOpensAtItsEndOfTheRow) {
   EXPECT_EQ(g.text("GunPrice"), std::to_string(gun(7).gunPrice));
   EXPECT_EQ(g.text("GunName"), gun(7).gunName);
 
-  GunSelection& t = open(3);
-  EXPECT_EQ(t.selectedGun(), 2);
+  SelectionScreen& t = open(3);
+  EXPECT_EQ(t.selected(), 2);
   EXPECT_EQ(shown(), std::vector<int>{2});
   EXPECT_TRUE(g.active(button(2) + "/Recommended"));
   EXPECT_FALSE(g.active(button(7) + "/Recommended"));
@@ -71,16 +72,16 @@ TEST_F(GunScreen, RecommendationTable) {
   const int expected[31] = {0, 1, 1, 2, 1, 1, 2, 3, 3, 2, 3, 3, 7, 4, 4, 7,
                             4, 4, 7, 5, 5, 7, 5, 5, 7, 6, 6, 7, 6, 6, 7};
   for (int level = 0; level <= 30; ++level) {
-    EXPECT_EQ(GunSelection::recommendedGunFor(level), expected[level]) << level;
+    EXPECT_EQ(recommendedGunFor(level), expected[level]) << level;
   }
-  EXPECT_EQ(GunSelection::recommendedGunFor(31), 0);
+  EXPECT_EQ(recommendedGunFor(31), 0);
 }
 
 TEST_F(GunScreen, ALevelBeyondTheTableOpensOnTheChosenGun) {
   g.settings().setInt("GunSelected", 3);
-  GunSelection& s = open(31);
-  EXPECT_EQ(s.recommendedGun(), 0);
-  EXPECT_EQ(s.selectedGun(), 3);
+  SelectionScreen& s = open(31);
+  EXPECT_EQ(s.recommended(), 0);
+  EXPECT_EQ(s.selected(), 3);
   EXPECT_EQ(shown(), std::vector<int>{3});
   EXPECT_EQ(g.log().count("GunSelection: no recommended gun 0 for level 31; showing gun 3"), 1u);
 }
@@ -104,11 +105,11 @@ TEST_F(GunScreen, StoredGunNumberZeroIsRewrittenAndAbsentStaysAbsent) {
 }
 
 TEST_F(GunScreen, NextTwiceFromTheFirstGunShowsTheThird) {
-  GunSelection& s = open(1);
+  SelectionScreen& s = open(1);
   EXPECT_FALSE(g.active("Previous"));
   ASSERT_TRUE(g.click("OnClickNext"));
   ASSERT_TRUE(g.click("OnClickNext"));
-  EXPECT_EQ(s.selectedGun(), 3);
+  EXPECT_EQ(s.selected(), 3);
   EXPECT_EQ(shown(), std::vector<int>{3});
   EXPECT_TRUE(g.active("Previous"));
   ASSERT_TRUE(g.click("OnClickPrevious"));
@@ -116,14 +117,14 @@ TEST_F(GunScreen, NextTwiceFromTheFirstGunShowsTheThird) {
 }
 
 TEST_F(GunScreen, NothingToStepToAtTheEnds) {
-  GunSelection& s = open(30);
-  EXPECT_EQ(s.selectedGun(), 7);
+  SelectionScreen& s = open(30);
+  EXPECT_EQ(s.selected(), 7);
   EXPECT_FALSE(g.pressable("OnClickNext"));
   ASSERT_TRUE(g.click("OnClickGunButton", 1));
   EXPECT_FALSE(g.pressable("OnClickPrevious"));
   EXPECT_TRUE(g.pressable("OnClickNext"));
   s.OnClickPrevious();  // even if pressed by other means
-  EXPECT_EQ(s.selectedGun(), 1);
+  EXPECT_EQ(s.selected(), 1);
   EXPECT_EQ(shown(), std::vector<int>{1});
 }
 
@@ -162,11 +163,11 @@ TEST_F(GunScreen, CashEqualToThePriceBuysTheGun) {
 // the gun yes pays for, and an owned gun is never paid for again.
 TEST_F(GunScreen, ThePanelBuysTheGunItOfferedWhateverIsPressedBehindIt) {
   g.settings().setInt("CurrentCash", 500);
-  GunSelection& s = open(3);
+  SelectionScreen& s = open(3);
   ASSERT_TRUE(g.click("OnClickBuy"));
   ASSERT_EQ(g.text("ConfirmationScreen/Statement"),
             "Are you sure you want to buy " + gun(2).gunName + "?");
-  s.OnClickGunButton(7);  // behind the open panel
+  s.OnClickEntryButton(7);  // behind the open panel
   s.OnClickBuyYes();
   EXPECT_EQ(g.settings().getInt("CurrentCash", -1), 500 - gun(2).gunPrice);
   EXPECT_EQ(g.settings().getInt(gun(2).gunName, 0), 1);
@@ -178,7 +179,7 @@ TEST_F(GunScreen, ThePanelBuysTheGunItOfferedWhateverIsPressedBehindIt) {
 
   // Yes again, or buy on the owned gun, charges nothing.
   s.OnClickBuyYes();
-  s.OnClickGunButton(2);
+  s.OnClickEntryButton(2);
   s.OnClickBuy();
   s.OnClickBuyYes();
   EXPECT_EQ(g.settings().getInt("CurrentCash", -1), 500 - gun(2).gunPrice);
@@ -189,7 +190,7 @@ TEST_F(GunScreen, YesLooksAtTheCashAgainAfterAPackWasBoughtBesideIt) {
   const MedicxDetails& kit = catalogue.medicPacks.at(0);
   const int cash = gun(2).gunPrice;
   g.settings().setInt("CurrentCash", cash);
-  GunSelection& s = open(3);
+  SelectionScreen& s = open(3);
   ASSERT_TRUE(g.click("OnClickBuy"));
   ASSERT_TRUE(g.click("onClickInGameStore"));
   auto& store = g.controller<InGameStore>();
@@ -220,7 +221,7 @@ TEST_F(GunScreen, ShortOfCashSaysHowMuchIsMissing) {
   EXPECT_TRUE(g.active("BuyNo"));
   EXPECT_TRUE(g.active("BuyStore"));
   EXPECT_FALSE(g.pressable("OnClickBuyYes"));
-  g.controller<GunSelection>().OnClickBuyYes();  // reached some other way: buys nothing
+  g.controller<SelectionScreen>().OnClickBuyYes();  // reached some other way: buys nothing
   EXPECT_EQ(g.settings().getInt("CurrentCash", 0), 100);
   EXPECT_EQ(g.settings().getInt(gun(2).gunName, 0), 0);
   ASSERT_TRUE(g.click("OnClickStore"));
@@ -263,7 +264,7 @@ TEST_F(GunScreen, BarsGlideATenthOfTheGapEachFrame) {
 
 // The pointer on the gun steers its spin: left half one way, right half the other.
 TEST_F(GunScreen, PointingAtTheGunSteersTheSpin) {
-  GunSelection& s = open(1);
+  SelectionScreen& s = open(1);
   sdk::TouchInput& touch = g.game().engine().input().touch();
   auto point = [&](float vx, float vy) {
     touch.setPointer(vx * 1280.f, vy * 720.f);
@@ -284,10 +285,10 @@ TEST_F(GunScreen, PointingAtTheGunSteersTheSpin) {
 // The stand shows each gun as its catalogue model, side on and grown to fill the screen's
 // middle, with a collider round all of it for the pointer.
 TEST_F(GunScreen, EachGunIsShownAsItsModel) {
-  GunSelection& s = open(1);
-  for (std::size_t i = 0; i < s.gunDetails.size(); ++i) {
+  SelectionScreen& s = open(1);
+  for (std::size_t i = 0; i < s.entries.size(); ++i) {
     SCOPED_TRACE(i);
-    GameObject* shown = s.gunDetails[i].gunObject.get();
+    GameObject* shown = s.entries[i].model.get();
     ASSERT_NE(shown, nullptr);
     const Transform* model = shown->transform().findChild(kit::GunModel::kModelName);
     ASSERT_NE(model, nullptr);
@@ -301,10 +302,9 @@ TEST_F(GunScreen, EachGunIsShownAsItsModel) {
   // The longest gun is drawn no shorter than the shortest.
   const auto shownLength = [&](std::size_t i) {
     const kit::GunModel& m = catalogue.guns[i].model;
-    return (m.boundsMax().z - m.boundsMin().z) *
-           s.gunDetails[i].gunObject->transform().lossyScale().z;
+    return (m.boundsMax().z - m.boundsMin().z) * s.entries[i].model->transform().lossyScale().z;
   };
-  EXPECT_GT(shownLength(s.gunDetails.size() - 1), shownLength(0));
+  EXPECT_GT(shownLength(s.entries.size() - 1), shownLength(0));
 }
 
 }  // namespace

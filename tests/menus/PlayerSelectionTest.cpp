@@ -4,9 +4,8 @@
 
 #include "menus/Catalogue.h"
 #include "menus/GunRotator.h"
-#include "menus/GunSelection.h"
 #include "menus/MenuTestSupport.h"
-#include "menus/PlayerSelection.h"
+#include "menus/SelectionScreen.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Shape.h"
 #include "platform/kit/GunHold.h"
@@ -21,9 +20,9 @@ class CharacterScreen : public ::testing::Test {
   test::MenuGame g;
   const Catalogue& catalogue = loadCatalogue(g.game());
 
-  PlayerSelection& open() {
+  SelectionScreen& open() {
     g.open("PlayerSelection");
-    return g.controller<PlayerSelection>();
+    return g.controller<SelectionScreen>();
   }
   const CharacterDetails& row(int i) {
     return catalogue.characters.at(static_cast<std::size_t>(i));
@@ -45,8 +44,8 @@ class CharacterScreen : public ::testing::Test {
 };
 
 TEST_F(CharacterScreen, FirstRunShowsTheFirstCharacterWithItsWeapons) {
-  PlayerSelection& s = open();
-  EXPECT_EQ(s.selectedCharacter(), 0);
+  SelectionScreen& s = open();
+  EXPECT_EQ(s.selected(), 0);
   EXPECT_EQ(shown(), std::vector<int>{0});
   EXPECT_EQ(g.settings().getInt(row(0).characterName, 0), 1);
   EXPECT_EQ(g.log().count("Gun Locked : " + row(0).characterName), 1u);
@@ -57,8 +56,8 @@ TEST_F(CharacterScreen, FirstRunShowsTheFirstCharacterWithItsWeapons) {
 
 TEST_F(CharacterScreen, OpensOnTheStoredCharacter) {
   g.settings().setInt("SelectedPlayed", 2);
-  PlayerSelection& s = open();
-  EXPECT_EQ(s.selectedCharacter(), 2);
+  SelectionScreen& s = open();
+  EXPECT_EQ(s.selected(), 2);
   EXPECT_EQ(shown(), std::vector<int>{2});
   EXPECT_TRUE(g.active("BuyButton"));
   EXPECT_EQ(g.text("CharacterPrice"), std::to_string(row(2).characterPrice));
@@ -68,8 +67,8 @@ TEST_F(CharacterScreen, AStoredIndexOutsideTheListOpensOnTheFirst) {
   for (int stored : {-1, 4, 99}) {
     SCOPED_TRACE(stored);
     g.settings().setInt("SelectedPlayed", stored);
-    PlayerSelection& s = open();
-    EXPECT_EQ(s.selectedCharacter(), 0);
+    SelectionScreen& s = open();
+    EXPECT_EQ(s.selected(), 0);
     EXPECT_EQ(shown(), std::vector<int>{0});
     EXPECT_TRUE(g.log().contains("PlayerSelection: stored SelectedPlayed " +
                                  std::to_string(stored) +
@@ -78,11 +77,11 @@ TEST_F(CharacterScreen, AStoredIndexOutsideTheListOpensOnTheFirst) {
 }
 
 TEST_F(CharacterScreen, NextTwiceShowsTheThirdAndStopsAtTheEnd) {
-  PlayerSelection& s = open();
+  SelectionScreen& s = open();
   EXPECT_FALSE(g.pressable("OnClickPrevious"));
   ASSERT_TRUE(g.click("OnClickNext"));
   ASSERT_TRUE(g.click("OnClickNext"));
-  EXPECT_EQ(s.selectedCharacter(), 2);
+  EXPECT_EQ(s.selected(), 2);
   EXPECT_EQ(shown(), std::vector<int>{2});
   ASSERT_TRUE(g.click("OnClickNext"));
   EXPECT_EQ(shown(), std::vector<int>{3});
@@ -109,10 +108,10 @@ TEST_F(CharacterScreen, CashEqualToThePriceBuysAndShowsSelectAtOnce) {
 
 TEST_F(CharacterScreen, ThePanelBuysTheCharacterItOfferedAndLooksAtTheCashAgain) {
   g.settings().setInt("CurrentCash", row(1).characterPrice);
-  PlayerSelection& s = open();
-  s.OnClickCharacterButton(1);
+  SelectionScreen& s = open();
+  s.OnClickEntryButton(1);
   s.OnClickBuy();
-  s.OnClickCharacterButton(3);  // behind the open panel
+  s.OnClickEntryButton(3);  // behind the open panel
   s.OnClickBuyYes();
   EXPECT_EQ(g.settings().getInt("CurrentCash", -1), 0);
   EXPECT_EQ(g.settings().getInt(row(1).characterName, 0), 1);
@@ -121,7 +120,7 @@ TEST_F(CharacterScreen, ThePanelBuysTheCharacterItOfferedAndLooksAtTheCashAgain)
   EXPECT_EQ(g.settings().getInt("CurrentCash", -1), 0) << "bought once, paid once";
 
   // The cash spent elsewhere after the offer: yes turns the panel to the short state.
-  s.OnClickCharacterButton(2);
+  s.OnClickEntryButton(2);
   g.settings().setInt("CurrentCash", row(2).characterPrice);
   s.OnClickBuy();
   ASSERT_EQ(s.confirmationState(), BuyConfirmation::State::Confirm);
@@ -167,7 +166,7 @@ TEST_F(CharacterScreen, BackShowsTheLoadingScreenAndReturnsToTheRecommendedGun) 
   EXPECT_TRUE(g.active("LoadingScreen"));
   MenuPilot pilot(g.game());
   ASSERT_TRUE(pilot.waitForScene("ObjectSelection"));
-  EXPECT_EQ(g.controller<GunSelection>().selectedGun(), 2);
+  EXPECT_EQ(g.controller<SelectionScreen>().selected(), 2);
 }
 
 // The turntable spins by itself until a finger turns it; then the finger alone turns it.
@@ -197,17 +196,17 @@ TEST_F(CharacterScreen, TurntableSpinsUntilDraggedThenFollowsTheFinger) {
 // the marksman, who scopes every gun, holds it scoped.
 TEST_F(CharacterScreen, EachCharacterHoldsTheChosenGun) {
   g.settings().set(keys::kGunSelected, 3);
-  PlayerSelection& s = open();
+  SelectionScreen& s = open();
   const kit::GunModel& chosen = catalogue.guns.at(2).model;
   ASSERT_FALSE(chosen.has(kit::GunModel::Part::scope));
   const int last = static_cast<int>(catalogue.characters.size()) - 1;
   for (int i = 0; i <= last; ++i) {
     SCOPED_TRACE(i);
-    GameObject* held = s.characterDetails[static_cast<std::size_t>(i)].characterGunsObject.get();
+    GameObject* held = s.entries[static_cast<std::size_t>(i)].held.get();
     ASSERT_NE(held, nullptr);
     // In the hands: it turns with the character.
     EXPECT_EQ(held->transform().parent(),
-              &s.characterDetails[static_cast<std::size_t>(i)].characterObject->transform());
+              &s.entries[static_cast<std::size_t>(i)].model->transform());
     const Transform* model = held->transform().findChild(kit::GunModel::kModelName);
     ASSERT_NE(model, nullptr);
     const std::size_t pieces = (i == last ? chosen.scoped() : chosen).pieces.size();
@@ -216,8 +215,7 @@ TEST_F(CharacterScreen, EachCharacterHoldsTheChosenGun) {
     // And in his hands: the trigger hand on the grip, the other under the front.
     const kit::GunHold* hold = model->gameObject().getComponent<kit::GunHold>();
     ASSERT_NE(hold, nullptr);
-    const Transform& figure =
-        s.characterDetails[static_cast<std::size_t>(i)].characterObject->transform();
+    const Transform& figure = s.entries[static_cast<std::size_t>(i)].model->transform();
     const auto hand = [&](std::string_view name) {
       const Transform& t = *figure.findChild(name);
       return glm::vec3(t.localToWorldMatrix() * t.gameObject().getComponent<Shape>()->pose *

@@ -307,7 +307,7 @@ TEST(LevelData, TheAllysRouteHasASpotPerWaveOnTheArena) {
   LevelFile level = catalogue->level(9);
   level.ally.route[1].pose.position = {11.f, 0.f, 30.f};  // inside the sniper's building
   try {
-    level.checkAgainst(catalogue->arenaOf(level), "level09.json");
+    level.checkAgainst(catalogue->arenaOf(level), catalogue->table(), "level09.json");
     FAIL() << "accepted";
   } catch (const DataError& e) {
     EXPECT_STREQ(e.what(),
@@ -325,16 +325,17 @@ TEST(LevelData, ADuckingSoldierOutOfSightWhenUpIsRejected) {
   while (j < level.waves[1].size() && !level.ducks(level.waves[1][j])) ++j;
   ASSERT_LT(j, level.waves[1].size()) << "wave 1 of level 7 has a soldier who ducks";
   const LevelFile::Enemy& e = level.waves[1][j];
-  ASSERT_NO_THROW(level.checkAgainst(catalogue->arenaOf(level), "level07.json"));
+  ASSERT_NO_THROW(
+      level.checkAgainst(catalogue->arenaOf(level), catalogue->table(), "level07.json"));
   // A wall halfway between, taller than anyone.
-  const glm::vec3 eye = level.steps[1].marker.position + glm::vec3(0.f, LevelFile::kPlayerEye, 0.f);
+  const glm::vec3 eye = level.steps[1].marker.position + glm::vec3(0.f, table().body().eye, 0.f);
   LevelBox wall;
   wall.center = (eye + e.pose.position) * 0.5f;
   wall.size = {0.4f, 8.f, 0.4f};
   level.waves[0][0].cover = wall;
   level.waves[0][0].hasCover = true;
   try {
-    level.checkAgainst(catalogue->arenaOf(level), "level07.json");
+    level.checkAgainst(catalogue->arenaOf(level), catalogue->table(), "level07.json");
     FAIL() << "accepted";
   } catch (const DataError& err) {
     EXPECT_STREQ(err.what(), ("level07.json: waves[1][" + std::to_string(j) +
@@ -349,7 +350,7 @@ TEST(LevelData, MarkersOffTheArenaAndBrokenJsonAreRejected) {
   LevelFile level = catalogue->level(4);
   level.steps[1].marker.position.x = 500.f;
   try {
-    level.checkAgainst(catalogue->arenaOf(level), "level04.json");
+    level.checkAgainst(catalogue->arenaOf(level), catalogue->table(), "level04.json");
     FAIL() << "accepted";
   } catch (const DataError& e) {
     EXPECT_STREQ(e.what(),
@@ -359,7 +360,7 @@ TEST(LevelData, MarkersOffTheArenaAndBrokenJsonAreRejected) {
   level = catalogue->level(3);
   level.waves[0][0].pose.position = {-10.f, 0.f, 20.f};  // under the sniper's rooftop
   try {
-    level.checkAgainst(catalogue->arenaOf(level), "level03.json");
+    level.checkAgainst(catalogue->arenaOf(level), catalogue->table(), "level03.json");
     FAIL() << "accepted";
   } catch (const DataError& e) {
     EXPECT_STREQ(e.what(),
@@ -522,6 +523,85 @@ TEST(LevelData, TableFaults) {
     EXPECT_EQ(e.path() + ": " + e.reason(),
               "levels[4].level: levels must run 1, 2, 3, ... in order; expected 5, got 6");
   }
+}
+
+// The enemy kinds and the body measures come from the table too; a bad entry is refused where
+// it stands, with its line.
+struct TableFault {
+  const char* name;
+  void (*mutate)(nlohmann::json&);
+  const char* message;
+};
+
+class TableEnemyFaults : public ::testing::TestWithParam<TableFault> {};
+
+TEST_P(TableEnemyFaults, AreRejectedWithFileFieldLineAndReason) {
+  nlohmann::json doc =
+      nlohmann::json::parse(DataDocument::readFile(contentDir() / LevelTable::kFile));
+  GetParam().mutate(doc);
+  try {
+    LevelTable::parse(doc.dump(2), "levels/table.json");
+    FAIL() << "accepted";
+  } catch (const DataError& e) {
+    EXPECT_EQ(e.file() + ": " + e.path() + ": " + e.reason(),
+              std::string("levels/table.json: ") + GetParam().message);
+    EXPECT_GT(e.line(), 0) << "a fault in the text says where it is";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TableEnemyFaults,
+    ::testing::Values(
+        TableFault{"KindsOutOfOrder",
+                   [](nlohmann::json& d) { std::swap(d["enemyKinds"][0], d["enemyKinds"][1]); },
+                   "enemyKinds[0].kind: 'sniper' where the list has the rifleman (rifleman, "
+                   "sniper, rusher in that order)"},
+        TableFault{"AKindMissing", [](nlohmann::json& d) { d["enemyKinds"].erase(2); },
+                   "enemyKinds: lists the 3 kinds of enemy (rifleman, sniper, rusher), got 2"},
+        TableFault{"NoGun", [](nlohmann::json& d) { d["enemyKinds"][2].erase("gun"); },
+                   "enemyKinds[2].gun: is missing"},
+        TableFault{"GunByAName", [](nlohmann::json& d) { d["enemyKinds"][1]["gun"] = "lightest"; },
+                   "enemyKinds[1].gun: 'lightest' is not a gun: its place in the shop (1 the "
+                   "first) or \"heaviest\""},
+        TableFault{"GunZero", [](nlohmann::json& d) { d["enemyKinds"][0]["gun"] = 0; },
+                   "enemyKinds[0].gun: must be between 1 and 99, got 0"},
+        TableFault{"ReactionOfNone",
+                   [](nlohmann::json& d) { d["enemyKinds"][1]["reactionTime"] = 0; },
+                   "enemyKinds[1].reactionTime: must be between 0.05 and 10, got 0"},
+        TableFault{"MisspeltFalloff",
+                   [](nlohmann::json& d) {
+                     auto& rusher = d["enemyKinds"][2];
+                     rusher["accuracyAtRnage"] = rusher["accuracyAtRange"];
+                     rusher.erase("accuracyAtRange");
+                   },
+                   "enemyKinds[2].accuracyAtRange: is missing"},
+        TableFault{"UnknownKindField", [](nlohmann::json& d) { d["enemyKinds"][0]["armour"] = 2; },
+                   "enemyKinds[0].armour: is not a known field"},
+        TableFault{"HeadBiggerThanTheBody",
+                   [](nlohmann::json& d) {
+                     d["body"]["height"] = 0.6;
+                     d["body"]["headRadius"] = 0.3;
+                   },
+                   "body.headRadius: a head is smaller than a body"},
+        TableFault{"NoHead", [](nlohmann::json& d) { d["body"].erase("head"); },
+                   "body.head: is missing"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The shipped kinds: the sniper slow to fire and steady at range with the heaviest gun, the
+// rusher with a lighter one than the rifleman's.
+TEST(LevelData, TheEnemyKindsOfTheTable) {
+  const LevelTable& t = table();
+  const auto& rifleman = t.enemy(LevelFile::EnemyKind::rifleman);
+  const auto& sniper = t.enemy(LevelFile::EnemyKind::sniper);
+  const auto& rusher = t.enemy(LevelFile::EnemyKind::rusher);
+  EXPECT_TRUE(sniper.heaviestGun);
+  EXPECT_LT(rusher.gun, rifleman.gun) << "the rusher travels light";
+  EXPECT_FALSE(rifleman.heaviestGun);
+  EXPECT_GT(sniper.accuracyAtRange, rifleman.accuracyAtRange);
+  EXPECT_GT(sniper.reactionTime, 0.f);
+  EXPECT_EQ(rifleman.reactionTime, 0.f) << "the kit's own";
+  EXPECT_LT(t.body().eye, t.body().head);
+  EXPECT_LT(t.body().head, t.body().height);
 }
 
 }  // namespace

@@ -52,7 +52,7 @@ TEST(LevelScene, EveryLevelIsLaidOutAndWalkableOnItsOwnMesh) {
     // Only the level played has its mesh built; its characters all stand on it.
     const GameObject& other = levels.child(n % 30).gameObject();
     EXPECT_EQ(other.getComponent<LevelNavigation>()->navMesh, nullptr);
-    std::vector<kit::CharacterMotor*> motors;
+    std::vector<const kit::CharacterMotor*> motors;
     level.getComponentsInChildren(motors, true);
     ASSERT_FALSE(motors.empty());
     for (const kit::CharacterMotor* motor : motors) {
@@ -77,11 +77,11 @@ TEST(LevelScene, EveryLevelIsLaidOutAndWalkableOnItsOwnMesh) {
       }
     }
     // Where the prisoners are at risk some of the final wave go for them first.
-    std::vector<kit::EnemyAI*> ais;
+    std::vector<const kit::EnemyAI*> ais;
     level.getComponentsInChildren(ais, true);
     int civilianFirst = 0;
     int allyFirst = 0;
-    for (kit::EnemyAI* ai : ais) {
+    for (const kit::EnemyAI* ai : ais) {
       if (ai->friendly || ai->targets.empty() || !ai->targets[0]) continue;
       const std::string& first = ai->targets[0]->name();
       civilianFirst += first.rfind("Civilian_", 0) == 0;

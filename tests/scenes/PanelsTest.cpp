@@ -14,6 +14,7 @@
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "state/DisplayModes.h"
 #include "state/PrefKeys.h"
 
 namespace cp {
@@ -107,6 +108,49 @@ TEST(SettingsPanel, TheOnScreenControlsButtonStepsThroughItsValuesAndSaysTheStor
   EXPECT_EQ(g.text(label), "On-screen controls: auto");
   ASSERT_TRUE(g.click("OnClickOnScreenControls"));
   EXPECT_EQ(g.settings().get(keys::kOnScreenControls), 1);
+}
+
+// The display panel's choices: the resolution steps through the display's sizes and back to the
+// desktop's, a size the display no longer has shows as the desktop's; the UI scale steps
+// through its percentages, a damaged one shows its default and the next press starts over.
+TEST(SettingsPanel, TheDisplayPanelStepsThroughTheDisplaysSizesAndTheScales) {
+  MenuGame g;
+  g.settings().set(keys::kPolicyStatus, 1);
+  g.game().service<DisplayModes>().sizes = {{1920, 1080}, {1280, 720}};
+  g.open("MainMenu");
+  ASSERT_TRUE(g.click("onClickSettings"));
+  ASSERT_TRUE(g.click("OnClickDisplay"));
+  g.frames(1);
+  const char* resolution = "DisplayPanel/Resolution/Label";
+  EXPECT_EQ(g.text(resolution), "Fullscreen resolution: desktop");
+  const char* shown[] = {"1920 x 1080", "1280 x 720", "desktop", "1920 x 1080"};
+  const int widths[] = {1920, 1280, 0, 1920};
+  for (int i = 0; i < 4; ++i) {
+    ASSERT_TRUE(g.click("OnClickResolution"));
+    EXPECT_EQ(g.settings().get(keys::kFullscreenWidth), widths[i]);
+    EXPECT_EQ(g.text(resolution), std::string("Fullscreen resolution: ") + shown[i]);
+  }
+  g.settings().set(keys::kFullscreenWidth, 800);
+  g.settings().set(keys::kFullscreenHeight, 600);
+  g.frames(1);
+  EXPECT_EQ(g.text(resolution), "Fullscreen resolution: desktop");
+  ASSERT_TRUE(g.click("OnClickResolution"));
+  EXPECT_EQ(g.settings().get(keys::kFullscreenHeight), 1080);
+
+  const char* scale = "DisplayPanel/UiScale/Label";
+  EXPECT_EQ(g.text(scale), "UI scale: 100 %");
+  for (const int expected : {115, 130, 150, 100}) {
+    ASSERT_TRUE(g.click("OnClickUiScale"));
+    EXPECT_EQ(g.settings().get(keys::kUiScale), expected);
+  }
+  g.settings().setInt(std::string(keys::kUiScale.name), 400);
+  g.frames(1);
+  EXPECT_EQ(g.text(scale), "UI scale: 100 %");
+  ASSERT_TRUE(g.click("OnClickUiScale"));
+  EXPECT_EQ(g.settings().get(keys::kUiScale), 115);
+  // The canvas follows the save.
+  g.frames(1);
+  EXPECT_FLOAT_EQ(g.object("Canvas").getComponent<Canvas>()->uiScale, 1.15f);
 }
 
 }  // namespace

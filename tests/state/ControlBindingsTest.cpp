@@ -6,6 +6,7 @@
 
 #include "platform/prefs/SettingsStore.h"
 #include "state/ControlBindings.h"
+#include "state/PadBindings.h"
 #include "state/PrefKeys.h"
 #include "support/TempDir.h"
 
@@ -96,6 +97,73 @@ TEST(ControlBindings, ADamagedBindingFallsBackToItsDefaultWithOneLogLine) {
   for (const float damaged : {20.f, 200.f, std::numeric_limits<float>::quiet_NaN()}) {
     store.setFloat(keys::kFieldOfView.name, damaged);
     EXPECT_EQ(store.get(keys::kFieldOfView), 60.f) << damaged;
+  }
+}
+
+// The pad's table beside the keys': its own names, defaults on separate buttons, swaps on a
+// clash, survives a restart, and a damaged value reads as the default with one log line.
+TEST(PadBindings, SwapsSurviveARestartAndADamagedButtonFallsBackOnce) {
+  std::set<int> defaults;
+  for (const IntKey& key : keys::kPadBindingKeys) {
+    EXPECT_TRUE(defaults.insert(key.def).second) << key.name;
+    EXPECT_TRUE(keys::isReserved(key.name)) << key.name;
+  }
+  EXPECT_FALSE(keys::padInputCode(keys::kPadCancel).has_value()) << "Back cancels, never binds";
+  TempDir dir;
+  Log log;
+  {
+    SettingsStore store(dir.path(), log);
+    const keys::PadBindings now(store);
+    EXPECT_EQ(keys::padInputName(now.input(Action::Fire)), "RT");
+    EXPECT_EQ(now.actionOn("Start"), Action::Pause);
+    EXPECT_EQ(keys::PadBindings::bind(store, Action::Fire, *keys::padInputCode("A")),
+              Action::Confirm);
+    // The keyboard's bindings are not the pad's.
+    EXPECT_EQ(ControlBindings(store).input(Action::Fire), keys::kMouseLeft);
+  }
+  SettingsStore store(dir.path(), log);
+  const keys::PadBindings now(store);
+  EXPECT_EQ(keys::padInputName(now.input(Action::Fire)), "A");
+  EXPECT_EQ(keys::padInputName(now.input(Action::Confirm)), "RT");
+
+  for (const int damaged : {keys::kLastPadInput + 1, -3, 1 << 20}) {
+    store.setInt(keys::padBindingKey(Action::Zoom).name, damaged);
+    const std::size_t before = log.size();
+    EXPECT_EQ(keys::padInputName(now.input(Action::Zoom)), "LT") << damaged;
+    EXPECT_EQ(keys::padInputName(now.input(Action::Zoom)), "LT") << damaged;
+    EXPECT_EQ(log.size(), before + 1) << damaged;
+  }
+  keys::PadBindings::resetToDefaults(store);
+  for (const IntKey& key : keys::kPadBindingKeys) EXPECT_EQ(store.get(key), key.def);
+}
+
+// The display and accessibility settings: what was chosen comes back after a restart, and a
+// damaged or out-of-range value reads as the default.
+TEST(DisplaySettings, SurviveARestartAndADamagedValueReadsAsTheDefault) {
+  const struct {
+    const IntKey* key;
+    int chosen;
+    int damaged;
+  } cases[] = {{&keys::kUiScale, 130, 200},         {&keys::kUiScale, 150, 99},
+               {&keys::kColourBlindMarks, 1, 2},    {&keys::kCaptions, 1, -1},
+               {&keys::kFullscreenWidth, 1024, -5}, {&keys::kFullscreenHeight, 768, 1 << 20}};
+  TempDir dir;
+  Log log;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.key->name));
+    {
+      SettingsStore store(dir.path(), log);
+      store.set(*c.key, c.chosen);
+    }
+    {
+      SettingsStore store(dir.path(), log);
+      EXPECT_EQ(store.get(*c.key), c.chosen);
+      store.setInt(c.key->name, c.damaged);
+    }
+    SettingsStore store(dir.path(), log);
+    EXPECT_EQ(store.get(*c.key), c.key->def);
+    store.setFloat(c.key->name, 1.f);  // the wrong type
+    EXPECT_EQ(store.get(*c.key), c.key->def);
   }
 }
 

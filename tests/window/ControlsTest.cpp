@@ -12,6 +12,7 @@
 #include "platform/kit/FollowCamera.h"
 #include "platform/kit/PlayerController.h"
 #include "platform/prefs/SettingsStore.h"
+#include "platform/ui/Image.h"
 #include "state/ControlBindings.h"
 #include "state/PrefKeys.h"
 #include "window/Frontend.h"
@@ -36,6 +37,9 @@ class ControlsTest : public test::WindowSuite<ControlsTest> {
     ASSERT_NE(frontend_, nullptr);
     keys::ControlBindings::resetToDefaults(g().settings());
     g().settings().set(keys::kInvertY, 0);
+    for (const IntKey* k : {&keys::kUiScale, &keys::kColourBlindMarks, &keys::kCaptions}) {
+      g().settings().set(*k, k->def);
+    }
   }
 
   static void click(std::string_view suffix) {
@@ -184,6 +188,90 @@ TEST_F(ControlsTest, ThePausePanelOpensTheControlsAndTheGameStaysPausedThrough) 
   key(SDLK_o);
   EXPECT_EQ(g().engine().timeScale(), 0.f) << "the new pause key acts at once";
   click("PausePanel/Resume");
+}
+
+// The pause panel's settings act on the paused fight behind them at once and the game stays
+// paused: the UI scale grows the HUD in place and keeps it on screen, the colour-blind-safe
+// look repaints the bars and the volume is heard as it is moved.
+TEST_F(ControlsTest, ThePausePanelsSettingsActAtOnceBehindItAndTheGameStaysPaused) {
+  toCover();
+  key(SDLK_p);
+  ASSERT_EQ(g().engine().timeScale(), 0.f);
+  const ScreenRect bar = rectOf("Canvas/HealthBar");
+  const ScreenRect pause = rectOf("Controls/Pause");
+  click("PausePanel/Display");
+  ASSERT_TRUE(g().object("DisplayPanel").activeInHierarchy());
+  EXPECT_EQ(g().text("DisplayPanel/UiScale/Label"), "UI scale: 100 %");
+  for (int i = 0; i < 3; ++i) click("DisplayPanel/UiScale");
+  EXPECT_EQ(g().settings().get(keys::kUiScale), 150);
+  EXPECT_EQ(g().text("DisplayPanel/UiScale/Label"), "UI scale: 150 %");
+  frames(2);
+  const glm::vec2 window(f().size());
+  const ScreenRect grown = rectOf("Canvas/HealthBar");
+  EXPECT_NEAR(grown.w, bar.w * 1.5f, 1.f);
+  EXPECT_NEAR(grown.h, bar.h * 1.5f, 1.f);
+  // The top-left bar grows away from its corner, its distance from there growing with it.
+  EXPECT_NEAR(grown.x, bar.x * 1.5f, 1.5f);
+  EXPECT_NEAR(grown.y, bar.y * 1.5f, 1.5f);
+  const ScreenRect pauseGrown = rectOf("Controls/Pause");
+  EXPECT_NEAR(pauseGrown.w, pause.w * 1.5f, 1.f);
+  EXPECT_LE(pauseGrown.x + pauseGrown.w, window.x + 0.5f) << "kept on the screen";
+  EXPECT_GE(pauseGrown.y, -0.5f);
+  // The HUD's bars grow away from the corner together: the player's keeps clear of the ally's.
+  const ScreenRect ally = rectOf("Canvas/AllyHealthBar");
+  EXPECT_LE(grown.y + grown.h, ally.y + 0.5f);
+
+  const Image* fill = g().object("Enemy_01_0_0/HealthBillboard/Fill").getComponent<Image>();
+  const Image* mark = g().object("Enemy_01_0_0/HealthBillboard/Mark").getComponent<Image>();
+  const glm::vec4 red = fill->color;
+  EXPECT_FALSE(mark->enabled());
+  click("DisplayPanel/ColourBlindMarks");
+  EXPECT_EQ(g().settings().get(keys::kColourBlindMarks), 1);
+  EXPECT_NE(fill->color, red);
+  EXPECT_TRUE(mark->enabled());
+  EXPECT_EQ(mark->sprite, "marker");
+
+  const ScreenRect volume = rectOf("DisplayPanel/Volume");
+  pushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT,
+             {volume.x + volume.w * 0.25f, volume.centre().y});
+  pushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, {volume.x + volume.w * 0.25f, volume.centre().y});
+  frames(2);
+  EXPECT_NEAR(g().settings().get(keys::kVolumeSlider), 0.25f, 0.02f);
+  EXPECT_NEAR(g().engine().audioListenerVolume(), 0.25f, 0.02f);
+  EXPECT_EQ(g().engine().timeScale(), 0.f) << "still paused";
+  key(SDLK_ESCAPE);  // the display panel closes, the pause panel stays
+  EXPECT_FALSE(g().object("DisplayPanel").activeInHierarchy());
+  EXPECT_TRUE(g().object("PausePanel").activeInHierarchy());
+  EXPECT_EQ(g().engine().timeScale(), 0.f);
+  g().settings().set(keys::kVolumeSlider, 1.f);
+  click("PausePanel/Resume");
+}
+
+// A fullscreen size stored that the display does not offer (a monitor changed) is said once in
+// the log, however many frames pass, and again only for another such size.
+TEST_F(ControlsTest, AStoredFullscreenModeTheDisplayLacksIsSaidOnce) {
+  const auto said = [] {
+    std::size_t n = 0;
+    for (const std::string& line : g().log().lines()) {
+      if (line.find("the display has no") != std::string::npos) ++n;
+    }
+    return n;
+  };
+  const std::size_t before = said();
+  g().settings().set(keys::kFullscreenWidth, 999);
+  g().settings().set(keys::kFullscreenHeight, 777);
+  frames(5);
+  EXPECT_EQ(said(), before + 1);
+  EXPECT_TRUE(g().log().contains(
+      "window: the display has no 999 x 777 mode (a display changed since it was chosen?); "
+      "fullscreen keeps the desktop's own"));
+  frames(5);
+  EXPECT_EQ(said(), before + 1);
+  g().settings().set(keys::kFullscreenWidth, 998);
+  frames(2);
+  EXPECT_EQ(said(), before + 2);
+  g().settings().set(keys::kFullscreenWidth, 0);
+  g().settings().set(keys::kFullscreenHeight, 0);
 }
 
 TEST_F(ControlsTest, TheFieldOfViewWidensTheViewAtOnceWhilePausedAndLeavesTheScopeAlone) {

@@ -8,10 +8,12 @@
 #include "app/WindowQuestions.h"
 #include "menus/MenuTestSupport.h"
 #include "mission/GamePlay.h"
+#include "platform/kit/CharacterMotor.h"
 #include "platform/kit/FollowCamera.h"
 #include "platform/kit/PlayerController.h"
 #include "platform/prefs/SettingsStore.h"
 #include "state/ControlBindings.h"
+#include "state/PadBindings.h"
 #include "state/PrefKeys.h"
 #include "window/Frontend.h"
 #include "window/Gamepad.h"
@@ -19,6 +21,8 @@
 
 namespace cp::window {
 namespace {
+
+using keys::Action;
 
 using cp::test::MenuGame;
 
@@ -58,6 +62,7 @@ class GamepadTest : public test::WindowSuite<GamepadTest> {
   void SetUp() override {
     ASSERT_NE(frontend_, nullptr);
     keys::ControlBindings::resetToDefaults(g().settings());
+    keys::PadBindings::resetToDefaults(g().settings());
     plugIn();
   }
   void TearDown() override { pullOut(); }
@@ -159,6 +164,47 @@ TEST_F(GamepadTest, PullingThePadOutPausesTheMissionAndPluggingItBackPlaysOn) {
   plugIn();
   press(SDL_CONTROLLER_BUTTON_B);  // over the pause panel B goes back to the fight
   EXPECT_GT(g().engine().timeScale(), 0.f);
+}
+
+// Rebinding on the pad itself: the Controls panel's pad button waits for the next one, a clash
+// swaps, Back cancels, and in the fight the new button acts, the old one no longer, and the key
+// hints name the pad's buttons once the pad is used and the keys again once a key is.
+TEST_F(GamepadTest, APadButtonRebindsFromTheControlsPanelAndActsInTheFight) {
+  g().open("MainMenu");
+  frames(2);
+  g().object("SettingPanel").setActive(true);
+  g().click("OnClickControls");
+  frames(2);
+  const auto label = [](const char* action) {
+    return g().text("ControlsPanel/Pad" + std::string(action) + "/Label");
+  };
+  EXPECT_EQ(label("Reload"), "Pad X");
+  g().click("OnClickPadBinding", static_cast<int>(Action::Reload));
+  frames(2);
+  EXPECT_EQ(label("Reload"), "Pad press");
+  press(SDL_CONTROLLER_BUTTON_BACK);  // cancels, the binding kept
+  EXPECT_EQ(label("Reload"), "Pad X");
+  g().click("OnClickPadBinding", static_cast<int>(Action::Reload));
+  frames(2);
+  press(SDL_CONTROLLER_BUTTON_Y);  // the grenade's: swapped
+  EXPECT_EQ(label("Reload"), "Pad Y");
+  EXPECT_EQ(label("Grenade"), "Pad X");
+  EXPECT_NE(g().text("ControlsPanel/Notice").find("Grenade is now on X"), std::string::npos);
+  EXPECT_TRUE(g().object("ControlsPanel").activeInHierarchy()) << "the press went to the binding";
+
+  g().settings().set(keys::kGrenade, 3);
+  GamePlay& gp = toCover();
+  kit::CharacterMotor* motor = gp.motor();
+  ASSERT_NE(motor, nullptr);
+  EXPECT_EQ(g().text("KeyHints/ReloadHint/Key/Text"), "Y") << "the pad was used last";
+  EXPECT_EQ(g().text("KeyHints/GrenadeHint/Key/Text"), "X");
+  press(SDL_CONTROLLER_BUTTON_Y);  // reloads now, no grenade
+  EXPECT_FALSE(motor->holdsGrenade());
+  press(SDL_CONTROLLER_BUTTON_X);  // now the grenade's
+  EXPECT_TRUE(motor->holdsGrenade());
+  key(SDLK_ESCAPE);  // puts it away
+  EXPECT_FALSE(motor->holdsGrenade());
+  EXPECT_EQ(g().text("KeyHints/ReloadHint/Key/Text"), "R") << "a key was used last";
 }
 
 }  // namespace

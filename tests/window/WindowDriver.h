@@ -18,6 +18,7 @@
 #include "app/WindowQuestions.h"
 #include "menus/MenuTestSupport.h"
 #include "platform/ui/RectTransform.h"
+#include "state/DisplayModes.h"
 #include "window/Frontend.h"
 
 namespace cp::window::test {
@@ -109,6 +110,7 @@ class WindowSuite : public ::testing::Test {
     frontend_ =
         Frontend::open(game_->engine(), game_->settings(), game_->log(), options, error).release();
     ASSERT_NE(frontend_, nullptr) << error;
+    game_->game().service<DisplayModes>().sizes = frontend_->window().displayModes();
     if (withQuestions) {
       questions_ = new app::WindowQuestions(game_->game());
       frontend_->setQuestions(questions_);

@@ -617,6 +617,35 @@ TEST(WindowSettings, StoredSizesOutsideWhatAWindowCanUseFallBack) {
   EXPECT_EQ(WindowSettings::load(store).width, 1280);
 }
 
+// The fullscreen size chosen from the display's list comes back after a restart; one the display
+// does not offer (another monitor now), half a size or a damaged one is the desktop's own mode.
+TEST(WindowSettings, AStoredFullscreenModeTheDisplayLacksFallsBackToTheDesktops) {
+  cp::test::TempDir dir;
+  Log log;
+  const std::vector<glm::ivec2> offered = {{1920, 1080}, {1280, 720}, {1024, 768}};
+  {
+    SettingsStore store(dir.path(), log);
+    store.set(keys::kFullscreenWidth, 1024);
+    store.set(keys::kFullscreenHeight, 768);
+  }
+  SettingsStore store(dir.path(), log);
+  bool unknown = true;
+  EXPECT_EQ(WindowSettings::fullscreenMode(store, offered, unknown), glm::ivec2(1024, 768));
+  EXPECT_FALSE(unknown);
+  EXPECT_EQ(WindowSettings::load(store).fullscreenMode, glm::ivec2(1024, 768));
+  const struct {
+    int w, h;
+    bool unknown;
+  } cases[] = {{2560, 1440, true}, {1024, 0, false}, {-4, 768, false}, {0, 0, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+    store.setInt(keys::kFullscreenWidth.name, c.w);
+    store.setInt(keys::kFullscreenHeight.name, c.h);
+    EXPECT_EQ(WindowSettings::fullscreenMode(store, offered, unknown), glm::ivec2(0));
+    EXPECT_EQ(unknown, c.unknown);
+  }
+}
+
 // Runs the program; returns its exit code and what it printed.
 int runProgram(const std::string& arguments, std::string& output, const std::string& env = "") {
   const std::string command = env + COVERPOINT_BINARY + " " + arguments;

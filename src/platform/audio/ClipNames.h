@@ -35,6 +35,10 @@ inline constexpr ClipName kKillShot{"kill-shot", 1.6f};
 inline constexpr ClipName kBulletTime{"bullet-time", 7.f};
 inline constexpr ClipName kButtonClick{"button-click", 0.12f};
 inline constexpr ClipName kTimeWarning{"time-warning", 1.f};
+// The warnings of danger, each with its caption: a sniper's scope settling on the player, and a
+// grenade coming down within its blast's reach of him.
+inline constexpr ClipName kSniperAim{"sniper-aim", 0.9f};
+inline constexpr ClipName kGrenadeNear{"grenade-near", 0.5f};
 inline constexpr ClipName kMissionCleared{"mission-cleared", 2.f};
 inline constexpr ClipName kMissionFailed{"mission-failed", 2.2f};
 // The radio voice cues of the objectives and of the ally.

@@ -346,16 +346,11 @@ ClipRecipe bulletTime() {
   return recipe(clips::kBulletTime, 0.75f, std::move(layers));
 }
 
-}  // namespace
-
-// Long on purpose: every clip's recipe in one list, so the game's sounds are tuned side by side.
-// Each braced block builds the layers of one clip.
-std::vector<ClipRecipe> ClipRecipe::table() {
-  std::vector<ClipRecipe> t;
+// Shots, the reload and the empty click.
+void gunSounds(std::vector<ClipRecipe>& t) {
   t.push_back(shot(clips::kShotPistol, 6000.f, 0.04f, 170.f, 0.04f, 0.2f, 0.08f, 11));
   t.push_back(shot(clips::kShotRifle, 5000.f, 0.06f, 130.f, 0.06f, 0.3f, 0.13f, 21));
   t.push_back(shot(clips::kShotSniper, 4000.f, 0.11f, 90.f, 0.14f, 0.4f, 0.32f, 31));
-
   {
     SynthLayer slide = noise(Filter::BandPass, 1200.f, 0.12f, 0.22f, 0.3f, 0.1f, 42);
     slide.cutoffEnd = 2400.f;
@@ -374,6 +369,10 @@ std::vector<ClipRecipe> ClipRecipe::table() {
     ping.attack = 0.0005f;
     t.push_back(recipe(clips::kEmptyClick, 0.4f, {tick(0.f, 4000.f, 1.f, 0.004f, 51), ping}));
   }
+}
+
+// Hits given and taken, kills and head shots.
+void hitSounds(std::vector<ClipRecipe>& t) {
   {
     SynthLayer thud = noise(Filter::LowPass, 900.f, 0.f, 0.2f, 1.f, 0.04f, 61);
     thud.cutoffEnd = 300.f;
@@ -435,6 +434,10 @@ std::vector<ClipRecipe> ClipRecipe::table() {
     for (SynthLayer* l : {&a, &b, &c}) l->attack = 0.001f;
     t.push_back(recipe(clips::kHeadShot, 0.45f, {a, b, c, tick(0.f, 5000.f, 0.3f, 0.003f, 71)}));
   }
+}
+
+// The grenade and the kill shot's return to full speed.
+void blastSounds(std::vector<ClipRecipe>& t) {
   {
     SynthLayer crack = noise(Filter::HighPass, 1500.f, 0.f, 0.06f, 0.7f, 0.01f, 81);
     crack.attack = 0.0005f;
@@ -466,6 +469,10 @@ std::vector<ClipRecipe> ClipRecipe::table() {
     ringHigh.attack = 0.01f;
     t.push_back(recipe(clips::kKillShot, 0.8f, {blow, burst, ring, ringHigh}));
   }
+}
+
+// The medic kit, the menus' click, the clock and the mission's end.
+void cueSounds(std::vector<ClipRecipe>& t) {
   {
     // Rising E5, A5, E6: relief.
     std::vector<SynthLayer> layers;
@@ -499,6 +506,26 @@ std::vector<ClipRecipe> ClipRecipe::table() {
     t.push_back(recipe(clips::kTimeWarning, 0.35f, {beep, under}));
   }
   {
+    // A thin whine rising as the scope settles: heard over gunfire, unlike any shot.
+    SynthLayer whine = tone(Source::Sine, 0.f, 0.85f, 1400.f, 0.7f, 0.2f);
+    whine.freqEnd = 2600.f;
+    whine.attack = 0.15f;
+    SynthLayer edge = tone(Source::Triangle, 0.f, 0.85f, 2800.f, 0.25f, 0.2f);
+    edge.freqEnd = 5200.f;
+    edge.attack = 0.3f;
+    t.push_back(recipe(clips::kSniperAim, 0.3f, {whine, edge}));
+  }
+  {
+    // Metal on the ground twice: the grenade's clink and its bounce.
+    SynthLayer clink = tone(Source::Triangle, 0.f, 0.08f, 3100.f, 1.f, 0.06f);
+    clink.attack = 0.0005f;
+    SynthLayer bounce = tone(Source::Triangle, 0.16f, 0.06f, 3500.f, 0.6f, 0.05f);
+    bounce.attack = 0.0005f;
+    t.push_back(recipe(clips::kGrenadeNear, 0.45f,
+                       {clink, bounce, tick(0.f, 5000.f, 0.6f, 0.01f, 131),
+                        tick(0.16f, 5000.f, 0.4f, 0.01f, 137)}));
+  }
+  {
     std::vector<SynthLayer> layers;
     notes(layers, {72, 76, 79, 84}, 0.f, 0.12f, clips::kMissionCleared.seconds, 0.5f,
           Source::Triangle);
@@ -514,6 +541,18 @@ std::vector<ClipRecipe> ClipRecipe::table() {
     layers.push_back(low);
     t.push_back(recipe(clips::kMissionFailed, 0.5f, std::move(layers)));
   }
+}
+
+}  // namespace
+
+// Every clip's recipe in one list, group by group, so the game's sounds are tuned side by side.
+// Each braced block builds the layers of one clip.
+std::vector<ClipRecipe> ClipRecipe::table() {
+  std::vector<ClipRecipe> t;
+  gunSounds(t);
+  hitSounds(t);
+  blastSounds(t);
+  cueSounds(t);
   t.push_back(menuMusic());
   t.push_back(missionMusic());
   t.push_back(wind());

@@ -297,6 +297,7 @@ void DataDocument::fail(const std::string& path, const std::string& reason,
 void DataDocument::checkAllRead() const { checkRead(root_, ""); }
 
 void DataDocument::checkRead(const json& value, const std::string& path) const {
+  if (whole_.count(&value)) return;
   if (value.is_object()) {
     for (auto it = value.begin(); it != value.end(); ++it) {
       const std::string member = DataField::memberPath(path, it.key());

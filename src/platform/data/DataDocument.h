@@ -63,6 +63,8 @@ class DataDocument {
   [[noreturn]] void fail(const std::string& path, const std::string& reason,
                          const std::string& placePath) const;
   void markRead(const nlohmann::json& value) const { read_.insert(&value); }
+  // Nothing inside `value` is refused as unknown.
+  void markWholeRead(const nlohmann::json& value) const { whole_.insert(&value); }
 
   struct Position {
     int line = 0;
@@ -76,6 +78,7 @@ class DataDocument {
   std::string text_;
   nlohmann::json root_;
   mutable std::unordered_set<const nlohmann::json*> read_;
+  mutable std::unordered_set<const nlohmann::json*> whole_;
 };
 
 }  // namespace cp

@@ -4,19 +4,10 @@ namespace cp {
 
 namespace {
 
-// A path's end names the field; a long one (deep nesting, a huge key) keeps only that end.
-std::string shortPath(const std::string& path) {
-  constexpr std::size_t kLimit = 120;
-  if (path.size() <= kLimit) return path;
-  std::size_t from = path.size() - kLimit;
-  while (from < path.size() && (static_cast<unsigned char>(path[from]) & 0xC0) == 0x80) ++from;
-  return "..." + path.substr(from);
-}
-
 std::string message(const std::string& file, const std::string& path, const std::string& reason,
                     int line, int column) {
   std::string text = file + ": ";
-  if (!path.empty()) text += shortPath(path) + ": ";
+  if (!path.empty()) text += DataError::shortPath(path) + ": ";
   text += reason;
   if (line > 0)
     text += " (line " + std::to_string(line) + ", column " + std::to_string(column) + ")";
@@ -32,6 +23,14 @@ DataError::DataError(std::string file, std::string path, std::string reason, int
       reason_(std::move(reason)),
       line_(line),
       column_(column) {}
+
+std::string DataError::shortPath(const std::string& path) {
+  constexpr std::size_t kLimit = 120;
+  if (path.size() <= kLimit) return path;
+  std::size_t from = path.size() - kLimit;
+  while (from < path.size() && (static_cast<unsigned char>(path[from]) & 0xC0) == 0x80) ++from;
+  return "..." + path.substr(from);
+}
 
 std::string DataError::excerpt(std::string_view text, std::size_t limit) {
   if (text.size() <= limit) return std::string(text);

@@ -23,6 +23,9 @@ class DataError : public std::runtime_error {
   // At most `limit` bytes of `text`, cut on a character boundary with "..." after, so a message
   // quoting a value from a file stays one short line whatever the file holds.
   static std::string excerpt(std::string_view text, std::size_t limit = 40);
+  // A field path as messages show it: a long one (deep nesting, a huge key) keeps only its end,
+  // which names the field.
+  static std::string shortPath(const std::string& path);
 
  private:
   std::string file_;

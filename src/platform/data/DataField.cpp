@@ -184,6 +184,11 @@ bool DataField::asBool() const {
   return value_->get<bool>();
 }
 
+const nlohmann::json& DataField::whole() const {
+  document_->markWholeRead(*value_);
+  return *value_;
+}
+
 std::string DataField::asString() const {
   if (!value_->is_string()) failType("a string");
   return value_->get<std::string>();

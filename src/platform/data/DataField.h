@@ -41,6 +41,9 @@ class DataField {
   float asFloatIn(float min, float max) const;
   bool asBool() const;
   std::string asString() const;
+  // The value as it stands, taken whole: nothing inside it is refused as unknown (a game state
+  // or a save carried through a file as it is).
+  const nlohmann::json& whole() const;
   // Lists of 2 or 3 numbers, each within [min, max].
   glm::vec2 asVec2In(float min, float max) const;
   glm::vec3 asVec3In(float min, float max) const;

@@ -74,45 +74,47 @@ class GameObject : public Object {
     return ref;
   }
 
+  // Components of a const object are handed out const, of a mutable one mutable.
   template <class T>
-  T* getComponent() const {
-    for (const auto& c : components_) {
-      if (c->destroyed_) continue;
-      if (T* t = as<T>(*c)) return t;
-    }
-    return nullptr;
+  T* getComponent() {
+    return firstComponent<T>();
   }
   template <class T>
-  void getComponents(std::vector<T*>& out) const {
-    for (const auto& c : components_) {
-      if (c->destroyed_) continue;
-      if (T* t = as<T>(*c)) out.push_back(t);
-    }
+  const T* getComponent() const {
+    return firstComponent<T>();
+  }
+  template <class T>
+  void getComponents(std::vector<T*>& out) {
+    collectComponents<T>(out);
+  }
+  template <class T>
+  void getComponents(std::vector<const T*>& out) const {
+    collectComponents<T>(out);
   }
   // This object first, then its descendants depth-first; inactive ones only when asked.
   template <class T>
-  T* getComponentInChildren(bool includeInactive = false) const {
-    if (!includeInactive && !activeInHierarchy_) return nullptr;
-    if (T* t = getComponent<T>()) return t;
-    for (Transform* child : transform_.children_) {
-      if (T* t = child->gameObject().getComponentInChildren<T>(includeInactive)) return t;
-    }
-    return nullptr;
+  T* getComponentInChildren(bool includeInactive = false) {
+    return firstInChildren<T>(includeInactive);
   }
   template <class T>
-  void getComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
-    if (!includeInactive && !activeInHierarchy_) return;
-    getComponents(out);
-    for (Transform* child : transform_.children_) {
-      child->gameObject().getComponentsInChildren(out, includeInactive);
-    }
+  const T* getComponentInChildren(bool includeInactive = false) const {
+    return firstInChildren<T>(includeInactive);
   }
   template <class T>
-  T* getComponentInParent() const {
-    for (const Transform* t = &transform_; t; t = t->parent()) {
-      if (T* c = t->gameObject().getComponent<T>()) return c;
-    }
-    return nullptr;
+  void getComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) {
+    collectInChildren(out, includeInactive);
+  }
+  template <class T>
+  void getComponentsInChildren(std::vector<const T*>& out, bool includeInactive = false) const {
+    collectInChildren(out, includeInactive);
+  }
+  template <class T>
+  T* getComponentInParent() {
+    return firstInParents<T>();
+  }
+  template <class T>
+  const T* getComponentInParent() const {
+    return firstInParents<T>();
   }
 
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
@@ -122,6 +124,48 @@ class GameObject : public Object {
   bool destroyPending() const { return destroyPending_; }
 
  private:
+  // The searches behind the getters above; which constness they hand out is the getters'.
+  template <class T>
+  T* firstComponent() const {
+    for (const auto& c : components_) {
+      if (c->destroyed_) continue;
+      if (T* t = as<T>(*c)) return t;
+    }
+    return nullptr;
+  }
+  template <class T, class Out>
+  void collectComponents(std::vector<Out*>& out) const {
+    for (const auto& c : components_) {
+      if (c->destroyed_) continue;
+      if (T* t = as<T>(*c)) out.push_back(t);
+    }
+  }
+  template <class T>
+  T* firstInChildren(bool includeInactive) const {
+    if (!includeInactive && !activeInHierarchy_) return nullptr;
+    if (T* t = firstComponent<T>()) return t;
+    for (Transform* child : transform_.children_) {
+      if (T* t = child->gameObject().firstInChildren<T>(includeInactive)) return t;
+    }
+    return nullptr;
+  }
+  template <class Out>
+  void collectInChildren(std::vector<Out*>& out, bool includeInactive) const {
+    using T = std::remove_const_t<Out>;
+    if (!includeInactive && !activeInHierarchy_) return;
+    collectComponents<T>(out);
+    for (Transform* child : transform_.children_) {
+      child->gameObject().collectInChildren(out, includeInactive);
+    }
+  }
+  template <class T>
+  T* firstInParents() const {
+    for (const Transform* t = &transform_; t; t = t->parent()) {
+      if (T* c = t->gameObject().firstComponent<T>()) return c;
+    }
+    return nullptr;
+  }
+
   friend class Engine;
   friend class Transform;
   friend class RootRange;

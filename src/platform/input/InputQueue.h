@@ -27,6 +27,12 @@ class InputQueue {
   sdk::TouchInput& touch() { return touch_; }
   const sdk::TouchInput& touch() const { return touch_; }
 
+  // What the player last played with, told by the window, so what the screen names (the key
+  // hints) is what is in his hands. It moves nothing in the game.
+  enum class Device { KeyboardMouse, Gamepad };
+  void setLastDevice(Device d) { device_ = d; }
+  Device lastDevice() const { return device_; }
+
   // Runs `event` at the start of the next frame, before any behaviour, in the order posted.
   void post(std::function<void()> event) { events_.push_back(std::move(event)); }
   std::size_t pendingEvents() const { return events_.size(); }
@@ -71,6 +77,7 @@ class InputQueue {
   }
 
   sdk::TouchInput touch_;
+  Device device_ = Device::KeyboardMouse;
   InputRecorder* recorder_ = nullptr;
   int depth_ = 0;
   bool inFrame_ = false;

@@ -36,21 +36,7 @@ glm::quat yawRotation(float radians) { return glm::angleAxis(radians, glm::vec3(
 // Intentions, cover and notifications belong to the instance; a copy starts standing, alive
 // or dead like the original, with the original's settings.
 CharacterMotor::CharacterMotor(const CharacterMotor& other)
-    : Behaviour(other),
-      walkSpeed(other.walkSpeed),
-      runSpeed(other.runSpeed),
-      sprintSpeed(other.sprintSpeed),
-      slowedFactor(other.slowedFactor),
-      turnSpeed(other.turnSpeed),
-      coverReach(other.coverReach),
-      headHeight(other.headHeight),
-      meshClampRadius(other.meshClampRadius),
-      navMesh(other.navMesh),
-      collidersOffWhenDead(other.collidersOffWhenDead),
-      crouchRate(other.crouchRate),
-      duckKeeps(other.duckKeeps),
-      alive_(other.alive_),
-      gun_(other.gun_) {}
+    : Behaviour(other), MotorSettings(other), alive_(other.alive_), gun_(other.gun_) {}
 
 void CharacterMotor::die() {
   if (!alive_) return;

@@ -22,23 +22,8 @@ namespace cp::kit {
 class Cover;
 class Gun;
 
-// Moves a character from the movement intention it is given, keeps it on the navigation mesh,
-// turns it, takes and leaves cover, and carries the alive flag.
-//
-// The intention is gathered during the frame's updates and carried out in lateUpdate, so it
-// lands in the same frame whichever behaviour sets it and in whatever order they run. An
-// intention lasts one frame, or minDuration seconds of game time if longer.
-//
-// Magnitudes: 0.5 walks, 1 runs, 2 sprints; speeds in between are interpolated. A sprint
-// leaves cover at once; slower moves leave it when the cover falls out of reach.
-class CharacterMotor : public Behaviour {
- public:
-  using DeathListener = std::function<void(CharacterMotor& motor)>;
-
-  static constexpr float kWalk = 0.5f;
-  static constexpr float kRun = 1.f;
-  static constexpr float kSprint = 2.f;
-
+// What a motor is tuned with, kept apart from what it is doing, so a copy takes it whole.
+struct MotorSettings {
   float walkSpeed = 1.6f;   // units per second at magnitude 0.5
   float runSpeed = 3.5f;    // at 1
   float sprintSpeed = 6.f;  // at 2
@@ -53,6 +38,27 @@ class CharacterMotor : public Behaviour {
   const nav::NavMesh* navMesh = nullptr;
   // Dead characters stop blocking shots and probes; revive() switches them back.
   bool collidersOffWhenDead = true;
+  // Ducking, see setDucking.
+  float crouchRate = 7.f;   // of a full duck per second, either way
+  float duckKeeps = 0.62f;  // of the head's standing height, all the way down
+};
+
+// Moves a character from the movement intention it is given, keeps it on the navigation mesh,
+// turns it, takes and leaves cover, and carries the alive flag.
+//
+// The intention is gathered during the frame's updates and carried out in lateUpdate, so it
+// lands in the same frame whichever behaviour sets it and in whatever order they run. An
+// intention lasts one frame, or minDuration seconds of game time if longer.
+//
+// Magnitudes: 0.5 walks, 1 runs, 2 sprints; speeds in between are interpolated. A sprint
+// leaves cover at once; slower moves leave it when the cover falls out of reach.
+class CharacterMotor : public Behaviour, public MotorSettings {
+ public:
+  using DeathListener = std::function<void(CharacterMotor& motor)>;
+
+  static constexpr float kWalk = 0.5f;
+  static constexpr float kRun = 1.f;
+  static constexpr float kSprint = 2.f;
 
   CharacterMotor() = default;
   CharacterMotor(const CharacterMotor& other);
@@ -86,8 +92,6 @@ class CharacterMotor : public Behaviour {
   // ---- ducking: a soldier going down behind his cover. Unlike the picture's crouch of a
   // character in cover, this moves the body's collider and the head, so shots and sight lines
   // meet the cover while he is down. Eased at crouchRate, as the picture is.
-  float crouchRate = 7.f;   // of a full duck per second, either way
-  float duckKeeps = 0.62f;  // of the head's standing height, all the way down
   void setDucking(bool down) { duckGoal_ = down && alive_ ? 1.f : 0.f; }
   // Down at once, the way a hit man drops, not eased.
   void dropNow();

@@ -22,24 +22,7 @@ constexpr double kTimeTolerance = 1e-6;
 }  // namespace
 
 // A copy fights on its own: same settings and candidates, no target yet, fresh counters.
-EnemyAI::EnemyAI(const EnemyAI& other)
-    : Behaviour(other),
-      targets(other.targets),
-      policy(other.policy),
-      friendly(other.friendly),
-      damage(other.damage),
-      fireRate(other.fireRate),
-      accuracy(other.accuracy),
-      accuracyAtRange(other.accuracyAtRange),
-      range(other.range),
-      coverHitFactor(other.coverHitFactor),
-      headShotChance(other.headShotChance),
-      reactionTime(other.reactionTime),
-      retargetInterval(other.retargetInterval),
-      requireLineOfSight(other.requireLineOfSight),
-      chooseInSight(other.chooseInSight),
-      projectileTemplate(other.projectileTemplate),
-      seed(other.seed) {}
+EnemyAI::EnemyAI(const EnemyAI& other) : Behaviour(other), EnemyAISettings(other) {}
 
 void EnemyAI::awake() {
   random_.reseed(seed);

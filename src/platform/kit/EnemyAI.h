@@ -13,18 +13,9 @@ namespace cp::kit {
 class CharacterMotor;
 class Health;
 
-// The fire behaviour of a computer-driven soldier: picks a target from its candidate list,
-// turns to it, and fires at a rate; each shot hits with a chance that falls with distance (and
-// with the target in cover), drawn from its own seeded generator, so a fight plays the same on
-// every run. A hit reaches the target's Health through OnHit.
-//
-// The same behaviour drives the ally (friendly = true), whose candidates are the enemies.
-//
-// mayFire() is the game's gate on firing: when it says no, no shot is fired at all. A soldier
-// ducking behind his cover (CharacterMotor's duck) holds fire the same way. When either gate
-// opens again the soldier takes its reaction time before the next shot.
-class EnemyAI : public Behaviour {
- public:
+// What an enemy (or a friend) fights with, kept apart from how the fight is going, so a copy
+// takes it whole.
+struct EnemyAISettings {
   enum class TargetPolicy {
     InOrder,  // the first living candidate in range, in list order (list the favourite first)
     Nearest,  // the nearest living candidate in range
@@ -47,7 +38,20 @@ class EnemyAI : public Behaviour {
   bool chooseInSight = false;          // pass over candidates it cannot see when choosing
   Ref<GameObject> projectileTemplate;  // inactive; none: hits land at once
   std::uint64_t seed = 1;
+};
 
+// The fire behaviour of a computer-driven soldier: picks a target from its candidate list,
+// turns to it, and fires at a rate; each shot hits with a chance that falls with distance (and
+// with the target in cover), drawn from its own seeded generator, so a fight plays the same on
+// every run. A hit reaches the target's Health through OnHit.
+//
+// The same behaviour drives the ally (friendly = true), whose candidates are the enemies.
+//
+// mayFire() is the game's gate on firing: when it says no, no shot is fired at all. A soldier
+// ducking behind his cover (CharacterMotor's duck) holds fire the same way. When either gate
+// opens again the soldier takes its reaction time before the next shot.
+class EnemyAI : public Behaviour, public EnemyAISettings {
+ public:
   EnemyAI() = default;
   EnemyAI(const EnemyAI& other);
   ~EnemyAI() override = default;

@@ -17,7 +17,7 @@ void EnemyHealthDisplay::lateUpdate() {
   Health* h = health.get();
   const CharacterMotor* m = motor.get();
   if (!h && m) {
-    if (const GameObject* aimed = m->aimedObject()) h = Health::of(*aimed);
+    if (GameObject* aimed = m->aimedObject()) h = Health::of(*aimed);
     if (h && &h->gameObject() == &m->gameObject()) h = nullptr;  // never the player's own
   }
   if (h) {

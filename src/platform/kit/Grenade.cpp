@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/audio/Captions.h"
 #include "platform/engine/Engine.h"
 #include "platform/kit/Health.h"
 #include "platform/physics/Collider.h"
@@ -21,7 +22,8 @@ Grenade::Grenade(const Grenade& other)
       blockedByWalls(other.blockedByWalls),
       thrower(other.thrower),
       sound(other.sound),
-      explosionClip(other.explosionClip) {
+      explosionClip(other.explosionClip),
+      nearClip(other.nearClip) {
   reserveRoom();
 }
 
@@ -40,7 +42,10 @@ void Grenade::onEnable() {
 void Grenade::update() {
   if (exploded_) return;
   const float dt = deltaTime();
-  if (!landed_) fly(dt);
+  if (!landed_) {
+    fly(dt);
+    if (landed_) warnIfNear();
+  }
   fuseLeft_ -= dt;
   if (fuseLeft_ <= 0.f) explode();
 }
@@ -71,6 +76,17 @@ void Grenade::fly(float dt) {
   }
   t.setPosition(to);
   if (landed_) velocity = glm::vec3(0.f);
+}
+
+void Grenade::warnIfNear() {
+  const GameObject* by = thrower.get();
+  AudioSource* source = sound.get();
+  if (!by || !source || nearClip.name.empty()) return;
+  const glm::vec3 at = transform().position();
+  if (glm::length(by->transform().position() - at) > radius) return;
+  source->transform().setPosition(at);
+  source->playOneShot(nearClip);
+  audio::Captions::say(engine(), kNearCaption);
 }
 
 void Grenade::explode() {

@@ -2,6 +2,7 @@
 
 #include <glm/glm.hpp>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
@@ -42,6 +43,10 @@ class Grenade : public Behaviour {
   // (the grenade goes with its blast); none: silent.
   Ref<AudioSource> sound;
   AudioClip explosionClip = clips::kExplosion.clip();
+  // Coming down within its blast's reach of its thrower it warns him, on `sound`, with a
+  // caption; an empty clip name: no warning.
+  AudioClip nearClip = clips::kGrenadeNear.clip();
+  static constexpr std::string_view kNearCaption = "Grenade landing near you";
   // Set when the grenade belongs to a thrower's pool: the blast puts this object back (inactive)
   // instead of destroying it. Not copied.
   Ref<GameObject> poolRoot;
@@ -67,6 +72,7 @@ class Grenade : public Behaviour {
   static constexpr std::size_t kExpectedColliders = 64;
 
   void fly(float dt);
+  void warnIfNear();
   void reserveRoom();
 
   float fuseLeft_ = kDefaultFuse;

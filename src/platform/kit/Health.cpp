@@ -17,7 +17,8 @@ Health::Health(const Health& other)
       headClip(other.headClip),
       healClip(other.healClip) {}
 
-Health* Health::of(const GameObject& struck) { return struck.getComponentInParent<Health>(); }
+Health* Health::of(GameObject& struck) { return struck.getComponentInParent<Health>(); }
+const Health* Health::of(const GameObject& struck) { return struck.getComponentInParent<Health>(); }
 
 CharacterMotor* Health::motor() const {
   return gameObject().getComponentInParent<CharacterMotor>();

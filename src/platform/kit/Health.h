@@ -43,7 +43,8 @@ class Health : public Behaviour {
   ~Health() override = default;
 
   // The Health a hit on `struck` (a collider's object) belongs to: on it or its ancestors.
-  static Health* of(const GameObject& struck);
+  static Health* of(GameObject& struck);
+  static const Health* of(const GameObject& struck);
 
   // The hit message. Records the hit (lastHit) and calls Deal.
   virtual void OnHit(const Hit& hit);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/audio/Captions.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Shape.h"
 #include "platform/kit/CharacterMotor.h"
@@ -66,8 +67,10 @@ void PlayerController::start() {
   if (Gun* g = gun()) {
     if (!g->crosshair) g->crosshair = crosshair;
   }
-  // The first throw's grenade, made now rather than in the frame of the throw.
+  // The first throw's grenade, made now rather than in the frame of the throw, and the record
+  // of the warning it may give on landing.
   if (grenades_.made.empty()) takeGrenade();
+  audio::Captions::of(engine());
 }
 
 void PlayerController::onDestroy() {

@@ -250,7 +250,7 @@ int PhysicsWorld::overlapSphere(glm::vec3 center, float radius, std::vector<Coll
   return static_cast<int>(out.size());
 }
 
-void collidersInChildren(const GameObject& object, std::vector<Collider*>& out,
+void collidersInChildren(const GameObject& object, std::vector<const Collider*>& out,
                          bool includeInactive) {
   object.getComponentsInChildren(out, includeInactive);
 }

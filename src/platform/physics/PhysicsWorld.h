@@ -102,7 +102,7 @@ class PhysicsWorld : public Component {
 };
 
 // Every collider on the object and its descendants (inactive ones too when asked).
-void collidersInChildren(const GameObject& object, std::vector<Collider*>& out,
+void collidersInChildren(const GameObject& object, std::vector<const Collider*>& out,
                          bool includeInactive = false);
 
 }  // namespace cp::physics

@@ -41,12 +41,22 @@ class Canvas : public Component {
   RenderMode renderMode = RenderMode::ScreenSpace;
   glm::vec2 referenceSize = kReferenceSize;
   float metresPerUnit = 0.01f;
+  // A screen canvas's widgets drawn this much larger (1 to 1.5), for players who read small
+  // text with difficulty. The layout is fixed pixels, so each group of widgets under the canvas
+  // grows away from the screen's edge or middle it sits by (a bar in the top-left corner grows
+  // right and down, a centred panel about its centre), no larger than the screen holds and
+  // kept on it.
+  float uiScale = 1.f;
 
   // The canvas a widget belongs to: the nearest one at or above it; null for the default one.
   static const Canvas* of(const RectTransform& rect);
   // Where the widget sits in its canvas's units, anchors, pivot, offset and size applied
   // through every parent up to the canvas.
   static CanvasRect canvasRect(const RectTransform& rect);
+  // Where the widget is drawn in its canvas's units: canvasRect grown by the UI scale.
+  static CanvasRect scaledRect(const RectTransform& rect);
+  // How much larger than laid out the widget is drawn (1 on a world canvas or at 100 %).
+  static float scaleOf(const RectTransform& rect);
 };
 
 // The reference screen fitted into a window: `scale` window pixels per canvas unit and the

@@ -4,7 +4,7 @@
 
 namespace cp {
 
-Button* findPressable(const Engine& engine, std::string_view handler, std::optional<int> arg,
+Button* findPressable(Engine& engine, std::string_view handler, std::optional<int> arg,
                       Button::Event event) {
   Button* found = nullptr;
   forEachActive(engine, [&](GameObject& object) {

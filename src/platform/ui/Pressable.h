@@ -17,7 +17,7 @@ class Engine;
 // argument matches, without it any argument does. When several match (a hidden copy of a
 // panel, two pages of a list) the first in scene order wins, so a script and a click agree.
 // Null when none can be pressed. Allocates nothing.
-Button* findPressable(const Engine& engine, std::string_view handler, std::optional<int> arg = {},
+Button* findPressable(Engine& engine, std::string_view handler, std::optional<int> arg = {},
                       Button::Event event = Button::Event::Click);
 
 }  // namespace cp

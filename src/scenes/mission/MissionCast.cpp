@@ -17,6 +17,7 @@
 #include "mission/FollowBulletGun.h"
 #include "mission/FollowBulletProjectile.h"
 #include "mission/GamePlay.h"
+#include "mission/LevelTable.h"
 #include "mission/PlayerAutoMovement.h"
 #include "mission/PrisonDoorHandler.h"
 #include "mission/RusherMovement.h"
@@ -35,6 +36,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "scenes/EnemyMarks.h"
 #include "scenes/MenuShowcase.h"
 #include "scenes/mission/LevelBuild.h"
 #include "scenes/mission/MissionParts.h"
@@ -43,36 +45,50 @@ namespace cp {
 
 namespace {
 
-static_assert(LevelFile::kEnemyKinds == MenuShowcase::kEnemyKinds);
-
 const glm::vec4 kLaserColour{1.f, 0.15f, 0.1f, 0.85f};
-// A sniper holds his accuracy far out; the others' falls off towards their range.
-constexpr float kSniperFalloff = 0.85f;
-constexpr float kFalloff = 0.4f;
-constexpr float kSniperReaction = 2.f;
-constexpr float kDuckKeeps = 0.5f;
 const glm::vec4 kCivilianColour{0.85f, 0.8f, 0.45f, 1.f};
 const glm::vec4 kAllyColour{0.25f, 0.4f, 0.7f, 1.f};
 
 constexpr float kCivilianHealth = 200.f;
+constexpr std::size_t kAllyGun = 4;  // from the shop's front
 constexpr float kFollowBulletSpeed = 15.f;
+
+// What the shop's figures (each 0 to 1, as its bars show them) make of a player's gun and of
+// the character who carries it: a value at 0, and how much a full bar adds.
+struct Scale {
+  float atNone;
+  float perBar;
+  float of(float bar) const { return atNone + perBar * bar; }
+};
+constexpr Scale kFireRate{2.f, 8.f};       // shots a second
+constexpr Scale kReloadTime{2.2f, -1.2f};  // seconds, by the gun's stability
+constexpr float kMostSpread = 1.2f;        // degrees, for a gun of no accuracy
+constexpr int kClipSizeAtNone = 8;         // rounds, and a full bar adds
+constexpr float kClipSizePerBar = 40.f;
+constexpr int kReserveClips = 50;  // carried beyond the clip
+constexpr Scale kPlayerHealth{120.f, 160.f};
+constexpr Scale kRunSpeed{3.f, 1.5f};  // metres a second
+constexpr Scale kSprintSpeed{5.f, 3.f};
+// The sniper's hands: every gun scoped, steadier and harder hitting.
+constexpr float kMarksmanScope = 15.f;  // the scope's field of view, degrees
+constexpr float kMarksmanDamage = 1.5f;
+constexpr float kMarksmanSpread = 0.25f;
 
 kit::GunParams gunParams(const GunDetails& gun, std::size_t index, bool marksman,
                          std::uint64_t seed) {
   kit::GunParams p;
   p.name = "Gun" + std::to_string(index + 1);
   p.damage = gun.hitDamage();
-  p.fireRate = 2.f + 8.f * gun.fireRateVar;
-  p.clipSize = 8 + static_cast<int>(40.f * gun.clipSizeVar);
-  p.reserveAmmo = 50 * p.clipSize;
-  p.reloadTime = 2.2f - 1.2f * gun.stabilityVar;
-  p.spread = 1.2f * (1.f - gun.accuracyVar);
+  p.fireRate = kFireRate.of(gun.fireRateVar);
+  p.clipSize = kClipSizeAtNone + static_cast<int>(kClipSizePerBar * gun.clipSizeVar);
+  p.reserveAmmo = kReserveClips * p.clipSize;
+  p.reloadTime = kReloadTime.of(gun.stabilityVar);
+  p.spread = kMostSpread * (1.f - gun.accuracyVar);
   if (marksman) {
-    // The sniper's hands: every gun scoped, steadier and harder hitting.
-    p.scopeFieldOfView = 15.f;
+    p.scopeFieldOfView = kMarksmanScope;
     p.shotClip = clips::kShotSniper.clip();
-    p.damage *= 1.5f;
-    p.spread *= 0.25f;
+    p.damage *= kMarksmanDamage;
+    p.spread *= kMarksmanSpread;
   }
   // The marksman's guns all carry a scope, and show it.
   p.model = marksman ? gun.model.scoped() : gun.model;
@@ -80,8 +96,8 @@ kit::GunParams gunParams(const GunDetails& gun, std::size_t index, bool marksman
   return p;
 }
 
-// What the others carry, guns the player knows from the shop: riflemen the third, snipers the
-// last and heaviest, rushers the first and lightest, the ally the fifth.
+// What the others carry, guns the player knows from the shop: each enemy kind the one the level
+// table gives it, the ally the fifth.
 const kit::GunModel& carriedModel(const Catalogue& shop, std::size_t fromFront, bool last) {
   const std::size_t n = shop.guns.size();
   return shop.guns[last ? n - 1 : std::min(fromFront, n - 1)].model;
@@ -119,8 +135,8 @@ void addFollowBullet(Engine& engine, FollowBulletGun& gun) {
 
 }  // namespace
 
-MissionCast::MissionCast(Engine& engine, const Catalogue& shop, Ties ties)
-    : engine_(engine), shop_(shop), ties_(std::move(ties)) {}
+MissionCast::MissionCast(Engine& engine, const Catalogue& shop, const LevelTable& table, Ties ties)
+    : engine_(engine), shop_(shop), table_(table), ties_(std::move(ties)) {}
 
 // ---------------------------------------------------------------- the players
 
@@ -135,10 +151,10 @@ const std::vector<Ref<GameObject>>& MissionCast::players(std::uint64_t seed) {
     params.character.name = "Player" + std::to_string(i);
     params.character.parent = &playersRoot.transform();
     params.character.active = false;
-    params.character.maxHealth = 120.f + 160.f * details.hpVar;
+    params.character.maxHealth = kPlayerHealth.of(details.hpVar);
     params.character.health = params.character.maxHealth;
-    params.character.runSpeed = 3.f + 1.5f * details.speedVar;
-    params.character.sprintSpeed = 5.f + 3.f * details.speedVar;
+    params.character.runSpeed = kRunSpeed.of(details.speedVar);
+    params.character.sprintSpeed = kSprintSpeed.of(details.speedVar);
     params.character.bodyColor = MenuShowcase::playerColour(i);
     params.character.figure = shop_.figure(details.figure);
     params.guns.clear();
@@ -213,7 +229,11 @@ void MissionCast::enemies(LevelBuild& c) {
         // Of no size until he takes aim.
         GameObject& laser = engine_.createObject("AimLaser", &enemy.transform());
         laser.addComponent<Shape>(Shape::Kind::Box, glm::vec3{0.f}, kLaserColour);
-        enemy.addComponent<SniperAim>().laser = laser;
+        AudioSource& warning = laser.addComponent<AudioSource>();
+        warning.clip = clips::kSniperAim.clip();
+        SniperAim& aim = enemy.addComponent<SniperAim>();
+        aim.laser = laser;
+        aim.warning = warning;
       }
       if (level.ducks(e)) duckBehindCover(c, enemy, e, k, enemyIndex);
       if (e.hasRushTo) {
@@ -246,7 +266,7 @@ kit::EnemyParams MissionCast::enemyParams(const LevelBuild& c, std::size_t k, st
   const LevelFile& level = c.level;
   const LevelFile::Enemy& e = level.waves[k][j];
   const LevelFile::EnemyStats& stats = level.stats(e.kind);
-  const bool sniper = e.kind == LevelFile::EnemyKind::sniper;
+  const LevelTable::Enemy& kind = table_.enemy(e.kind);
   kit::EnemyParams params;
   params.character.name =
       "Enemy_" + MissionParts::twoDigits(c.n) + "_" + std::to_string(k) + "_" + std::to_string(j);
@@ -254,24 +274,24 @@ kit::EnemyParams MissionCast::enemyParams(const LevelBuild& c, std::size_t k, st
   params.character.position = c.origin + e.pose.position;
   params.character.yawDegrees = e.pose.yaw;
   params.character.health = params.character.maxHealth = stats.health;
-  params.character.bodyColor = MenuShowcase::enemyColour(static_cast<std::size_t>(e.kind));
-  params.character.headColor = MenuShowcase::kEnemyMask;
-  // Each kind its own outline too, its figure named after it: a helmeted rifleman, a
-  // sniper in a wide hat and a cape, a rusher bulked out in armour and a gas mask.
+  params.character.height = table_.body().height;
+  params.character.headRadius = table_.body().headRadius;
+  // Each kind its own outline and colours, its figure named after it: a helmeted rifleman in
+  // red-brown, a sniper in a wide hat and a cape in dark maroon, a rusher bulked out in armour
+  // and a gas mask in loud orange.
   params.character.figure =
       shop_.figure(LevelFile::kEnemyKindNames[static_cast<std::size_t>(e.kind)]);
   params.ai.damage = stats.damage;
   params.ai.fireRate = 1.f / stats.fireInterval;
   params.ai.accuracy = stats.accuracy;
-  params.ai.accuracyAtRange = stats.accuracy * (sniper ? kSniperFalloff : kFalloff);
+  params.ai.accuracyAtRange = stats.accuracy * kind.accuracyAtRange;
   params.ai.range = stats.range;
-  if (sniper) params.ai.reactionTime = kSniperReaction;
+  if (kind.reactionTime > 0.f) params.ai.reactionTime = kind.reactionTime;
   if (stats.aimTime > 0.f) params.ai.reactionTime = stats.aimTime;
   params.ai.seed = c.seed + static_cast<std::uint64_t>(enemyIndex);
   // Their sidearms crack lighter than the player's rifle: incoming fire reads as theirs.
   params.gun.shotClip = clips::kShotPistol.clip();
-  params.gun.model = e.kind == LevelFile::EnemyKind::rusher ? carriedModel(shop_, 0, false)
-                                                            : carriedModel(shop_, 2, sniper);
+  params.gun.model = carriedModel(shop_, static_cast<std::size_t>(kind.gun), kind.heaviestGun);
   // A copied projectile per shot would cost allocations every few frames of a fight; the
   // soldiers' hits land at once.
   params.ai.projectileVisual = false;
@@ -297,7 +317,7 @@ void MissionCast::duckBehindCover(LevelBuild& c, GameObject& enemy, const LevelF
                                   std::size_t k, int enemyIndex) {
   const LevelFile& level = c.level;
   const LevelFile::EnemyStats& stats = level.stats(e.kind);
-  enemy.getComponent<kit::CharacterMotor>()->duckKeeps = kDuckKeeps;
+  enemy.getComponent<kit::CharacterMotor>()->duckKeeps = table_.body().duckKeeps;
   auto& peek = enemy.addComponent<kit::CoverPeek>();
   peek.exposeTime = stats.exposeTime;
   peek.hideTime = stats.hideTime;
@@ -328,7 +348,9 @@ void MissionCast::healthBillboard(GameObject& enemy) {
     rect.sizeDelta = {0.f, 0.f};
   }
   bar.transform().child(0).gameObject().addComponent<Image>(glm::vec4{0, 0, 0, 0.6f});
-  bar.transform().child(1).gameObject().addComponent<Image>(glm::vec4{0.9f, 0.2f, 0.2f, 1.f});
+  Image& fill =
+      bar.transform().child(1).gameObject().addComponent<Image>(glm::vec4{0.9f, 0.2f, 0.2f, 1.f});
+  enemyMarks::onWorldBar(engine_, bar, fill, enemy.getComponent<SniperAim>() != nullptr);
   bar.addComponent<CameraFacingBillboard>().CH = enemy.getComponent<CharacterHealth>();
 }
 
@@ -366,7 +388,7 @@ void MissionCast::allies(LevelBuild& c) {
     params.ai.range = data.sight;
     params.ai.seed = c.seed + 5000 + i;
     params.ai.projectileVisual = false;
-    params.gun.model = carriedModel(shop_, 4, false);
+    params.gun.model = carriedModel(shop_, kAllyGun, false);
     GameObject& ally = kit::buildAllySoldier(engine_, params, c.types);
     MissionParts::roleOf(ally).IsAlly = true;
     ally.addComponent<AllyHealthSetting>().allyHealthBar = ties_.allyBar;

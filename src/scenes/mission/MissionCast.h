@@ -12,6 +12,7 @@ namespace cp {
 
 class CharacterHealthBar;
 class Engine;
+class LevelTable;
 class TargetObjective;
 class Transform;
 struct Catalogue;
@@ -31,7 +32,7 @@ class MissionCast {
     Ref<kit::Crosshair> crosshair;    // the players aim with it
     Ref<CharacterHealthBar> allyBar;  // the ally fills it
   };
-  MissionCast(Engine& engine, const Catalogue& shop, Ties ties);
+  MissionCast(Engine& engine, const Catalogue& shop, const LevelTable& table, Ties ties);
 
   // One player per playable character, hidden, under a root of their own.
   const std::vector<Ref<GameObject>>& players(std::uint64_t seed);
@@ -53,6 +54,7 @@ class MissionCast {
 
   Engine& engine_;
   const Catalogue& shop_;
+  const LevelTable& table_;  // the enemy kinds and their bodies
   Ties ties_;
   std::vector<Ref<GameObject>> players_;
 };

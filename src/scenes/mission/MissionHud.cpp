@@ -25,6 +25,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "scenes/EnemyMarks.h"
 #include "scenes/MenuWidgets.h"
 #include "scenes/mission/MissionParts.h"
 
@@ -108,12 +109,14 @@ constexpr glm::vec2 kObjectivePanel{900.f, 500.f};
 constexpr Place kMissionStatement{{0.f, 150.f}, {820.f, 90.f}, 28};
 constexpr Place kSecondaryStatement{{0.f, 0.f}, {820.f, 160.f}, 22};
 constexpr glm::vec2 kObjectiveOkAt{0.f, -180.f};
-constexpr glm::vec2 kPausePanel{600.f, 480.f};
-constexpr Place kPauseTitle{{0.f, 170.f}, {}, 40};
-constexpr glm::vec2 kResumeAt{0.f, 60.f};
-constexpr glm::vec2 kRestartAt{0.f, -30.f};
-constexpr glm::vec2 kMainMenuAt{0.f, -120.f};
-constexpr Place kControlsButton{{0.f, -200.f}, {220.f, 56.f}};
+// The pause panel's rows are evenly spaced, with as much room under the last as over the title.
+constexpr glm::vec2 kPausePanel{600.f, 540.f};
+constexpr Place kPauseTitle{{0.f, 185.f}, {}, 40};
+constexpr glm::vec2 kResumeAt{0.f, 85.f};
+constexpr glm::vec2 kRestartAt{0.f, -5.f};
+constexpr glm::vec2 kMainMenuAt{0.f, -95.f};
+constexpr Place kControlsButton{{-120.f, -185.f}, {220.f, 56.f}};
+constexpr Place kSettingsButton{{120.f, -185.f}, {220.f, 56.f}};
 constexpr glm::vec2 kRevivePanel{700.f, 400.f};
 constexpr Place kReviveTitle{{0.f, 120.f}, {640.f, 50.f}, 34};
 constexpr glm::vec2 kReviveAt{-150.f, -80.f};
@@ -274,6 +277,9 @@ void MissionHud::buildReadouts(Transform& c) {
   enemyParams.anchoredPosition = kEnemyHealthAt;
   enemyParams.color = kEnemyBarColour;
   gp.enemyHealth = kit::buildEnemyHealthDisplay(engine_, enemyParams);
+  if (Image* playerFill = gp.healthBar ? gp.healthBar->fill.get() : nullptr) {
+    enemyMarks::onHudBar(engine_, *gp.enemyHealth, *playerFill);
+  }
 }
 
 // Portraits, one per playable character.
@@ -313,10 +319,12 @@ MissionHud::TouchButtons MissionHud::buildTouchControls(Transform& c, Transform&
   fire.onPressDown("OnFireDown", gp, &GamePlay::OnFireDown);
   fire.onRelease("OnFireUp", gp, &GamePlay::OnFireUp);
   fire.role = Button::Role::Fire;
-  Button& zoom = touch(button(engine_, k, "Zoom", "Zoom", kZoom));
+  Button& zoom = button(engine_, k, "Zoom", "Zoom", kZoom);
+  touch(zoom);
   zoom.onClick("OnClickZoom", gp, &GamePlay::OnClickZoom);
   zoom.role = Button::Role::Zoom;
-  Button& reload = touch(button(engine_, k, "Reload", "Reload", kReload));
+  Button& reload = button(engine_, k, "Reload", "Reload", kReload);
+  touch(reload);
   reload.onClick("OnClickReload", gp, &GamePlay::OnClickReload);
   reload.role = Button::Role::Reload;
   Button& grenade = button(engine_, k, "Grenade", "Grenade", kGrenade);
@@ -333,10 +341,12 @@ MissionHud::TouchButtons MissionHud::buildTouchControls(Transform& c, Transform&
   Button& pause = button(engine_, k, "Pause", "II", kPause);
   pause.onClick("OnClickPause", gp, &GamePlay::OnClickPause);
   pause.role = Button::Role::Pause;
-  touch(button(engine_, k, "Store", "Store", kStore))
-      .onClick("onClickInGameStore", gp, &GamePlay::onClickInGameStore);
-  touch(button(engine_, k, "InAppStore", "Cash", kInAppStore))
-      .onClick("OnClickInGameInAppStore", gp, &GamePlay::OnClickInGameInAppStore);
+  Button& store = button(engine_, k, "Store", "Store", kStore);
+  touch(store);
+  store.onClick("onClickInGameStore", gp, &GamePlay::onClickInGameStore);
+  Button& cash = button(engine_, k, "InAppStore", "Cash", kInAppStore);
+  touch(cash);
+  cash.onClick("OnClickInGameInAppStore", gp, &GamePlay::OnClickInGameInAppStore);
   Button& extra = button(engine_, c, "WatchVideoForTime", "+Time", kWatchForTime);
   paidByVideo(extra, "+Time", [ref = Ref<GamePlay>(gp)] {
     if (GamePlay* g = ref.get()) g->AdRewardedVideoTime();
@@ -373,10 +383,11 @@ KeyHints& MissionHud::buildKeyHints(Transform& c, Button& grenade) {
     return made;
   };
   // Each cap names the key its action is on now.
-  const auto follows = [](const KeyHint& made, cp::keys::Action action) {
+  const auto follows = [](const KeyHint& made, cp::keys::Action action) -> BindingCaption& {
     BindingCaption& caption = made.key->gameObject().addComponent<BindingCaption>();
     caption.text = *made.key;
     caption.action = action;
+    return caption;
   };
   const KeyHint grenadeHint = hint("GrenadeHint", "G", "Grenade 0", 150.f, 26.f);
   follows(grenadeHint, cp::keys::Action::Grenade);
@@ -388,7 +399,22 @@ KeyHints& MissionHud::buildKeyHints(Transform& c, Button& grenade) {
   keys.medicLabel = *medicHint.label;
   follows(hint("ReloadHint", "R", "Reload", 110.f, 26.f), cp::keys::Action::Reload);
   follows(hint("ZoomHint", "RMB", "Zoom", 110.f, 44.f), cp::keys::Action::Zoom);
-  hint("PauseHint", "Esc", "Pause", 110.f, 40.f);
+  // Escape always pauses; the pad's cap follows its binding.
+  follows(hint("PauseHint", "Esc", "Pause", 110.f, 40.f), cp::keys::Action::Pause).keyboardText =
+      "Esc";
+  // The row only as wide as its hints, from the screen's left edge: a larger UI scale grows it as
+  // one, rightwards, instead of each hint over its neighbour.
+  if (auto* row = hints.getComponent<RectTransform>()) {
+    const float width = left - kHintGap + kHintRow.size.x * 0.5f;
+    const float shift = kHintRow.size.x * 0.5f - width * 0.5f;
+    row->sizeDelta.x = width;
+    row->anchoredPosition.x -= shift;
+    for (int i = 0; i < h.childCount(); ++i) {
+      if (auto* chip = h.child(i).gameObject().getComponent<RectTransform>()) {
+        chip->anchoredPosition.x += shift;
+      }
+    }
+  }
   keys.grenadeButton = grenade.gameObject().getComponent<Image>();
   keys.buttonColour = grenade.gameObject().getComponent<Image>()->color;
   return keys;
@@ -401,6 +427,11 @@ void MissionHud::buildGrenadeReady(Transform& c, KeyHints& keys, Button& pause) 
   Text& click = text(engine_, ready.transform(), "Throw", "click to throw", kThrowPrompt);
   click.color = keys.litButtonColour;
   click.gameObject().addComponent<ControlScheme>(ControlScheme::Kind::Desktop);
+  // Whatever fires throws: the button fire is on, the mouse's or the pad's.
+  BindingCaption& throwWith = click.gameObject().addComponent<BindingCaption>();
+  throwWith.text = click;
+  throwWith.action = cp::keys::Action::Fire;
+  throwWith.after = " throws it";
   Text& tap = text(engine_, ready.transform(), "TouchThrow", "Fire throws it", kThrowPrompt);
   tap.color = keys.litButtonColour;
   tap.gameObject().addComponent<ControlScheme>(ControlScheme::Kind::Touch);
@@ -467,10 +498,10 @@ GameObject& MissionHud::buildPausePanel(Transform& c) {
   resume.onClick("OnClickResume", gp, &GamePlay::OnClickResume);
   resume.role = Button::Role::Back;
   W::keepsFocus(pause);
-  W::button(engine_, pause.transform(), "Restart", "Restart", kRestartAt)
-      .onClick("OnClickRestart", gp, &GamePlay::OnClickRestart);
-  W::button(engine_, pause.transform(), "MainMenu", "Main Menu", kMainMenuAt)
-      .onClick("OnClickMainMenu", gp, &GamePlay::OnClickMainMenu);
+  Button& restart = W::button(engine_, pause.transform(), "Restart", "Restart", kRestartAt);
+  restart.onClick("OnClickRestart", gp, &GamePlay::OnClickRestart);
+  Button& mainMenu = W::button(engine_, pause.transform(), "MainMenu", "Main Menu", kMainMenuAt);
+  mainMenu.onClick("OnClickMainMenu", gp, &GamePlay::OnClickMainMenu);
   gp.PausePanel = pause;
   return pause;
 }
@@ -479,10 +510,10 @@ void MissionHud::buildRevivePanel(Transform& c) {
   GamePlay& gp = gamePlay_;
   GameObject& revive = W::dialog(engine_, c, "RewardScreen", kCentre, kRevivePanel, false);
   text(engine_, revive.transform(), "Title", "You are down! Revive?", kReviveTitle);
-  paidByVideo(W::button(engine_, revive.transform(), "Revive", "Revive", kReviveAt), "Revive",
-              [ref = Ref<GamePlay>(gp)] {
-                if (GamePlay* g = ref.get()) g->GiveReward();
-              });
+  Button& accept = W::button(engine_, revive.transform(), "Revive", "Revive", kReviveAt);
+  paidByVideo(accept, "Revive", [ref = Ref<GamePlay>(gp)] {
+    if (GamePlay* g = ref.get()) g->GiveReward();
+  });
   Button& decline = W::button(engine_, revive.transform(), "NoThanks", "No Thanks", kNoThanksAt);
   decline.onClick("reviveNo", gp, &GamePlay::reviveNo);
   decline.role = Button::Role::Back;
@@ -498,6 +529,9 @@ void MissionHud::buildStores(Transform& c, GameObject& pause) {
   AudioSource& click = W::clickSound(engine_, c);
   gp.buttonClick = click;
   W::controlsPanel(engine_, c, pause.transform(), kControlsButton.at, kControlsButton.size, click);
+  // And the rest of the settings, sound and view, as the menu has them.
+  W::displayPanel(engine_, c, pause.transform(), kSettingsButton.at, kSettingsButton.size, click,
+                  true);
   AudioSource& killCue = engine_.createObject("KillCue", &c).addComponent<AudioSource>();
   killCue.clip = clips::kKillCue.clip();
   gp.killCue = killCue;

@@ -114,8 +114,9 @@ void MissionSceneBuilder::buildFrame() {
   MissionHud hud(engine_, gp, shop_);
   hud.buildHud();
   hud.buildPanels();
-  cast_ = std::make_unique<MissionCast>(
-      engine_, shop_, MissionCast::Ties{objective_, hud.crosshair(), hud.allyBar()});
+  cast_ =
+      std::make_unique<MissionCast>(engine_, shop_, levels_.table(),
+                                    MissionCast::Ties{objective_, hud.crosshair(), hud.allyBar()});
   players_ = cast_->players(game_.options().seed);
   gp.playersManager = players_;
 }

@@ -56,6 +56,20 @@ TEST(DataDocument, ReadsTypedFieldsAndDefaultsTheOptionalOnes) {
   EXPECT_FALSE(given.flag);
 }
 
+// A value taken whole (a saved state carried as it is) is never refused inside, while its
+// neighbours still are.
+TEST(DataDocument, AValueTakenWholeIsNotRefusedInside) {
+  const auto takeState = [](const DataField& root) {
+    return root["state"].whole().at("deep").at("x").get<int>();
+  };
+  EXPECT_EQ(DataDocument::read(R"({"state": {"deep": {"x": 4, "y": [1, {"z": 2}]}}})", "f.json",
+                               takeState),
+            4);
+  const DataError e = errorOf(R"({"state": {"deep": {"x": 4}}, "stat": 1})", takeState);
+  EXPECT_EQ(e.path(), "stat");
+  EXPECT_EQ(e.reason(), "is not a known field");
+}
+
 // Every fault names the file, the field path, where it is and why, whatever kind it is.
 TEST(DataDocument, FaultsNameFilePathPlaceAndReason) {
   struct Case {

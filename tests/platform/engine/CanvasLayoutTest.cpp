@@ -103,3 +103,70 @@ TEST(CanvasLayout, AWidgetOutsideEveryCanvasUsesTheReferenceScreen) {
 
 }  // namespace
 }  // namespace cp
+
+namespace cp {
+namespace {
+
+// The UI scale on a fixed layout: each group under the canvas grows away from the edge or the
+// middle it sits by, groups in one corner keep their gaps, a group is kept on the screen and
+// never grows past it, an undrawn holder as wide as the screen passes the growth on to its
+// children, and a widget inside a group grows with the group.
+TEST(CanvasUiScale, GroupsGrowAwayFromTheirEdgeKeepTheirGapsAndStayOnScreen) {
+  Engine engine;
+  GameObject& root = engine.createObject("Canvas");
+  Canvas& canvas = root.addComponent<Canvas>();
+  root.addComponent<RectTransform>();
+  const auto make = [&](Transform& parent, glm::vec2 at, glm::vec2 size) -> RectTransform& {
+    GameObject& o = engine.createObject("W", &parent);
+    auto& r = o.addComponent<RectTransform>();
+    r.anchoredPosition = at;
+    r.sizeDelta = size;
+    return r;
+  };
+  // Two bars in the top-left corner, 8 units apart; a button by the right edge; a panel too
+  // tall for the scale; a row of hints on an undrawn holder as wide as the screen.
+  RectTransform& upper = make(root.transform(), {-470.f, 280.f}, {300.f, 22.f});
+  RectTransform& lower = make(root.transform(), {-470.f, 250.f}, {300.f, 22.f});
+  RectTransform& label = make(upper.transform(), {100.f, 0.f}, {60.f, 20.f});
+  RectTransform& corner = make(root.transform(), {610.f, 320.f}, {60.f, 60.f});
+  RectTransform& tall = make(root.transform(), {0.f, 0.f}, {700.f, 600.f});
+  RectTransform& holder = make(root.transform(), {0.f, -330.f}, {1280.f, 40.f});
+  RectTransform& hint = make(holder.transform(), {-600.f, 0.f}, {60.f, 30.f});
+  const glm::vec2 window(1280.f, 720.f);
+  const auto before = [&](RectTransform& r) { return screenRect(r, window); };
+  const ScreenRect u0 = before(upper), l0 = before(lower), c0 = before(corner), la0 = before(label),
+                   h0 = before(hint);
+
+  canvas.uiScale = 1.5f;
+  EXPECT_FLOAT_EQ(Canvas::scaleOf(upper), 1.5f);
+  const ScreenRect u = screenRect(upper, window), l = screenRect(lower, window);
+  // From the top-left corner: distances and sizes times 1.5, the gap between them too.
+  expectRect(u, u0.x * 1.5f, u0.y * 1.5f, u0.w * 1.5f, u0.h * 1.5f);
+  EXPECT_FLOAT_EQ(l.y - (u.y + u.h), (l0.y - (u0.y + u0.h)) * 1.5f);
+  // The label inside the bar keeps its place on it.
+  const ScreenRect la = screenRect(label, window);
+  EXPECT_FLOAT_EQ(la.x - u.x, (la0.x - u0.x) * 1.5f);
+  EXPECT_FLOAT_EQ(la.w, la0.w * 1.5f);
+  // From the top-right corner, and on the screen.
+  const ScreenRect c = screenRect(corner, window);
+  EXPECT_FLOAT_EQ(c.w, c0.w * 1.5f);
+  EXPECT_LE(c.x + c.w, window.x);
+  EXPECT_GE(c.y, 0.f);
+  // No taller than the screen, about its centre.
+  EXPECT_FLOAT_EQ(Canvas::scaleOf(tall), 720.f / 600.f);
+  const ScreenRect t = screenRect(tall, window);
+  EXPECT_FLOAT_EQ(t.h, 720.f);
+  EXPECT_FLOAT_EQ(t.x + t.w * 0.5f, 640.f);
+  // The holder stays; its hint grows from the bottom-left corner.
+  EXPECT_FLOAT_EQ(Canvas::scaleOf(holder), 1.f);
+  const ScreenRect h = screenRect(hint, window);
+  EXPECT_FLOAT_EQ(h.w, h0.w * 1.5f);
+  EXPECT_FLOAT_EQ(h.x, h0.x * 1.5f);
+  EXPECT_FLOAT_EQ(window.y - (h.y + h.h), (window.y - (h0.y + h0.h)) * 1.5f);
+
+  canvas.uiScale = 1.f;
+  expectRect(screenRect(upper, window), u0.x, u0.y, u0.w, u0.h);
+}
+
+}  // namespace
+}  // namespace cp

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <type_traits>
+#include <vector>
+
 #include "platform/engine/Engine.h"
+#include "platform/engine/TreeWalk.h"
 
 namespace cp {
 namespace {
@@ -57,6 +61,42 @@ TEST(ComponentLookup, ACopyIsFoundAsItsOriginalIs) {
   EXPECT_NE(copy.getComponent<Base>(), nullptr);
   EXPECT_NE(copy.getComponent<Base>(), a.getComponent<Base>());
   EXPECT_EQ(copy.getComponent<Tagged>(), nullptr);
+}
+
+// Const in, const out: what a const object or a const engine's walk hands over cannot be changed
+// through it, and a mutable one still finds the same components, mutable.
+TEST(ComponentLookup, AConstObjectHandsOutConstComponents) {
+  Engine engine;
+  GameObject& parent = engine.createObject("parent");
+  GameObject& child = engine.createObject("child", &parent.transform());
+  Derived& onParent = parent.addComponent<Derived>();
+  Derived& onChild = child.addComponent<Derived>();
+  const GameObject& constChild = child;
+  const GameObject& constParent = parent;
+
+  static_assert(std::is_same_v<decltype(constChild.getComponent<Base>()), const Base*>);
+  static_assert(std::is_same_v<decltype(child.getComponent<Base>()), Base*>);
+  static_assert(std::is_same_v<decltype(constChild.getComponentInParent<Base>()), const Base*>);
+  static_assert(std::is_same_v<decltype(constParent.getComponentInChildren<Base>()), const Base*>);
+  EXPECT_EQ(constChild.getComponent<Base>(), &onChild);
+  EXPECT_EQ(child.getComponent<Derived>(), &onChild);
+  EXPECT_EQ(constChild.getComponentInParent<Unrelated>(), nullptr);
+  EXPECT_EQ(constParent.getComponentInChildren<Derived>(), &onParent);
+  std::vector<const Base*> all;
+  constParent.getComponentsInChildren(all);
+  EXPECT_EQ(all, (std::vector<const Base*>{&onParent, &onChild}));
+
+  const Engine& constEngine = engine;
+  int visited = 0;
+  forEachActive(constEngine, [&](auto& object) {
+    static_assert(std::is_same_v<decltype(object), const GameObject&>);
+    ++visited;
+  });
+  forEachActive(engine, [&](auto& object) {
+    static_assert(std::is_same_v<decltype(object), GameObject&>);
+    ++visited;
+  });
+  EXPECT_EQ(visited, 4);
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "KitTestSupport.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/Captions.h"
 #include "platform/kit/Grenade.h"
 
 namespace cp::kit {
@@ -77,6 +81,41 @@ TEST(Grenade, ArcStopsOnTheFirstSolidItMeets) {
   test::stepFor(engine, 1.f);
   EXPECT_TRUE(g.landed());
   EXPECT_NEAR(g.transform().position().z, 4.75f - 0.05f, 1e-3f);
+}
+
+// Coming down within its blast's reach of its thrower, a grenade warns him where it landed, in
+// sound and in words; one landing beyond the reach, or with no one to warn, says nothing.
+TEST(Grenade, LandingWithinReachOfItsThrowerWarnsHimOnce) {
+  const struct {
+    float landsAt;  // metres from the thrower along z
+    bool warns;
+  } cases[] = {{3.f, true}, {4.9f, true}, {7.f, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.landsAt);
+    Engine engine;
+    GameObject& thrower = engine.createObject("thrower");
+    GameObject& speaker = engine.createObject("speaker");
+    AudioSource& sound = speaker.addComponent<AudioSource>();
+    Grenade& g = grenadeAt(engine, {0, 1, 0}, 10.f, 50.f, 5.f);
+    g.thrower = thrower;
+    g.sound = sound;
+    g.groundHeight = 0.f;
+    // From 1 m up with no speed across, it lands right below where it starts.
+    g.transform().setPosition({0.f, 1.f, c.landsAt});
+    test::stepFor(engine, 1.f);
+    ASSERT_TRUE(g.landed());
+    const audio::Captions* captions = audio::Captions::find(engine);
+    std::array<audio::Captions::Line, audio::Captions::kLines> lines;
+    const int shown = captions ? captions->shown(engine.time(), lines) : 0;
+    if (c.warns) {
+      ASSERT_EQ(shown, 1);
+      EXPECT_EQ(lines[0].text, Grenade::kNearCaption);
+      EXPECT_EQ(captions->total(), 1u) << "said once, not every frame it lies there";
+      EXPECT_NEAR(speaker.transform().position().z, c.landsAt, 1e-3f) << "heard where it lies";
+    } else {
+      EXPECT_EQ(shown, 0);
+    }
+  }
 }
 
 }  // namespace

@@ -302,7 +302,7 @@ void MissionHud::buildControls(Transform& c, CharacterHealthBar& playerBar) {
   const TouchButtons touch = buildTouchControls(c, controls.transform(), playerBar);
   buildSlider(controls.transform());
   KeyHints& keys = buildKeyHints(c, *touch.grenade);
-  buildGrenadeReady(c, keys, *touch.pause);
+  buildGrenadeReady(c, keys);
   hideForKillShot(controls, keys.gameObject(), playerBar);
 }
 
@@ -353,7 +353,7 @@ MissionHud::TouchButtons MissionHud::buildTouchControls(Transform& c, Transform&
   });
   extra.gameObject().setActive(false);
   gp.watchVideoForTimeButton = extra.gameObject();
-  return {&grenade, &pause};
+  return {&grenade};
 }
 
 void MissionHud::buildSlider(Transform& k) {
@@ -421,7 +421,7 @@ KeyHints& MissionHud::buildKeyHints(Transform& c, Button& grenade) {
 }
 
 // A grenade in hand: how to throw it, and a way to put it away (Esc presses it).
-void MissionHud::buildGrenadeReady(Transform& c, KeyHints& keys, Button& pause) {
+void MissionHud::buildGrenadeReady(Transform& c, KeyHints& keys) {
   GamePlay& gp = gamePlay_;
   GameObject& ready = W::node(engine_, c, "GrenadeReady", kGrenadeReady.at, kGrenadeReady.size);
   Text& click = text(engine_, ready.transform(), "Throw", "click to throw", kThrowPrompt);

@@ -30,6 +30,7 @@
 #include "window/GameWindow.h"
 #include "window/Gl.h"
 #include "window/GlProgram.h"
+#include "window/InstancedMesh.h"
 
 namespace {
 
@@ -149,56 +150,11 @@ void BM_WindowLitCubes1000(benchmark::State& state) {
     state.SkipWithError(error.c_str());
     return;
   }
-  // A unit cube, four corners a face.
-  std::vector<float> vertices;
-  std::vector<unsigned> indices;
-  for (int axis = 0; axis < 3; ++axis) {
-    for (const float side : {-1.f, 1.f}) {
-      glm::vec3 n(0.f);
-      n[axis] = side;
-      const glm::vec3 a = axis == 0 ? glm::vec3(0, 1, 0) : glm::vec3(1, 0, 0);
-      const glm::vec3 b = glm::cross(n, a);
-      const auto base = static_cast<unsigned>(vertices.size() / 6);
-      for (const glm::vec2 c :
-           {glm::vec2(-1, -1), glm::vec2(1, -1), glm::vec2(1, 1), glm::vec2(-1, 1)}) {
-        const glm::vec3 p = (n + a * c.x + b * c.y) * 0.5f;
-        vertices.insert(vertices.end(), {p.x, p.y, p.z, n.x, n.y, n.z});
-      }
-      indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
-    }
-  }
-  struct Instance {
-    glm::mat4 model;
-    glm::vec4 colour;
-  };
+  // The game's own unit cube and instanced draw.
+  cp::window::InstancedMesh cube;
+  cube.upload(cp::window::MeshData::box());
   constexpr int kAcross = 40, kHigh = 25;
-  std::vector<Instance> cubes(kAcross * kHigh);
-  GLuint vao = 0, buffers[3] = {};
-  glGenVertexArrays(1, &vao);
-  glBindVertexArray(vao);
-  glGenBuffers(3, buffers);
-  glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)),
-               vertices.data(), GL_STATIC_DRAW);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float),
-                        reinterpret_cast<void*>(3 * sizeof(float)));
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(unsigned)),
-               indices.data(), GL_STATIC_DRAW);
-  glBindBuffer(GL_ARRAY_BUFFER, buffers[2]);
-  for (int col = 0; col < 4; ++col) {
-    glEnableVertexAttribArray(2 + col);
-    glVertexAttribPointer(2 + col, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                          reinterpret_cast<void*>(sizeof(glm::vec4) * col));
-    glVertexAttribDivisor(2 + col, 1);
-  }
-  glEnableVertexAttribArray(6);
-  glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                        reinterpret_cast<void*>(offsetof(Instance, colour)));
-  glVertexAttribDivisor(6, 1);
+  std::vector<cp::window::MeshInstance> cubes(kAcross * kHigh);
 
   const glm::ivec2 size = window->size();
   glViewport(0, 0, size.x, size.y);
@@ -228,22 +184,17 @@ void BM_WindowLitCubes1000(benchmark::State& state) {
       const glm::vec2 centre = (at - glm::vec2(kAcross - 1, kHigh - 1) * 0.5f) * kSpacing;
       glm::mat4 m = glm::translate(glm::mat4(1.f), glm::vec3(centre, 0.f));
       m = glm::rotate(m, turn + static_cast<float>(i), glm::normalize(glm::vec3(1.f, 2.f, 3.f)));
-      cubes[i] = {m,
-                  glm::vec4(0.3f + at.x / kAcross * 0.6f, 0.5f, 0.3f + at.y / kHigh * 0.6f, 1.f)};
+      cubes[i] = {m, glm::vec4(0.3f + at.x / kAcross * 0.6f, 0.5f, 0.3f + at.y / kHigh * 0.6f, 1.f),
+                  glm::vec4(0.f)};
     }
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glBindBuffer(GL_ARRAY_BUFFER, buffers[2]);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(cubes.size() * sizeof(Instance)),
-                 cubes.data(), GL_STREAM_DRAW);
-    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_INT,
-                            nullptr, static_cast<GLsizei>(cubes.size()));
+    cube.fill(cubes);
+    cube.draw(cubes.size());
     window->swap();
     ++frames;
   }
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
   const double process = processCpuMs() - processStart;
-  glDeleteBuffers(3, buffers);
-  glDeleteVertexArrays(1, &vao);
   glDeleteProgram(program);
   if (frames == 0) return;
   state.counters["fps"] = static_cast<double>(frames) / seconds;
@@ -323,7 +274,9 @@ void BM_WindowFirstFrame(benchmark::State& state) {
 BENCHMARK(BM_WindowFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Level 30 mid-fight, as the mission frame benchmark sets it up: nobody falls, the clock does
-// not run out, the player holds the trigger. The argument is the Shadows setting.
+// not run out, the player holds the trigger. The arguments are the Shadows setting and the
+// graphics quality (0 low, 1 medium, 2 high; -1: what a first run picks for this renderer, the
+// default settings). The label names the quality drawn.
 void BM_WindowMissionFrameLevel30(benchmark::State& state) {
   Windowed w;
   if (!w.frontend) {
@@ -331,6 +284,10 @@ void BM_WindowMissionFrameLevel30(benchmark::State& state) {
     return;
   }
   w.game->settings().set(cp::keys::kShadows, static_cast<int>(state.range(0)));
+  if (state.range(1) >= 0)
+    w.game->settings().set(cp::keys::kGraphicsQuality, static_cast<int>(state.range(1)));
+  state.SetLabel(std::string(cp::window::kGraphicsQualityNames[static_cast<std::size_t>(
+      w.game->settings().get(cp::keys::kGraphicsQuality))]));
   w.engine().createObject("SceneManagerLocal").addComponent<cp::SceneManagerLocal>();
   w.game->constants().LevelNo = 30;
   w.engine().loadScene("GamePlay");
@@ -350,9 +307,12 @@ void BM_WindowMissionFrameLevel30(benchmark::State& state) {
   measure(state, w);
 }
 BENCHMARK(BM_WindowMissionFrameLevel30)
-    ->ArgName("shadows")
-    ->Arg(1)
-    ->Arg(0)
+    ->ArgNames({"shadows", "quality"})
+    ->Args({1, -1})
+    ->Args({0, -1})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Args({1, 2})
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0);
 

@@ -379,6 +379,24 @@ LOOKS = {
                "skyTop": [0.14, 0.44, 0.9], "skyHorizon": [0.8, 0.9, 0.98]},  # bright and high
 }
 
+# What each place is built of: its ground, its buildings and its covers (the game draws each
+# with a texture it makes at start).
+SURFACES = {
+    "street": ("concrete", "brick", "metal"),
+    "prison": ("concrete", "concrete", "metal"),
+    "overwatch": ("concrete", "brick", "wood"),
+    "yard": ("sand", "corrugatedIron", "metal"),
+    "town": ("sand", "brick", "wood"),
+    "valley": ("grass", "concrete", "wood"),
+    ("valley", 2): ("concrete", "corrugatedIron", "metal"),
+}
+
+
+def with_surfaces(look, key):
+    floor, wall, cover = SURFACES[key]
+    return dict(look, floorSurface=floor, wallSurface=wall, coverSurface=cover)
+
+
 ARENA_OF_KIND = {"a": "street", "b": "prison", "c": "overwatch", "d": "yard", "e": "town",
                  "f": "valley"}
 
@@ -435,9 +453,10 @@ def arena_json(name):
         out = {"floors": layout["floors"], "blocks": layout["blocks"],
                "platforms": platform_blocks(layout)}
         if (name, v) in VARIANT_LOOKS:
-            out["look"] = VARIANT_LOOKS[(name, v)]
+            out["look"] = with_surfaces(VARIANT_LOOKS[(name, v)], (name, v))
         return out
-    return {"name": name, "look": LOOKS[name], "variants": [variant(v) for v in (1, 2)]}
+    return {"name": name, "look": with_surfaces(LOOKS[name], name),
+            "variants": [variant(v) for v in (1, 2)]}
 
 
 # ---------------------------------------------------------------------------------- geometry

@@ -133,4 +133,9 @@ class SelectionScreen : public Behaviour, public BuyConfirmation {
   int shownCash_ = -1;
 };
 
+// The two controllers the scenes carry, under the names the menus know them by: the same screen,
+// told apart by the rules their scene gives them.
+class GunSelection final : public SelectionScreen {};
+class PlayerSelection final : public SelectionScreen {};
+
 }  // namespace cp

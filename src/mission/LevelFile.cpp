@@ -77,6 +77,23 @@ std::vector<Arena> Arena::read(const DataField& top) {
     into.floor = colour(look["floor"]);
     into.wall = colour(look["wall"]);
     into.cover = colour(look["cover"]);
+    const auto surface = [&look](const char* key, Shape::Surface& into) {
+      const auto f = look.find(key);
+      if (!f) return;
+      const std::string name = f->asString();
+      if (const auto s = Shape::surfaceNamed(name)) {
+        into = *s;
+        return;
+      }
+      std::string known;
+      for (const std::string_view n : Shape::kSurfaceNames) {
+        known += (known.empty() ? "" : ", ") + std::string(n);
+      }
+      f->fail("unknown surface \"" + name + "\" (one of " + known + ")");
+    };
+    surface("floorSurface", into.floorSurface);
+    surface("wallSurface", into.wallSurface);
+    surface("coverSurface", into.coverSurface);
     if (const auto top = look.find("skyTop")) into.skyTop = top->asVec3In(0.f, 1.f);
     if (const auto horizon = look.find("skyHorizon")) {
       into.skyHorizon = horizon->asVec3In(0.f, 1.f);

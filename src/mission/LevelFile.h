@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/engine/Shape.h"
+
 namespace cp {
 
 class DataField;
@@ -41,6 +43,10 @@ struct Arena {
     glm::vec4 floor{0.36f, 0.37f, 0.33f, 1.f};
     glm::vec4 wall{0.55f, 0.52f, 0.47f, 1.f};
     glm::vec4 cover{0.45f, 0.38f, 0.28f, 1.f};
+    // What each is made of; in the file "floorSurface" and the like name one (Shape's names).
+    Shape::Surface floorSurface = Shape::Surface::Plain;
+    Shape::Surface wallSurface = Shape::Surface::Plain;
+    Shape::Surface coverSurface = Shape::Surface::Plain;
     // The sky over the place: its colour overhead and at the horizon, where the distance's haze
     // fades to, so each arena has its own time of day and weather.
     glm::vec3 skyTop{0.32f, 0.5f, 0.78f};

@@ -307,14 +307,23 @@ DisplayPanel& MenuWidgets::displayPanel(Engine& engine, Transform& parent, Trans
     settingToggle(engine, p, "Vsync", "Vsync", {0.f, y}, keys::kVsync);
     settingToggle(engine, p, "Shadows", "Shadows", {240.f, y}, keys::kShadows);
     y -= 62.f;
-    Button& touch = button(engine, p, "OnScreenControls", "", {0.f, y}, {500.f, 50.f});
-    SettingChoice& choice = touch.gameObject().addComponent<SettingChoice>();
-    choice.label = touch.transform().findChild("Label")->gameObject().getComponent<Text>();
-    choice.buttonClick = click;
-    choice.key = keys::kOnScreenControls;
-    choice.caption = "On-screen controls";
-    choice.values = {"auto", "on", "off"};
-    touch.onClick("OnClickOnScreenControls", choice, &SettingChoice::OnClickOnScreenControls);
+    // Side by side, as on the menu's settings; the view draws with the quality from the next
+    // frame on.
+    const auto choice = [&](const char* name, float x, const IntKey& key, const char* caption,
+                            std::vector<std::string> values, const char* handler) {
+      Button& row = button(engine, p, name, "", {x, y}, {340.f, 50.f});
+      SettingChoice& c = row.gameObject().addComponent<SettingChoice>();
+      c.label = row.transform().findChild("Label")->gameObject().getComponent<Text>();
+      c.buttonClick = click;
+      c.key = key;
+      c.caption = caption;
+      c.values = std::move(values);
+      row.onClick(handler, c, &SettingChoice::OnClickOnScreenControls);
+    };
+    choice("OnScreenControls", -180.f, keys::kOnScreenControls, "On-screen controls",
+           {"auto", "on", "off"}, "OnClickOnScreenControls");
+    choice("GraphicsQuality", 180.f, keys::kGraphicsQuality, "Graphics quality",
+           {"low", "medium", "high"}, "OnClickGraphicsQuality");
     y -= 62.f;
   }
   Button& resolution = button(engine, p, "Resolution", "", {0.f, y}, {500.f, 50.f});

@@ -25,7 +25,7 @@ void buildObjectSelectionScene(SceneBuild& build) {
   rules.chosenKey = keys::kGunSelected;
   rules.recommendedFor = &recommendedGunFor;
   rules.next = &SceneManagerLocal::ObjectSelection2PlayerSelectionAsync;
-  SelectionScene scene(engine, "Guns", "GunSelection", rules);
+  SelectionScene scene = SelectionScene::of<GunSelection>(engine, "Guns", "GunSelection", rules);
 
   for (const GunDetails& gun : catalogue.guns) {
     scene.controller.entries.push_back(

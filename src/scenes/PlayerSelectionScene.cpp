@@ -24,7 +24,8 @@ void buildPlayerSelectionScene(SceneBuild& build) {
   rules.chosenKey = keys::kSelectedPlayed;
   rules.next = &SceneManagerLocal::PlayerSelection2GamePlayAsync;
   rules.previous = &SceneManagerLocal::PlayerSelection2ObjectSelectionAsync;
-  SelectionScene scene(engine, "Characters", "PlayerSelection", rules);
+  SelectionScene scene =
+      SelectionScene::of<PlayerSelection>(engine, "Characters", "PlayerSelection", rules);
 
   // Each character holds the gun chosen a screen ago, as the mission will hand it to him; the
   // last one, the marksman, with a scope on it as his missions give him.

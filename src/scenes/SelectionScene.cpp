@@ -20,12 +20,12 @@ Engine& withCamera(Engine& engine) {
 
 SelectionScene::SelectionScene(Engine& e, const std::string& modelsName,
                                const std::string& controllerName,
-                               const SelectionScreen::Rules& rules)
+                               const SelectionScreen::Rules& rules,
+                               SelectionScreen& (*carry)(GameObject&))
     : engine(withCamera(e)),
       models(e.createObject(modelsName)),
       canvas(W::canvas(e)),
-      controller(
-          e.createObject(controllerName, &canvas.transform()).addComponent<SelectionScreen>()),
+      controller(carry(e.createObject(controllerName, &canvas.transform()))),
       click(W::clickSound(e, canvas.transform())) {
   controller.rules = rules;
   controller.buttonClick = click;

@@ -40,9 +40,14 @@ class SelectionScene {
   };
 
   // The camera, the root `modelsName` the entries' models go under, the canvas and the
-  // controller (an object named `controllerName`) with its click sound.
-  SelectionScene(Engine& engine, const std::string& modelsName, const std::string& controllerName,
-                 const SelectionScreen::Rules& rules);
+  // controller (an object named `controllerName`, carrying a `Screen`) with its click sound.
+  template <class Screen>
+  static SelectionScene of(Engine& engine, const std::string& modelsName,
+                           const std::string& controllerName, const SelectionScreen::Rules& rules) {
+    return SelectionScene(
+        engine, modelsName, controllerName, rules,
+        [](GameObject& go) -> SelectionScreen& { return go.addComponent<Screen>(); });
+  }
 
   // Everything on the canvas, for the entries the controller has by now.
   void controls(const Catalogue& catalogue, const Layout& layout);
@@ -54,6 +59,8 @@ class SelectionScene {
   AudioSource& click;
 
  private:
+  SelectionScene(Engine& engine, const std::string& modelsName, const std::string& controllerName,
+                 const SelectionScreen::Rules& rules, SelectionScreen& (*carry)(GameObject&));
   void entryRow(const Layout& layout);
 };
 

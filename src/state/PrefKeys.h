@@ -47,6 +47,9 @@ inline constexpr IntKey kFullscreen{"Fullscreen", 0, 0, 1};
 inline constexpr IntKey kVsync{"Vsync", 1, 0, 1};
 // The 3D view's shadows; off for slow machines.
 inline constexpr IntKey kShadows{"Shadows", 1, 0, 1};
+// How finely the 3D view draws its shadows and surfaces: low, medium or high. The window picks
+// one for its renderer on the first run and stores it; until then a read gives high.
+inline constexpr IntKey kGraphicsQuality{"GraphicsQuality", 2, 0, 2};
 // The fight's on-screen touch controls (Fire, Zoom, the aim slider...): in auto they come up once
 // a finger touches the screen and go again when the mouse or the keys are used.
 enum class OnScreenControls { Auto = 0, On = 1, Off = 2 };
@@ -86,12 +89,12 @@ inline constexpr std::array kFixedIntKeys = {
     kGunSelected, kSelectedPlayed,   kUnlockLevel,     kPolicyStatus,    kPowerUps,
     kRateUs,      kWindowWidth,      kWindowHeight,    kFullscreen,      kVsync,
     kShadows,     kOnScreenControls, kInvertY,         kFullscreenWidth, kFullscreenHeight,
-    kUiScale,     kColourBlindMarks, kCaptions};
+    kUiScale,     kColourBlindMarks, kCaptions,        kGraphicsQuality};
 inline constexpr std::array kFixedFloatKeys = {kSenstivitySlider, kVolumeSlider, kFieldOfView};
 // The keys the window writes of itself (a resize, a mode switch), not the game on any input: a
 // headless replay of a windowed run never writes them.
-inline constexpr std::array kWindowKeys = {kWindowWidth, kWindowHeight, kFullscreen, kVsync,
-                                           kShadows};
+inline constexpr std::array kWindowKeys = {kWindowWidth, kWindowHeight, kFullscreen,
+                                           kVsync,       kShadows,      kGraphicsQuality};
 
 // True for a name the game already stores something under: a fixed key, or "Stars" followed by
 // digits. A catalogue name that is one would share its value with that key.

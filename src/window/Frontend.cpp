@@ -80,6 +80,8 @@ Frontend::Frontend(Engine& engine, SettingsStore& settings, Log& log,
       gamepad_(input_) {
   fonts_.load(log_);
   shapes_ = std::make_unique<ShapeRenderer>();
+  const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  qualityPick_ = WindowSettings::openQuality(settings_, renderer ? renderer : "", log_);
   input_.setWindowSize(glm::vec2(window_->size()));
   input_.setSettings(&settings_);
   vsyncWish_ = WindowSettings::vsync(settings_);
@@ -393,6 +395,7 @@ void Frontend::draw() {
     shapes_->atmosphere.zenith = camera->skyTop;
     shapes_->atmosphere.horizon = camera->skyHorizon;
     shapes_->shadows = WindowSettings::shadows(settings_);
+    shapes_->detail = detailOf(WindowSettings::quality(settings_, qualityPick_));
     shapes_->shadowArea = mission ? ShadowMap::kMission : ShadowMap::kStudio;
     t = now();
     shapes_->collect(engine_, input_.scene());

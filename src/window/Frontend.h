@@ -133,6 +133,7 @@ class Frontend {
   glm::vec2 pointer_{-1.f};
   bool adWasUp_ = false;
   bool offscreen_ = false;
+  GraphicsQuality qualityPick_ = GraphicsQuality::High;  // for this renderer, at open
   bool closed_ = false;
   bool watchOnly_ = false;
   bool replayEnded_ = false;

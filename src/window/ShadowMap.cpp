@@ -37,13 +37,14 @@ void main() { gl_FragDepth = texelFetch(uResting, ivec2(gl_FragCoord.xy), 0).r; 
 
 constexpr float kBack = 80.f;
 
-GLuint depthTexture(bool compared) {
+GLuint depthTexture(int size, bool compared, bool soft) {
   GLuint texture = 0;
   glGenTextures(1, &texture);
   glBindTexture(GL_TEXTURE_2D, texture);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, ShadowMap::kSize, ShadowMap::kSize, 0,
-               GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
-  const GLint filter = compared ? GL_LINEAR : GL_NEAREST;
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
+               GL_UNSIGNED_INT, nullptr);
+  // Compared and filtered, a read blends the comparisons of the four texels around the point.
+  const GLint filter = compared && soft ? GL_LINEAR : GL_NEAREST;
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
   // Off the map reads as the farthest depth: lit, with no test in the shader.
@@ -77,7 +78,7 @@ GLuint depthTarget(GLuint texture) {
 
 }  // namespace
 
-ShadowMap::ShadowMap() {
+ShadowMap::ShadowMap(int size) : size_(size) {
   program_ = linkProgram(kDepthVertex, kDepthFragment, error_);
   if (!program_) return;
   lightUniform_ = glGetUniformLocation(program_, "uLight");
@@ -99,20 +100,52 @@ ShadowMap::ShadowMap() {
   glVertexAttribDivisor(0, 1);
   glBindVertexArray(0);
   glBindBuffer(GL_ARRAY_BUFFER, 0);
-
-  texture_ = depthTexture(true);
-  restingTexture_ = depthTexture(false);
-  framebuffer_ = depthTarget(texture_);
-  restingFramebuffer_ = depthTarget(restingTexture_);
-  if (!framebuffer_ || !restingFramebuffer_)
-    error_ = "the shadow map's depth target is not complete";
+  makeMaps();
 }
 
-ShadowMap::~ShadowMap() {
+bool ShadowMap::makeMaps() {
+  texture_ = depthTexture(size_, true, soft_);
+  restingTexture_ = depthTexture(size_, false, false);
+  framebuffer_ = depthTarget(texture_);
+  restingFramebuffer_ = depthTarget(restingTexture_);
+  if (!framebuffer_ || !restingFramebuffer_) {
+    error_ = "the shadow map's depth target is not complete";
+    return false;
+  }
+  return true;
+}
+
+void ShadowMap::deleteMaps() {
   if (framebuffer_) glDeleteFramebuffers(1, &framebuffer_);
   if (restingFramebuffer_) glDeleteFramebuffers(1, &restingFramebuffer_);
   if (texture_) glDeleteTextures(1, &texture_);
   if (restingTexture_) glDeleteTextures(1, &restingTexture_);
+  framebuffer_ = restingFramebuffer_ = texture_ = restingTexture_ = 0;
+}
+
+bool ShadowMap::setDetail(int size, bool soft) {
+  if (!program_) return false;
+  if (size != size_) {
+    deleteMaps();
+    size_ = size;
+    soft_ = soft;
+    valid_ = false;
+    patches_.clear();
+    return makeMaps();
+  }
+  if (soft != soft_) {
+    soft_ = soft;
+    glBindTexture(GL_TEXTURE_2D, texture_);
+    const GLint filter = soft ? GL_LINEAR : GL_NEAREST;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glBindTexture(GL_TEXTURE_2D, 0);
+  }
+  return ok();
+}
+
+ShadowMap::~ShadowMap() {
+  deleteMaps();
   if (patchBuffer_) glDeleteBuffers(1, &patchBuffer_);
   if (patchVao_) glDeleteVertexArrays(1, &patchVao_);
   if (patchProgram_) glDeleteProgram(patchProgram_);
@@ -142,7 +175,7 @@ bool ShadowMap::covers(glm::vec3 lightDirection, glm::vec3 centre, const Area& a
 
 void ShadowMap::bindCasterProgram() const {
   glDisable(GL_SCISSOR_TEST);
-  glViewport(0, 0, kSize, kSize);
+  glViewport(0, 0, size_, size_);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   glDepthMask(GL_TRUE);
@@ -171,7 +204,7 @@ void ShadowMap::beginMoving() {
     // The whole resting map becomes the read map's start: a plain copy, no drawing.
     glBindFramebuffer(GL_READ_FRAMEBUFFER, restingFramebuffer_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer_);
-    glBlitFramebuffer(0, 0, kSize, kSize, 0, 0, kSize, kSize, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    glBlitFramebuffer(0, 0, size_, size_, 0, 0, size_, size_, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
     copyDue_ = false;
     patches_.clear();
@@ -179,7 +212,7 @@ void ShadowMap::beginMoving() {
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
   if (!patches_.empty()) {
     glDisable(GL_SCISSOR_TEST);
-    glViewport(0, 0, kSize, kSize);
+    glViewport(0, 0, size_, size_);
     glDisable(GL_POLYGON_OFFSET_FILL);
     glDisable(GL_BLEND);
     glEnable(GL_DEPTH_TEST);

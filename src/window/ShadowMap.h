@@ -16,7 +16,7 @@ namespace cp::window {
 // clears nor copies the whole map, which a software rasteriser pays for by the texel.
 class ShadowMap {
  public:
-  static constexpr int kSize = 1536;
+  static constexpr int kDefaultSize = 1536;  // texels a side
 
   // The square the frame needs, seen from the light: its middle on the ground `ahead` metres in
   // front of the eye, `reach` metres from there to a side. The map covers `margin` metres more
@@ -27,19 +27,25 @@ class ShadowMap {
     float ahead = 0.f;
     float reach = 1.f;
     float margin = 0.f;
-    float texel() const { return 2.f * (reach + margin) / static_cast<float>(kSize); }
+    // A texel's side in metres in a map of `size` texels a side.
+    float texel(int size) const { return 2.f * (reach + margin) / static_cast<float>(size); }
   };
-  // A mission's fight, up to some 50 m ahead, at 6 cm a texel.
+  // A mission's fight, up to some 50 m ahead, at 6 cm a texel (in a map of the default size).
   static constexpr Area kMission{19.2f, 32.f, 14.f};
   // The menus' studio: a turntable 4 m before the eye, a figure standing on it, at 4 mm.
   static constexpr Area kStudio{4.f, 2.5f, 0.5f};
 
-  ShadowMap();
+  explicit ShadowMap(int size = kDefaultSize);
   ~ShadowMap();
   ShadowMap(const ShadowMap&) = delete;
   ShadowMap& operator=(const ShadowMap&) = delete;
 
   bool ok() const { return program_ != 0 && framebuffer_ != 0 && restingFramebuffer_ != 0; }
+  int size() const { return size_; }
+  // The shadow detail: the maps made again at `size` texels a side when that changed (what they
+  // held is gone: the next frame redraws them), and a shadow's edge read blended from the four
+  // texels around a point (`soft`) or from the nearest one. False when the maps cannot be made.
+  bool setDetail(int size, bool soft);
   const std::string& error() const { return error_; }
 
   // Where the frame's square lies on the ground for a camera at `eye` looking along `forward`.
@@ -69,6 +75,11 @@ class ShadowMap {
   void bindCasterProgram() const;
 
  private:
+  bool makeMaps();
+  void deleteMaps();
+
+  int size_ = kDefaultSize;
+  bool soft_ = true;
   GLuint program_ = 0, framebuffer_ = 0, texture_ = 0;
   GLuint restingFramebuffer_ = 0, restingTexture_ = 0;
   GLuint patchProgram_ = 0, patchVao_ = 0, patchBuffer_ = 0;

@@ -18,34 +18,79 @@
 #include "window/GrenadeTrails.h"
 #include "window/ImpactSparks.h"
 #include "window/ShotTraces.h"
+#include "window/SurfaceTextures.h"
 
 namespace cp::window {
 
 namespace {
 
-// Compiled once per mix of SHADOWS and HAZE: a software rasteriser runs both sides of a
-// branch on every pixel, so what a frame does not use is left out rather than switched off.
+// Compiled once per mix of a look (ROUND, or flat faces, SURFACED or not), SHADOWS and HAZE:
+// a software rasteriser runs both sides of a branch on every pixel, so what a draw does not use
+// is left out rather than switched off. Most of a frame's pixels are the floor, the walls and the
+// covers: flat faces, whose light is worked out once a vertex, and only they read a surface.
 constexpr const char* kVertexShader = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in mat4 aModel;
 layout(location = 6) in vec4 aColour;
+layout(location = 7) in vec4 aSurface;  // its texture's layer; 1 where its foot is darkened
 uniform mat4 uViewProjection;
 uniform vec3 uLightDirection;
+uniform vec3 uLightColour;
+uniform vec3 uAmbient;
 uniform mat4 uLightMatrix;
 uniform vec2 uShadowOffset;  // metres off the surface: at a light along it, and at any light
 uniform vec3 uEye;
+#ifdef ROUND
 out vec3 vNormal;
 flat out vec4 vColour;  // one an instance: nothing to interpolate
+#else
+// A flat face's light is the same all over it: the colour in the ambient light (and the
+// alpha), and what the sun adds where the map lets it through.
+flat out vec4 vShade;
+flat out vec3 vSun;
+#endif
+#ifdef SURFACED
+uniform float uTilesPerMetre[SURFACES];
+out vec3 vSurface;        // texture u, v and layer
+out float vFoot;          // 1 at a box's foot, 0 FOOT_REACH metres up and below 0 above
+flat out float vDarkest;  // how much the foot darkens
+#endif
+#ifdef HAZE
 out vec3 vFromEye;
+#endif
+#ifdef SHADOWS
 out vec3 vShadow;
+#endif
 void main() {
   // Exact for these meshes: their normals lie along the axes the instance scales (or the
-  // scale is uniform), so scaling only lengthens them and the fragment shader normalises.
-  vNormal = mat3(aModel) * aNormal;
-  vColour = aColour;
+  // scale is uniform), so scaling only lengthens them.
+  vec3 normal = mat3(aModel) * aNormal;
+  vec3 n = normalize(normal);
   vec4 world = aModel * vec4(aPosition, 1.0);
+#ifdef ROUND
+  vNormal = normal;  // normalised per pixel: it turns across the face
+  vColour = aColour;
+#else
+  vShade = vec4(aColour.rgb * uAmbient, aColour.a);
+  vSun = aColour.rgb * uLightColour * max(dot(n, -uLightDirection), 0.0);
+#endif
+#ifdef SURFACED
+  // Laid on in world space, along the face: a wall's texture runs level and upright whatever
+  // the box's size, and neighbouring boxes of one surface carry on each other's pattern.
+  vec3 a = abs(normal);
+  vec2 uv = a.y >= a.x && a.y >= a.z ? world.xz : (a.x >= a.z ? world.zy : world.xy);
+  int layer = int(aSurface.x + 0.5);
+  vSurface = vec3(uv * uTilesPerMetre[layer], float(layer));
+  // Light fails where a box meets the ground: its sides darken towards their foot. Only the
+  // box mesh stands from y -0.5 to 0.5, and only boxes are given the darkening. Linear in the
+  // height, so the rasteriser interpolates it exactly; the pixel squares it.
+  vFoot = 1.0 - (aPosition.y + 0.5) * length(aModel[1].xyz) / FOOT_REACH;
+  vDarkest = FOOT_DARKEST * aSurface.y * (1.0 - abs(aNormal.y));
+#endif
+#ifdef HAZE
   vFromEye = world.xyz - uEye;
+#endif
 #ifdef SHADOWS
   // Where the light's map is read: off the surface along its normal, so a face does not shade
   // itself. The farther the light leans along the face, the more of the map's texels it
@@ -53,124 +98,77 @@ void main() {
   // studio's small map and the mission's big one alike). The light's projection is
   // orthographic, so this is linear in the position and the rasteriser interpolates it
   // exactly: no matrix per pixel.
-  vec3 n = normalize(vNormal);
   float facing = dot(n, -uLightDirection);
   float along = sqrt(clamp(1.0 - facing * facing, 0.0, 1.0));
   vec3 off = n * (uShadowOffset.x * along + uShadowOffset.y);
   vec4 l = uLightMatrix * vec4(world.xyz + off, 1.0);
   vShadow = l.xyz * 0.5 + 0.5;
-#else
-  vShadow = vec3(0.0);
 #endif
   gl_Position = uViewProjection * world;
 }
 )";
 
 constexpr const char* kFragmentShader = R"(
+#ifdef ROUND
 in vec3 vNormal;
 flat in vec4 vColour;
-in vec3 vFromEye;
-in vec3 vShadow;
 uniform vec3 uLightDirection;
 uniform vec3 uLightColour;
 uniform vec3 uAmbient;
-uniform sampler2DShadow uShadowMap;
+#else
+flat in vec4 vShade;
+flat in vec3 vSun;
+#endif
+#ifdef SURFACED
+in vec3 vSurface;
+in float vFoot;
+flat in float vDarkest;
+uniform sampler2DArray uSurfaces;
+#endif
+#ifdef HAZE
+in vec3 vFromEye;
 uniform vec4 uFog;  // start, 1 / (end - start), most
 uniform vec3 uFogColour;
+#endif
+#ifdef SHADOWS
+in vec3 vShadow;
+uniform sampler2DShadow uShadowMap;
+#endif
 out vec4 fragColour;
 float sunlit() {
 #ifdef SHADOWS
   // Off the map the border reads as lit; past its far end the depth compared saturates to
-  // the border's 1 and reads lit too. One filtered read: the sampler compares the four texels
-  // around the point and blends them, so an edge fades over a texel. A software rasteriser
-  // pays for every read on every pixel, and the reads are most of what shadows cost it.
+  // the border's 1 and reads lit too. One read: filtered, the sampler compares the four texels
+  // around the point and blends them, so an edge fades over a texel.
   return texture(uShadowMap, vShadow);
 #else
   return 1.0;
 #endif
 }
 void main() {
-  vec3 n = normalize(vNormal);
+#ifdef ROUND
   // A face turned from the light is in its own shade: it needs no map, and the map's edge
   // would leak light onto it.
-  float diffuse = max(dot(n, -uLightDirection), 0.0) * sunlit();
+  float diffuse = max(dot(normalize(vNormal), -uLightDirection), 0.0) * sunlit();
   vec3 colour = vColour.rgb * (uAmbient + uLightColour * diffuse);
+  float alpha = vColour.a;
+#else
+  // vSun is nothing on a face turned from the light: the map's edge cannot leak onto it.
+  vec3 colour = vShade.rgb + vSun * sunlit();
+  float alpha = vShade.a;
+#endif
+#ifdef SURFACED
+  // The texture's greys are a fifth under what leaves the colour as it is.
+  float up = max(vFoot, 0.0);
+  colour *= texture(uSurfaces, vSurface).rgb * (1.25 - 1.25 * vDarkest * up * up);
+#endif
 #ifdef HAZE
   float t = clamp((length(vFromEye) - uFog.x) * uFog.y, 0.0, 1.0);
   colour = mix(colour, uFogColour, uFog.z * t * t);
 #endif
-  fragColour = vec4(colour, vColour.a);
+  fragColour = vec4(colour, alpha);
 }
 )";
-
-void addVertex(std::vector<float>& v, glm::vec3 p, glm::vec3 n) {
-  v.insert(v.end(), {p.x, p.y, p.z, n.x, n.y, n.z});
-}
-
-// A unit cube centred on the origin.
-void boxMesh(std::vector<float>& v, std::vector<unsigned>& idx) {
-  const glm::vec3 normals[6] = {{1, 0, 0},  {-1, 0, 0}, {0, 1, 0},
-                                {0, -1, 0}, {0, 0, 1},  {0, 0, -1}};
-  for (const glm::vec3& n : normals) {
-    const glm::vec3 a = glm::abs(n.x) > 0.5f ? glm::vec3(0, 1, 0) : glm::vec3(1, 0, 0);
-    const glm::vec3 b = glm::cross(n, a);
-    const auto base = static_cast<unsigned>(v.size() / 6);
-    for (const glm::vec2 c :
-         {glm::vec2(-1, -1), glm::vec2(1, -1), glm::vec2(1, 1), glm::vec2(-1, 1)}) {
-      addVertex(v, (n + a * c.x + b * c.y) * 0.5f, n);
-    }
-    idx.insert(idx.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
-  }
-}
-
-// A sphere of diameter 1, its faces wound counter-clockwise seen from outside, as the box's
-// are, so the same culling serves both.
-template <int kRings, int kSegments>
-void sphereMesh(std::vector<float>& v, std::vector<unsigned>& idx) {
-  for (int r = 0; r <= kRings; ++r) {
-    const float phi = static_cast<float>(M_PI) * static_cast<float>(r) / kRings;
-    for (int s = 0; s <= kSegments; ++s) {
-      const float theta = 2.f * static_cast<float>(M_PI) * static_cast<float>(s) / kSegments;
-      const glm::vec3 n(std::sin(phi) * std::cos(theta), std::cos(phi),
-                        std::sin(phi) * std::sin(theta));
-      addVertex(v, n * 0.5f, n);
-    }
-  }
-  for (int r = 0; r < kRings; ++r) {
-    for (int s = 0; s < kSegments; ++s) {
-      const auto a = static_cast<unsigned>(r * (kSegments + 1) + s);
-      const auto b = a + kSegments + 1;
-      // The rings at the poles shrink to a point: the half of each quad there has no area,
-      // and a software rasteriser would still shade its corners and set it up.
-      if (r > 0) idx.insert(idx.end(), {a, a + 1, b});
-      if (r < kRings - 1) idx.insert(idx.end(), {a + 1, b + 1, b});
-    }
-  }
-}
-
-// An open cylinder of diameter 1 from y 0 to y 1 (a capsule's caps are spheres).
-void cylinderMesh(std::vector<float>& v, std::vector<unsigned>& idx) {
-  constexpr int kSegments = 18;
-  for (int s = 0; s <= kSegments; ++s) {
-    const float theta = 2.f * static_cast<float>(M_PI) * static_cast<float>(s) / kSegments;
-    const glm::vec3 n(std::cos(theta), 0.f, std::sin(theta));
-    addVertex(v, n * 0.5f, n);
-    addVertex(v, n * 0.5f + glm::vec3(0, 1, 0), n);
-  }
-  for (int s = 0; s < kSegments; ++s) {
-    const auto a = static_cast<unsigned>(s * 2);
-    idx.insert(idx.end(), {a, a + 1, a + 2, a + 2, a + 1, a + 3});
-  }
-}
-
-// A unit square in the x-z plane.
-void planeMesh(std::vector<float>& v, std::vector<unsigned>& idx) {
-  for (const glm::vec2 c :
-       {glm::vec2(-1, -1), glm::vec2(1, -1), glm::vec2(1, 1), glm::vec2(-1, 1)}) {
-    addVertex(v, glm::vec3(c.x, 0.f, c.y) * 0.5f, {0, 1, 0});
-  }
-  idx.insert(idx.end(), {0, 1, 2, 0, 2, 3});
-}
 
 // A shot's streak: the last few metres of its path, drawn in a colour past white so the light
 // and shade of the scene cannot dim it (the fragment's colour saturates).
@@ -185,33 +183,82 @@ constexpr float kReferenceLines = 720.f;
 // face's own depth a texel and more away must still lie behind it.
 constexpr glm::vec2 kShadowOffsetTexels{1.5f, 0.5f};
 
+// A box's sides darken towards their foot: by this much at the ground, falling away as the
+// square of the height until kFootReach metres up (half as much a third of a metre up).
+constexpr float kFootDarkest = 0.45f;
+constexpr float kFootReach = 1.2f;
+
 // The view shakes a moment as a blast goes off.
 constexpr float kShakeSeconds = 0.4f;
 constexpr float kShakeMetres = 0.12f;
 // How little fuse a vanished grenade had left for it to count as blown up.
 constexpr float kFuseSlack = 0.25f;
 
+using R = ShapeRenderer;
+
 // Closed meshes whose faces turned from the eye can be left out: their matrices must not
 // mirror them (see unmirrored). Spheres are as symmetric as boxes.
-constexpr std::array kClosedMeshes{ShapeRenderer::kBox, ShapeRenderer::kSeeThroughBox,
-                                   ShapeRenderer::kSphere};
-// The sphere meshes, finest first, and the width on screen (in pixels) or in the light's map
-// (in texels) each is good for: its outline strays from a true sphere's by under
+constexpr std::array kClosedMeshes{R::kBox, R::kSurfacedBox, R::kSeeThroughBox, R::kSphere};
+// The sphere and cylinder meshes, finest first, and the width on screen (in pixels) or in the
+// light's map (in texels) each is good for: its outline strays from a true circle's by under
 // kOutlinePixels there. Going round, a mesh of n segments strays by r (1 - cos(pi / n)).
-constexpr std::array kSphereMeshes{ShapeRenderer::kSphere, ShapeRenderer::kCoarseSphere,
-                                   ShapeRenderer::kCoarserSphere, ShapeRenderer::kCoarsestSphere};
+constexpr std::array kSphereMeshes{R::kSphere, R::kCoarseSphere, R::kCoarserSphere,
+                                   R::kCoarsestSphere};
 constexpr std::array kSphereSegments{18, 9, 6, 4};
+constexpr std::array kCylinderMeshes{R::kCylinder, R::kCoarseCylinder, R::kCoarsestCylinder};
+constexpr std::array kCylinderSegments{18, 9, 6};
 // How many frames apart what has settled is taken into the light's resting map.
 constexpr int kSettleRedrawFrames = 30;
 // The characters before the boxes: they stand in front of the floor and the covers, and a
 // pixel the depth test rejects is not shaded.
-constexpr std::array kOpaqueSpheres{ShapeRenderer::kSphere, ShapeRenderer::kCoarseSphere,
-                                    ShapeRenderer::kCoarserSphere, ShapeRenderer::kCoarsestSphere};
+constexpr std::array kCylinders{R::kCylinder, R::kCoarseCylinder, R::kCoarsestCylinder};
 // Blended over the opaque scene and the sky: streaks (a smoke trail's are see-through) and
-// the shapes that are not quite opaque.
-constexpr std::array kSeeThrough{
-    ShapeRenderer::kTracer, ShapeRenderer::kSeeThroughBox, ShapeRenderer::kSeeThroughSphere,
-    ShapeRenderer::kSeeThroughCylinder, ShapeRenderer::kSeeThroughPlane};
+// the shapes that are not quite opaque, by look.
+constexpr std::array kSeeThroughFlat{R::kTracer, R::kSeeThroughBox, R::kSeeThroughPlane};
+constexpr std::array kSeeThroughRound{R::kSeeThroughSphere, R::kSeeThroughCylinder};
+// What the opaque lists' not quite opaque instances move to. A see-through surface is drawn
+// in its plain colour.
+constexpr std::array<std::pair<R::Mesh, R::Mesh>, 6> kSeeThroughOf{
+    {{R::kBox, R::kSeeThroughBox},
+     {R::kSurfacedBox, R::kSeeThroughBox},
+     {R::kSphere, R::kSeeThroughSphere},
+     {R::kCylinder, R::kSeeThroughCylinder},
+     {R::kPlane, R::kSeeThroughPlane},
+     {R::kSurfacedPlane, R::kSeeThroughPlane}}};
+
+// A shape's second-smallest extent in the world: how thick it is on its two thinnest sides.
+float thicknessOf(const Shape& shape, const glm::mat4& world) {
+  const glm::vec3 s = shape.size;
+  glm::vec3 e = s;
+  switch (shape.kind) {
+    case Shape::Kind::Box:
+      break;
+    case Shape::Kind::Plane:  // flat: its two sides
+      e = {s.x, 0.f, s.z > 0.f ? s.z : s.x};
+      break;
+    case Shape::Kind::Sphere:
+      e = glm::vec3(s.x);
+      break;
+    case Shape::Kind::Capsule:  // round across, standing along y
+      e = {s.x, s.y, s.x};
+      break;
+    case Shape::Kind::Cylinder:  // round across, lying along z
+      e = {s.x, s.x, s.z};
+      break;
+  }
+  e *= glm::vec3(glm::length(glm::vec3(world[0])), glm::length(glm::vec3(world[1])),
+                 glm::length(glm::vec3(world[2])));
+  return std::max(std::min(e.x, e.y), std::min(std::max(e.x, e.y), e.z));
+}
+
+bool isCylinder(R::Mesh mesh) {
+  return mesh == R::kCylinder || mesh == R::kCoarseCylinder || mesh == R::kCoarsestCylinder ||
+         mesh == R::kSeeThroughCylinder;
+}
+
+bool isPlane(R::Mesh mesh) {
+  return mesh == R::kPlane || mesh == R::kSurfacedPlane || mesh == R::kSeeThroughPlane;
+}
 
 // Moves the instances `which` picks from one list to the end of another, keeping the order of
 // both; no allocation once the lists have grown.
@@ -238,111 +285,50 @@ const glm::mat4 kCentreOnY = glm::translate(glm::mat4(1.f), glm::vec3(0.f, -0.5f
 ShapeRenderer::ShapeRenderer()
     : bulletView_(std::make_unique<BulletView>()), trails_(std::make_unique<GrenadeTrails>()) {
   // One mix now, so a driver that cannot build the shader says so at once; the others when a
-  // frame first needs them, which keeps their compiling off the window's first frame.
-  if (!pass(true, false)) {
+  // frame first needs them, which keeps their compiling off the window's first frame. The
+  // surfaces' textures too are made when a frame first shows one.
+  if (!pass(kRound, true, false)) {
     broken_ = true;
     return;
   }
   if (!shadowMap_.ok() || !sky_.ok()) {
-    error_ = shadowMap_.ok() ? sky_.error() : shadowMap_.error();
+    error_ = !shadowMap_.ok() ? shadowMap_.error() : sky_.error();
     broken_ = true;
     return;
   }
-
-  std::vector<float> v;
-  std::vector<unsigned> idx;
-  const auto build = [&](Mesh mesh, void (*make)(std::vector<float>&, std::vector<unsigned>&)) {
-    v.clear();
-    idx.clear();
-    make(v, idx);
-    upload(mesh, v, idx);
-  };
-  build(kBox, boxMesh);
-  build(kSphere, sphereMesh<12, 18>);
-  // Its silhouette strays from the fine one's by under a pixel at the size it is used.
-  build(kCoarseSphere, sphereMesh<6, 9>);
-  build(kCoarserSphere, sphereMesh<4, 6>);
-  build(kCoarsestSphere, sphereMesh<3, 4>);
-  build(kCylinder, cylinderMesh);
-  build(kPlane, planeMesh);
-  build(kTracer, boxMesh);
-  build(kSeeThroughBox, boxMesh);
-  build(kSeeThroughSphere, sphereMesh<12, 18>);
-  build(kSeeThroughCylinder, cylinderMesh);
-  build(kSeeThroughPlane, planeMesh);
-  build(kGlow, sphereMesh<12, 18>);
-  // The light's map draws the same meshes from instance lists of its own.
-  for (std::size_t k = 0; k < kCasterKinds; ++k) {
-    const MeshBuffers& from = meshes_[kCasterMeshes[k]];
-    MeshBuffers& m = casterMeshes_[k];
-    glGenVertexArrays(1, &m.vao);
-    glBindVertexArray(m.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, from.vertices);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float),
-                          reinterpret_cast<void*>(3 * sizeof(float)));
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, from.indices);
-    m.indexCount = from.indexCount;
-    instanceAttributes(m);
+  static_assert(std::tuple_size_v<decltype(tilesPerMetre_)> == SurfaceTextures::kLayers);
+  for (int i = 0; i < SurfaceTextures::kLayers; ++i) {
+    tilesPerMetre_[static_cast<std::size_t>(i)] =
+        1.f / SurfaceTextures::tileMetres(static_cast<Shape::Surface>(i));
   }
+
+  meshes_[kBox].upload(MeshData::box());
+  meshes_[kSphere].upload(MeshData::sphere(12, kSphereSegments[0]));
+  // Each silhouette strays from the fine one's by under a pixel at the size it is used.
+  meshes_[kCoarseSphere].upload(MeshData::sphere(6, kSphereSegments[1]));
+  meshes_[kCoarserSphere].upload(MeshData::sphere(4, kSphereSegments[2]));
+  meshes_[kCoarsestSphere].upload(MeshData::sphere(3, kSphereSegments[3]));
+  for (std::size_t k = 0; k < kCylinderMeshes.size(); ++k) {
+    meshes_[kCylinderMeshes[k]].upload(MeshData::cylinder(kCylinderSegments[k]));
+  }
+  meshes_[kPlane].upload(MeshData::plane());
+  // The other lists draw the same meshes from instances of their own.
+  for (const Mesh m : {kSurfacedBox, kTracer, kSeeThroughBox}) meshes_[m].share(meshes_[kBox]);
+  for (const Mesh m : {kSeeThroughSphere, kGlow}) meshes_[m].share(meshes_[kSphere]);
+  meshes_[kSeeThroughCylinder].share(meshes_[kCylinder]);
+  for (const Mesh m : {kSurfacedPlane, kSeeThroughPlane}) meshes_[m].share(meshes_[kPlane]);
+  // So does the light's map.
+  for (std::size_t k = 0; k < kCasterKinds; ++k) casterMeshes_[k].share(meshes_[kCasterMeshes[k]]);
 }
 
 ShapeRenderer::~ShapeRenderer() {
-  for (MeshBuffers& m : meshes_) {
-    glDeleteBuffers(1, &m.vertices);
-    glDeleteBuffers(1, &m.indices);
-    glDeleteBuffers(1, &m.instances);
-    glDeleteVertexArrays(1, &m.vao);
-  }
-  for (MeshBuffers& m : casterMeshes_) {
-    glDeleteBuffers(1, &m.instances);
-    glDeleteVertexArrays(1, &m.vao);
-  }
-  for (auto& row : passes_) {
-    for (Pass& p : row) {
-      if (p.program) glDeleteProgram(p.program);
+  for (auto& look : passes_) {
+    for (auto& row : look) {
+      for (Pass& p : row) {
+        if (p.program) glDeleteProgram(p.program);
+      }
     }
   }
-}
-
-void ShapeRenderer::upload(Mesh mesh, const std::vector<float>& vertices,
-                           const std::vector<unsigned>& indices) {
-  MeshBuffers& m = meshes_[mesh];
-  glGenVertexArrays(1, &m.vao);
-  glBindVertexArray(m.vao);
-  glGenBuffers(1, &m.vertices);
-  glBindBuffer(GL_ARRAY_BUFFER, m.vertices);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)),
-               vertices.data(), GL_STATIC_DRAW);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float),
-                        reinterpret_cast<void*>(3 * sizeof(float)));
-  glGenBuffers(1, &m.indices);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.indices);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(unsigned)),
-               indices.data(), GL_STATIC_DRAW);
-  m.indexCount = static_cast<GLsizei>(indices.size());
-  instanceAttributes(m);
-}
-
-void ShapeRenderer::instanceAttributes(MeshBuffers& m) {
-  glGenBuffers(1, &m.instances);
-  glBindBuffer(GL_ARRAY_BUFFER, m.instances);
-  for (int col = 0; col < 4; ++col) {
-    glEnableVertexAttribArray(2 + col);
-    glVertexAttribPointer(2 + col, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                          reinterpret_cast<void*>(sizeof(glm::vec4) * col));
-    glVertexAttribDivisor(2 + col, 1);
-  }
-  glEnableVertexAttribArray(6);
-  glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                        reinterpret_cast<void*>(offsetof(Instance, colour)));
-  glVertexAttribDivisor(6, 1);
-  glBindVertexArray(0);
 }
 
 void ShapeRenderer::putCaster(ShadowCasters::Place place, std::size_t kind,
@@ -368,7 +354,8 @@ void ShapeRenderer::collect(Engine& engine, const FrameScene& scene) {
   const glm::vec3 mainEye = main ? main->transform().position() : glm::vec3(0.f);
   const float mainPixel =
       main ? 2.f * std::tan(glm::radians(main->fieldOfView) * 0.5f) / kReferenceLines : 0.f;
-  const auto visit = [this, now, mainEye, mainPixel](GameObject& go) {
+  const float texel = shadowArea.texel(detail.shadowMapSize);
+  const auto visit = [this, now, mainEye, mainPixel, texel](GameObject& go) {
     if (const kit::Grenade* grenade = go.getComponent<kit::Grenade>();
         grenade && grenade->enabled() && !grenade->exploded() && seenCount_ < kTrackedGrenades) {
       seen_[seenCount_++] = {grenade, go.transform().position(), grenade->radius,
@@ -394,14 +381,28 @@ void ShapeRenderer::collect(Engine& engine, const FrameScene& scene) {
     const glm::vec3 s = shape->size;
     const glm::vec4 colour =
         glm::vec4(glm::mix(glm::vec3(shape->color), glm::vec3(1.f), shape->flash), shape->color.a);
-    // Every shape casts, the see-through ones too; the light's map keeps what stands still.
-    const ShadowCasters::Place place = casters_.place(shape, world, s);
+    // Every shape casts, the see-through ones too, but the thinnest; the light's map keeps what
+    // stands still.
+    const bool casts = castsShadow(*shape, world, texel);
+    const ShadowCasters::Place place =
+        casts ? casters_.place(shape, world, s) : ShadowCasters::Place::kMoving;
+    const bool dressed = shape->surface != Shape::Surface::Plain;
     const auto put = [&](Mesh mesh, const glm::mat4& model) {
-      instances_[mesh].push_back({model, colour});
+      const glm::vec4 surface(static_cast<float>(shape->surface),
+                              dressed && mesh == kBox ? 1.f : 0.f, 0.f, 0.f);
+      const Mesh drawn = !dressed         ? mesh
+                         : mesh == kBox   ? kSurfacedBox
+                         : mesh == kPlane ? kSurfacedPlane
+                                          : mesh;
+      instances_[drawn].push_back({model, colour, surface});
       // Tiered by the view once the walk has found it (see below).
-      const Mesh inMap = mesh == kSphere ? kCoarseSphere : mesh;
-      putCaster(place, casterKind(inMap),
-                {mesh == kBox || mesh == kSphere ? unmirrored(model) : model, colour});
+      const Mesh inMap = mesh == kSphere     ? kCoarseSphere
+                         : mesh == kCylinder ? kCoarseCylinder
+                                             : mesh;
+      if (casts) {
+        putCaster(place, casterKind(inMap),
+                  {mesh == kBox || mesh == kSphere ? unmirrored(model) : model, colour});
+      }
     };
     switch (shape->kind) {
       case Shape::Kind::Box:
@@ -449,43 +450,51 @@ void ShapeRenderer::collect(Engine& engine, const FrameScene& scene) {
     // Last, once everything has put in what it draws.
     separateSeeThrough();
     sortNearestFirst(instances_[kBox], seen.position);
+    sortNearestFirst(instances_[kSurfacedBox], seen.position);
     for (const Mesh k : kClosedMeshes) {
       for (Instance& i : instances_[k]) i.model = unmirrored(i.model);
     }
-    std::vector<Instance>& spheres = instances_[kSphere];
-    std::size_t fine = 0;
-    for (const Instance& i : spheres) {
-      const Mesh mesh = sphereOnScreen(i.model, seen.position, pixelAngle);
-      if (mesh == kSphere) {
-        spheres[fine++] = i;
-      } else {
-        instances_[mesh].push_back(i);
-      }
-    }
-    spheres.resize(fine);
-    // A moving sphere's shadow falls beside it, about as far from the eye. What rests keeps
+    const glm::vec3 eye = seen.position;
+    spreadByTier(instances_.data(), kSphere,
+                 [&](const Instance& i) { return sphereOnScreen(i.model, eye, pixelAngle); });
+    spreadByTier(instances_.data(), kCylinder,
+                 [&](const Instance& i) { return cylinderOnScreen(i.model, eye, pixelAngle); });
+    // A moving shape's shadow falls beside it, about as far from the eye. What rests keeps
     // the coarse mesh: the resting map outlives this view.
-    std::vector<Instance>& casting = moving_[casterKind(kCoarseSphere)];
-    std::size_t coarse = 0;
-    for (const Instance& i : casting) {
-      const Mesh mesh = sphereInMap(i.model, seen.position, pixelAngle);
-      if (mesh == kCoarseSphere) {
-        casting[coarse++] = i;
-      } else {
-        moving_[casterKind(mesh)].push_back(i);
-      }
-    }
-    casting.resize(coarse);
+    spreadByTier(moving_.data(), casterKind(kCoarseSphere), [&](const Instance& i) {
+      return casterKind(sphereInMap(i.model, eye, pixelAngle));
+    });
+    spreadByTier(moving_.data(), casterKind(kCoarseCylinder), [&](const Instance& i) {
+      return casterKind(cylinderInMap(i.model, eye, pixelAngle));
+    });
   }
 }
 
-const ShapeRenderer::Pass* ShapeRenderer::pass(bool shadowed, bool hazy) {
-  Pass& p = passes_[shadowed ? 1 : 0][hazy ? 1 : 0];
+template <typename Tier>
+void ShapeRenderer::spreadByTier(std::vector<Instance>* lists, std::size_t from, Tier tier) {
+  std::vector<Instance>& list = lists[from];
+  std::size_t kept = 0;
+  for (const Instance& i : list) {
+    const auto to = static_cast<std::size_t>(tier(i));
+    if (to == from) {
+      list[kept++] = i;
+    } else {
+      lists[to].push_back(i);
+    }
+  }
+  list.resize(kept);
+}
+
+const ShapeRenderer::Pass* ShapeRenderer::pass(Look look, bool shadowed, bool hazy) {
+  Pass& p = passes_[look][shadowed ? 1 : 0][hazy ? 1 : 0];
   if (p.program) return &p;
   if (broken_) return nullptr;
-  const std::string defines = std::string("#version 330 core\n") +
-                              (shadowed ? "#define SHADOWS\n" : "") +
-                              (hazy ? "#define HAZE\n" : "");
+  const char* const looks[kLooks] = {"#define ROUND\n", "", "#define SURFACED\n"};
+  const std::string defines =
+      std::string("#version 330 core\n") + looks[look] + (shadowed ? "#define SHADOWS\n" : "") +
+      (hazy ? "#define HAZE\n" : "") + "#define SURFACES " +
+      std::to_string(SurfaceTextures::kLayers) + "\n#define FOOT_DARKEST " +
+      std::to_string(kFootDarkest) + "\n#define FOOT_REACH " + std::to_string(kFootReach) + "\n";
   const std::string vs = defines + kVertexShader, fs = defines + kFragmentShader;
   p.program = linkProgram(vs.c_str(), fs.c_str(), error_);
   if (!p.program) {
@@ -502,8 +511,16 @@ const ShapeRenderer::Pass* ShapeRenderer::pass(bool shadowed, bool hazy) {
   p.eye = glGetUniformLocation(p.program, "uEye");
   p.fog = glGetUniformLocation(p.program, "uFog");
   p.fogColour = glGetUniformLocation(p.program, "uFogColour");
+  p.tilesPerMetre = glGetUniformLocation(p.program, "uTilesPerMetre");
+  p.surfaceSampler = glGetUniformLocation(p.program, "uSurfaces");
   return &p;
 }
+
+bool ShapeRenderer::castsShadow(const Shape& shape, const glm::mat4& world, float texel) {
+  return thicknessOf(shape, world) >= texel;
+}
+
+int ShapeRenderer::surfaceTextureSize() const { return surfaces_ ? surfaces_->size() : 0; }
 
 glm::mat4 ShapeRenderer::unmirrored(const glm::mat4& model) {
   if (glm::determinant(glm::mat3(model)) >= 0.f) return model;
@@ -516,20 +533,23 @@ glm::mat4 ShapeRenderer::unmirrored(const glm::mat4& model) {
 
 namespace {
 
-// The coarsest sphere mesh good for a sphere `across` pixels wide at its widest.
-ShapeRenderer::Mesh sphereFor(float across) {
-  for (std::size_t k = kSphereMeshes.size() - 1; k > 0; --k) {
+// The coarsest of `meshes` (of `segments` round) good for a round shape `across` pixels wide.
+template <std::size_t N>
+ShapeRenderer::Mesh tierFor(float across, const std::array<ShapeRenderer::Mesh, N>& meshes,
+                            const std::array<int, N>& segments) {
+  for (std::size_t k = N - 1; k > 0; --k) {
     const float strays =
-        across * 0.5f * (1.f - std::cos(static_cast<float>(M_PI) / kSphereSegments[k]));
-    if (strays < ShapeRenderer::kOutlinePixels) return kSphereMeshes[k];
+        across * 0.5f *
+        (1.f - std::cos(static_cast<float>(M_PI) / static_cast<float>(segments[k])));
+    if (strays < ShapeRenderer::kOutlinePixels) return meshes[k];
   }
-  return kSphereMeshes[0];
+  return meshes[0];
 }
 
+float length(const glm::vec4& column) { return glm::length(glm::vec3(column)); }
+
 float widest(const glm::mat4& model) {
-  return std::sqrt(std::max({glm::dot(glm::vec3(model[0]), glm::vec3(model[0])),
-                             glm::dot(glm::vec3(model[1]), glm::vec3(model[1])),
-                             glm::dot(glm::vec3(model[2]), glm::vec3(model[2]))}));
+  return std::max({length(model[0]), length(model[1]), length(model[2])});
 }
 
 }  // namespace
@@ -539,13 +559,29 @@ ShapeRenderer::Mesh ShapeRenderer::sphereOnScreen(const glm::mat4& model, glm::v
   const float distance = glm::length(glm::vec3(model[3]) - eye);
   // Close enough to reach into the near clip plane: it is big on screen.
   if (distance <= widest(model)) return kSphere;
-  return sphereFor(widest(model) / (pixelAngle * distance));
+  return tierFor(widest(model) / (pixelAngle * distance), kSphereMeshes, kSphereSegments);
 }
 
 ShapeRenderer::Mesh ShapeRenderer::sphereInMap(const glm::mat4& model, glm::vec3 eye,
                                                float pixelAngle) {
   const Mesh onScreen = sphereOnScreen(model, eye, pixelAngle);
   return onScreen == kSphere ? kCoarseSphere : onScreen;
+}
+
+ShapeRenderer::Mesh ShapeRenderer::cylinderOnScreen(const glm::mat4& model, glm::vec3 eye,
+                                                    float pixelAngle) {
+  const glm::vec3 middle(model * glm::vec4(0.f, 0.5f, 0.f, 1.f));
+  const float distance = glm::length(middle - eye);
+  // Its facets show on its outline, across it; along it the outline is straight.
+  const float across = std::max(length(model[0]), length(model[2]));
+  if (distance <= std::max(across, length(model[1]))) return kCylinder;
+  return tierFor(across / (pixelAngle * distance), kCylinderMeshes, kCylinderSegments);
+}
+
+ShapeRenderer::Mesh ShapeRenderer::cylinderInMap(const glm::mat4& model, glm::vec3 eye,
+                                                 float pixelAngle) {
+  const Mesh onScreen = cylinderOnScreen(model, eye, pixelAngle);
+  return onScreen == kCylinder ? kCoarseCylinder : onScreen;
 }
 
 std::size_t ShapeRenderer::casterKind(Mesh mesh) {
@@ -565,8 +601,8 @@ void ShapeRenderer::sortNearestFirst(std::vector<Instance>& list, glm::vec3 eye)
 }
 
 void ShapeRenderer::separateSeeThrough() {
-  for (int k = kBox; k <= kPlane; ++k) {
-    moveWhere(instances_[k], instances_[k - kBox + kSeeThroughBox],
+  for (const auto& [opaque, seeThrough] : kSeeThroughOf) {
+    moveWhere(instances_[opaque], instances_[seeThrough],
               [](const Instance& i) { return i.colour.a < 1.f; });
   }
 }
@@ -603,7 +639,7 @@ void ShapeRenderer::collectBlasts(double now) {
 
 bool ShapeRenderer::outside(Mesh mesh, const glm::mat4& model,
                             const std::array<glm::vec4, 6>& planes) {
-  const glm::vec3 mid(0.f, mesh == kCylinder || mesh == kSeeThroughCylinder ? 0.5f : 0.f, 0.f);
+  const glm::vec3 mid(0.f, isCylinder(mesh) ? 0.5f : 0.f, 0.f);
   const glm::vec3 centre(model * glm::vec4(mid, 1.f));
   // The unit meshes fit in a cube of side 1 about their middle: a sphere through its corners.
   const float radius = 0.5f * std::sqrt(glm::dot(glm::vec3(model[0]), glm::vec3(model[0])) +
@@ -639,8 +675,8 @@ void ShapeRenderer::cullOutside(std::vector<Instance>& list, Mesh mesh,
 glm::vec4 ShapeRenderer::patchOf(Mesh mesh, const glm::mat4& light, const glm::mat4& model,
                                  float pad) {
   // The unit meshes' bounds: the cylinder stands from y 0 to 1, the plane lies flat.
-  const glm::vec3 mid(0.f, mesh == kCylinder ? 0.5f : 0.f, 0.f);
-  const glm::vec3 half(0.5f, mesh == kPlane ? 0.f : 0.5f, 0.5f);
+  const glm::vec3 mid(0.f, isCylinder(mesh) ? 0.5f : 0.f, 0.f);
+  const glm::vec3 half(0.5f, isPlane(mesh) ? 0.f : 0.5f, 0.5f);
   const glm::mat4 m = light * model;
   const glm::vec4 c = m * glm::vec4(mid, 1.f);
   glm::vec2 h(pad);
@@ -652,45 +688,34 @@ int ShapeRenderer::drawCasters(const CasterLists& first, const CasterLists* seco
                                std::vector<glm::vec4>* patches) {
   int draws = 0;
   // A texel and a half over: the filtered read takes the texels beside a point too.
-  const float pad = 3.f / static_cast<float>(ShadowMap::kSize);
+  const float pad = 3.f / static_cast<float>(shadowMap_.size());
   for (std::size_t k = 0; k < kCasterKinds; ++k) {
     const std::size_t a = first[k].size(), b = second ? (*second)[k].size() : 0;
     if (a + b == 0) continue;
-    MeshBuffers& m = casterMeshes_[k];
-    glBindBuffer(GL_ARRAY_BUFFER, m.instances);
-    const std::size_t bytes = (a + b) * sizeof(Instance);
-    if (bytes > m.capacity) m.capacity = bytes * 2;
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.capacity), nullptr, GL_STREAM_DRAW);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(a * sizeof(Instance)),
-                    first[k].data());
-    if (b) {
-      glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(a * sizeof(Instance)),
-                      static_cast<GLsizeiptr>(b * sizeof(Instance)), (*second)[k].data());
-    }
+    InstancedMesh& m = casterMeshes_[k];
+    m.fill(first[k].data(), a, b ? (*second)[k].data() : nullptr, b);
     // Boxes and spheres are closed: the faces turned from the light lie behind those turned to
     // it, so leaving them out changes nothing in the map but what the rasteriser fills.
-    if (kCasterMeshes[k] != kCylinder && kCasterMeshes[k] != kPlane) {
+    const Mesh mesh = kCasterMeshes[k];
+    if (!isCylinder(mesh) && !isPlane(mesh)) {
       glEnable(GL_CULL_FACE);
       glCullFace(GL_BACK);
     } else {
       glDisable(GL_CULL_FACE);
     }
-    glBindVertexArray(m.vao);
-    glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr,
-                            static_cast<GLsizei>(a + b));
+    m.draw(a + b);
     ++draws;
     if (patches) {
       for (const CasterLists* lists : {&first, second}) {
         if (!lists) continue;
         for (const Instance& i : (*lists)[k]) {
-          patches->push_back(patchOf(kCasterMeshes[k], shadowMap_.matrix(), i.model, pad));
+          patches->push_back(patchOf(mesh, shadowMap_.matrix(), i.model, pad));
         }
       }
     }
   }
   glDisable(GL_CULL_FACE);
   glBindVertexArray(0);
-  glBindBuffer(GL_ARRAY_BUFFER, 0);
   return draws;
 }
 
@@ -726,6 +751,11 @@ int ShapeRenderer::drawShadows(glm::vec3 eye, glm::vec3 forward) {
 
 int ShapeRenderer::draw(const Camera& camera, float aspect) {
   if (!ok()) return 0;
+  if (!shadowMap_.setDetail(detail.shadowMapSize, detail.softShadowEdges)) {
+    error_ = shadowMap_.error();
+    broken_ = true;
+    return 0;
+  }
   const Transform& t = camera.transform();
   const glm::vec3 eye = view ? view->position : t.position();
   const glm::quat turn = view ? view->rotation : t.rotation();
@@ -743,26 +773,21 @@ int ShapeRenderer::draw(const Camera& camera, float aspect) {
     shadowMap_.invalidate();
     shadowStats_ = {};
   }
-  const glm::mat4& lightMatrix = shadowMap_.matrix();
   // What lies wholly outside the view is not sent: a software renderer shades every vertex of
   // what it is given on the game's own thread before it can throw a triangle away.
   for (int k = 0; k < kMeshCount; ++k)
     cullOutside(instances_[k], static_cast<Mesh>(k), viewProjection);
+  // Without their textures the dressed shapes are drawn in their plain colours.
+  const SurfaceTextures* dressing =
+      instances_[kSurfacedBox].empty() && instances_[kSurfacedPlane].empty() ? nullptr : surfaces();
+  if (!dressing) {
+    for (const auto& [dressed, plain] : {std::pair{kSurfacedBox, kBox}, {kSurfacedPlane, kPlane}}) {
+      moveWhere(instances_[dressed], instances_[plain], [](const Instance&) { return true; });
+    }
+  }
   // Every instance list goes up once, after the light's map is under way: the game's thread
   // culls and copies while the rasteriser's fill it.
-  for (int k = 0; k < kMeshCount; ++k) {
-    const auto& list = instances_[k];
-    if (list.empty()) continue;
-    const MeshBuffers& m = meshes_[k];
-    glBindBuffer(GL_ARRAY_BUFFER, m.instances);
-    const std::size_t bytes = list.size() * sizeof(Instance);
-    if (bytes > m.capacity) m.capacity = bytes * 2;
-    // A fresh store each frame: the driver need not wait for the last frame's draws to finish
-    // reading the old one.
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.capacity), nullptr, GL_STREAM_DRAW);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), list.data());
-  }
-  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  for (int k = 0; k < kMeshCount; ++k) meshes_[k].fill(instances_[k]);
 
   // Under the open sky the sky is drawn only above the horizon: below it the sky is the
   // horizon's colour, the colour cleared to.
@@ -775,36 +800,36 @@ int ShapeRenderer::draw(const Camera& camera, float aspect) {
   glDisable(GL_CULL_FACE);
   // Opaque first and unblended: blending makes the rasteriser read back every pixel it writes.
   glDisable(GL_BLEND);
-  const Pass* mix = pass(shadows, atmosphere.open);
-  if (!mix) return draws;
-  const Pass& p = *mix;
-  glUseProgram(p.program);
-  glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
-  glUniform3fv(p.lightDirection, 1, glm::value_ptr(light.direction));
-  glUniform3fv(p.lightColour, 1, glm::value_ptr(light.colour));
-  glUniform3fv(p.ambient, 1, glm::value_ptr(light.ambient));
-  glUniformMatrix4fv(p.lightMatrix, 1, GL_FALSE, glm::value_ptr(lightMatrix));
-  const float texel = shadowArea.texel();
-  glUniform2f(p.shadowOffset, texel * kShadowOffsetTexels.x, texel * kShadowOffsetTexels.y);
+  frame_ = {viewProjection, eye, shadowArea.texel(shadowMap_.size()), shadows};
+  current_ = nullptr;
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, shadowMap_.texture());
-  glUniform1i(p.shadowSampler, 0);
-  glUniform3fv(p.eye, 1, glm::value_ptr(eye));
-  const Atmosphere& a = atmosphere;
-  glUniform4f(p.fog, a.fogStart, 1.f / std::max(a.fogEnd - a.fogStart, 1e-3f), a.fogMost, 0.f);
-  glUniform3fv(p.fogColour, 1, glm::value_ptr(a.horizon));
+  if (dressing) {
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D_ARRAY, dressing->texture());
+    glActiveTexture(GL_TEXTURE0);
+  }
   // A closed mesh's faces turned from the eye lie behind its others: shading them first would
   // be wasted. The view's projection turns the winding over, so a face turned to the eye winds
   // clockwise.
-  glEnable(GL_CULL_FACE);
   glFrontFace(GL_CW);
   glCullFace(GL_BACK);
-  draws += drawMeshes(kOpaqueSpheres);
+  if (!use(kRound)) return draws;
+  glEnable(GL_CULL_FACE);
+  draws += drawMeshes(kSphereMeshes);
   glDisable(GL_CULL_FACE);
   // An open cylinder shows its inside through its ends.
-  draws += drawMeshes(std::array{kCylinder});
+  draws += drawMeshes(kCylinders);
+  if (!use(kFlat)) return draws;
   glEnable(GL_CULL_FACE);
   draws += drawMeshes(std::array{kBox});
+  if (dressing) {
+    if (!use(kSurfaced)) return draws;
+    draws += drawMeshes(std::array{kSurfacedBox});
+    glDisable(GL_CULL_FACE);
+    draws += drawMeshes(std::array{kSurfacedPlane});
+    if (!use(kFlat)) return draws;
+  }
   glDisable(GL_CULL_FACE);
   glFrontFace(GL_CCW);
   draws += drawMeshes(std::array{kPlane});
@@ -812,20 +837,67 @@ int ShapeRenderer::draw(const Camera& camera, float aspect) {
   if (atmosphere.open) {
     sky_.draw(glm::inverse(viewProjection), atmosphere.horizon, atmosphere.zenith);
     ++draws;
-    glUseProgram(p.program);
+    current_ = nullptr;
+    if (!use(kFlat)) return draws;
   }
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  draws += drawMeshes(kSeeThrough);
+  draws += drawMeshes(kSeeThroughFlat);
+  if (!use(kRound)) return draws;
+  draws += drawMeshes(kSeeThroughRound);
   // See-through, so what lies behind a fireball is drawn first and the fireball keeps no depth.
   glDepthMask(GL_FALSE);
   draws += drawMeshes(std::array{kGlow});
   glDepthMask(GL_TRUE);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D_ARRAY, 0);
+  glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, 0);
   glBindVertexArray(0);
   glUseProgram(0);
   glDisable(GL_DEPTH_TEST);
   return draws;
+}
+
+bool ShapeRenderer::use(Look look) {
+  const FrameUniforms& f = frame_;
+  const Pass* mix = pass(look, f.shadowed, atmosphere.open);
+  if (!mix) return false;
+  if (mix == current_) return true;
+  current_ = mix;
+  const Pass& p = *mix;
+  glUseProgram(p.program);
+  glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, glm::value_ptr(f.viewProjection));
+  glUniform3fv(p.lightDirection, 1, glm::value_ptr(light.direction));
+  glUniform3fv(p.lightColour, 1, glm::value_ptr(light.colour));
+  glUniform3fv(p.ambient, 1, glm::value_ptr(light.ambient));
+  glUniformMatrix4fv(p.lightMatrix, 1, GL_FALSE, glm::value_ptr(shadowMap_.matrix()));
+  glUniform2f(p.shadowOffset, f.shadowTexel * kShadowOffsetTexels.x,
+              f.shadowTexel * kShadowOffsetTexels.y);
+  glUniform1i(p.shadowSampler, 0);
+  glUniform3fv(p.eye, 1, glm::value_ptr(f.eye));
+  const Atmosphere& a = atmosphere;
+  glUniform4f(p.fog, a.fogStart, 1.f / std::max(a.fogEnd - a.fogStart, 1e-3f), a.fogMost, 0.f);
+  glUniform3fv(p.fogColour, 1, glm::value_ptr(a.horizon));
+  glUniform1fv(p.tilesPerMetre, SurfaceTextures::kLayers, tilesPerMetre_.data());
+  glUniform1i(p.surfaceSampler, 1);
+  return true;
+}
+
+const SurfaceTextures* ShapeRenderer::surfaces() {
+  const bool fits = surfaces_ && surfaces_->size() == detail.textureSize;
+  if (!fits && !(surfacesFailed_ && failedSize_ == detail.textureSize)) {
+    surfaces_ = std::make_unique<SurfaceTextures>(detail.textureSize);
+    surfacesFailed_ = !surfaces_->ok();
+    failedSize_ = detail.textureSize;
+    if (surfacesFailed_) {
+      error_ = surfaces_->error();
+      surfaces_.reset();
+    }
+  }
+  if (!surfaces_) return nullptr;
+  surfaces_->setFiltering(detail.blendMipLevels);
+  return surfaces_.get();
 }
 
 template <std::size_t N>
@@ -834,10 +906,7 @@ int ShapeRenderer::drawMeshes(const std::array<Mesh, N>& order) const {
   for (const Mesh k : order) {
     const auto& list = instances_[k];
     if (list.empty()) continue;
-    const MeshBuffers& m = meshes_[k];
-    glBindVertexArray(m.vao);
-    glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr,
-                            static_cast<GLsizei>(list.size()));
+    meshes_[k].draw(list.size());
     ++draws;
   }
   glBindVertexArray(0);

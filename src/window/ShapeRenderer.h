@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "window/Gl.h"
+#include "window/GraphicsQuality.h"
+#include "window/InstancedMesh.h"
 #include "window/ShadowCasters.h"
 #include "window/ShadowMap.h"
 #include "window/ShapeInstance.h"
@@ -18,6 +20,7 @@
 namespace cp {
 class Camera;
 class Engine;
+class Shape;
 }  // namespace cp
 
 namespace cp::kit {
@@ -29,6 +32,7 @@ namespace cp::window {
 class BulletView;
 struct FrameScene;
 class GrenadeTrails;
+class SurfaceTextures;
 
 // Draws every active Shape of the scene from a camera: one instanced draw per mesh kind (box,
 // sphere, cylinder, plane; a capsule is a cylinder and two spheres), one directional light,
@@ -39,16 +43,23 @@ class ShapeRenderer {
   // kTracer: shots' streaks (boxes) and kGlow: see-through spheres (blasts) light themselves
   // and cast no shadow; the glow is drawn last. What collect put in the shape lists that is not
   // quite opaque it moves to their kSeeThrough lists, blended over what the opaque ones left.
+  // The kSurfaced lists hold the boxes and planes with a surface's texture on them: only they
+  // pay for reading it.
   enum Mesh {
     kBox,
+    kSurfacedBox,
     kSphere,
-    kCylinder,
-    kPlane,
-    kTracer,
     // Spheres too small on screen for the finer meshes' facets to show, coarser the smaller.
     kCoarseSphere,
     kCoarserSphere,
     kCoarsestSphere,
+    kCylinder,
+    // Cylinders too thin on screen for the finer meshes' facets to show (arms, distant legs).
+    kCoarseCylinder,
+    kCoarsestCylinder,
+    kPlane,
+    kSurfacedPlane,
+    kTracer,
     kSeeThroughBox,
     kSeeThroughSphere,
     kSeeThroughCylinder,
@@ -56,7 +67,7 @@ class ShapeRenderer {
     kGlow,
     kMeshCount
   };
-  using Instance = window::Instance;
+  using Instance = MeshInstance;
   struct Light {
     glm::vec3 direction = glm::normalize(glm::vec3(-0.4f, -1.f, 0.35f));  // where it shines to
     glm::vec3 colour{1.f, 0.97f, 0.9f};
@@ -101,6 +112,13 @@ class ShapeRenderer {
   // The mesh a moving sphere is drawn into the light's map with: its shadow falls beside it and
   // looks as large, so the same, but never the fine one (the map's texels are coarser still).
   static Mesh sphereInMap(const glm::mat4& model, glm::vec3 eye, float pixelAngle);
+  // The same for a cylinder (the unit tube standing from y 0 to 1), by how wide it is across.
+  static Mesh cylinderOnScreen(const glm::mat4& model, glm::vec3 eye, float pixelAngle);
+  static Mesh cylinderInMap(const glm::mat4& model, glm::vec3 eye, float pixelAngle);
+  // Whether a shape placed by `world` casts into a map of `texel` metres a texel: not when it is
+  // thinner than that on two sides (a sniper's laser, a shot in flight), whose shadow would
+  // be a dotted line.
+  static bool castsShadow(const Shape& shape, const glm::mat4& world, float texel);
   // A box instance's matrix covering the same points without a mirror in it: the faces turned
   // from the eye or the light are left out by their winding, and a mirror turns it over.
   static glm::mat4 unmirrored(const glm::mat4& model);
@@ -122,21 +140,22 @@ class ShapeRenderer {
     std::size_t moving = 0;
   };
   const ShadowStats& shadowStats() const { return shadowStats_; }
+  // What the last draw drew with: the light's map's texels a side, the surfaces' squares' (0
+  // while none has been shown).
+  int shadowMapSize() const { return shadowMap_.size(); }
+  int surfaceTextureSize() const;
 
   Light light;
   Atmosphere atmosphere;
   bool shadows = true;  // the light's shadow map; off for slow machines
   ShadowMap::Area shadowArea = ShadowMap::kMission;  // what the map covers around the eye
+  // How finely the shadows and the surfaces are drawn; a change takes effect on the next draw.
+  GraphicsDetail detail;
   // Set by collect while the view rides a shot (BulletView): the frame is drawn from here, not
   // from the camera.
   std::optional<View> view;
 
  private:
-  struct MeshBuffers {
-    GLuint vao = 0, vertices = 0, indices = 0, instances = 0;
-    GLsizei indexCount = 0;
-    mutable std::size_t capacity = 0;
-  };
   // A grenade seen in flight; one that goes missing with its fuse (nearly) out has blown up.
   struct Grenade {
     const void* id = nullptr;
@@ -152,18 +171,32 @@ class ShapeRenderer {
   };
   static constexpr int kTrackedGrenades = 8;
 
-  // One compiled mix of the scene's shader (with or without the shadow map, the haze).
+  // How a draw's meshes are lit: kRound's normals turn across a face (spheres, cylinders) and
+  // are lit per pixel; kFlat's faces are flat (boxes, planes, streaks) and lit once a vertex;
+  // kSurfaced is kFlat with a surface's texture and the darkening at a box's foot.
+  enum Look { kRound, kFlat, kSurfaced, kLooks };
+  // One compiled mix of the scene's shader (a look, with or without the shadow map, the haze).
   struct Pass {
     GLuint program = 0;
     GLint viewProjection = -1, lightDirection = -1, lightColour = -1, ambient = -1,
           lightMatrix = -1, shadowOffset = -1, shadowSampler = -1, eye = -1, fog = -1,
-          fogColour = -1;
+          fogColour = -1, tilesPerMetre = -1, surfaceSampler = -1;
+  };
+  // What every pass of a frame is given.
+  struct FrameUniforms {
+    glm::mat4 viewProjection{1.f};
+    glm::vec3 eye{0.f};
+    float shadowTexel = 0.f;
+    bool shadowed = false;
   };
   template <std::size_t N>
   int drawMeshes(const std::array<Mesh, N>& order) const;
+  // Binds the look's mix for this frame; false (error says why) when it cannot be built.
+  bool use(Look look);
   // The meshes the light's map is drawn with, and their instances by where they rest.
   static constexpr std::array kCasterMeshes{
-      kBox, kCoarseSphere, kCoarserSphere, kCoarsestSphere, kCylinder, kPlane};
+      kBox,  kCoarseSphere, kCoarserSphere, kCoarsestSphere, kCoarseCylinder, kCoarsestCylinder,
+      kPlane};
   static constexpr std::size_t kCasterKinds = kCasterMeshes.size();
   using CasterLists = std::array<std::vector<Instance>, kCasterKinds>;
   static std::size_t casterKind(Mesh mesh);
@@ -176,18 +209,23 @@ class ShapeRenderer {
   static void cullOutside(std::vector<Instance>& list, Mesh mesh, const glm::mat4& viewProjection);
   // Moves the opaque lists' instances that are not quite opaque to their kSeeThrough lists.
   void separateSeeThrough();
+  // Moves each instance of `list` to the list of the mesh `tier` picks for it (itself or a
+  // coarser one), keeping the order.
+  template <typename Tier>
+  static void spreadByTier(std::vector<Instance>* lists, std::size_t from, Tier tier);
   void collectBlasts(double now);
-  void upload(Mesh mesh, const std::vector<float>& vertices, const std::vector<unsigned>& indices);
-  static void instanceAttributes(MeshBuffers& m);
+  // The surfaces' textures as `detail` asks for them, made when first needed; null when they
+  // cannot be made (the dressed shapes are then drawn in their plain colours).
+  const SurfaceTextures* surfaces();
 
   // The mix, compiled when first asked for; null once one has failed (error says why).
-  const Pass* pass(bool shadowed, bool hazy);
-  std::array<std::array<Pass, 2>, 2> passes_{};  // [shadows][haze]
+  const Pass* pass(Look look, bool shadowed, bool hazy);
+  std::array<std::array<std::array<Pass, 2>, 2>, kLooks> passes_{};  // [look][shadows][haze]
   bool broken_ = false;
   ShadowMap shadowMap_;
   SkyGradient sky_;
-  std::array<MeshBuffers, kMeshCount> meshes_{};
-  std::array<MeshBuffers, kCasterKinds> casterMeshes_{};
+  std::array<InstancedMesh, kMeshCount> meshes_;
+  std::array<InstancedMesh, kCasterKinds> casterMeshes_;
   ShadowCasters casters_;
   CasterLists resting_, settled_, moving_;
   std::vector<glm::vec4> patches_;
@@ -200,8 +238,15 @@ class ShapeRenderer {
   int nextBlast_ = 0;
   std::uint64_t blastCount_ = 0;
   const kit::Projectile* ridden_ = nullptr;  // this frame's
+  FrameUniforms frame_;
+  const Pass* current_ = nullptr;  // the pass bound in this draw
   std::unique_ptr<BulletView> bulletView_;
   std::unique_ptr<GrenadeTrails> trails_;
+  std::unique_ptr<SurfaceTextures> surfaces_;
+  // Textures that could not be made are not tried again at the same size.
+  bool surfacesFailed_ = false;
+  int failedSize_ = 0;
+  std::array<float, 8> tilesPerMetre_{};  // by texture layer
   glm::vec3 shake_{0.f};  // the view's own jolt, camera-local; the game's camera stays put
   std::string error_;
 };

@@ -1,7 +1,9 @@
 #include "window/WindowSettings.h"
 
 #include <algorithm>
+#include <string>
 
+#include "platform/engine/Log.h"
 #include "platform/prefs/SettingsStore.h"
 #include "state/PrefKeys.h"
 
@@ -33,6 +35,27 @@ bool WindowSettings::fullscreen(const SettingsStore& store) {
 bool WindowSettings::vsync(const SettingsStore& store) { return store.get(keys::kVsync) != 0; }
 
 bool WindowSettings::shadows(const SettingsStore& store) { return store.get(keys::kShadows) != 0; }
+
+GraphicsQuality WindowSettings::openQuality(SettingsStore& store, std::string_view renderer,
+                                            Log& log) {
+  const GraphicsQuality pick = qualityFor(renderer);
+  const bool first = !store.has(keys::kGraphicsQuality.name);
+  const GraphicsQuality q = quality(store, pick);
+  if (first) {
+    log.write("window: graphics quality " +
+              std::string(kGraphicsQualityNames[static_cast<std::size_t>(q)]) + " for " +
+              std::string(renderer));
+  }
+  if (first || store.getInt(keys::kGraphicsQuality.name, -1) != static_cast<int>(q)) {
+    store.set(keys::kGraphicsQuality, static_cast<int>(q));
+  }
+  return q;
+}
+
+GraphicsQuality WindowSettings::quality(const SettingsStore& store, GraphicsQuality fallback) {
+  return static_cast<GraphicsQuality>(
+      store.get(keys::kGraphicsQuality.withDefault(static_cast<int>(fallback))));
+}
 
 glm::ivec2 WindowSettings::storedFullscreenMode(const SettingsStore& store) {
   const glm::ivec2 mode(store.get(keys::kFullscreenWidth), store.get(keys::kFullscreenHeight));

@@ -22,7 +22,7 @@ class GunScreen : public ::testing::Test {
   SelectionScreen& open(int level) {
     g.k().LevelNo = level;
     g.open("ObjectSelection");
-    return g.controller<SelectionScreen>();
+    return g.controller<GunSelection>();
   }
   const GunDetails& gun(int n) { return catalogue.guns.at(static_cast<std::size_t>(n - 1)); }
   std::string button(int n) { return "GunsButtons/GunButton" + std::to_string(n); }
@@ -221,7 +221,7 @@ TEST_F(GunScreen, ShortOfCashSaysHowMuchIsMissing) {
   EXPECT_TRUE(g.active("BuyNo"));
   EXPECT_TRUE(g.active("BuyStore"));
   EXPECT_FALSE(g.pressable("OnClickBuyYes"));
-  g.controller<SelectionScreen>().OnClickBuyYes();  // reached some other way: buys nothing
+  g.controller<GunSelection>().OnClickBuyYes();  // reached some other way: buys nothing
   EXPECT_EQ(g.settings().getInt("CurrentCash", 0), 100);
   EXPECT_EQ(g.settings().getInt(gun(2).gunName, 0), 0);
   ASSERT_TRUE(g.click("OnClickStore"));

@@ -22,7 +22,7 @@ class CharacterScreen : public ::testing::Test {
 
   SelectionScreen& open() {
     g.open("PlayerSelection");
-    return g.controller<SelectionScreen>();
+    return g.controller<PlayerSelection>();
   }
   const CharacterDetails& row(int i) {
     return catalogue.characters.at(static_cast<std::size_t>(i));
@@ -166,7 +166,7 @@ TEST_F(CharacterScreen, BackShowsTheLoadingScreenAndReturnsToTheRecommendedGun) 
   EXPECT_TRUE(g.active("LoadingScreen"));
   MenuPilot pilot(g.game());
   ASSERT_TRUE(pilot.waitForScene("ObjectSelection"));
-  EXPECT_EQ(g.controller<SelectionScreen>().selected(), 2);
+  EXPECT_EQ(g.controller<GunSelection>().selected(), 2);
 }
 
 // The turntable spins by itself until a finger turns it; then the finger alone turns it.

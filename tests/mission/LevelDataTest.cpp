@@ -399,6 +399,51 @@ TEST(LevelData, AVariantMayCarryColoursOfItsOwn) {
   }
 }
 
+// Every place names what its ground, buildings and covers are made of; a variant that is
+// another place may name its own, and a name the game has no texture for is refused.
+TEST(LevelData, AnArenaNamesItsSurfacesAndAVariantMayNameItsOwn) {
+  const std::string file = (contentDir() / "arenas" / "valley.json").string();
+  nlohmann::json doc = nlohmann::json::parse(DataDocument::readFile(file));
+  const std::vector<Arena> arenas = Arena::parse(doc.dump(), "valley.json");
+  ASSERT_EQ(arenas.size(), 2u);
+  EXPECT_EQ(arenas[0].look.floorSurface, Shape::Surface::Grass);
+  EXPECT_EQ(arenas[1].look.floorSurface, Shape::Surface::Concrete);
+  EXPECT_EQ(arenas[1].look.wallSurface, Shape::Surface::CorrugatedIron);
+  // What a variant leaves out it takes from the arena.
+  doc["variants"][1]["look"].erase("coverSurface");
+  doc["look"]["coverSurface"] = "metal";
+  EXPECT_EQ(Arena::parse(doc.dump(), "valley.json")[1].look.coverSurface, Shape::Surface::Metal);
+  // Left out everywhere, a surface is plain: the colour alone.
+  doc["look"].erase("coverSurface");
+  EXPECT_EQ(Arena::parse(doc.dump(), "valley.json")[1].look.coverSurface, Shape::Surface::Plain);
+
+  for (const char* bad : {"marble", "Concrete", ""}) {
+    doc["look"]["wallSurface"] = bad;
+    try {
+      Arena::parse(doc.dump(), "valley.json");
+      FAIL() << "accepted " << bad;
+    } catch (const DataError& e) {
+      EXPECT_EQ(e.path() + ": " + e.reason(),
+                "look.wallSurface: unknown surface \"" + std::string(bad) +
+                    "\" (one of plain, concrete, sand, grass, brick, wood, metal, "
+                    "corrugatedIron)");
+    }
+  }
+  doc["look"]["wallSurface"] = 3;
+  EXPECT_THROW(Arena::parse(doc.dump(), "valley.json"), DataError);
+
+  // Every place the game ships is built of something.
+  for (const auto& entry : std::filesystem::directory_iterator(contentDir() / "arenas")) {
+    for (const Arena& a : Arena::parse(DataDocument::readFile(entry.path().string()),
+                                       entry.path().filename().string())) {
+      for (const Shape::Surface s :
+           {a.look.floorSurface, a.look.wallSurface, a.look.coverSurface}) {
+        EXPECT_NE(s, Shape::Surface::Plain) << a.name << " variant " << a.variant;
+      }
+    }
+  }
+}
+
 TEST(LevelData, ArenaAndTableRefuseUnknownKeys) {
   nlohmann::json arena =
       nlohmann::json::parse(DataDocument::readFile(contentDir() / "arenas" / "street.json"));

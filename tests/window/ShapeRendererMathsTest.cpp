@@ -1,5 +1,6 @@
 // The shape renderer's choices that could drop or spoil something in view without a pixel test
-// noticing: which sphere mesh a sphere takes, and box matrices the face culling can trust.
+// noticing: which sphere or cylinder mesh a shape takes, box matrices and unit meshes the face
+// culling can trust, and which shapes cast a shadow at all.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +9,8 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <string>
 
+#include "platform/engine/Shape.h"
+#include "window/InstancedMesh.h"
 #include "window/ShapeRenderer.h"
 
 namespace cp::window {
@@ -93,6 +96,116 @@ TEST(ShapeRendererMaths, AMirroredBoxCoversTheSamePointsWoundOutward) {
       });
       EXPECT_TRUE(found) << c.what << ": a corner went missing";
     }
+  }
+}
+
+// Judged by how wide they are across, not how long: a rifle's barrel beside the player is thin.
+TEST(ShapeRendererMaths, CylindersTakeACoarserMeshTheThinnerTheyLookAcross) {
+  using M = ShapeRenderer::Mesh;
+  struct Case {
+    std::string what;
+    float across, length, distance, fieldOfView;
+    M onScreen, inMap;
+  };
+  const Case cases[] = {
+      {"a thigh beside the player", 0.16f, 0.45f, 2.5f, 60.f, M::kCylinder, M::kCoarseCylinder},
+      {"a forearm across the yard", 0.09f, 0.3f, 12.f, 60.f, M::kCoarsestCylinder,
+       M::kCoarsestCylinder},
+      {"a thigh across the yard", 0.16f, 0.45f, 12.f, 60.f, M::kCoarsestCylinder,
+       M::kCoarsestCylinder},
+      {"a thigh across the room", 0.16f, 0.45f, 6.f, 60.f, M::kCoarseCylinder, M::kCoarseCylinder},
+      {"a barrel two metres off, long but thin", 0.03f, 0.6f, 2.f, 60.f, M::kCoarsestCylinder,
+       M::kCoarsestCylinder},
+      {"a thigh through the sniper's zoom", 0.16f, 0.45f, 20.f, 10.f, M::kCylinder,
+       M::kCoarseCylinder},
+      {"a wide tank far off, still large", 3.f, 2.f, 60.f, 60.f, M::kCylinder, M::kCoarseCylinder},
+      {"a pillar the eye stands in", 0.4f, 3.f, 0.5f, 60.f, M::kCylinder, M::kCoarseCylinder},
+  };
+  const glm::vec3 eye(1.f, 1.6f, -3.f);
+  for (const Case& c : cases) {
+    const glm::vec3 at = eye + glm::normalize(glm::vec3(-0.2f, -0.1f, 1.f)) * c.distance;
+    // The unit tube stands from y 0 to 1: moved down to be centred where it is looked at.
+    const glm::mat4 model = glm::translate(
+        glm::scale(glm::translate(glm::mat4(1.f), at), {c.across, c.length, c.across}),
+        {0.f, -0.5f, 0.f});
+    const float pixel = pixelAngle(c.fieldOfView);
+    EXPECT_EQ(ShapeRenderer::cylinderOnScreen(model, eye, pixel), c.onScreen) << c.what;
+    EXPECT_EQ(ShapeRenderer::cylinderInMap(model, eye, pixel), c.inMap) << c.what;
+  }
+}
+
+// Faces turned from the eye or the light are left out by their winding: every triangle of the
+// closed meshes must wind counter-clockwise seen from outside, and its normals point out.
+TEST(ShapeRendererMaths, TheClosedUnitMeshesWindOutwardWithOutwardNormals) {
+  struct Case {
+    std::string what;
+    MeshData mesh;
+  };
+  const Case cases[] = {{"box", MeshData::box()},
+                        {"fine sphere", MeshData::sphere(12, 18)},
+                        {"coarsest sphere", MeshData::sphere(3, 4)},
+                        {"cylinder's tube", MeshData::cylinder(6)}};
+  for (const Case& c : cases) {
+    const auto& v = c.mesh.vertices;
+    const auto at = [&](unsigned i) { return glm::vec3(v[i * 6], v[i * 6 + 1], v[i * 6 + 2]); };
+    const auto normal = [&](unsigned i) {
+      return glm::vec3(v[i * 6 + 3], v[i * 6 + 4], v[i * 6 + 5]);
+    };
+    ASSERT_EQ(c.mesh.indices.size() % 3, 0u) << c.what;
+    ASSERT_FALSE(c.mesh.indices.empty()) << c.what;
+    // The tube is open along y: outward is away from its axis.
+    const bool tube = c.what == "cylinder's tube";
+    for (std::size_t t = 0; t < c.mesh.indices.size(); t += 3) {
+      const unsigned a = c.mesh.indices[t], b = c.mesh.indices[t + 1], d = c.mesh.indices[t + 2];
+      glm::vec3 centre = (at(a) + at(b) + at(d)) / 3.f;
+      if (tube) centre.y = 0.f;
+      const glm::vec3 facing = glm::cross(at(b) - at(a), at(d) - at(a));
+      ASSERT_GT(glm::length(facing), 1e-6f) << c.what << ": a triangle with no area, " << t / 3;
+      EXPECT_GT(glm::dot(facing, centre), 0.f) << c.what << ": triangle " << t / 3 << " winds in";
+      for (const unsigned i : {a, b, d}) {
+        EXPECT_GT(glm::dot(normal(i), centre), 0.f) << c.what << ": a normal points in";
+      }
+    }
+  }
+}
+
+// In a map of 6 cm texels: what is thinner than that on two sides casts no shadow.
+TEST(ShapeRendererMaths, OnlyShapesThickerThanATexelOnTwoSidesCastAShadow) {
+  constexpr float kTexel = 0.06f;
+  struct Case {
+    std::string what;
+    Shape::Kind kind;
+    glm::vec3 size, scale;
+    bool casts;
+  };
+  const Case cases[] = {
+      {"a sniper's laser", Shape::Kind::Box, {0.03f, 0.03f, 40.f}, glm::vec3(1.f), false},
+      {"a railing's bar", Shape::Kind::Box, {3.f, 0.07f, 0.042f}, glm::vec3(1.f), true},
+      {"a wall", Shape::Kind::Box, {10.f, 3.f, 0.3f}, glm::vec3(1.f), true},
+      {"a thin sheet still casts", Shape::Kind::Box, {2.f, 0.01f, 2.f}, glm::vec3(1.f), true},
+      {"a box made thin by its parent's scale",
+       Shape::Kind::Box,
+       glm::vec3(1.f),
+       {0.02f, -0.02f, 5.f},
+       false},
+      {"a shot in flight", Shape::Kind::Capsule, {0.03f, 0.12f, 0.f}, glm::vec3(1.f), false},
+      {"a soldier", Shape::Kind::Capsule, {0.5f, 1.8f, 0.f}, glm::vec3(1.f), true},
+      {"a grenade", Shape::Kind::Sphere, glm::vec3(0.1f), glm::vec3(1.f), true},
+      {"a spark", Shape::Kind::Sphere, glm::vec3(0.02f), glm::vec3(1.f), false},
+      {"a barrel", Shape::Kind::Cylinder, {0.03f, 0.f, 0.6f}, glm::vec3(1.f), false},
+      {"a square plane (no depth given)",
+       Shape::Kind::Plane,
+       {1.f, 0.f, 0.f},
+       glm::vec3(1.f),
+       true},
+      {"a hidden laser, sized nothing", Shape::Kind::Box, glm::vec3(0.f), glm::vec3(1.f), false},
+  };
+  for (const Case& c : cases) {
+    Shape shape(c.kind, c.size, glm::vec4(1.f));
+    const glm::mat4 world = glm::scale(
+        glm::rotate(glm::translate(glm::mat4(1.f), {3.f, 1.f, 2.f}), 0.6f, {0.f, 1.f, 0.f}),
+        c.scale);
+    EXPECT_EQ(ShapeRenderer::castsShadow(shape, world, kTexel), c.casts) << c.what;
   }
 }
 

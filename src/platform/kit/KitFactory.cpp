@@ -359,7 +359,7 @@ GameObject& buildCover(Engine& engine, const CoverParams& p) {
   root.transform().setPosition(p.position);
   root.transform().setRotation(yaw(p.yawDegrees));
   root.addComponent<physics::BoxCollider>(p.size);
-  root.addComponent<Shape>(Shape::Kind::Box, p.size, p.color);
+  root.addComponent<Shape>(Shape::Kind::Box, p.size, p.color).surface = p.surface;
   root.addComponent<Cover>();
   finish(root, p.active);
   return root;

@@ -8,6 +8,7 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/ClipNames.h"
 #include "platform/engine/Ref.h"
+#include "platform/engine/Shape.h"
 #include "platform/kit/EnemyAI.h"
 #include "platform/kit/FigureModel.h"
 #include "platform/kit/GunModel.h"
@@ -142,6 +143,7 @@ struct CoverParams {
   glm::vec3 size{2.f, 1.1f, 0.6f};
   float yawDegrees = 0.f;
   glm::vec4 color{0.45f, 0.38f, 0.28f, 1.f};
+  Shape::Surface surface = Shape::Surface::Plain;
   bool active = true;
 };
 

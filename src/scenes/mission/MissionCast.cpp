@@ -256,6 +256,7 @@ void MissionCast::enemyCover(LevelBuild& c, const LevelFile::Enemy& e, std::size
   cover.position = c.origin + e.cover.center;
   cover.size = e.cover.size;
   cover.color = c.arena.look.cover;
+  cover.surface = c.arena.look.coverSurface;
   kit::buildCover(engine_, cover);
 }
 

@@ -192,10 +192,11 @@ void dressPlatform(Engine& engine, GameObject& block, const LevelBox& box,
 }  // namespace
 
 GameObject& MissionDressing::solidBox(Engine& engine, Transform& parent, const std::string& name,
-                                      const LevelBox& box, glm::vec3 origin, glm::vec4 colour) {
+                                      const LevelBox& box, glm::vec3 origin, glm::vec4 colour,
+                                      Shape::Surface surface) {
   GameObject& o = engine.createObject(name, &parent);
   o.transform().setPosition(origin + box.center);
-  o.addComponent<Shape>(Shape::Kind::Box, box.size, colour);
+  o.addComponent<Shape>(Shape::Kind::Box, box.size, colour).surface = surface;
   o.addComponent<physics::BoxCollider>(box.size);
   return o;
 }
@@ -212,6 +213,7 @@ void MissionDressing::coverSets(Engine& engine, Transform& coverManager, const L
       cover.position = c.origin + box.center;
       cover.size = box.size;
       cover.color = c.arena.look.cover;
+      cover.surface = c.arena.look.coverSurface;
       kit::buildCover(engine, cover);
     }
     set.setActive(false);
@@ -225,7 +227,7 @@ GameObject& MissionDressing::prison(Engine& engine, LevelBuild& c) {
   PrisonDoorHandler& handler = prison.addComponent<PrisonDoorHandler>();
   for (std::size_t i = 0; i < data.cell.size(); ++i) {
     solidBox(engine, prison.transform(), "Cell" + std::to_string(i), data.cell[i], c.origin,
-             c.arena.look.wall);
+             c.arena.look.wall, c.arena.look.wallSurface);
   }
   // Bars, not a wall: shots pass, and the walk out is on the mesh once it swings open.
   GameObject& door = engine.createObject("Door", &prison.transform());
@@ -268,12 +270,13 @@ void MissionDressing::props(Engine& engine, LevelBuild& c) {
     slab.size = {f->maxX - f->minX, kFloorSlab, f->maxZ - f->minZ};
     slab.center = {(f->minX + f->maxX) * 0.5f, f->y - kFloorSlab * 0.5f,
                    (f->minZ + f->maxZ) * 0.5f};
-    solidBox(engine, props.transform(), "Floor", slab, c.origin, c.arena.look.floor);
+    solidBox(engine, props.transform(), "Floor", slab, c.origin, c.arena.look.floor,
+             c.arena.look.floorSurface);
   }
   for (std::size_t b = 0; b < c.arena.blocks.size(); ++b) {
     if (auto cropped = LevelGeometry::cropBox(c.arena.blocks[b], maxZ)) {
       GameObject& block = solidBox(engine, props.transform(), "Block" + std::to_string(b), *cropped,
-                                   c.origin, c.arena.look.wall);
+                                   c.origin, c.arena.look.wall, c.arena.look.wallSurface);
       if (c.arena.isPlatform(static_cast<int>(b))) {
         dressPlatform(engine, block, *cropped, fightSides(*cropped, c.level));
       }
@@ -290,6 +293,7 @@ void MissionDressing::props(Engine& engine, LevelBuild& c) {
     cover.position = c.origin + box.center;
     cover.size = box.size;
     cover.color = c.arena.look.cover;
+    cover.surface = c.arena.look.coverSurface;
     kit::buildCover(engine, cover);
   };
   if (c.level.ally.hasCover) allyCover(c.level.ally.cover, "AllyCover");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mission/LevelFile.h"
+#include "platform/engine/Shape.h"
 
 namespace cp {
 
@@ -22,9 +23,11 @@ class MissionDressing {
   // The ground and the arena's blocks cut at the level's far end, the prison put under them,
   // the allies' root with the ally's covers.
   static void props(Engine& engine, LevelBuild& c);
-  // A solid block of the level: drawn, and in the way of shots and walks.
+  // A solid block of the level: drawn in its colour and surface, and in the way of shots and
+  // walks.
   static GameObject& solidBox(Engine& engine, Transform& parent, const std::string& name,
-                              const LevelBox& box, glm::vec3 origin, glm::vec4 colour);
+                              const LevelBox& box, glm::vec3 origin, glm::vec4 colour,
+                              Shape::Surface surface);
 };
 
 }  // namespace cp

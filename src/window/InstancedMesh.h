@@ -9,7 +9,6 @@
 
 namespace cp::window {
 
-
 // A unit mesh as it goes up: per vertex a position and a normal (locations 0 and 1), and the
 // triangles as indices into them.
 struct MeshData {

@@ -28,8 +28,7 @@ glm::mat4 ball(glm::vec3 at, float diameter) {
 }  // namespace
 
 void GrenadeBlast::collect(glm::vec3 at, float radius, float age, std::uint64_t seed,
-                           std::vector<ShapeRenderer::Instance>& streaks,
-                           std::vector<ShapeRenderer::Instance>& glows) {
+                           std::vector<Instance>& streaks, std::vector<Instance>& glows) {
   if (age < 0.f || age >= kSeconds) return;
   const float across = 2.f * radius;
   // Drawn back to front within the blast: smoke, fireball, flash.
@@ -74,7 +73,7 @@ void GrenadeBlast::collect(glm::vec3 at, float radius, float age, std::uint64_t 
       const glm::vec3 head = at + dir * speed * age + 0.5f * kGravity * age * age;
       const glm::vec3 tail = head - glm::normalize(dir * speed + kGravity * age) * 0.6f * (1.f - t);
       if (glm::length(head - tail) < 1e-3f) continue;
-      streaks.push_back({ShapeRenderer::streak(tail, head, 0.08f * (1.f - 0.5f * t)),
+      streaks.push_back({streak(tail, head, 0.08f * (1.f - 0.5f * t)),
                          glm::vec4(glm::mix(kFlash, kFire, t), 1.f)});
     }
   }

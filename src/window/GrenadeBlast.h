@@ -4,7 +4,7 @@
 #include <glm/glm.hpp>
 #include <vector>
 
-#include "window/ShapeRenderer.h"
+#include "window/ShapeInstance.h"
 
 namespace cp::window {
 
@@ -18,8 +18,7 @@ struct GrenadeBlast {
   // Adds the blast at `age` seconds of game time (nothing at or past kSeconds). `seed` tells
   // blasts apart, so each throws its fragments its own way.
   static void collect(glm::vec3 at, float radius, float age, std::uint64_t seed,
-                      std::vector<ShapeRenderer::Instance>& streaks,
-                      std::vector<ShapeRenderer::Instance>& glows);
+                      std::vector<Instance>& streaks, std::vector<Instance>& glows);
 };
 
 }  // namespace cp::window

@@ -12,6 +12,7 @@
 #include "platform/kit/Grenade.h"
 #include "platform/kit/Projectile.h"
 #include "window/BulletView.h"
+#include "window/FrameScene.h"
 #include "window/GlProgram.h"
 #include "window/GrenadeBlast.h"
 #include "window/GrenadeTrails.h"
@@ -281,17 +282,6 @@ const glm::mat4 kCentreOnY = glm::translate(glm::mat4(1.f), glm::vec3(0.f, -0.5f
 
 }  // namespace
 
-glm::mat4 ShapeRenderer::streak(glm::vec3 from, glm::vec3 to, float width) {
-  const glm::vec3 along = to - from;
-  const float length = glm::length(along);
-  const glm::vec3 z = along / length;
-  const glm::vec3 up = std::abs(z.y) > 0.9f ? glm::vec3(1, 0, 0) : glm::vec3(0, 1, 0);
-  const glm::vec3 x = glm::normalize(glm::cross(up, z));
-  const glm::vec3 y = glm::cross(z, x);
-  return glm::mat4(glm::vec4(x * width, 0.f), glm::vec4(y * width, 0.f), glm::vec4(z * length, 0.f),
-                   glm::vec4((from + to) * 0.5f, 1.f));
-}
-
 ShapeRenderer::ShapeRenderer()
     : bulletView_(std::make_unique<BulletView>()), trails_(std::make_unique<GrenadeTrails>()) {
   // One mix now, so a driver that cannot build the shader says so at once; the others when a
@@ -349,7 +339,7 @@ void ShapeRenderer::putCaster(ShadowCasters::Place place, std::size_t kind,
   lists[kind].push_back(instance);
 }
 
-void ShapeRenderer::collect(Engine& engine) {
+void ShapeRenderer::collect(Engine& engine, const FrameScene& scene) {
   for (auto& list : instances_) list.clear();
   for (CasterLists* lists : {&resting_, &settled_, &moving_}) {
     for (auto& list : *lists) list.clear();
@@ -365,7 +355,7 @@ void ShapeRenderer::collect(Engine& engine) {
   const float mainPixel =
       main ? 2.f * std::tan(glm::radians(main->fieldOfView) * 0.5f) / kReferenceLines : 0.f;
   const float texel = shadowArea.texel(detail.shadowMapSize);
-  forEachActive(engine, [this, now, mainEye, mainPixel, texel](GameObject& go) {
+  const auto visit = [this, now, mainEye, mainPixel, texel](GameObject& go) {
     if (const kit::Grenade* grenade = go.getComponent<kit::Grenade>();
         grenade && grenade->enabled() && !grenade->exploded() && seenCount_ < kTrackedGrenades) {
       seen_[seenCount_++] = {grenade, go.transform().position(), grenade->radius,
@@ -439,7 +429,8 @@ void ShapeRenderer::collect(Engine& engine) {
         put(kCylinder, glm::scale(world * kLayAlongZ, glm::vec3(s.x, s.z, s.x)) * kCentreOnY);
         break;
     }
-  });
+  };
+  for (GameObject* go : scene.world) visit(*go);
   casters_.end();
   collectBlasts(now);
   view.reset();

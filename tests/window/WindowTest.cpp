@@ -32,6 +32,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "scenes/MenuShowcase.h"
+#include "scenes/MenuWidgets.h"
 #include "state/PrefKeys.h"
 #include "window/Frontend.h"
 #include "window/WindowDriver.h"
@@ -171,6 +172,41 @@ TEST_F(WindowTest, KeyboardFocusMovesBetweenButtonsAndEnterPressesIt) {
   key(SDLK_RETURN);
   frames(30);
   EXPECT_EQ(g().engine().activeSceneIndex(), 2);
+}
+
+// A panel the window has never heard of: Escape presses its close by the close's role alone,
+// whatever its handler is called, and nothing while that close cannot be pressed.
+TEST_F(WindowTest, EscapeClosesANewPanelByItsCloseButtonsRole) {
+  toMainMenu();
+  Engine& engine = g().engine();
+  GameObject& canvas = g().object("Canvas");
+  GameObject& panel =
+      MenuWidgets::dialog(engine, canvas.transform(), "NewPanel", {0.f, 0.f}, {500.f, 300.f});
+  int closed = 0, other = 0;
+  Button& first = MenuWidgets::button(engine, panel.transform(), "First", "Other", {0.f, 60.f});
+  first.onClick("AHandlerNoOneKnows", [&other] { ++other; });
+  Button& shut = MenuWidgets::button(engine, panel.transform(), "Shut", "Shut", {0.f, -60.f});
+  shut.onClick("ShutTheNewPanel", [&closed, &panel] {
+    ++closed;
+    panel.setActive(false);
+  });
+  shut.role = Button::Role::Back;
+  MenuWidgets::keepsFocus(panel);
+  frames(2);
+
+  shut.interactable = false;
+  key(SDLK_ESCAPE);
+  EXPECT_EQ(closed, 0) << "a close that cannot be pressed is not pressed";
+  EXPECT_TRUE(panel.activeInHierarchy());
+  EXPECT_EQ(engine.activeSceneName(), "MainMenu") << "nor does Escape reach the screen beneath";
+
+  shut.interactable = true;
+  key(SDLK_ESCAPE);
+  EXPECT_EQ(closed, 1);
+  EXPECT_EQ(other, 0);
+  EXPECT_FALSE(panel.activeInHierarchy());
+  engine.destroy(panel);
+  frames(2);
 }
 
 TEST_F(WindowTest, SettingsPanelSlidersDragAndWindowTogglesFlipTheStoredSettings) {

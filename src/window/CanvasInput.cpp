@@ -31,6 +31,18 @@ bool usable(const GameObject& go) {
   return go.getComponent<Scrollbar>() != nullptr;
 }
 
+// What Tab, the arrows and the pad's d-pad land on: buttons, sliders and ticks a player can use
+// (a list's scrollbar follows the wheel and the pointer instead).
+bool focusable(const GameObject& go) {
+  return isControl(go) && !go.getComponent<Scrollbar>() && usable(go);
+}
+
+// A slider's step under the arrows: a twentieth of its range, or one for whole numbers.
+float arrowStep(const Slider& slider) {
+  const float step = (slider.maxValue - slider.minValue) / 20.f;
+  return slider.wholeNumbers ? std::max(1.f, std::round(step)) : step;
+}
+
 bool onScreenCanvas(const RectTransform& rect) {
   const Canvas* c = Canvas::of(rect);
   return !c || c->renderMode == Canvas::RenderMode::ScreenSpace;
@@ -288,8 +300,7 @@ void CanvasInput::moveFocus(glm::vec2 direction, int step) {
   std::vector<GameObject*> buttons;
   for (GameObject* go : scene().widgets) {
     const auto* rect = go->getComponent<RectTransform>();
-    const auto* b = go->getComponent<Button>();
-    if (b && b->pressable() && onScreenCanvas(*rect) && inFocusPanel(*go) &&
+    if (focusable(*go) && onScreenCanvas(*rect) && inFocusPanel(*go) &&
         !TouchControls::leftOut(*go, touchShown_)) {
       buttons.push_back(go);
     }
@@ -336,6 +347,16 @@ bool CanvasInput::key(std::string_view name, bool shift) {
     moveFocus({}, shift ? -1 : 1);
     return true;
   }
+  if (name == "Left" || name == "Right") {
+    // A focused slider takes the sideways arrows as steps; up and down still move on.
+    GameObject* go = focused_.get();
+    if (auto* slider = go && inFocusPanel(*go) ? go->getComponent<Slider>() : nullptr;
+        slider && usable(*go)) {
+      const float step = arrowStep(*slider);
+      slider->setValue(slider->value() + (name == "Left" ? -step : step));
+      return true;
+    }
+  }
   if (name == "Up" || name == "Down" || name == "Left" || name == "Right") {
     const glm::vec2 d = name == "Up"     ? glm::vec2(0, -1)
                         : name == "Down" ? glm::vec2(0, 1)
@@ -351,6 +372,10 @@ bool CanvasInput::key(std::string_view name, bool shift) {
       b->fire(Button::Event::PressDown);
       b->fire(Button::Event::Release);
       return b->click();
+    }
+    if (auto* t = go ? go->getComponent<Toggle>() : nullptr; t && usable(*go)) {
+      t->setIsOn(!t->isOn());
+      return true;
     }
     return false;
   }

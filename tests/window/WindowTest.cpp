@@ -174,6 +174,41 @@ TEST_F(WindowTest, KeyboardFocusMovesBetweenButtonsAndEnterPressesIt) {
   EXPECT_EQ(g().engine().activeSceneIndex(), 2);
 }
 
+// Sliders and ticks take the keyboard's focus too, so a player without a mouse (or with a pad,
+// whose d-pad and A arrive as these keys) sets the volume and ticks Fullscreen: the sideways
+// arrows step a focused slider, Enter flips a focused tick, and up and down still move on.
+TEST_F(WindowTest, TheKeyboardStepsAFocusedSliderAndFlipsAFocusedTick) {
+  toMainMenu();
+  click(rectOf("Canvas/Settings").centre());
+  frames(3);
+  const auto focusOn = [&](const std::string& name) {
+    for (int i = 0; i < 20; ++i) {
+      key(SDLK_TAB);
+      const GameObject* at = f().input().states().focused;
+      if (at && at->name() == name) return true;
+    }
+    return false;
+  };
+  const Slider& volume = *g().object("Canvas/SettingPanel/VolumeSlider").getComponent<Slider>();
+  ASSERT_TRUE(focusOn("VolumeSlider")) << "the slider is on the focus's way";
+  const float before = volume.value();
+  key(SDLK_LEFT);
+  key(SDLK_LEFT);
+  EXPECT_NEAR(volume.value(), before - 0.1f * (volume.maxValue - volume.minValue), 1e-4f);
+  key(SDLK_RIGHT);
+  EXPECT_NEAR(volume.value(), before - 0.05f * (volume.maxValue - volume.minValue), 1e-4f);
+  EXPECT_EQ(f().input().states().focused->name(), "VolumeSlider") << "the arrows stepped it";
+  EXPECT_FLOAT_EQ(g().settings().get(keys::kVolumeSlider), volume.value())
+      << "stepped as a drag would set it: the menu stores what the slider says";
+
+  ASSERT_TRUE(focusOn("Vsync"));
+  const bool was = g().settings().get(keys::kVsync) != 0;
+  key(SDLK_RETURN);
+  EXPECT_EQ(g().settings().get(keys::kVsync) != 0, !was);
+  key(SDLK_DOWN);
+  EXPECT_NE(f().input().states().focused->name(), "Vsync") << "down still moves on";
+}
+
 // A panel the window has never heard of: Escape presses its close by the close's role alone,
 // whatever its handler is called, and nothing while that close cannot be pressed.
 TEST_F(WindowTest, EscapeClosesANewPanelByItsCloseButtonsRole) {

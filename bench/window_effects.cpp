@@ -96,7 +96,7 @@ void BM_BulletMarks(benchmark::State& state) {
   engine.step(kFrame);
   cp::kit::ImpactLog& log = cp::kit::ImpactLog::of(engine);
   cp::window::BulletMarks marks;
-  std::vector<cp::window::ShapeRenderer::Instance> boxes, spheres;
+  std::vector<cp::window::Instance> boxes, spheres;
   boxes.reserve(512);
   spheres.reserve(64);
   float x = 0.f;
@@ -128,7 +128,7 @@ void BM_GrenadeBlasts(benchmark::State& state) {
     log.addBlast({static_cast<float>(i), 0.f, 20.f}, 5.f, engine.time());
     engine.step(0.3f);
   }
-  std::vector<cp::window::ShapeRenderer::Instance> chunks, streaks, glows;
+  std::vector<cp::window::Instance> chunks, streaks, glows;
   chunks.reserve(256);
   streaks.reserve(256);
   glows.reserve(256);

@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 
+#include "app/WindowQuestions.h"
 #include "flow/SceneManagerLocal.h"
 #include "mission/GamePlay.h"
 #include "platform/engine/Engine.h"
@@ -38,6 +39,7 @@ constexpr float kFrame = 1.f / 60.f;
 struct Windowed {
   cp::test::TempDir dir;
   std::unique_ptr<cp::Game> game;
+  std::unique_ptr<cp::app::WindowQuestions> questions;
   std::unique_ptr<cp::window::Frontend> frontend;
   std::string error;
 
@@ -51,6 +53,10 @@ struct Windowed {
     cp::window::FrontendOptions fo;
     fo.size = glm::ivec2(1280, 720);
     frontend = cp::window::Frontend::open(game->engine(), game->settings(), game->log(), fo, error);
+    // The game's answers, as the program gives them: a mission's sky and its shadow area
+    // depend on them.
+    questions = std::make_unique<cp::app::WindowQuestions>(*game);
+    if (frontend) frontend->setQuestions(questions.get());
   }
   cp::Engine& engine() { return game->engine(); }
 };
@@ -65,7 +71,7 @@ double processCpuMs() {
 
 void measure(benchmark::State& state, Windowed& w) {
   using Clock = std::chrono::steady_clock;
-  double cpu = 0.0, wall = 0.0, build = 0.0, step = 0.0;
+  double cpu = 0.0, wall = 0.0, build = 0.0, step = 0.0, view = 0.0, canvas = 0.0;
   long draws = 0, frames = 0, redraws = 0, moving = 0;
   const double processStart = processCpuMs();
   const auto start = Clock::now();
@@ -78,6 +84,8 @@ void measure(benchmark::State& state, Windowed& w) {
     cpu += w.frontend->stats().cpuMs;
     wall += w.frontend->stats().wallMs;
     build += w.frontend->stats().buildMs;
+    view += w.frontend->stats().viewCpuMs;
+    canvas += w.frontend->stats().canvasCpuMs;
     draws += w.frontend->stats().draws;
     redraws += w.frontend->shapes().shadowStats().redraws;
     moving += static_cast<long>(w.frontend->shapes().shadowStats().moving);
@@ -91,6 +99,8 @@ void measure(benchmark::State& state, Windowed& w) {
   state.counters["cpu_ms"] = cpu / static_cast<double>(frames);
   state.counters["wall_ms"] = wall / static_cast<double>(frames);
   state.counters["build_ms"] = build / static_cast<double>(frames);
+  state.counters["view_cpu_ms"] = view / static_cast<double>(frames);
+  state.counters["canvas_cpu_ms"] = canvas / static_cast<double>(frames);
   state.counters["step_ms"] = step / static_cast<double>(frames);
   state.counters["draws"] = static_cast<double>(draws) / static_cast<double>(frames);
   state.counters["shadow_redraws"] = static_cast<double>(redraws);

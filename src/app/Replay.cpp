@@ -461,7 +461,7 @@ int runReplay(const ReplayRun& run, std::ostream& out, std::ostream& err) {
     bool stopped = false;
     const auto step = [&] {
       engine.step(rec.step);
-      if ((view && !view->afterFrame()) || StopSignals::stopped()) stopped = true;
+      if ((view && !view->afterFrame(rec.step)) || StopSignals::stopped()) stopped = true;
     };
     for (const RecordedInput& in : rec.inputs) {
       while (engine.frameCount() < in.frame && failure.empty() && !stopped) step();

@@ -92,8 +92,9 @@ class Recorder : public InputRecorder {
 class ReplayView {
  public:
   virtual ~ReplayView() = default;
-  // After every replayed frame; false ends the replay there (the window was closed).
-  virtual bool afterFrame() = 0;
+  // After every replayed frame, which stepped the game `step` seconds of real frame time; false
+  // ends the replay there (the window was closed).
+  virtual bool afterFrame(float step) = 0;
   // The recording has run out and its final state is printed: a view may hold the picture it
   // reached until the player is done looking.
   virtual void ended() {}

@@ -78,21 +78,14 @@ bool WindowHands::press(Button& button, Button::Event event) {
   if (!button.pressable()) return false;
   const keys::ControlBindings bindings(frontend_.settings());
   // The fire control is held down and let go; the others are pressed once.
-  if (event == Button::Event::PressDown &&
-      button.boundTo(event, InputBindings::kFireDown, std::nullopt)) {
-    pushInput(InputBindings::inputFor(InputBindings::kFireDown, bindings), true, false);
-    return true;
-  }
-  if (event == Button::Event::Release &&
-      button.boundTo(event, InputBindings::kFireUp, std::nullopt)) {
-    pushInput(InputBindings::inputFor(InputBindings::kFireUp, bindings), false, true);
+  if (button.role == Button::Role::Fire && event != Button::Event::Click) {
+    const bool down = event == Button::Event::PressDown;
+    pushInput(InputBindings::inputFor(button.role, bindings), down, !down);
     return true;
   }
   if (event != Button::Event::Click) return false;
-  for (const Button::Binding& b : button.bindings()) {
-    if (b.event != Button::Event::Click) continue;
-    const std::string_view input = InputBindings::inputFor(b.handler, bindings);
-    if (input.empty()) continue;
+  if (const std::string_view input = InputBindings::inputFor(button.role, bindings);
+      !input.empty() && button.role != Button::Role::Fire) {
     pushInput(input, true, true);
     return true;
   }

@@ -23,6 +23,9 @@ window::GameQuestions::Focus WindowQuestions::focus() const {
     f.dismiss = panel->dismissControl();
     f.modal = panel->modal;
   }
+  const GamePlay* gp = GamePlay::current(game_);
+  f.mission = gp != nullptr;
+  f.blocked = f.modal || (gp && gp->watchingKillShot());
   return f;
 }
 

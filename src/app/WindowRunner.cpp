@@ -12,7 +12,7 @@
 #include "state/DisplayModes.h"
 #include "state/Game.h"
 #include "state/PrefKeys.h"
-#include "window/FixedStep.h"
+#include "window/FramePacer.h"
 #include "window/Frontend.h"
 #include "window/audio/AudioOut.h"
 
@@ -23,7 +23,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int kDefaultFrameRate = 60;
-constexpr auto kMaxLag = std::chrono::milliseconds(250);
+// The replay's own step is only known frame by frame; the pacer's fixed step is not used there.
+constexpr double kDefaultStep = 1.0 / 60.0;
 
 bool quitRequested(Game& game) {
   return game.hasService<Platform>() && game.service<Platform>().device().quitRequested();
@@ -42,31 +43,52 @@ std::unique_ptr<window::Frontend> openFrontend(Game& game, const RunOptions& opt
   return frontend;
 }
 
-// Without vsync, hold the game's target frame rate rather than spin.
-void holdFrameRate(const window::Frontend& frontend, const Engine& engine,
-                   Clock::time_point frameStart) {
-  if (frontend.vsync()) return;
-  const int fps = engine.targetFrameRate() > 0 ? engine.targetFrameRate() : kDefaultFrameRate;
-  std::this_thread::sleep_until(frameStart + std::chrono::duration_cast<Clock::duration>(
-                                                 std::chrono::duration<double>(1.0 / fps)));
+double seconds(Clock::time_point t) {
+  return std::chrono::duration<double>(t.time_since_epoch()).count();
 }
+
+// The one frame pacer: after a frame is shown, waits until the next may begin. Without vsync the
+// game also holds its target frame rate rather than spin.
+class Pacer {
+ public:
+  Pacer(const window::Frontend& frontend, const Engine& engine, double step)
+      : frontend_(frontend), engine_(engine), pacer_(step, seconds(Clock::now())) {}
+  int stepsDue() { return pacer_.stepsDue(seconds(Clock::now())); }
+  void stepped(double step) { pacer_.stepped(step); }
+  void waitForNextFrame() {
+    const int target =
+        engine_.targetFrameRate() > 0 ? engine_.targetFrameRate() : kDefaultFrameRate;
+    const double next = pacer_.nextFrameAt(seconds(Clock::now()), frontend_.vsync() ? 0 : target);
+    std::this_thread::sleep_until(Clock::time_point(
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(next))));
+  }
+
+ private:
+  const window::Frontend& frontend_;
+  const Engine& engine_;
+  window::FramePacer pacer_;
+};
 
 // A replay in the window: each replayed frame shown, one a display frame.
 class WindowReplayView : public ReplayView {
  public:
   WindowReplayView(std::unique_ptr<window::Frontend> frontend, Game& game)
-      : frontend_(std::move(frontend)), engine_(game.engine()), questions_(game) {
+      : frontend_(std::move(frontend)),
+        engine_(game.engine()),
+        questions_(game),
+        pacer_(*frontend_, engine_, kDefaultStep) {
     frontend_->setWatchOnly(true);
     frontend_->setQuestions(&questions_);
     sound_.openInBackground(game.log());
     game.engine().setAudioListenerVolume(game.settings().get(keys::kVolumeSlider));
   }
-  bool afterFrame() override {
-    const auto frameStart = Clock::now();
+  // Each replayed frame is shown at the pace it was played: its step of game time in wall time.
+  bool afterFrame(float step) override {
     if (!frontend_->handleEvents()) return false;
     sound_.update(engine_);
     frontend_->present();
-    holdFrameRate(*frontend_, engine_, frameStart);
+    pacer_.stepped(step);
+    pacer_.waitForNextFrame();
     return true;
   }
   // The replay ends on the screen it reached (the results, as a rule) rather than closing under
@@ -76,9 +98,8 @@ class WindowReplayView : public ReplayView {
     if (!frontend_->seenByAPerson()) return;
     frontend_->setReplayEnded(true);
     while (frontend_->handleEvents()) {
-      const auto frameStart = Clock::now();
       frontend_->present();
-      holdFrameRate(*frontend_, engine_, frameStart);
+      pacer_.waitForNextFrame();
     }
   }
 
@@ -87,6 +108,7 @@ class WindowReplayView : public ReplayView {
   Engine& engine_;
   WindowQuestions questions_;
   audio::AudioOut sound_;
+  Pacer pacer_;
 };
 
 }  // namespace
@@ -114,15 +136,16 @@ int runWindow(Game& game, const RunOptions& options) {
 
   if (options.autoplay) {
     // The bot plays as a person at the window would: its aim, fire and clicks go in as mouse and
-    // key events, and each frame is shown at the game's pace.
+    // key events, and each frame is shown.
     window::Frontend& f = *frontend;
+    Pacer pacer(f, game.engine(), options.step);
     const WindowHands::Frame frame = [&] {
-      const auto frameStart = Clock::now();
       if (!f.handleEvents()) return false;
       game.engine().step(options.step);
       sound.update(game.engine());
       f.present();
-      holdFrameRate(f, game.engine(), frameStart);
+      // The bot is not held to the wall clock, only to the game's target frame rate.
+      pacer.waitForNextFrame();
       return !quitRequested(game);
     };
     WindowHands hands(f, frame);
@@ -138,21 +161,14 @@ int runWindow(Game& game, const RunOptions& options) {
     size();
     // Every scripted frame is shown at the game's own pace, so a wait lasts as long as it says
     // and a person (or xdotool) can click and type during it, as in play.
-    const auto step =
-        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(options.step));
-    auto due = Clock::now();
+    Pacer pacer(*frontend, game.engine(), options.step);
     ctx.afterFrame = [&] {
       if (!frontend->handleEvents()) ctx.quit = true;
       sound.update(game.engine());
       frontend->present();
       size();
-      due += step;
-      const auto now = Clock::now();
-      if (due > now) {
-        std::this_thread::sleep_until(due);
-      } else if (now - due > kMaxLag) {
-        due = now;  // a slow stretch (a scene build) is not made up by rushing
-      }
+      pacer.stepped(options.step);
+      pacer.waitForNextFrame();
     };
     ctx.screenshot = [&](const std::string& path) {
       std::string why;
@@ -163,12 +179,9 @@ int runWindow(Game& game, const RunOptions& options) {
   }
 
   Engine& engine = game.engine();
-  window::FixedStep clock(options.step);
-  auto last = Clock::now();
+  Pacer pacer(*frontend, engine, options.step);
   while (frontend->handleEvents()) {
-    const auto frameStart = Clock::now();
-    const int steps = clock.advance(std::chrono::duration<double>(frameStart - last).count());
-    last = frameStart;
+    const int steps = pacer.stepsDue();
     for (int i = 0; i < steps; ++i) {
       engine.step(options.step);
       if (quitRequested(game)) return 0;
@@ -176,7 +189,7 @@ int runWindow(Game& game, const RunOptions& options) {
     // The mixer takes the frame's audio sources once per displayed frame.
     sound.update(engine);
     frontend->present();
-    holdFrameRate(*frontend, engine, frameStart);
+    pacer.waitForNextFrame();
   }
   return 0;
 }

@@ -4,11 +4,17 @@
 
 namespace cp {
 
-Button* FocusPanel::dismissControl() const {
-  for (const Ref<Button>& ref : dismiss) {
-    if (Button* b = ref.get(); b && b->pressable()) return b;
-  }
-  return nullptr;
+Button* FocusPanel::dismissControl() {
+  Button* back = nullptr;
+  Button* pause = nullptr;
+  forEachActive(gameObject(), [&](GameObject& go) {
+    auto* b = go.getComponent<Button>();
+    if (!b || !b->pressable()) return false;
+    if (b->role == Button::Role::Back) back = b;
+    if (b->role == Button::Role::Pause && !pause) pause = b;
+    return back != nullptr;
+  });
+  return back ? back : pause;
 }
 
 FocusPanel* FocusPanel::topMost(Engine& engine) {

@@ -521,6 +521,7 @@ Routine GamePlay::DisableHeadshotObject(Ref<GameObject> banner) {
 }
 
 void GamePlay::EnableSlowMotionBullet() {
+  watchingKillShot_ = true;
   if (kit::PlayerController* c = thirdPersonController.get()) c->fireInput = false;
   setCrosshair(false);
   for (const Ref<GameObject>& o : enableDisableObjects) {
@@ -532,6 +533,7 @@ void GamePlay::EnableSlowMotionBullet() {
 }
 
 void GamePlay::DisableSlowMotionBullet() {
+  watchingKillShot_ = false;
   setCrosshair(true);
   for (const Ref<GameObject>& o : enableDisableObjects) {
     if (GameObject* obj = o.get()) obj->setActive(true);

@@ -130,6 +130,9 @@ class GamePlay : public Behaviour {
   void PlayHeadshotAnimation();
   void EnableSlowMotionBullet();
   void DisableSlowMotionBullet();
+  // The kill shot is being watched: the HUD is hidden and nothing the player does reaches the
+  // fight until it is over.
+  bool watchingKillShot() const { return watchingKillShot_; }
 
   // Read-only views of the private state, for the script driver and the tests.
   bool ended() const { return isEnd; }
@@ -160,6 +163,7 @@ class GamePlay : public Behaviour {
   void showCounters();
 
   bool isEnd = true;
+  bool watchingKillShot_ = false;
   std::string missionText;
   std::string secondaryMissionText;
   float timeCount = 0.f;

@@ -140,7 +140,8 @@ void buildGameOverScene(SceneBuild& build) {
   Button& later =
       W::button(engine, rate.transform(), "RateLater", "Later", {0.f, -80.f}, {190.f, 56.f});
   later.onClick("onClickRateUsLater", results, &GameOver::onClickRateUsLater);
-  W::keepsFocus(rate, {&later});
+  later.role = Button::Role::Back;
+  W::keepsFocus(rate);
   W::button(engine, rate.transform(), "Rate", "5 Stars", {210.f, -80.f}, {190.f, 56.f})
       .onClick("onClickRateUs", results, &GameOver::onClickRateUs);
   rate.setActive(false);

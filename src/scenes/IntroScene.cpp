@@ -146,7 +146,8 @@ void buildPromotionPanel(Engine& engine, Transform& canvas, PlimGameScript& prom
   close.getComponent<Image>()->color = {0.1f, 0.11f, 0.13f, 1.f};
   Button& shut = close.addComponent<Button>();
   shut.onClick("OnCloseAd", promo, &PlimGameScript::OnCloseAd);
-  MenuWidgets::keepsFocus(panel, {&shut});
+  shut.role = Button::Role::Back;
+  MenuWidgets::keepsFocus(panel);
 }
 
 }  // namespace

@@ -88,7 +88,8 @@ void buildLevelSelectionScene(SceneBuild& build) {
       .onClick("OnClickNext", controller, &LevelSelection::OnClickNext);
   Button& back = W::button(engine, c, "Back", "Back", {-520.f, 320.f});
   back.onClick("OnClickBack", controller, &LevelSelection::OnClickBack);
-  W::keepsFocus(canvas, {&back}, false);
+  back.role = Button::Role::Back;
+  W::keepsFocus(canvas, false);
   W::button(engine, c, "Store", "Store", {520.f, 320.f})
       .onClick("OnClickStore", controller, &LevelSelection::OnClickStore);
   W::button(engine, c, "MedicsAndGrenades", "Medics & Grenades", {285.f, 320.f}, {230.f, 56.f})
@@ -100,7 +101,8 @@ void buildLevelSelectionScene(SceneBuild& build) {
           {0.f, 50.f}, theme::kLead, {580.f, 80.f});
   Button& ok = W::button(engine, popup.transform(), "Ok", "OK", {0.f, -80.f});
   ok.onClick("OnClickOk", controller, &LevelSelection::OnClickOk);
-  W::keepsFocus(popup, {&ok});
+  ok.role = Button::Role::Back;
+  W::keepsFocus(popup);
   popup.setActive(false);
   controller.lockPopup = popup;
 

@@ -73,7 +73,8 @@ void buildMainMenuScene(SceneBuild& build) {
   Button& exit = W::button(engine, c, "Exit", "Exit", {0.f, -210.f});
   exit.onClick("onClickExit", menu, &MainMenuLocal::onClickExit);
   // With nothing open, Escape on the main menu asks whether to quit, as the Exit button does.
-  W::keepsFocus(canvas, {&exit}, false);
+  exit.role = Button::Role::Back;
+  W::keepsFocus(canvas, false);
   W::button(engine, c, "Store", "Store", {520.f, 250.f})
       .onClick("OnClickStore", menu, &MainMenuLocal::OnClickStore);
   W::button(engine, c, "MedicsAndGrenades", "Medics & Grenades", {500.f, 180.f}, {260.f, 56.f})
@@ -116,7 +117,8 @@ void buildMainMenuScene(SceneBuild& build) {
          {"low", "medium", "high"}, "OnClickGraphicsQuality");
   Button& back = W::button(engine, s, "Back", "Back", {-245.f, -185.f});
   back.onClick("onClickBack", menu, &MainMenuLocal::onClickBack);
-  W::keepsFocus(settings, {&back});
+  back.role = Button::Role::Back;
+  W::keepsFocus(settings);
   settings.setActive(false);
   // Over the settings panel, so it keeps the keyboard while it is open.
   W::controlsPanel(engine, c, s, {0.f, -185.f}, {220.f, 56.f}, click);
@@ -132,7 +134,8 @@ void buildMainMenuScene(SceneBuild& build) {
       .onClick("onClickExitYes", menu, &MainMenuLocal::onClickExitYes);
   Button& stay = W::button(engine, quit.transform(), "ExitNo", "No", {130.f, -70.f});
   stay.onClick("onClickExitNo", menu, &MainMenuLocal::onClickExitNo);
-  W::keepsFocus(quit, {&stay});
+  stay.role = Button::Role::Back;
+  W::keepsFocus(quit);
   quit.setActive(false);
   menu.quitPanel = quit;
 

@@ -42,13 +42,8 @@ GameObject& MenuWidgets::node(Engine& engine, Transform& parent, const std::stri
   return o;
 }
 
-void MenuWidgets::keepsFocus(GameObject& panel, std::initializer_list<Button*> dismiss,
-                             bool modal) {
-  std::vector<Ref<Button>> refs;
-  for (Button* b : dismiss) {
-    if (b) refs.emplace_back(*b);
-  }
-  panel.addComponent<FocusPanel>(std::move(refs), modal);
+void MenuWidgets::keepsFocus(GameObject& panel, bool modal) {
+  panel.addComponent<FocusPanel>(modal);
 }
 
 GameObject& MenuWidgets::panel(Engine& engine, Transform& parent, const std::string& name,
@@ -109,7 +104,7 @@ MenuWidgets::Loading MenuWidgets::loadingScreen(Engine& engine, Transform& paren
   GameObject& fill = node(engine, barBack.transform(), "LoadingBar", {0.f, 0.f}, {800.f, 24.f});
   Image& bar = fill.addComponent<Image>(kBarFill);
   bar.fillAmount = 0.f;
-  keepsFocus(screen, {});  // nothing to press behind it while the next scene loads
+  keepsFocus(screen);  // nothing to press behind it while the next scene loads
   screen.setActive(false);
   return {screen, bar};
 }
@@ -130,7 +125,9 @@ MenuWidgets::ConfirmationParts MenuWidgets::confirmationParts(Engine& engine, Tr
   fields.buyNoBtn = no.gameObject();
   fields.buyStoreBtn = store.gameObject();
   fields.buyOkBtn = ok.gameObject();
-  keepsFocus(p, {&no, &ok});
+  no.role = Button::Role::Back;
+  ok.role = Button::Role::Back;
+  keepsFocus(p);
   p.setActive(false);
   return {&yes, &no, &store, &ok};
 }
@@ -163,7 +160,8 @@ InGameStore& MenuWidgets::inGameStorePanel(Engine& engine, Transform& parent,
   }
   Button& close = button(engine, t, "Close", "Close", {400.f, -250.f});
   close.onClick("OnClickBlack", store, &InGameStore::OnClickBlack);
-  keepsFocus(p, {&close});
+  close.role = Button::Role::Back;
+  keepsFocus(p);
   button(engine, t, "GetCash", "Get Cash", {-400.f, -250.f})
       .onClick("OnClickStore", store, &InGameStore::OnClickStore);
   confirmationPanel(engine, t, store, "OnClickStore", &InGameStore::OnClickStore);
@@ -262,7 +260,8 @@ ControlsPanel& MenuWidgets::controlsPanel(Engine& engine, Transform& parent, Tra
       .onClick("OnClickResetBindings", controls, &ControlsPanel::OnClickResetBindings);
   Button& back = button(engine, p, "Back", "Back", {150.f, -215.f});
   back.onClick("OnClickControlsBack", controls, &ControlsPanel::OnClickControlsBack);
-  keepsFocus(panel, {&back});
+  back.role = Button::Role::Back;
+  keepsFocus(panel);
   panel.setActive(false);
   button(engine, opener, "Controls", "Controls", at, size)
       .onClick("OnClickControls", controls, &ControlsPanel::OnClickControls);
@@ -354,7 +353,8 @@ DisplayPanel& MenuWidgets::displayPanel(Engine& engine, Transform& parent, Trans
   settingToggle(engine, p, "Captions", "Sound captions", {230.f, y}, keys::kCaptions, 260.f);
   Button& back = button(engine, p, "Back", "Back", {0.f, -height * 0.5f + 50.f});
   back.onClick("OnClickDisplayBack", display, &DisplayPanel::OnClickDisplayBack);
-  keepsFocus(panel, {&back});
+  back.role = Button::Role::Back;
+  keepsFocus(panel);
   panel.setActive(false);
   button(engine, opener, "Display", withBasics ? "Settings" : "Display", at, size)
       .onClick("OnClickDisplay", display, &DisplayPanel::OnClickDisplay);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <glm/glm.hpp>
-#include <initializer_list>
 #include <string>
 
 #include "platform/audio/AudioSource.h"
@@ -40,10 +39,9 @@ class MenuWidgets {
   static GameObject& canvas(Engine& engine, const std::string& name = "Canvas");
   static GameObject& node(Engine& engine, Transform& parent, const std::string& name,
                           glm::vec2 at = {0.f, 0.f}, glm::vec2 size = {100.f, 30.f});
-  // Marks `panel` as one that keeps the keyboard while open; Escape presses the first of
-  // `dismiss` that can be pressed. A screen's root is marked too, not modal, with its way back.
-  static void keepsFocus(GameObject& panel, std::initializer_list<Button*> dismiss,
-                         bool modal = true);
+  // Marks `panel` as one that keeps the keyboard while open; Escape presses its first button
+  // with the role Back that can be pressed. A screen's root is marked too, not modal.
+  static void keepsFocus(GameObject& panel, bool modal = true);
   static GameObject& panel(Engine& engine, Transform& parent, const std::string& name, glm::vec2 at,
                            glm::vec2 size, bool active = true, glm::vec4 colour = kDialogColour);
   // A panel that asks something of the player: opaque, over the screen dimmed behind it.

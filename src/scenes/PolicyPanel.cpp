@@ -71,7 +71,8 @@ Policy& PolicyPanel::create(Engine& engine, Transform& canvas) {
   });
   Button& later = button(engine, dialog.transform(), "Later", "Later", {150.f, -180.f});
   later.onClick("OnClickLater", policy, &Policy::OnClickLater);
-  MenuWidgets::keepsFocus(dialog, {&later});
+  later.role = Button::Role::Back;
+  MenuWidgets::keepsFocus(dialog);
   button(engine, dialog.transform(), "PrivacyPolicy", "Privacy policy", {0.f, -90.f})
       .onClick("onPrivacyPolicy", policy, &Policy::onPrivacyPolicy);
 
@@ -79,7 +80,8 @@ Policy& PolicyPanel::create(Engine& engine, Transform& canvas) {
                              "You accepted our privacy policy. You can withdraw your consent.");
   Button& ok = button(engine, review.transform(), "Ok", "Ok", {-150.f, -180.f});
   ok.onClick("OnClickOk", policy, &Policy::OnClickOk);
-  MenuWidgets::keepsFocus(review, {&ok});
+  ok.role = Button::Role::Back;
+  MenuWidgets::keepsFocus(review);
   button(engine, review.transform(), "OptOut", "Opt out", {150.f, -180.f})
       .onClick("OnClickOptout", policy, &Policy::OnClickOptout);
   button(engine, review.transform(), "ReviewPrivacyPolicy", "Privacy policy", {0.f, -90.f})

@@ -70,7 +70,8 @@ void SelectionScene::controls(const Catalogue& catalogue, const Layout& layout) 
   controller.previousButton = previous.gameObject();
   Button& back = W::button(engine, c, "Back", "Back", {-520.f, 320.f});
   back.onClick("OnClickBack", controller, &S::OnClickBack);
-  W::keepsFocus(canvas, {&back}, false);
+  back.role = Button::Role::Back;
+  W::keepsFocus(canvas, false);
   W::button(engine, c, "Store", "Store", {520.f, 320.f})
       .onClick("OnClickStore", controller, &S::OnClickStore);
   W::button(engine, c, "MedicsAndGrenades", "Medics & Grenades", {285.f, 320.f}, {230.f, 56.f})

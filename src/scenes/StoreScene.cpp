@@ -59,7 +59,8 @@ void buildStoreScene(SceneBuild& build) {
   }
   Button& back = W::button(engine, c, "Back", "Back", {-520.f, 300.f});
   back.onClick("OnClickBack", store, &InAppStore::OnClickBack);
-  W::keepsFocus(canvas, {&back}, false);
+  back.role = Button::Role::Back;
+  W::keepsFocus(canvas, false);
   // We are in the store already: its panel's store button only closes the panel.
   W::confirmationPanel(engine, c, store, "OnClickBuyNo", &InAppStore::OnClickBuyNo);
   const W::Loading loading = W::loadingScreen(engine, c);

@@ -13,7 +13,6 @@ namespace cp::window {
 namespace {
 
 using kit::ImpactLog;
-using Instance = ShapeRenderer::Instance;
 
 constexpr glm::vec3 kHole{0.06f, 0.055f, 0.05f};
 constexpr float kHoleAlpha = 0.92f;

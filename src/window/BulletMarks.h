@@ -5,7 +5,7 @@
 #include <glm/glm.hpp>
 #include <vector>
 
-#include "window/ShapeRenderer.h"
+#include "window/ShapeInstance.h"
 
 namespace cp {
 class Camera;
@@ -30,8 +30,7 @@ class BulletMarks {
 
   // Takes in what the log got since the last call, then adds every mark still showing at the
   // engine's game time: holes to `boxes`, scorches to `spheres`.
-  void collect(Engine& engine, std::vector<ShapeRenderer::Instance>& boxes,
-               std::vector<ShapeRenderer::Instance>& spheres);
+  void collect(Engine& engine, std::vector<Instance>& boxes, std::vector<Instance>& spheres);
   // Marks held now (showing or faded), holes and scorches.
   int holes() const { return holeCount_; }
   int scorches() const { return scorchCount_; }

@@ -27,8 +27,8 @@ constexpr float kStreakWidth = 0.009f;
 constexpr int kStreakPieces = 6;
 constexpr glm::vec3 kStreakColour{2.5f, 2.2f, 1.6f};
 
-ShapeRenderer::View lookingFrom(glm::vec3 eye, glm::vec3 at) {
-  ShapeRenderer::View view;
+View lookingFrom(glm::vec3 eye, glm::vec3 at) {
+  View view;
   view.position = eye;
   const glm::vec3 f = at - eye;
   if (glm::length(f) > 1e-5f) view.rotation = glm::quatLookAtLH(glm::normalize(f), {0, 1, 0});
@@ -68,9 +68,8 @@ glm::vec3 BulletView::clearOf(glm::vec3 eye, std::span<const physics::WorldShape
   return eye;
 }
 
-std::optional<ShapeRenderer::View> BulletView::follow(const kit::Projectile* shot,
-                                                      const ShapeRenderer::View& camera, double now,
-                                                      const Engine& engine) {
+std::optional<View> BulletView::follow(const kit::Projectile* shot, const View& camera, double now,
+                                       const Engine& engine) {
   bodies_.clear();
   if (shot) {
     for (const GameObject* root : engine.roots()) {
@@ -86,9 +85,8 @@ std::optional<ShapeRenderer::View> BulletView::follow(const kit::Projectile* sho
   return follow(shot, camera, now, bodies_);
 }
 
-std::optional<ShapeRenderer::View> BulletView::follow(const kit::Projectile* shot,
-                                                      const ShapeRenderer::View& camera, double now,
-                                                      std::span<const physics::WorldShape> bodies) {
+std::optional<View> BulletView::follow(const kit::Projectile* shot, const View& camera, double now,
+                                       std::span<const physics::WorldShape> bodies) {
   if (!shot) {
     shot_ = nullptr;
     riding_ = inFlight_ = false;
@@ -108,10 +106,10 @@ std::optional<ShapeRenderer::View> BulletView::follow(const kit::Projectile* sho
     at_ = shot->transform().position();
     riding_ = inFlight_ = true;
     const glm::vec3 eye = at_ - direction_ * kBehind + glm::vec3(0, kAbove, 0) + side * kBeside;
-    const ShapeRenderer::View behind = lookingFrom(eye, at_ + direction_ * kLookAhead);
+    const View behind = lookingFrom(eye, at_ + direction_ * kLookAhead);
     const float t = std::clamp(static_cast<float>(now - startedAt_) / kSwoopSeconds, 0.f, 1.f);
     const float ease = t * t * (3.f - 2.f * t);
-    ShapeRenderer::View view;
+    View view;
     // Straight from the player's camera to behind the round would cut through the shooter's
     // head; each point of the way is moved out round whatever body it would be inside.
     view.position = clearOf(glm::mix(camera.position, behind.position, ease), bodies, side);
@@ -133,20 +131,20 @@ std::optional<ShapeRenderer::View> BulletView::follow(const kit::Projectile* sho
   return lookingFrom(clearOf(eye, bodies, side), at_);
 }
 
-void BulletView::addWake(std::vector<ShapeRenderer::Instance>& streaks) const {
+void BulletView::addWake(std::vector<Instance>& streaks) const {
   if (!inFlight_) return;
   const glm::vec3 path = at_ - from_;
   const float length = glm::length(path);
   if (length < 0.05f) return;
-  streaks.push_back({ShapeRenderer::streak(from_, at_, kWakeWidth), kWakeColour});
+  streaks.push_back({streak(from_, at_, kWakeWidth), kWakeColour});
   // The hot streak right behind the round, thinning and cooling towards its tail.
   const float hot = std::min(length, kStreakLength);
   for (int i = 0; i < kStreakPieces; ++i) {
     const float near = hot * static_cast<float>(i) / kStreakPieces;
     const float far = hot * static_cast<float>(i + 1) / kStreakPieces;
     const float fade = 1.f - static_cast<float>(i) / kStreakPieces;
-    streaks.push_back({ShapeRenderer::streak(at_ - direction_ * far, at_ - direction_ * near,
-                                             kStreakWidth * (0.3f + 0.7f * fade)),
+    streaks.push_back({streak(at_ - direction_ * far, at_ - direction_ * near,
+                              kStreakWidth * (0.3f + 0.7f * fade)),
                        glm::vec4(kStreakColour, 0.85f * fade * fade)});
   }
 }

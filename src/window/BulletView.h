@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/physics/ShapeGeometry.h"
-#include "window/ShapeRenderer.h"
+#include "window/ShapeInstance.h"
 
 namespace cp {
 class Engine;
@@ -41,21 +41,19 @@ class BulletView {
   // camera and the game time: the pose to draw from, or none for the game's own camera.
   // `bodies` are what the view keeps out of (spheres and capsules; boxes are left to the
   // player's own camera).
-  std::optional<ShapeRenderer::View> follow(const kit::Projectile* shot,
-                                            const ShapeRenderer::View& camera, double now,
-                                            std::span<const physics::WorldShape> bodies = {});
+  std::optional<View> follow(const kit::Projectile* shot, const View& camera, double now,
+                             std::span<const physics::WorldShape> bodies = {});
   // The same, keeping out of the bodies of the engine's characters (its solid spheres and
   // capsules); the scene is walked only while a shot is ridden.
-  std::optional<ShapeRenderer::View> follow(const kit::Projectile* shot,
-                                            const ShapeRenderer::View& camera, double now,
-                                            const Engine& engine);
+  std::optional<View> follow(const kit::Projectile* shot, const View& camera, double now,
+                             const Engine& engine);
   // `eye` moved out of every body it is within kClearance of, straight away from the body's
   // core; `away` is the way out from a body's very core.
   static glm::vec3 clearOf(glm::vec3 eye, std::span<const physics::WorldShape> bodies,
                            glm::vec3 away);
   // The wake of the bullet's path so far: a faint line from where it left the muzzle, thinning
   // out towards the muzzle, so the slowed flight reads as one long stroke. Add after follow.
-  void addWake(std::vector<ShapeRenderer::Instance>& streaks) const;
+  void addWake(std::vector<Instance>& streaks) const;
   bool riding() const { return riding_; }
 
  private:

@@ -5,12 +5,10 @@
 #include <vector>
 
 #include "platform/engine/Engine.h"
-#include "platform/engine/TreeWalk.h"
 #include "platform/kit/PlayerInput.h"
 #include "platform/prefs/SettingsStore.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/Pressable.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "state/PrefKeys.h"
@@ -33,6 +31,18 @@ bool usable(const GameObject& go) {
   return go.getComponent<Scrollbar>() != nullptr;
 }
 
+// What Tab, the arrows and the pad's d-pad land on: buttons, sliders and ticks a player can use
+// (a list's scrollbar follows the wheel and the pointer instead).
+bool focusable(const GameObject& go) {
+  return isControl(go) && !go.getComponent<Scrollbar>() && usable(go);
+}
+
+// A slider's step under the arrows: a twentieth of its range, or one for whole numbers.
+float arrowStep(const Slider& slider) {
+  const float step = (slider.maxValue - slider.minValue) / 20.f;
+  return slider.wholeNumbers ? std::max(1.f, std::round(step)) : step;
+}
+
 bool onScreenCanvas(const RectTransform& rect) {
   const Canvas* c = Canvas::of(rect);
   return !c || c->renderMode == Canvas::RenderMode::ScreenSpace;
@@ -40,16 +50,24 @@ bool onScreenCanvas(const RectTransform& rect) {
 
 }  // namespace
 
+const FrameScene& CanvasInput::scene() const {
+  if (gatheredAt_ != engine_.frameCount()) {
+    scene_.gather(engine_);
+    gatheredAt_ = engine_.frameCount();
+  }
+  return scene_;
+}
+
 GameObject* CanvasInput::controlAt(glm::vec2 at) const {
   GameObject* top = nullptr;
-  forEachActive(engine_, [&](GameObject& go) {
-    const auto* rect = go.getComponent<RectTransform>();
-    if (!rect || !onScreenCanvas(*rect) || TouchControls::leftOut(go, touchShown_)) return;
-    const auto* image = go.getComponent<Image>();
+  for (GameObject* go : scene().widgets) {
+    const auto* rect = go->getComponent<RectTransform>();
+    if (!onScreenCanvas(*rect) || TouchControls::leftOut(*go, touchShown_)) continue;
+    const auto* image = go->getComponent<Image>();
     const bool solid = image && image->enabled() && image->color.a > 0.02f;
-    if (!solid && !isControl(go)) return;
-    if (screenRect(*rect, window_).contains(at)) top = &go;
-  });
+    if (!solid && !isControl(*go)) continue;
+    if (screenRect(*rect, window_).contains(at)) top = go;
+  }
   // An open dialog keeps the pointer: what lies beneath it, round its edges too, is out of reach.
   if (top && focus_.modal && !inFocusPanel(*top)) return nullptr;
   // A label or an icon passes the click to the control it sits on.
@@ -66,24 +84,26 @@ bool CanvasInput::inFocusPanel(const GameObject& go) const {
 }
 
 void CanvasInput::refresh() {
-  mission_ = false;
+  scene_.gather(engine_);
+  gatheredAt_ = engine_.frameCount();
   focus_ = questions_ ? questions_->focus() : GameQuestions::Focus{};
-  panelOpen_ = focus_.modal;
   look_ = questions_ ? questions_->playerInput() : nullptr;
-  forEachActive(engine_, [this](GameObject& go) {
-    if (mission_) return true;
-    const auto* b = go.getComponent<Button>();
-    mission_ =
-        b && b->pressable() && b->boundTo(Button::Event::PressDown, InputBindings::kFireDown, {});
-    return mission_;
-  });
   hovered_ = pointer_.x >= 0.f ? controlAt(pointer_) : nullptr;
 }
 
-bool CanvasInput::aiming() const { return mission_ && !panelOpen_ && engine_.timeScale() > 0.f; }
+bool CanvasInput::aiming() const {
+  return focus_.mission && !focus_.blocked && engine_.timeScale() > 0.f;
+}
 
-bool CanvasInput::pressHandler(std::string_view handler, Button::Event event) {
-  Button* b = findPressable(engine_, handler, {}, event);
+Button* CanvasInput::withRole(Button::Role role, bool inPanel) const {
+  for (Button* b : scene().buttons) {
+    if (b->role == role && b->pressable() && (!inPanel || inFocusPanel(b->gameObject()))) return b;
+  }
+  return nullptr;
+}
+
+bool CanvasInput::pressRole(Button::Role role, Button::Event event) {
+  Button* b = withRole(role, false);
   return b && b->fire(event);
 }
 
@@ -93,7 +113,7 @@ void CanvasInput::pointerMove(glm::vec2 at, glm::vec2 delta) {
   if (GameObject* s = scroll_.get()) setScrollFrom(*s, at);
   // A drag over no control turns the model in the gun and character selections, as the
   // script's touch-move does.
-  if (dragging_ && !mission_ && delta.x != 0.f) engine_.input().touch().feedMove(delta.x);
+  if (dragging_ && !focus_.mission && delta.x != 0.f) engine_.input().touch().feedMove(delta.x);
   if ((captured_ || firing_ || dragging_) && aiming() && delta != glm::vec2(0.f)) {
     aim(delta * kDegreesPerPixel);
   }
@@ -129,7 +149,7 @@ std::optional<keys::Action> CanvasInput::actionOn(std::string_view input) const 
 
 void CanvasInput::stopFiring() {
   if (!firing_) return;
-  pressHandler(InputBindings::kFireUp, Button::Event::Release);
+  pressRole(Button::Role::Fire, Button::Event::Release);
   firing_ = false;
 }
 
@@ -145,12 +165,12 @@ bool CanvasInput::pressAction(keys::Action action, bool down) {
       stopFiring();
       return was;
     }
-    if (!firing_ && !panelOpen_) {
-      firing_ = pressHandler(InputBindings::kFireDown, Button::Event::PressDown);
+    if (!firing_ && !focus_.blocked) {
+      firing_ = pressRole(Button::Role::Fire, Button::Event::PressDown);
     }
     return firing_;
   }
-  return down && clickInPanel(InputBindings::handlerOf(action));
+  return down && clickInPanel(InputBindings::roleOf(action));
 }
 
 void CanvasInput::aim(glm::vec2 degrees) {
@@ -160,16 +180,9 @@ void CanvasInput::aim(glm::vec2 degrees) {
   if (auto* input = look_.get()) input->addLook({degrees.x, invert ? degrees.y : -degrees.y});
 }
 
-bool CanvasInput::clickInPanel(std::string_view handler) {
+bool CanvasInput::clickInPanel(Button::Role role) {
   // Only a control of the top-most panel: R does not reload behind the pause panel.
-  Button* target = nullptr;
-  forEachActive(engine_, [&](GameObject& go) {
-    auto* b = go.getComponent<Button>();
-    if (b && b->pressable() && b->boundTo(Button::Event::Click, handler, {}) && inFocusPanel(go)) {
-      target = b;
-    }
-    return target != nullptr;
-  });
+  Button* target = withRole(role, true);
   return target && target->click();
 }
 
@@ -188,8 +201,7 @@ void CanvasInput::pointerDown(MouseButton button, glm::vec2 at) {
   GameObject* control = captured_ ? nullptr : controlAt(at);
   if (control && mission) {
     // The fire control on screen fires like the mouse button does.
-    if (const auto* b = control->getComponent<Button>();
-        b && b->boundTo(Button::Event::PressDown, InputBindings::kFireDown, {})) {
+    if (const auto* b = control->getComponent<Button>(); b && b->role == Button::Role::Fire) {
       control = nullptr;
     }
   }
@@ -197,17 +209,17 @@ void CanvasInput::pointerDown(MouseButton button, glm::vec2 at) {
     // Over a panel, a mission's left button does not fire through it.
     bool overPanel = false;
     if (!captured_) {
-      forEachActive(engine_, [&](GameObject& go) {
-        const auto* rect = go.getComponent<RectTransform>();
-        const auto* image = go.getComponent<Image>();
-        if (rect && image && image->enabled() && image->color.a > 0.5f && onScreenCanvas(*rect) &&
-            !go.getComponent<Button>() && !TouchControls::leftOut(go, touchShown_) &&
+      for (GameObject* go : scene().widgets) {
+        const auto* rect = go->getComponent<RectTransform>();
+        const auto* image = go->getComponent<Image>();
+        if (image && image->enabled() && image->color.a > 0.5f && onScreenCanvas(*rect) &&
+            !go->getComponent<Button>() && !TouchControls::leftOut(*go, touchShown_) &&
             screenRect(*rect, window_).contains(at)) {
           overPanel = true;
         }
-      });
+      }
     }
-    if (mission && !overPanel && !panelOpen_) bound(InputBindings::kMouseLeft, true);
+    if (mission && !overPanel && !focus_.blocked) bound(InputBindings::kMouseLeft, true);
     // Without a captured pointer, a drag over the view aims (and in menus turns the model).
     dragging_ = !overPanel;
     return;
@@ -234,6 +246,7 @@ void CanvasInput::pointerDown(MouseButton button, glm::vec2 at) {
 }
 
 void CanvasInput::pointerUp(MouseButton button, glm::vec2 at) {
+  refresh();
   bound(mouseName(button), false);
   if (button != MouseButton::Left) return;
   dragging_ = false;
@@ -252,10 +265,11 @@ void CanvasInput::pointerUp(MouseButton button, glm::vec2 at) {
 }
 
 void CanvasInput::wheel(float notches) {
+  refresh();
   Scrollbar* target = nullptr;
-  forEachActive(engine_, [&](GameObject& go) {
-    if (!target) target = go.getComponent<Scrollbar>();
-  });
+  for (GameObject* go : scene().widgets) {
+    if ((target = go->getComponent<Scrollbar>())) break;
+  }
   // Wheel up moves the list back towards its start.
   if (target) target->setValue(target->value() - notches * kWheelStep);
 }
@@ -284,14 +298,13 @@ void CanvasInput::setScrollFrom(GameObject& go, glm::vec2 at) {
 
 void CanvasInput::moveFocus(glm::vec2 direction, int step) {
   std::vector<GameObject*> buttons;
-  forEachActive(engine_, [&](GameObject& go) {
-    const auto* rect = go.getComponent<RectTransform>();
-    const auto* b = go.getComponent<Button>();
-    if (rect && b && b->pressable() && onScreenCanvas(*rect) && inFocusPanel(go) &&
-        !TouchControls::leftOut(go, touchShown_)) {
-      buttons.push_back(&go);
+  for (GameObject* go : scene().widgets) {
+    const auto* rect = go->getComponent<RectTransform>();
+    if (focusable(*go) && onScreenCanvas(*rect) && inFocusPanel(*go) &&
+        !TouchControls::leftOut(*go, touchShown_)) {
+      buttons.push_back(go);
     }
-  });
+  }
   if (buttons.empty()) {
     focused_ = Ref<GameObject>();
     return;
@@ -334,6 +347,16 @@ bool CanvasInput::key(std::string_view name, bool shift) {
     moveFocus({}, shift ? -1 : 1);
     return true;
   }
+  if (name == "Left" || name == "Right") {
+    // A focused slider takes the sideways arrows as steps; up and down still move on.
+    GameObject* go = focused_.get();
+    if (auto* slider = go && inFocusPanel(*go) ? go->getComponent<Slider>() : nullptr;
+        slider && usable(*go)) {
+      const float step = arrowStep(*slider);
+      slider->setValue(slider->value() + (name == "Left" ? -step : step));
+      return true;
+    }
+  }
   if (name == "Up" || name == "Down" || name == "Left" || name == "Right") {
     const glm::vec2 d = name == "Up"     ? glm::vec2(0, -1)
                         : name == "Down" ? glm::vec2(0, 1)
@@ -350,6 +373,10 @@ bool CanvasInput::key(std::string_view name, bool shift) {
       b->fire(Button::Event::Release);
       return b->click();
     }
+    if (auto* t = go ? go->getComponent<Toggle>() : nullptr; t && usable(*go)) {
+      t->setIsOn(!t->isOn());
+      return true;
+    }
     return false;
   }
   if (name == "Escape") {
@@ -360,7 +387,7 @@ bool CanvasInput::key(std::string_view name, bool shift) {
     return dismiss->click();
   }
   if (!inMission()) return false;
-  if (name == InputBindings::kWatchVideoKey) return clickInPanel(InputBindings::kWatchVideo);
+  if (name == InputBindings::kWatchVideoKey) return clickInPanel(Button::Role::WatchVideo);
   return bound(name, true);
 }
 
@@ -380,7 +407,7 @@ void CanvasInput::letGo() {
 void CanvasInput::focusLost() {
   refresh();
   stopFiring();
-  if (inMission() && engine_.timeScale() > 0.f) pressHandler(InputBindings::kPause);
+  if (inMission() && engine_.timeScale() > 0.f) pressRole(Button::Role::Pause);
 }
 
 ControlStates CanvasInput::states() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <optional>
 #include <string_view>
@@ -8,6 +9,7 @@
 #include "platform/ui/Button.h"
 #include "state/ControlBindings.h"
 #include "window/CanvasRenderer.h"
+#include "window/FrameScene.h"
 #include "window/GameQuestions.h"
 
 namespace cp {
@@ -28,10 +30,10 @@ namespace cp::window {
 // drag, toggles flip, the wheel scrolls; Tab and the arrow keys move a visible focus between the
 // buttons of the top-most panel and Enter presses it; Escape presses that panel's dismiss
 // control (the game says which panel is on top and what closes it). In a mission the keys and
-// mouse buttons press the HUD's handlers of the actions the save binds them to, and the mouse aims
-// through the look input of the player's own character, as the game names it. While the game
-// waits for a new binding, the next key or button goes to it and nothing else. Nothing here knows
-// SDL, so tests drive it directly.
+// mouse buttons press the HUD's controls (by their roles) of the actions the save binds them to,
+// and the mouse aims through the look input of the player's own character, as the game names it.
+// While the game waits for a new binding, the next key or button goes to it and nothing else.
+// Nothing here knows SDL, so tests drive it directly.
 class CanvasInput {
  public:
   enum class MouseButton { Left, Right, Middle };
@@ -76,11 +78,15 @@ class CanvasInput {
   // Something took the screen from the game (a full-screen ad): a held trigger or drag lets go.
   void letGo();
 
-  // Looks at the scene once a frame: is a mission's HUD up, is a panel open over it, what is
-  // under the pointer. The event handlers refresh it themselves where it matters.
+  // Looks at the scene once a frame, in the frame's one walk of the tree: what the game says of
+  // it (a mission, a panel over it), what is under the pointer. The event handlers refresh it
+  // themselves where it matters.
   void refresh();
+  // What the last refresh found, as the renderers draw it; gathered again first if the game has
+  // stepped since.
+  const FrameScene& scene() const;
   // A mission's HUD is up (its fire control can be pressed).
-  bool inMission() const { return mission_; }
+  bool inMission() const { return focus_.mission; }
   // In a mission with the game running and no panel open over it: the mouse aims.
   bool aiming() const;
 
@@ -89,12 +95,14 @@ class CanvasInput {
   ControlStates states() const;
 
  private:
-  bool pressHandler(std::string_view handler, Button::Event event = Button::Event::Click);
+  // The first control of `role` that can be pressed (in the panel that holds the keyboard).
+  Button* withRole(Button::Role role, bool inPanel) const;
+  bool pressRole(Button::Role role, Button::Event event = Button::Event::Click);
   // The mission action bound to a key or mouse button, pressed down (or let go, for fire).
   bool bound(std::string_view input, bool down);
   std::optional<keys::Action> actionOn(std::string_view input) const;
   void stopFiring();
-  bool clickInPanel(std::string_view handler);
+  bool clickInPanel(Button::Role role);
   void setSliderFrom(GameObject& go, glm::vec2 at);
   void setScrollFrom(GameObject& go, glm::vec2 at);
   void moveFocus(glm::vec2 direction, int step);
@@ -102,13 +110,13 @@ class CanvasInput {
   bool inFocusPanel(const GameObject& go) const;
 
   Engine& engine_;
+  mutable FrameScene scene_;
+  mutable std::uint64_t gatheredAt_ = ~std::uint64_t{0};  // the engine's frame
   const GameQuestions* questions_ = nullptr;
   const SettingsStore* store_ = nullptr;
   GameQuestions::Focus focus_;
   glm::vec2 window_{1280.f, 720.f};
   glm::vec2 pointer_{-1.f};
-  bool mission_ = false;
-  bool panelOpen_ = false;
   Ref<kit::PlayerInput> look_;
   bool captured_ = false;
   bool touchShown_ = true;

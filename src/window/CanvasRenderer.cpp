@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
-#include "platform/engine/TreeWalk.h"
 #include "platform/kit/Crosshair.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -16,6 +16,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/Theme.h"
 #include "window/Fonts.h"
+#include "window/FrameScene.h"
 #include "window/SpriteIcons.h"
 #include "window/TouchControls.h"
 
@@ -72,14 +73,14 @@ ScreenRect CanvasRenderer::drawnRect(const GameObject& go, glm::vec2 window) {
   return grownToBeSeen(go, r, window, kMinWorldWidth);
 }
 
-int CanvasRenderer::draw(Engine& engine, ImDrawList& list, glm::vec2 window,
+int CanvasRenderer::draw(const FrameScene& scene, ImDrawList& list, glm::vec2 window,
                          const ControlStates& states, Layer layer) {
   drawn_ = 0;
   for (const bool worldPass : {true, false}) {
     if (layer == (worldPass ? Layer::Screen : Layer::World)) continue;
-    forEachActive(engine, [&](GameObject& go) {
-      if (isWorld(go) == worldPass) drawObject(go, list, window, states);
-    });
+    for (GameObject* go : scene.widgets) {
+      if (isWorld(*go) == worldPass) drawObject(*go, list, window, states);
+    }
   }
   return drawn_;
 }

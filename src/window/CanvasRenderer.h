@@ -18,6 +18,7 @@ class Canvas;
 namespace cp::window {
 
 class Fonts;
+struct FrameScene;
 
 // Which controls the pointer and the keyboard are on, for the pressed, hovered and focus looks.
 struct ControlStates {
@@ -53,7 +54,7 @@ class CanvasRenderer {
   void setCrosshairHidden(bool hidden) { crosshairHidden_ = hidden; }
 
   // Returns the number of widgets drawn.
-  int draw(Engine& engine, ImDrawList& list, glm::vec2 window, const ControlStates& states,
+  int draw(const FrameScene& scene, ImDrawList& list, glm::vec2 window, const ControlStates& states,
            Layer layer = Layer::All);
 
  private:

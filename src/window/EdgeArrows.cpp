@@ -6,9 +6,10 @@
 #include <cmath>
 
 #include "platform/engine/Camera.h"
-#include "platform/engine/TreeWalk.h"
+#include "platform/engine/GameObject.h"
 #include "platform/kit/CharacterMotor.h"
 #include "platform/kit/EnemyMarker.h"
+#include "window/FrameScene.h"
 
 namespace cp::window {
 
@@ -25,8 +26,8 @@ std::optional<EdgeArrows::Arrow> EdgeArrows::place(glm::vec3 local, float tanHal
   return Arrow{size * 0.5f + pixels / reach, glm::normalize(pixels)};
 }
 
-void EdgeArrows::draw(ImDrawList& list, Engine& engine, const Camera& camera, glm::vec2 origin,
-                      glm::vec2 size, float opacity) {
+void EdgeArrows::draw(ImDrawList& list, const FrameScene& scene, const Camera& camera,
+                      glm::vec2 origin, glm::vec2 size, float opacity) {
   if (size.x <= 0.f || size.y <= 0.f || opacity <= 0.01f) return;
   const auto alpha = [opacity](int a) {
     return static_cast<int>(static_cast<float>(a) * std::min(opacity, 1.f));
@@ -38,23 +39,23 @@ void EdgeArrows::draw(ImDrawList& list, Engine& engine, const Camera& camera, gl
   const float arrowSize = 0.022f * size.y;
   const glm::quat toCamera = glm::inverse(camera.transform().rotation());
   const glm::vec3 eye = camera.transform().position();
-  forEachActive(engine, [&](GameObject& go) {
-    const kit::EnemyMarker* marker = go.getComponent<kit::EnemyMarker>();
-    if (!marker || !marker->enabled()) return;
+  for (const GameObject* go : scene.markers) {
+    const kit::EnemyMarker* marker = go->getComponent<kit::EnemyMarker>();
+    if (!marker || !marker->enabled()) continue;
     const GameObject* enemy = marker->enemy.get();
-    if (!enemy || !enemy->activeInHierarchy()) return;
+    if (!enemy || !enemy->activeInHierarchy()) continue;
     const kit::CharacterMotor* motor = enemy->getComponentInParent<kit::CharacterMotor>();
-    if (!motor || !motor->isAlive()) return;
+    if (!motor || !motor->isAlive()) continue;
     const auto arrow =
         place(toCamera * (motor->headPosition() - eye), tanHalf, aspect, size, arrowSize * 1.6f);
-    if (!arrow) return;
+    if (!arrow) continue;
     const glm::vec2 tip = origin + arrow->at + arrow->pointing * arrowSize;
     const glm::vec2 side(-arrow->pointing.y, arrow->pointing.x);
     const glm::vec2 back = origin + arrow->at - arrow->pointing * arrowSize * 0.6f;
     const glm::vec2 l = back + side * arrowSize * 0.8f, r = back - side * arrowSize * 0.8f;
     list.AddTriangleFilled({tip.x, tip.y}, {l.x, l.y}, {r.x, r.y}, fill);
     list.AddTriangle({tip.x, tip.y}, {l.x, l.y}, {r.x, r.y}, edge, 1.5f);
-  });
+  }
 }
 
 }  // namespace cp::window

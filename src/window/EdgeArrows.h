@@ -12,6 +12,8 @@ class Engine;
 
 namespace cp::window {
 
+struct FrameScene;
+
 // Arrows at the edge of the view pointing to the living enemies it does not show, so a player
 // knows where to turn. Drawn over the 3D view and under the HUD.
 struct EdgeArrows {
@@ -25,8 +27,8 @@ struct EdgeArrows {
                                     float margin);
   // One arrow for each enemy marker whose enemy lives outside the view (window pixels), at
   // `opacity` (0: none drawn).
-  static void draw(ImDrawList& list, Engine& engine, const Camera& camera, glm::vec2 origin,
-                   glm::vec2 size, float opacity = 1.f);
+  static void draw(ImDrawList& list, const FrameScene& scene, const Camera& camera,
+                   glm::vec2 origin, glm::vec2 size, float opacity = 1.f);
 };
 
 }  // namespace cp::window

@@ -394,7 +394,7 @@ void Frontend::draw() {
     glScissor(vx, vy, vw, vh);
     glViewport(vx, vy, vw, vh);
     // A mission's sky; the menus' model showcases stand in a dark studio.
-    const bool mission = input_.inMission() || engine_.activeSceneName() == "GamePlay";
+    const bool mission = input_.inMission();
     shapes_->atmosphere.open = mission;
     shapes_->atmosphere.background = glm::vec3(kStudio);
     shapes_->atmosphere.zenith = camera->skyTop;
@@ -403,9 +403,11 @@ void Frontend::draw() {
     shapes_->detail = detailOf(WindowSettings::quality(settings_, qualityPick_));
     shapes_->shadowArea = mission ? ShadowMap::kMission : ShadowMap::kStudio;
     t = now();
-    shapes_->collect(engine_);
+    shapes_->collect(engine_, input_.scene());
     build += now() - t;
+    const double viewCpu = threadCpu();
     draws += shapes_->draw(*camera, box.size.y > 0.f ? box.size.x / box.size.y : 1.f);
+    stats_.viewCpuMs = (threadCpu() - viewCpu) * 1000.0;
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, size.x, size.y);
   }
@@ -426,12 +428,12 @@ void Frontend::draw() {
   bool scoped = false;
   if (view && !shapes_->riding()) {
     stats_.widgets +=
-        canvas_.draw(engine_, list, window, input_.states(), CanvasRenderer::Layer::World);
-    GrenadeAim::draw(list, engine_, *camera, box.origin, box.size);
+        canvas_.draw(input_.scene(), list, window, input_.states(), CanvasRenderer::Layer::World);
+    GrenadeAim::draw(list, input_.scene(), *camera, box.origin, box.size);
     const float scope = ScopeOverlay::of(*camera);
     scoped = ScopeOverlay::hidesCrosshair(scope);
     ScopeOverlay::draw(list, box.origin, box.size, scope);
-    EdgeArrows::draw(list, engine_, *camera, box.origin, box.size, 1.f - scope);
+    EdgeArrows::draw(list, input_.scene(), *camera, box.origin, box.size, 1.f - scope);
     HitMarkers::draw(list, engine_, *camera, box.origin, box.size);
   }
   if (view && !shapes_->riding() && WindowSettings::captions(settings_)) {
@@ -440,7 +442,7 @@ void Frontend::draw() {
   }
   canvas_.setCrosshairHidden(scoped);
   stats_.widgets +=
-      canvas_.draw(engine_, list, window, input_.states(), CanvasRenderer::Layer::Screen);
+      canvas_.draw(input_.scene(), list, window, input_.states(), CanvasRenderer::Layer::Screen);
   // The full-screen ad covers the game; what the window itself says stays over it.
   if (const std::optional<sdk::ShownAd> ad = shownAd()) {
     AdOverlay::draw(list, fonts_, *ad, window, pointer_);
@@ -452,7 +454,9 @@ void Frontend::draw() {
   ImGui::Render();
   const ImDrawData* data = ImGui::GetDrawData();
   for (int i = 0; i < data->CmdListsCount; ++i) draws += data->CmdLists[i]->CmdBuffer.Size;
+  const double canvasCpu = threadCpu();
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+  stats_.canvasCpuMs = (threadCpu() - canvasCpu) * 1000.0;
   stats_.draws = draws;
   stats_.cpuMs = (threadCpu() - cpuStart) * 1000.0;
   stats_.wallMs = (now() - start) * 1000.0;

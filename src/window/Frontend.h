@@ -37,7 +37,11 @@ struct FrameStats {
   double cpuMs = 0.0;   // the thread's own CPU building and submitting the frame, the swap excluded
   double wallMs = 0.0;  // the same on the clock, waits for the rasteriser included
   double buildMs = 0.0;  // of which walking the scene and building the draw lists
-  int draws = 0;         // OpenGL draw calls
+  // Of the thread's CPU, what handing the 3D view and the canvas to OpenGL took: with a software
+  // renderer, its vertex and set-up work runs on this thread.
+  double viewCpuMs = 0.0;
+  double canvasCpuMs = 0.0;
+  int draws = 0;  // OpenGL draw calls
   int widgets = 0;
 };
 
@@ -66,8 +70,9 @@ class Frontend {
   // While on, the mouse and keys reach the window (closing it, F1, F11, F12) but not the game:
   // a replay plays in it, and only what was recorded may move the game.
   void setWatchOnly(bool on) { watchOnly_ = on; }
-  // The game's answers to what the window asks; without them the mouse aims nothing, no panel
-  // holds the keyboard and no ad is shown. Kept, not owned.
+  // The game's answers to what the window asks; without them there is no mission (no sky, no
+  // keys on its controls), the mouse aims nothing, no panel holds the keyboard and no ad is
+  // shown. Kept, not owned.
   void setQuestions(const GameQuestions* questions);
   // The full-screen ad up now, as its viewer sees it.
   std::optional<sdk::ShownAd> shownAd() const;

@@ -16,11 +16,11 @@ class AdsNetwork;
 namespace cp::window {
 
 // What the window asks the game. The answers come from the game's own rules (the app fills them
-// in), so the window never works out from names in the tree whose input a mouse moves or which
-// panel a key acts on.
+// in), so the window never works out from names in the tree whose input a mouse moves, which
+// panel a key acts on or whether a mission is being played.
 class GameQuestions {
  public:
-  // Where the keyboard acts, and what Escape does there.
+  // Where the keyboard acts, what Escape does there, and whether a mission is played under it.
   struct Focus {
     // The top-most open panel, else the screen itself; null when the scene names neither.
     GameObject* panel = nullptr;
@@ -28,6 +28,11 @@ class GameQuestions {
     Button* dismiss = nullptr;
     // A panel over the screen: the pointer cannot reach past it to what lies beneath either.
     bool modal = false;
+    // A mission is being played in this scene: its sky, its keys and the mouse's aim.
+    bool mission = false;
+    // Something keeps the player from the fight now (a panel over it, the kill shot being
+    // watched): the mouse does not aim and the trigger is not pulled.
+    bool blocked = false;
   };
 
   virtual ~GameQuestions() = default;

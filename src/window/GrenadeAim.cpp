@@ -6,9 +6,10 @@
 #include <optional>
 
 #include "platform/engine/Camera.h"
-#include "platform/engine/TreeWalk.h"
+#include "platform/engine/GameObject.h"
 #include "platform/kit/CharacterMotor.h"
 #include "platform/kit/PlayerController.h"
+#include "window/FrameScene.h"
 
 namespace cp::window {
 
@@ -21,18 +22,17 @@ const ImU32 kRingFill = IM_COL32(255, 150, 30, 55);
 
 }  // namespace
 
-bool GrenadeAim::draw(ImDrawList& list, Engine& engine, const Camera& camera, glm::vec2 origin,
-                      glm::vec2 size) {
+bool GrenadeAim::draw(ImDrawList& list, const FrameScene& scene, const Camera& camera,
+                      glm::vec2 origin, glm::vec2 size) {
   const kit::PlayerController* thrower = nullptr;
-  forEachActive(engine, [&](GameObject& go) {
-    const auto* c = go.getComponent<kit::PlayerController>();
+  for (const GameObject* go : scene.throwers) {
+    const auto* c = go->getComponent<kit::PlayerController>();
     const kit::CharacterMotor* m = c && c->isActiveAndEnabled() ? c->motor() : nullptr;
     if (m && m->isAlive() && m->holdsGrenade()) {
       thrower = c;
-      return true;
+      break;
     }
-    return false;
-  });
+  }
   if (!thrower || size.x <= 0.f || size.y <= 0.f) return false;
   const kit::PlayerController::ThrowArc arc = thrower->throwArc();
   const auto toWindow = [&](glm::vec3 world) -> std::optional<ImVec2> {

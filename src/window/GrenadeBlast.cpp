@@ -12,7 +12,6 @@ namespace cp::window {
 
 namespace {
 
-using Instance = ShapeRenderer::Instance;
 constexpr float kFireballSeconds = GrenadeBlast::kFireballSeconds;
 constexpr float kSeconds = GrenadeBlast::kSeconds;
 
@@ -131,8 +130,8 @@ void fragments(glm::vec3 at, float radius, float age, std::uint64_t seed,
     const glm::vec3 head = at + dir * speed * age + 0.5f * kGravity * age * age;
     const glm::vec3 tail = head - glm::normalize(dir * speed + kGravity * age) * 0.6f * (1.f - t);
     if (glm::length(head - tail) < 1e-3f) continue;
-    streaks.push_back({ShapeRenderer::streak(tail, head, 0.08f * (1.f - 0.5f * t)),
-                       glm::vec4(glm::mix(kFlash, kFire, t), 1.f)});
+    streaks.push_back(
+        {streak(tail, head, 0.08f * (1.f - 0.5f * t)), glm::vec4(glm::mix(kFlash, kFire, t), 1.f)});
   }
 }
 

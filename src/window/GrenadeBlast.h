@@ -4,7 +4,7 @@
 #include <glm/glm.hpp>
 #include <vector>
 
-#include "window/ShapeRenderer.h"
+#include "window/ShapeInstance.h"
 
 namespace cp {
 class Engine;
@@ -26,9 +26,9 @@ struct GrenadeBlast {
 
   // Where one blast puts what it draws: opaque chunks, self-lit streaks, see-through glows.
   struct Lists {
-    std::vector<ShapeRenderer::Instance>& chunks;
-    std::vector<ShapeRenderer::Instance>& streaks;
-    std::vector<ShapeRenderer::Instance>& glows;
+    std::vector<Instance>& chunks;
+    std::vector<Instance>& streaks;
+    std::vector<Instance>& glows;
   };
 
   // Adds the blast at `age` seconds of game time (nothing before 0 or at or past kSeconds).

@@ -45,9 +45,8 @@ void GrenadeTrails::track(const void* id, glm::vec3 at, double now) {
   }
 }
 
-void GrenadeTrails::draw(glm::vec3 eye, float pixelAngle,
-                         std::vector<ShapeRenderer::Instance>& balls,
-                         std::vector<ShapeRenderer::Instance>& trails) const {
+void GrenadeTrails::draw(glm::vec3 eye, float pixelAngle, std::vector<Instance>& balls,
+                         std::vector<Instance>& trails) const {
   for (const Trail& t : trails_) {
     if (t.frame != frame_ || t.count == 0) continue;
     const float metresPerPixel = glm::length(t.head - eye) * pixelAngle;
@@ -62,7 +61,7 @@ void GrenadeTrails::draw(glm::vec3 eye, float pixelAngle,
       const glm::vec3 p = t.points[static_cast<std::size_t>(at)];
       if (glm::length(p - nearer) > 1e-3f) {
         const float fade = 1.f - static_cast<float>(i) / kPoints;
-        trails.push_back({ShapeRenderer::streak(p, nearer, width * (0.4f + 0.6f * fade)),
+        trails.push_back({streak(p, nearer, width * (0.4f + 0.6f * fade)),
                           glm::vec4(kSmoke, kSmokeAlpha * fade)});
       }
       nearer = p;

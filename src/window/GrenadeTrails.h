@@ -5,7 +5,7 @@
 #include <glm/glm.hpp>
 #include <vector>
 
-#include "window/ShapeRenderer.h"
+#include "window/ShapeInstance.h"
 
 namespace cp::window {
 
@@ -24,8 +24,8 @@ class GrenadeTrails {
   void track(const void* id, glm::vec3 at, double now);
   // Adds the balls (solid spheres) and trails (self-lit streaks) of this frame's grenades, as
   // seen from `eye` by a camera whose pixel spans `pixelAngle` radians.
-  void draw(glm::vec3 eye, float pixelAngle, std::vector<ShapeRenderer::Instance>& balls,
-            std::vector<ShapeRenderer::Instance>& trails) const;
+  void draw(glm::vec3 eye, float pixelAngle, std::vector<Instance>& balls,
+            std::vector<Instance>& trails) const;
 
  private:
   struct Trail {

@@ -12,7 +12,6 @@ namespace cp::window {
 namespace {
 
 using kit::ImpactLog;
-using Instance = ShapeRenderer::Instance;
 
 constexpr int kWallSparks = 9;
 constexpr int kBodyDrops = 5;
@@ -78,8 +77,7 @@ void ImpactSparks::collect(Engine& engine, glm::vec3 eye, float pixelAngle,
         const float length =
             std::max(speed * 0.03f * (1.f - t), metresPerPixel * kMinSparkLengthPx);
         const glm::vec3 tail = head - glm::normalize(dir * speed + kGravity * age) * length;
-        streaks.push_back(
-            {ShapeRenderer::streak(tail, head, width * (1.f - 0.6f * t)), glm::vec4(colour, 1.f)});
+        streaks.push_back({streak(tail, head, width * (1.f - 0.6f * t)), glm::vec4(colour, 1.f)});
       }
     }
     if (age < kPuffSeconds) {

@@ -3,7 +3,7 @@
 #include <glm/glm.hpp>
 #include <vector>
 
-#include "window/ShapeRenderer.h"
+#include "window/ShapeInstance.h"
 
 namespace cp {
 class Engine;
@@ -25,8 +25,7 @@ class ImpactSparks {
   // by a camera whose pixel spans `pixelAngle` radians (far effects keep a size the eye can
   // catch). Sparks go with the self-lit streaks, puffs with the see-through spheres.
   static void collect(Engine& engine, glm::vec3 eye, float pixelAngle,
-                      std::vector<ShapeRenderer::Instance>& streaks,
-                      std::vector<ShapeRenderer::Instance>& puffs);
+                      std::vector<Instance>& streaks, std::vector<Instance>& puffs);
 };
 
 }  // namespace cp::window

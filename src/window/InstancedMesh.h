@@ -5,18 +5,9 @@
 #include <vector>
 
 #include "window/Gl.h"
+#include "window/ShapeInstance.h"
 
 namespace cp::window {
-
-// What an instanced draw reads per instance, at attribute locations 2-5 (the model matrix's
-// columns), 6 (colour) and 7 (surface).
-struct MeshInstance {
-  glm::mat4 model;
-  glm::vec4 colour;
-  // x: the surface's texture layer (0, plain, leaves the colour as it is); y: 1 where a box's
-  // sides darken towards their foot.
-  glm::vec4 surface{0.f};
-};
 
 // A unit mesh as it goes up: per vertex a position and a normal (locations 0 and 1), and the
 // triangles as indices into them.

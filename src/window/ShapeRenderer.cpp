@@ -14,6 +14,7 @@
 #include "window/BulletMarks.h"
 #include "window/BulletView.h"
 #include "window/FarFigures.h"
+#include "window/FrameScene.h"
 #include "window/GlProgram.h"
 #include "window/GrenadeBlast.h"
 #include "window/GrenadeTrails.h"
@@ -277,17 +278,6 @@ const glm::mat4 kCentreOnY = glm::translate(glm::mat4(1.f), glm::vec3(0.f, -0.5f
 
 }  // namespace
 
-glm::mat4 ShapeRenderer::streak(glm::vec3 from, glm::vec3 to, float width) {
-  const glm::vec3 along = to - from;
-  const float length = glm::length(along);
-  const glm::vec3 z = along / length;
-  const glm::vec3 up = std::abs(z.y) > 0.9f ? glm::vec3(1, 0, 0) : glm::vec3(0, 1, 0);
-  const glm::vec3 x = glm::normalize(glm::cross(up, z));
-  const glm::vec3 y = glm::cross(z, x);
-  return glm::mat4(glm::vec4(x * width, 0.f), glm::vec4(y * width, 0.f), glm::vec4(z * length, 0.f),
-                   glm::vec4((from + to) * 0.5f, 1.f));
-}
-
 ShapeRenderer::ShapeRenderer()
     : bulletView_(std::make_unique<BulletView>()),
       marks_(std::make_unique<BulletMarks>()),
@@ -347,7 +337,7 @@ void ShapeRenderer::putCaster(ShadowCasters::Place place, std::size_t kind,
   lists[kind].push_back(instance);
 }
 
-void ShapeRenderer::collect(Engine& engine) {
+void ShapeRenderer::collect(Engine& engine, const FrameScene& scene) {
   for (auto& list : instances_) list.clear();
   for (CasterLists* lists : {&resting_, &settled_, &moving_}) {
     for (auto& list : *lists) list.clear();
@@ -362,17 +352,13 @@ void ShapeRenderer::collect(Engine& engine) {
   const float mainPixel =
       main ? 2.f * std::tan(glm::radians(main->fieldOfView) * 0.5f) / kReferenceLines : 0.f;
   const float texel = shadowArea.texel(detail.shadowMapSize);
-  // The hostile soldier whose parts come next in the walk (his direct children), and how far
-  // his figure is lifted (FarFigures). Not while the view rides a shot (as it did last frame):
-  // it closes in on him, and his own colours are the picture.
-  const Transform* lifted = nullptr;
+  // The figure whose parts come next in the scene's order (the parent they share), and how far
+  // it is lifted (FarFigures): asked once a figure. Not while the view rides a shot (as it did
+  // last frame): it closes in on him, and his own colours are the picture.
+  const Transform* asked = nullptr;
   float lift = 0.f;
   const float liftPixel = bulletView_->riding() ? 0.f : mainPixel;
-  forEachActive(engine, [&, this](GameObject& go) {
-    if (const float l = FarFigures::of(go, mainEye, liftPixel); l > 0.f) {
-      lifted = &go.transform();
-      lift = l;
-    }
+  const auto visit = [&, this](GameObject& go) {
     if (const kit::Grenade* grenade = go.getComponent<kit::Grenade>();
         grenade && grenade->enabled() && !grenade->exploded()) {
       trails_->track(grenade, go.transform().position(), now);
@@ -398,10 +384,16 @@ void ShapeRenderer::collect(Engine& engine) {
         glm::vec4(glm::mix(glm::vec3(shape->color), glm::vec3(1.f), shape->flash), shape->color.a);
     // A far hostile's parts: lifted, and grown by part of a pixel to each side.
     float grow = 0.f;
-    if (lifted && go.transform().parent() == lifted) {
-      colour = FarFigures::lifted(colour, lift);
-      grow = lift * FarFigures::kMostGrowPixels * mainPixel *
-             glm::length(lifted->position() - mainEye);
+    if (const Transform* parent = go.transform().parent()) {
+      if (parent != asked) {
+        asked = parent;
+        lift = FarFigures::of(parent->gameObject(), mainEye, liftPixel);
+      }
+      if (lift > 0.f) {
+        colour = FarFigures::lifted(colour, lift);
+        grow = lift * FarFigures::kMostGrowPixels * mainPixel *
+               glm::length(parent->position() - mainEye);
+      }
     }
     // Every shape casts, the see-through ones too, but the thinnest; the light's map keeps what
     // stands still.
@@ -452,7 +444,8 @@ void ShapeRenderer::collect(Engine& engine) {
         put(kCylinder, glm::scale(world * kLayAlongZ, glm::vec3(s.x, s.z, s.x)) * kCentreOnY);
         break;
     }
-  });
+  };
+  for (GameObject* go : scene.world) visit(*go);
   casters_.end();
   // The blasts the kit logged: the chunks they throw are opaque, their fire lights itself.
   shake_ =

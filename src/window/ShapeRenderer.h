@@ -14,6 +14,7 @@
 #include "window/InstancedMesh.h"
 #include "window/ShadowCasters.h"
 #include "window/ShadowMap.h"
+#include "window/ShapeInstance.h"
 #include "window/SkyGradient.h"
 
 namespace cp {
@@ -30,6 +31,7 @@ namespace cp::window {
 
 class BulletMarks;
 class BulletView;
+struct FrameScene;
 class GrenadeTrails;
 class SurfaceTextures;
 
@@ -85,12 +87,7 @@ class ShapeRenderer {
     float fogMost = 0.8f;
   };
 
-  // A pose to draw from in place of the camera's (its clip distances still hold).
-  struct View {
-    glm::vec3 position{0.f};
-    glm::quat rotation{1.f, 0.f, 0.f, 0.f};
-    float fieldOfView = 60.f;
-  };
+  using View = window::View;
 
   ShapeRenderer();
   ~ShapeRenderer();
@@ -102,7 +99,7 @@ class ShapeRenderer {
 
   // Gathers the shapes of every active object (this frame's instance lists), the tracers of the
   // shots in flight and the fire and smoke of the blasts the kit logged.
-  void collect(Engine& engine);
+  void collect(Engine& engine, const FrameScene& scene);
   // Draws what collect gathered into the current viewport (within the scissor box, if one is
   // set), clearing it first; returns the draw calls made.
   int draw(const Camera& camera, float aspect);
@@ -126,8 +123,9 @@ class ShapeRenderer {
   // A box instance's matrix covering the same points without a mirror in it: the faces turned
   // from the eye or the light are left out by their winding, and a mirror turns it over.
   static glm::mat4 unmirrored(const glm::mat4& model);
-  // A unit box stretched from `from` to `to`, `width` thick: a streak of light.
-  static glm::mat4 streak(glm::vec3 from, glm::vec3 to, float width);
+  static glm::mat4 streak(glm::vec3 from, glm::vec3 to, float width) {
+    return window::streak(from, to, width);
+  }
   // The light-space rectangle (x0, y0, x1, y1 in -1..1) a unit mesh of `mesh` placed by `model`
   // covers in a map seen through `light`, `pad` more to each side.
   static glm::vec4 patchOf(Mesh mesh, const glm::mat4& light, const glm::mat4& model, float pad);

@@ -18,7 +18,7 @@ constexpr glm::vec4 kFriendly{0.5f, 1.4f, 3.5f, 1.f};
 }  // namespace
 
 void ShotTraces::collect(Engine& engine, glm::vec3 eye, float pixelAngle,
-                         std::vector<ShapeRenderer::Instance>& streaks) {
+                         std::vector<Instance>& streaks) {
   const kit::ImpactLog* log = kit::ImpactLog::find(engine);
   if (!log) return;
   const auto& traces = log->traces();
@@ -37,8 +37,7 @@ void ShotTraces::collect(Engine& engine, glm::vec3 eye, float pixelAngle,
     const glm::vec3 back = trace.from + along * std::max(0.f, head - kLength);
     if (glm::length(front - back) < 1e-3f) continue;
     const float width = std::max(kWidth, glm::length(front - eye) * pixelAngle * kMinWidthPx);
-    streaks.push_back(
-        {ShapeRenderer::streak(back, front, width), trace.friendly ? kFriendly : kHostile});
+    streaks.push_back({streak(back, front, width), trace.friendly ? kFriendly : kHostile});
   }
 }
 

@@ -3,7 +3,7 @@
 #include <glm/glm.hpp>
 #include <vector>
 
-#include "window/ShapeRenderer.h"
+#include "window/ShapeInstance.h"
 
 namespace cp {
 class Engine;
@@ -23,7 +23,7 @@ class ShotTraces {
   // Adds the streaks still on their way at the engine's game time, as seen from `eye` by a
   // camera whose pixel spans `pixelAngle` radians (far streaks keep a width the eye can catch).
   static void collect(Engine& engine, glm::vec3 eye, float pixelAngle,
-                      std::vector<ShapeRenderer::Instance>& streaks);
+                      std::vector<Instance>& streaks);
 };
 
 }  // namespace cp::window

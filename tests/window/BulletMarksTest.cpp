@@ -8,10 +8,10 @@
 namespace cp::window {
 namespace {
 
-using Instances = std::vector<ShapeRenderer::Instance>;
+using Instances = std::vector<Instance>;
 using kit::ImpactLog;
 
-glm::vec3 centre(const ShapeRenderer::Instance& i) { return glm::vec3(i.model[3]); }
+glm::vec3 centre(const Instance& i) { return glm::vec3(i.model[3]); }
 
 struct Marked {
   Engine engine;

@@ -21,7 +21,7 @@ class RiddenShot : public kit::Projectile {
 struct Flight {
   Engine engine;
   RiddenShot* shot = nullptr;
-  ShapeRenderer::View camera{{0.f, 2.f, -3.f}, glm::quat(1.f, 0.f, 0.f, 0.f), 60.f};
+  View camera{{0.f, 2.f, -3.f}, glm::quat(1.f, 0.f, 0.f, 0.f), 60.f};
   BulletView view;
 
   Flight() {
@@ -38,9 +38,8 @@ struct Flight {
     shot->poolRoot = go;  // landed, it rests instead of going, as the game's kill shot lies a while
     go.setActive(true);
   }
-  std::optional<ShapeRenderer::View> step(float seconds,
-                                          std::span<const physics::WorldShape> bodies = {}) {
-    std::optional<ShapeRenderer::View> pose;
+  std::optional<View> step(float seconds, std::span<const physics::WorldShape> bodies = {}) {
+    std::optional<View> pose;
     const int frames = static_cast<int>(seconds / kStep + 0.5f);
     for (int i = 0; i < frames; ++i) {
       engine.step(kStep);

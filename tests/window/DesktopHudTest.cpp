@@ -21,6 +21,8 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "scenes/MenuWidgets.h"
+#include "state/ControlBindings.h"
 #include "state/PrefKeys.h"
 #include "window/Frontend.h"
 #include "window/HitMarkers.h"
@@ -193,6 +195,45 @@ TEST_F(DesktopHudTest, GReadiesTheGrenadeAClickThrowsItAndGAgainOrEscPutsItAway)
   key(SDLK_ESCAPE);  // with nothing in hand Esc pauses
   EXPECT_EQ(g().engine().timeScale(), 0.f);
   key(SDLK_ESCAPE);
+}
+
+// The keys press the HUD's controls by their roles, whatever the handlers are called: a stand-in
+// control of the same role takes the key from the HUD's own once that has given its role up.
+TEST_F(DesktopHudTest, TheKeysPressTheControlOfTheirActionsRoleWhateverItsHandler) {
+  GamePlay& gp = mission();
+  Engine& engine = g().engine();
+  const keys::ControlBindings bindings(g().settings());
+  struct Case {
+    keys::Action action;
+    const char* hud;
+  };
+  for (const Case c : {Case{keys::Action::Reload, "Controls/Reload"},
+                       Case{keys::Action::Grenade, "Controls/Grenade"},
+                       Case{keys::Action::Medic, "Controls/Medic"}}) {
+    Button& own = *g().object(c.hud).getComponent<Button>();
+    const Button::Role role = own.role;
+    ASSERT_NE(role, Button::Role::None) << c.hud;
+    own.role = Button::Role::None;
+    int pressed = 0;
+    Button& stand = MenuWidgets::button(engine, g().object("Controls").transform(), "StandIn", "In",
+                                        {0.f, 0.f}, {10.f, 10.f});
+    stand.onClick("NoHandlerTheWindowKnows", [&pressed] { ++pressed; });
+    stand.role = role;
+    const int grenades = g().settings().get(keys::kGrenade);
+    const std::string name(keys::inputName(bindings.input(c.action)));
+    key(SDL_GetKeyFromName(name.c_str()));
+    EXPECT_EQ(pressed, 1) << name;
+    EXPECT_FALSE(gp.grenadeReady()) << name << " went to the stand-in only";
+    EXPECT_EQ(g().settings().get(keys::kGrenade), grenades);
+    own.role = role;
+    engine.destroy(stand.gameObject());
+    frames(2);
+  }
+  // And back in its role, the HUD's own takes the key again.
+  key(SDLK_g);
+  EXPECT_TRUE(gp.grenadeReady());
+  key(SDLK_g);
+  EXPECT_FALSE(gp.grenadeReady());
 }
 
 TEST_F(DesktopHudTest, AHitOnThePlayerMarksTheShootersSideOfTheScreenForASecond) {

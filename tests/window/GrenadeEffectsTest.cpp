@@ -11,12 +11,12 @@
 namespace cp::window {
 namespace {
 
-using Instances = std::vector<ShapeRenderer::Instance>;
+using Instances = std::vector<Instance>;
 
 constexpr glm::vec3 kEye{0.f, 1.5f, 0.f};
 constexpr float kPixel = 0.0015f;  // a 60-degree view over 720 lines
 
-glm::vec3 centre(const ShapeRenderer::Instance& i) { return glm::vec3(i.model[3]); }
+glm::vec3 centre(const Instance& i) { return glm::vec3(i.model[3]); }
 
 TEST(GrenadeTrails, AGrenadeInFlightDrawsABallOnItAndATrailBackAlongItsArc) {
   GrenadeTrails trails;

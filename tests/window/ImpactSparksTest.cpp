@@ -10,7 +10,7 @@ namespace cp::window {
 namespace {
 
 using kit::ImpactLog;
-using Instances = std::vector<ShapeRenderer::Instance>;
+using Instances = std::vector<Instance>;
 
 constexpr glm::vec3 kEye{0.f, 1.5f, 0.f};
 constexpr glm::vec3 kWallPoint{0.f, 1.5f, 10.f};

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -19,6 +20,7 @@
 #include "app/JsonOut.h"
 #include "app/Replay.h"
 #include "app/Runner.h"
+#include "app/WindowQuestions.h"
 #include "menus/MenuPilot.h"
 #include "mission/GamePlay.h"
 #include "platform/engine/Camera.h"
@@ -31,7 +33,6 @@
 #include "state/Game.h"
 #include "state/PrefKeys.h"
 #include "support/TempDir.h"
-#include "app/WindowQuestions.h"
 #include "window/CanvasInput.h"
 #include "window/Frontend.h"
 
@@ -41,6 +42,16 @@ namespace {
 using nlohmann::json;
 
 constexpr float kStep = 1.f / 60.f;
+
+// The program itself, as a player starts it: what it printed, and its exit status.
+int runCoverpoint(const std::string& args, std::string& printed) {
+  FILE* pipe = popen((std::string(COVERPOINT_BINARY) + " " + args + " 2>/dev/null").c_str(), "r");
+  if (!pipe) return -1;
+  char buf[4096];
+  while (fgets(buf, sizeof buf, pipe)) printed += buf;
+  const int status = pclose(pipe);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
 
 struct WindowRun {
   cp::test::TempDir dir;
@@ -195,9 +206,8 @@ TEST(WindowReplay, AWatchOnlyWindowKeepsTheMouseFromTheGame) {
   EXPECT_EQ(engine.activeSceneName(), "LevelSelection") << "the same click, heard";
 }
 
-// The command line both ways: a `--window --script` run recorded replays headless, and a
-// recording replayed in the window ends as it did.
-TEST(WindowReplay, AWindowScriptRecordsAndEitherReplayEndsInItsState) {
+// The command line: a `--window --script` run recorded replays headless.
+TEST(WindowReplay, AWindowScriptRecordsAndReplaysHeadlessToItsState) {
   cp::test::TempDir dir;
   const std::string rec = (dir.path() / "window.rec").string();
   const std::string script = (dir.path() / "s.script").string();
@@ -210,15 +220,8 @@ TEST(WindowReplay, AWindowScriptRecordsAndEitherReplayEndsInItsState) {
   out << "print state\n";
   out.close();
   const std::string save = (dir.path() / "save").string();
-  const auto run = [&](const std::string& args, std::string& printed) {
-    FILE* pipe = popen((std::string(COVERPOINT_BINARY) + " " + args + " 2>/dev/null").c_str(), "r");
-    if (!pipe) return -1;
-    char buf[4096];
-    while (fgets(buf, sizeof buf, pipe)) printed += buf;
-    const int status = pclose(pipe);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  };
-  std::string recorded, headless, windowed;
+  const auto run = runCoverpoint;
+  std::string recorded, headless;
   ASSERT_EQ(
       run("--window --size 640x360 --data-dir " + save + " --script " + script + " --record " + rec,
           recorded),
@@ -228,8 +231,39 @@ TEST(WindowReplay, AWindowScriptRecordsAndEitherReplayEndsInItsState) {
   EXPECT_GE(json::parse(lastRecorded)["state"]["killsCount"], 1) << "the aimed shots told";
   ASSERT_EQ(run("--replay " + rec, headless), 0);
   EXPECT_EQ(headless, lastRecorded);
-  ASSERT_EQ(run("--replay " + rec + " --window --size 640x360", windowed), 0);
+}
+
+// A recording replayed in the window ends as it did, and goes at the pace it was played though
+// the offscreen driver's swap waits for nothing while saying vsync is on: its game time in wall
+// time, at the least. The upper bound is loose, for a loaded machine; the pacer's arithmetic has
+// tests of its own.
+TEST(WindowReplay, AReplayInTheWindowEndsInItsStateAtThePaceItWasPlayed) {
+  cp::test::TempDir dir;
+  const std::string rec = (dir.path() / "menu.rec").string();
+  const std::string script = (dir.path() / "s.script").string();
+  std::ofstream(script) << "wait 2\nprint state\n";
+  const std::string save = (dir.path() / "save").string();
+  std::string recorded, windowed;
+  ASSERT_EQ(runCoverpoint("--window --size 640x360 --data-dir " + save + " --script " + script +
+                              " --record " + rec,
+                          recorded),
+            0);
+  ASSERT_FALSE(recorded.empty());
+  const std::string lastRecorded = recorded.substr(recorded.rfind('\n', recorded.size() - 2) + 1);
+  const auto started = std::chrono::steady_clock::now();
+  ASSERT_EQ(runCoverpoint("--replay " + rec + " --window --size 640x360", windowed), 0);
+  const double wall =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   EXPECT_EQ(windowed, lastRecorded);
+  std::ifstream file(rec);
+  std::string line, last;
+  while (std::getline(file, line)) {
+    if (!line.empty()) last = line;
+  }
+  const double gameTime = json::parse(last)["end"]["frame"].get<double>() * kStep;
+  EXPECT_GE(gameTime, 2.0) << "the run recorded is the one this test means";
+  EXPECT_GE(wall, gameTime * 0.95);
+  EXPECT_LE(wall, gameTime * 2.0 + 5.0);
 }
 
 }  // namespace

@@ -33,6 +33,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "scenes/MenuShowcase.h"
+#include "scenes/MenuWidgets.h"
 #include "state/PrefKeys.h"
 #include "window/Frontend.h"
 #include "window/WindowDriver.h"
@@ -172,6 +173,76 @@ TEST_F(WindowTest, KeyboardFocusMovesBetweenButtonsAndEnterPressesIt) {
   key(SDLK_RETURN);
   frames(30);
   EXPECT_EQ(g().engine().activeSceneIndex(), 2);
+}
+
+// Sliders and ticks take the keyboard's focus too, so a player without a mouse (or with a pad,
+// whose d-pad and A arrive as these keys) sets the volume and ticks Fullscreen: the sideways
+// arrows step a focused slider, Enter flips a focused tick, and up and down still move on.
+TEST_F(WindowTest, TheKeyboardStepsAFocusedSliderAndFlipsAFocusedTick) {
+  toMainMenu();
+  click(rectOf("Canvas/Settings").centre());
+  frames(3);
+  const auto focusOn = [&](const std::string& name) {
+    for (int i = 0; i < 20; ++i) {
+      key(SDLK_TAB);
+      const GameObject* at = f().input().states().focused;
+      if (at && at->name() == name) return true;
+    }
+    return false;
+  };
+  const Slider& volume = *g().object("Canvas/SettingPanel/VolumeSlider").getComponent<Slider>();
+  ASSERT_TRUE(focusOn("VolumeSlider")) << "the slider is on the focus's way";
+  const float before = volume.value();
+  key(SDLK_LEFT);
+  key(SDLK_LEFT);
+  EXPECT_NEAR(volume.value(), before - 0.1f * (volume.maxValue - volume.minValue), 1e-4f);
+  key(SDLK_RIGHT);
+  EXPECT_NEAR(volume.value(), before - 0.05f * (volume.maxValue - volume.minValue), 1e-4f);
+  EXPECT_EQ(f().input().states().focused->name(), "VolumeSlider") << "the arrows stepped it";
+  EXPECT_FLOAT_EQ(g().settings().get(keys::kVolumeSlider), volume.value())
+      << "stepped as a drag would set it: the menu stores what the slider says";
+
+  ASSERT_TRUE(focusOn("Vsync"));
+  const bool was = g().settings().get(keys::kVsync) != 0;
+  key(SDLK_RETURN);
+  EXPECT_EQ(g().settings().get(keys::kVsync) != 0, !was);
+  key(SDLK_DOWN);
+  EXPECT_NE(f().input().states().focused->name(), "Vsync") << "down still moves on";
+}
+
+// A panel the window has never heard of: Escape presses its close by the close's role alone,
+// whatever its handler is called, and nothing while that close cannot be pressed.
+TEST_F(WindowTest, EscapeClosesANewPanelByItsCloseButtonsRole) {
+  toMainMenu();
+  Engine& engine = g().engine();
+  GameObject& canvas = g().object("Canvas");
+  GameObject& panel =
+      MenuWidgets::dialog(engine, canvas.transform(), "NewPanel", {0.f, 0.f}, {500.f, 300.f});
+  int closed = 0, other = 0;
+  Button& first = MenuWidgets::button(engine, panel.transform(), "First", "Other", {0.f, 60.f});
+  first.onClick("AHandlerNoOneKnows", [&other] { ++other; });
+  Button& shut = MenuWidgets::button(engine, panel.transform(), "Shut", "Shut", {0.f, -60.f});
+  shut.onClick("ShutTheNewPanel", [&closed, &panel] {
+    ++closed;
+    panel.setActive(false);
+  });
+  shut.role = Button::Role::Back;
+  MenuWidgets::keepsFocus(panel);
+  frames(2);
+
+  shut.interactable = false;
+  key(SDLK_ESCAPE);
+  EXPECT_EQ(closed, 0) << "a close that cannot be pressed is not pressed";
+  EXPECT_TRUE(panel.activeInHierarchy());
+  EXPECT_EQ(engine.activeSceneName(), "MainMenu") << "nor does Escape reach the screen beneath";
+
+  shut.interactable = true;
+  key(SDLK_ESCAPE);
+  EXPECT_EQ(closed, 1);
+  EXPECT_EQ(other, 0);
+  EXPECT_FALSE(panel.activeInHierarchy());
+  engine.destroy(panel);
+  frames(2);
 }
 
 TEST_F(WindowTest, SettingsPanelSlidersDragAndWindowTogglesFlipTheStoredSettings) {

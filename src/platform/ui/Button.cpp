@@ -5,7 +5,8 @@
 
 namespace cp {
 
-Button::Button(const Button& other) : Component(other), interactable(other.interactable) {
+Button::Button(const Button& other)
+    : Component(other), interactable(other.interactable), role(other.role) {
   bindings_.reserve(other.bindings_.size());
   for (const Binding& b : other.bindings_) {
     auto call = b.call ? std::make_shared<const std::function<void()>>(*b.call) : nullptr;

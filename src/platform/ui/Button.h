@@ -17,6 +17,20 @@ namespace cp {
 class Button : public Component {
  public:
   enum class Event { Click, PressDown, Release };
+  // What the control is for, as a front end sees it: which key or pad button presses it, and
+  // which one Escape does. The scene that makes the button says; the handlers stay its own.
+  enum class Role {
+    None,
+    Back,     // leaves a panel or a screen: close, back, no, later, resume
+    Confirm,  // accepts what a panel puts to the player and goes on
+    Fire,     // held down and let go
+    Zoom,
+    Reload,
+    Grenade,
+    Medic,
+    Pause,
+    WatchVideo,  // pays for something with a rewarded video
+  };
   struct Binding {
     Event event = Event::Click;
     std::string handler;
@@ -27,6 +41,7 @@ class Button : public Component {
   };
 
   bool interactable = true;
+  Role role = Role::None;
 
   Button() = default;
   // A copy gets handlers of its own: copying them lets the engine point handles captured

@@ -151,6 +151,7 @@ void paidByVideo(Button& button, const std::string& readyText, std::function<voi
   video.readyText = readyText;
   video.payout = std::move(payout);
   button.onClick("OnClickWatchVideo", video, &RewardedVideoButton::OnClickWatchVideo);
+  button.role = Button::Role::WatchVideo;
 }
 
 // A key hint of the desktop HUD: the key on a cap, what it does beside it.
@@ -301,7 +302,7 @@ void MissionHud::buildControls(Transform& c, CharacterHealthBar& playerBar) {
   const TouchButtons touch = buildTouchControls(c, controls.transform(), playerBar);
   buildSlider(controls.transform());
   KeyHints& keys = buildKeyHints(c, *touch.grenade);
-  buildGrenadeReady(c, keys, *touch.pause);
+  buildGrenadeReady(c, keys);
   hideForKillShot(controls, keys.gameObject(), playerBar);
 }
 
@@ -317,23 +318,29 @@ MissionHud::TouchButtons MissionHud::buildTouchControls(Transform& c, Transform&
   touch(fire);
   fire.onPressDown("OnFireDown", gp, &GamePlay::OnFireDown);
   fire.onRelease("OnFireUp", gp, &GamePlay::OnFireUp);
+  fire.role = Button::Role::Fire;
   Button& zoom = button(engine_, k, "Zoom", "Zoom", kZoom);
   touch(zoom);
   zoom.onClick("OnClickZoom", gp, &GamePlay::OnClickZoom);
+  zoom.role = Button::Role::Zoom;
   Button& reload = button(engine_, k, "Reload", "Reload", kReload);
   touch(reload);
   reload.onClick("OnClickReload", gp, &GamePlay::OnClickReload);
+  reload.role = Button::Role::Reload;
   Button& grenade = button(engine_, k, "Grenade", "Grenade", kGrenade);
   touch(grenade);
   grenade.onClick("OnClickGrenade", gp, &GamePlay::OnClickGrenade);
+  grenade.role = Button::Role::Grenade;
   gp.grenadeText = text(engine_, grenade.transform(), "GrenadeText", "0", kButtonCount);
   Button& medic = button(engine_, k, "Medic", "Medic", kMedic);
   touch(medic);
   medic.onClick("OnClickMedic", gp, &GamePlay::OnClickMedic);
+  medic.role = Button::Role::Medic;
   playerBar.medicButton = medic.gameObject().addComponent<Animator>();
   gp.medicText = text(engine_, medic.transform(), "MedicText", "0", kButtonCount);
   Button& pause = button(engine_, k, "Pause", "II", kPause);
   pause.onClick("OnClickPause", gp, &GamePlay::OnClickPause);
+  pause.role = Button::Role::Pause;
   Button& store = button(engine_, k, "Store", "Store", kStore);
   touch(store);
   store.onClick("onClickInGameStore", gp, &GamePlay::onClickInGameStore);
@@ -346,7 +353,7 @@ MissionHud::TouchButtons MissionHud::buildTouchControls(Transform& c, Transform&
   });
   extra.gameObject().setActive(false);
   gp.watchVideoForTimeButton = extra.gameObject();
-  return {&grenade, &pause};
+  return {&grenade};
 }
 
 void MissionHud::buildSlider(Transform& k) {
@@ -414,7 +421,7 @@ KeyHints& MissionHud::buildKeyHints(Transform& c, Button& grenade) {
 }
 
 // A grenade in hand: how to throw it, and a way to put it away (Esc presses it).
-void MissionHud::buildGrenadeReady(Transform& c, KeyHints& keys, Button& pause) {
+void MissionHud::buildGrenadeReady(Transform& c, KeyHints& keys) {
   GamePlay& gp = gamePlay_;
   GameObject& ready = W::node(engine_, c, "GrenadeReady", kGrenadeReady.at, kGrenadeReady.size);
   Text& click = text(engine_, ready.transform(), "Throw", "click to throw", kThrowPrompt);
@@ -431,7 +438,8 @@ void MissionHud::buildGrenadeReady(Transform& c, KeyHints& keys, Button& pause) 
   Button& cancel = button(engine_, ready.transform(), "Cancel", "Cancel", kCancel);
   cancel.onClick("OnClickCancelGrenade", gp, &GamePlay::OnClickCancelGrenade);
   // Escape in the fight puts a grenade in hand away, else pauses.
-  W::keepsFocus(c.gameObject(), {&cancel, &pause}, false);
+  cancel.role = Button::Role::Back;
+  W::keepsFocus(c.gameObject(), false);
   ready.setActive(false);
   keys.readyPrompt = ready;
 }
@@ -477,7 +485,8 @@ void MissionHud::buildObjectivePanel(Transform& c) {
       text(engine_, objective.transform(), "SecondaryMissionStatement", "", kSecondaryStatement);
   Button& ok = W::button(engine_, objective.transform(), "Ok", "OK", kObjectiveOkAt);
   ok.onClick("OnClickObjectivePanelOk", gp, &GamePlay::OnClickObjectivePanelOk);
-  W::keepsFocus(objective, {});  // only its OK starts the mission
+  ok.role = Button::Role::Confirm;
+  W::keepsFocus(objective);  // only its OK starts the mission: Escape has nothing to press
   gp.ObjectivePanel = objective;
 }
 
@@ -487,7 +496,8 @@ GameObject& MissionHud::buildPausePanel(Transform& c) {
   title(engine_, pause.transform(), "Paused", kPauseTitle);
   Button& resume = W::button(engine_, pause.transform(), "Resume", "Resume", kResumeAt);
   resume.onClick("OnClickResume", gp, &GamePlay::OnClickResume);
-  W::keepsFocus(pause, {&resume});
+  resume.role = Button::Role::Back;
+  W::keepsFocus(pause);
   Button& restart = W::button(engine_, pause.transform(), "Restart", "Restart", kRestartAt);
   restart.onClick("OnClickRestart", gp, &GamePlay::OnClickRestart);
   Button& mainMenu = W::button(engine_, pause.transform(), "MainMenu", "Main Menu", kMainMenuAt);
@@ -506,7 +516,8 @@ void MissionHud::buildRevivePanel(Transform& c) {
   });
   Button& decline = W::button(engine_, revive.transform(), "NoThanks", "No Thanks", kNoThanksAt);
   decline.onClick("reviveNo", gp, &GamePlay::reviveNo);
-  W::keepsFocus(revive, {&decline});
+  decline.role = Button::Role::Back;
+  W::keepsFocus(revive);
   gp.rewardScreen = revive;
 }
 
@@ -534,7 +545,8 @@ void MissionHud::buildStores(Transform& c, GameObject& pause) {
   W::node(engine_, inApp.transform(), "Content", kInAppContent.at, kInAppContent.size);
   Button& closeInApp = W::button(engine_, inApp.transform(), "Close", "Close", kInAppCloseAt);
   closeInApp.onClick("OnClickInGameInAppStoreClose", gp, &GamePlay::OnClickInGameInAppStoreClose);
-  W::keepsFocus(inApp, {&closeInApp});
+  closeInApp.role = Button::Role::Back;
+  W::keepsFocus(inApp);
   gp.inGameinAppStore = inApp;
 }
 

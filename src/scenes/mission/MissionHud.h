@@ -35,17 +35,16 @@ class MissionHud {
   void buildCounters(Transform& canvas);
   CharacterHealthBar& buildBars(Transform& canvas);
   void buildReadouts(Transform& canvas);
-  // The two touch buttons the desktop's parts answer to.
+  // The touch button the desktop's parts answer to.
   struct TouchButtons {
     Button* grenade = nullptr;
-    Button* pause = nullptr;
   };
   void buildControls(Transform& canvas, CharacterHealthBar& playerBar);
   TouchButtons buildTouchControls(Transform& canvas, Transform& controls,
                                   CharacterHealthBar& playerBar);
   void buildSlider(Transform& controls);
   KeyHints& buildKeyHints(Transform& canvas, Button& grenade);
-  void buildGrenadeReady(Transform& canvas, KeyHints& keys, Button& pause);
+  void buildGrenadeReady(Transform& canvas, KeyHints& keys);
   void hideForKillShot(GameObject& controls, GameObject& hints, CharacterHealthBar& playerBar);
   void buildPortraits(Transform& canvas);
   void buildObjectivePanel(Transform& canvas);

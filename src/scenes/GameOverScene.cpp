@@ -63,9 +63,10 @@ void buildGameOverScene(SceneBuild& build) {
   results.stinger = engine.createObject("Stinger", &c).addComponent<AudioSource>();
 
   GameObject& failed = W::panel(engine, c, "GameOverPanel", {0.f, 0.f}, {1000.f, 420.f});
-  W::text(engine, failed.transform(), "Title", "MISSION FAILED", {0.f, 140.f}, 48, {700.f, 60.f});
-  results.levelFailedText =
-      W::text(engine, failed.transform(), "LevelFailedText", "", {0.f, 50.f}, 32, {700.f, 50.f});
+  W::text(engine, failed.transform(), "Title", "MISSION FAILED", {0.f, 140.f}, theme::kBanner,
+          {700.f, 60.f});
+  results.levelFailedText = W::text(engine, failed.transform(), "LevelFailedText", "", {0.f, 50.f},
+                                    theme::kHeading, {700.f, 50.f});
   onwardButtons(engine, failed.transform(), results, false, true);
   failed.setActive(false);
   results.gameOver = failed;
@@ -73,7 +74,8 @@ void buildGameOverScene(SceneBuild& build) {
   // Below the reward lines and the stars.
   GameObject& cleared = W::panel(engine, c, "LevelClearPanel", {0.f, -170.f}, {1100.f, 320.f});
   clearedEffects(engine, cleared.transform());
-  W::text(engine, cleared.transform(), "Title", "LEVEL CLEARED", {0.f, 100.f}, 48, {700.f, 60.f});
+  W::text(engine, cleared.transform(), "Title", "LEVEL CLEARED", {0.f, 100.f}, theme::kBanner,
+          {700.f, 60.f});
   onwardButtons(engine, cleared.transform(), results, true, true);
   W::button(engine, cleared.transform(), "MoreGames", "More Games", {420.f, 100.f}, {190.f, 50.f})
       .onClick("onClickMoreGames", results, &GameOver::onClickMoreGames);
@@ -96,11 +98,14 @@ void buildGameOverScene(SceneBuild& build) {
   GameObject& reward = W::panel(engine, c, "MissionRewardScreen", {0.f, 150.f}, {700.f, 260.f});
   Transform& r = reward.transform();
   auto line = [&](const char* label, float y, Ref<Text>* formula, Ref<Text>& value) {
-    W::text(engine, r, std::string(label) + "Label", label, {-220.f, y}, 24, {220.f, 36.f});
+    W::text(engine, r, std::string(label) + "Label", label, {-220.f, y}, theme::kBody,
+            {220.f, 36.f});
     if (formula) {
-      *formula = W::text(engine, r, std::string(label) + "X", "", {20.f, y}, 24, {160.f, 36.f});
+      *formula =
+          W::text(engine, r, std::string(label) + "X", "", {20.f, y}, theme::kBody, {160.f, 36.f});
     }
-    value = W::text(engine, r, std::string(label) + "Value", "", {230.f, y}, 26, {160.f, 36.f});
+    value = W::text(engine, r, std::string(label) + "Value", "", {230.f, y}, theme::kLead,
+                    {160.f, 36.f});
   };
   line("Mission", 80.f, nullptr, results.winText);
   line("Kills", 30.f, &results.killsCountXText, results.killsCountText);
@@ -116,13 +121,13 @@ void buildGameOverScene(SceneBuild& build) {
   for (int k = 0; k < 3; ++k) {
     W::node(engine, stars.transform(), "Frame" + std::to_string(k + 1), {kStarX[k], 0.f},
             {50.f, 50.f})
-        .addComponent<Image>(glm::vec4{0.16f, 0.17f, 0.2f, 0.9f})
+        .addComponent<Image>(theme::kStarBed)
         .sprite = "starPlace";
   }
   for (int k = 0; k < 6; ++k) {
     GameObject& star = W::node(engine, stars.transform(), "Star" + std::to_string(k + 1),
                                {kStarX[k], 0.f}, {50.f, 50.f});
-    star.addComponent<Image>(glm::vec4{1.f, 0.8f, 0.1f, 1.f}).sprite = "star";
+    star.addComponent<Image>(theme::kStar).sprite = "star";
     star.setActive(false);
   }
   results.stars = stars;

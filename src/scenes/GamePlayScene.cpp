@@ -19,7 +19,8 @@ void buildDataFault(Engine& engine, const std::string& why) {
   Game& game = Game::of(engine);
   engine.log().write("Mission data: " + why);
   GameObject& canvas = MenuWidgets::canvas(engine, "Canvas");
-  MenuWidgets::text(engine, canvas.transform(), "Fault", why, {0.f, 60.f}, 22, {1200.f, 200.f});
+  MenuWidgets::text(engine, canvas.transform(), "Fault", why, {0.f, 60.f}, theme::kLabel,
+                    {1200.f, 200.f});
   MenuWidgets::button(engine, canvas.transform(), "MainMenu", "Main Menu", {0.f, -120.f})
       .onClick("GamePlay2MainMenu",
                [&game] { SceneManagerLocal::Instance(game).GamePlay2MainMenu(); });

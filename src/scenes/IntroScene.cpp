@@ -180,7 +180,7 @@ void buildIntroScene(SceneBuild& build) {
   band.addComponent<Image>(kTitleBand);
   GameObject& title = engine.createObject("Title", &canvas.transform());
   title.addComponent<RectTransform>().sizeDelta = {900.f, 120.f};
-  title.addComponent<Text>("Coverpoint").fontSize = 96;
+  title.addComponent<Text>("Coverpoint").fontSize = theme::kHero;
 
   if (settings.promotionEnabled) {
     auto& promo = canvas.addComponent<PlimGameScript>();

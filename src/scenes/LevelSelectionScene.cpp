@@ -33,19 +33,19 @@ void levelButton(Engine& engine, Transform& list, LevelSelection& controller, in
                                       &LevelSelection::OnClickLevelBtn);
   GameObject& highlight = W::node(engine, face.transform(), "Highlight", {0.f, 0.f},
                                   kButtonSize + glm::vec2{10.f, 10.f});
-  highlight.addComponent<Image>(glm::vec4{1.f, 0.85f, 0.2f, 0.6f});
+  highlight.addComponent<Image>(theme::kHighlight);
   highlight.setActive(false);
   GameObject& holder = W::node(engine, face.transform(), "Stars", {0.f, -24.f}, {120.f, 30.f});
   for (int k = 0; k < 3; ++k) {
     W::node(engine, holder.transform(), "Frame" + std::to_string(k + 1),
             {-36.f + 36.f * static_cast<float>(k), 0.f}, {30.f, 30.f})
-        .addComponent<Image>(glm::vec4{0.16f, 0.17f, 0.2f, 0.9f})
+        .addComponent<Image>(theme::kStarBed)
         .sprite = "starPlace";
   }
   for (int k = 0; k < 3; ++k) {
     GameObject& star = W::node(engine, holder.transform(), "Star" + std::to_string(k + 1),
                                {-36.f + 36.f * static_cast<float>(k), 0.f}, {30.f, 30.f});
-    star.addComponent<Image>(glm::vec4{1.f, 0.8f, 0.1f, 1.f}).sprite = "star";
+    star.addComponent<Image>(theme::kStar).sprite = "star";
     star.setActive(false);
   }
   W::text(engine, face.transform(), "Number", std::to_string(levelNo), {0.f, 14.f}, 36,
@@ -70,7 +70,7 @@ void buildLevelSelectionScene(SceneBuild& build) {
       engine.createObject("LevelSelection", &c).addComponent<LevelSelection>();
   AudioSource& click = W::clickSound(engine, c);
   controller.buttonClick = click;
-  W::text(engine, c, "Title", "Select Level", {0.f, 320.f}, 44, {600.f, 60.f});
+  W::text(engine, c, "Title", "Select Level", {0.f, 320.f}, theme::kTitle, {600.f, 60.f});
 
   GameObject& list = W::node(engine, c, "Levels", {0.f, 20.f}, {1100.f, 560.f});
   Animator& scroll = list.addComponent<Animator>();
@@ -83,7 +83,7 @@ void buildLevelSelectionScene(SceneBuild& build) {
   });
 
   controller.missionStatement =
-      W::text(engine, c, "MissionStatement", "", {-60.f, -250.f}, 24, {840.f, 50.f});
+      W::text(engine, c, "MissionStatement", "", {-60.f, -250.f}, theme::kBody, {840.f, 50.f});
   W::button(engine, c, "Next", "Next", {520.f, -250.f})
       .onClick("OnClickNext", controller, &LevelSelection::OnClickNext);
   Button& back = W::button(engine, c, "Back", "Back", {-520.f, 320.f});
@@ -98,7 +98,7 @@ void buildLevelSelectionScene(SceneBuild& build) {
 
   GameObject& popup = W::dialog(engine, c, "LockPopup", {0.f, 0.f}, {620.f, 280.f});
   W::text(engine, popup.transform(), "Message", "Clear the levels before it to unlock this one.",
-          {0.f, 50.f}, 26, {580.f, 80.f});
+          {0.f, 50.f}, theme::kLead, {580.f, 80.f});
   Button& ok = W::button(engine, popup.transform(), "Ok", "OK", {0.f, -80.f});
   ok.onClick("OnClickOk", controller, &LevelSelection::OnClickOk);
   ok.role = Button::Role::Back;

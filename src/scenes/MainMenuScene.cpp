@@ -27,7 +27,7 @@ using W = MenuWidgets;
 Slider& slider(Engine& engine, Transform& parent, const std::string& name, const std::string& label,
                glm::vec2 at) {
   GameObject& row = W::node(engine, parent, name, at + glm::vec2{80.f, 0.f}, {340.f, 28.f});
-  W::text(engine, row.transform(), "Label", label, {-270.f, 0.f}, 22, {160.f, 40.f});
+  W::text(engine, row.transform(), "Label", label, {-270.f, 0.f}, theme::kLabel, {160.f, 40.f});
   return row.addComponent<Slider>();
 }
 
@@ -37,7 +37,8 @@ void adTesterPanel(Engine& engine, Transform& parent) {
   GameObject& panel = W::node(engine, parent, "AdTester", {-470.f, -40.f}, {300.f, 420.f});
   panel.addComponent<Image>(glm::vec4{0.12f, 0.12f, 0.16f, 0.85f});
   AdTester& tester = panel.addComponent<AdTester>();
-  tester.cash = W::text(engine, panel.transform(), "Cash", "0", {0.f, 170.f}, 26, {260.f, 36.f});
+  tester.cash =
+      W::text(engine, panel.transform(), "Cash", "0", {0.f, 170.f}, theme::kLead, {260.f, 36.f});
   float y = 110.f;
   for (const char* name :
        {"ShowBanner", "HideBanner", "DestroyBanner", "ShowInterstitial", "ShowRewarded"}) {
@@ -60,7 +61,7 @@ void buildMainMenuScene(SceneBuild& build) {
   AudioSource& click = W::clickSound(engine, c);
   menu.buttonClick = click;
 
-  W::text(engine, c, "Title", "COVERPOINT", {0.f, 250.f}, 72, {800.f, 100.f});
+  W::text(engine, c, "Title", "COVERPOINT", {0.f, 250.f}, theme::kDisplay, {800.f, 100.f});
   W::button(engine, c, "Play", "Play", {0.f, 90.f}, {320.f, 80.f})
       .onClick("OnClickPlay", menu, &MainMenuLocal::OnClickPlay);
   W::button(engine, c, "Settings", "Settings", {0.f, 0.f})
@@ -84,7 +85,7 @@ void buildMainMenuScene(SceneBuild& build) {
 
   GameObject& settings = W::dialog(engine, c, "SettingPanel", {0.f, 0.f}, {760.f, 490.f});
   Transform& s = settings.transform();
-  W::text(engine, s, "Title", "Settings", {0.f, 195.f}, 36);
+  W::text(engine, s, "Title", "Settings", {0.f, 195.f}, theme::kHeading);
   Slider& volume = slider(engine, s, "VolumeSlider", "Volume", {0.f, 105.f});
   Slider& sensitivity = slider(engine, s, "SenstivitySlider", "Sensitivity", {0.f, 30.f});
   Ref<MainMenuLocal> ref(menu);

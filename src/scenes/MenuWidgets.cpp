@@ -19,9 +19,8 @@
 namespace cp {
 
 namespace {
-constexpr glm::vec4 kButtonColour{0.18f, 0.42f, 0.78f, 1.f};
-constexpr glm::vec4 kBarBack{0.2f, 0.2f, 0.22f, 1.f};
-constexpr glm::vec4 kBarFill{0.95f, 0.72f, 0.18f, 1.f};
+using theme::kBarBack;
+using theme::kBarFill;
 }  // namespace
 
 GameObject& MenuWidgets::canvas(Engine& engine, const std::string& name) {
@@ -72,15 +71,15 @@ Text& MenuWidgets::text(Engine& engine, Transform& parent, const std::string& na
 Button& MenuWidgets::button(Engine& engine, Transform& parent, const std::string& name,
                             const std::string& label, glm::vec2 at, glm::vec2 size) {
   GameObject& b = node(engine, parent, name, at, size);
-  b.addComponent<Image>(kButtonColour);
-  text(engine, b.transform(), "Label", label, {0.f, 0.f}, 22, size);
+  b.addComponent<Image>(theme::kButton);
+  text(engine, b.transform(), "Label", label, {0.f, 0.f}, theme::kLabel, size);
   return b.addComponent<Button>();
 }
 
 Image& MenuWidgets::bar(Engine& engine, Transform& parent, const std::string& name,
                         const std::string& label, glm::vec2 at) {
   GameObject& row = node(engine, parent, name, at, {420.f, 28.f});
-  text(engine, row.transform(), "Label", label, {-150.f, 0.f}, 20, {120.f, 28.f});
+  text(engine, row.transform(), "Label", label, {-150.f, 0.f}, theme::kSmall, {120.f, 28.f});
   GameObject& back = node(engine, row.transform(), "Back", {60.f, 0.f}, {280.f, 18.f});
   back.addComponent<Image>(kBarBack);
   GameObject& fill = node(engine, back.transform(), "Fill", {0.f, 0.f}, {280.f, 18.f});
@@ -98,7 +97,7 @@ AudioSource& MenuWidgets::clickSound(Engine& engine, Transform& parent) {
 MenuWidgets::Loading MenuWidgets::loadingScreen(Engine& engine, Transform& parent) {
   GameObject& screen = panel(engine, parent, "LoadingScreen", {0.f, 0.f}, {1280.f, 720.f}, true,
                              {0.f, 0.f, 0.f, 0.9f});
-  text(engine, screen.transform(), "Title", "Loading...", {0.f, 40.f}, 36);
+  text(engine, screen.transform(), "Title", "Loading...", {0.f, 40.f}, theme::kHeading);
   GameObject& barBack =
       node(engine, screen.transform(), "LoadingBarBack", {0.f, -220.f}, {800.f, 24.f});
   barBack.addComponent<Image>(kBarBack);
@@ -116,8 +115,8 @@ MenuWidgets::ConfirmationParts MenuWidgets::confirmationParts(Engine& engine, Tr
                          {0.12f, 0.13f, 0.16f, 1.f});
   Transform& t = p.transform();
   fields.confirmationScreen = p;
-  fields.heading = text(engine, t, "Heading", "", {0.f, 130.f}, 34, {700.f, 50.f});
-  fields.statement = text(engine, t, "Statement", "", {0.f, 40.f}, 24, {700.f, 110.f});
+  fields.heading = text(engine, t, "Heading", "", {0.f, 130.f}, theme::kHeading, {700.f, 50.f});
+  fields.statement = text(engine, t, "Statement", "", {0.f, 40.f}, theme::kBody, {700.f, 110.f});
   Button& yes = button(engine, t, "BuyYes", "Yes", {-130.f, -120.f});
   Button& no = button(engine, t, "BuyNo", "No", {130.f, -120.f});
   Button& store = button(engine, t, "BuyStore", "Store", {-130.f, -120.f});
@@ -142,7 +141,7 @@ InGameStore& MenuWidgets::inGameStorePanel(Engine& engine, Transform& parent,
   store.grenadeDetails = catalogue.grenadePacks;
   store.buttonClick = click;
   Transform& t = p.transform();
-  text(engine, t, "Title", "Medic Kits & Grenades", {0.f, 260.f}, 36, {700.f, 50.f});
+  text(engine, t, "Title", "Medic Kits & Grenades", {0.f, 260.f}, theme::kHeading, {700.f, 50.f});
   GameObject& medics = node(engine, t, "MedicPacks", {-270.f, 20.f}, {500.f, 400.f});
   for (std::size_t i = 0; i < catalogue.medicPacks.size(); ++i) {
     const MedicxDetails& pack = catalogue.medicPacks[i];
@@ -175,12 +174,15 @@ SetLowerBarValues& MenuWidgets::balanceBar(Engine& engine, Transform& parent) {
       panel(engine, parent, "LowerBar", {0.f, -330.f}, {1280.f, 60.f}, true, {0.f, 0.f, 0.f, 0.6f});
   SetLowerBarValues& values = b.addComponent<SetLowerBarValues>();
   Transform& t = b.transform();
-  text(engine, t, "CashIcon", "Cash", {-520.f, 0.f}, 20, {100.f, 40.f});
-  values.currentCash = text(engine, t, "CurrentCash", "0", {-420.f, 0.f}, 24, {140.f, 40.f});
-  text(engine, t, "MedicIcon", "Medic", {-240.f, 0.f}, 20, {100.f, 40.f});
-  values.currentMedicx = text(engine, t, "CurrentMedicx", "0", {-150.f, 0.f}, 24, {100.f, 40.f});
-  text(engine, t, "GrenadeIcon", "Grenade", {20.f, 0.f}, 20, {120.f, 40.f});
-  values.currentGrenade = text(engine, t, "CurrentGrenade", "0", {120.f, 0.f}, 24, {100.f, 40.f});
+  text(engine, t, "CashIcon", "Cash", {-520.f, 0.f}, theme::kSmall, {100.f, 40.f});
+  values.currentCash =
+      text(engine, t, "CurrentCash", "0", {-420.f, 0.f}, theme::kBody, {140.f, 40.f});
+  text(engine, t, "MedicIcon", "Medic", {-240.f, 0.f}, theme::kSmall, {100.f, 40.f});
+  values.currentMedicx =
+      text(engine, t, "CurrentMedicx", "0", {-150.f, 0.f}, theme::kBody, {100.f, 40.f});
+  text(engine, t, "GrenadeIcon", "Grenade", {20.f, 0.f}, theme::kSmall, {120.f, 40.f});
+  values.currentGrenade =
+      text(engine, t, "CurrentGrenade", "0", {120.f, 0.f}, theme::kBody, {100.f, 40.f});
   button(engine, t, "StoreButton", "+ Cash", {520.f, 0.f}, {180.f, 48.f})
       .onClick("OnClickStore", values, &SetLowerBarValues::OnClickStore);
   return values;
@@ -189,7 +191,8 @@ SetLowerBarValues& MenuWidgets::balanceBar(Engine& engine, Transform& parent) {
 void MenuWidgets::saveNotice(Engine& engine, Transform& parent) {
   GameObject& holder = node(engine, parent, "SaveNotice", {0.f, 340.f}, {1000.f, 30.f});
   SaveNotice& notice = holder.addComponent<SaveNotice>();
-  Text& line = text(engine, holder.transform(), "Message", "", {0.f, 0.f}, 20, {1000.f, 30.f});
+  Text& line =
+      text(engine, holder.transform(), "Message", "", {0.f, 0.f}, theme::kSmall, {1000.f, 30.f});
   line.color = kBarFill;
   line.gameObject().setActive(false);
   notice.notice = line;
@@ -204,7 +207,7 @@ Toggle& MenuWidgets::settingToggle(Engine& engine, Transform& parent, const std:
                                    float width) {
   GameObject& row = node(engine, parent, name, at, {width, 40.f});
   // The box is drawn at the row's left end; the label takes the rest past a gap.
-  text(engine, row.transform(), "Label", label, {20.f, 0.f}, 22, {width - 80.f, 40.f});
+  text(engine, row.transform(), "Label", label, {20.f, 0.f}, theme::kLabel, {width - 80.f, 40.f});
   Toggle& toggle = row.addComponent<Toggle>();
   SettingsStore& store = Game::of(engine).settings();
   toggle.setIsOnWithoutNotify(store.get(key) != 0);
@@ -222,7 +225,7 @@ ControlsPanel& MenuWidgets::controlsPanel(Engine& engine, Transform& parent, Tra
   Transform& p = panel.transform();
   ControlsPanel& controls = panel.addComponent<ControlsPanel>();
   controls.buttonClick = click;
-  text(engine, p, "Title", "Controls", {0.f, 245.f}, 36);
+  text(engine, p, "Title", "Controls", {0.f, 245.f}, theme::kHeading);
   // Four down the left, the rest and invert Y down the right; each action's key, then its pad
   // button.
   const auto labelOf = [](Button& b) {
@@ -243,7 +246,8 @@ ControlsPanel& MenuWidgets::controlsPanel(Engine& engine, Transform& parent, Tra
   settingToggle(engine, p, "InvertY", "Invert Y", {120.f, -21.f}, keys::kInvertY);
   // The view's width, in degrees; the mission reads it every frame, so it acts at once.
   GameObject& fov = node(engine, p, "FieldOfView", {80.f, -95.f}, {340.f, 28.f});
-  text(engine, fov.transform(), "Label", "Field of view", {-270.f, 0.f}, 22, {180.f, 40.f});
+  text(engine, fov.transform(), "Label", "Field of view", {-270.f, 0.f}, theme::kLabel,
+       {180.f, 40.f});
   Slider& fovSlider = fov.addComponent<Slider>();
   fovSlider.minValue = keys::kFieldOfView.min;
   fovSlider.maxValue = keys::kFieldOfView.max;
@@ -251,7 +255,7 @@ ControlsPanel& MenuWidgets::controlsPanel(Engine& engine, Transform& parent, Tra
   fovSlider.setValueWithoutNotify(store.get(keys::kFieldOfView));
   fovSlider.addListener("OnFieldOfViewSliderChange",
                         [&store](float v) { store.set(keys::kFieldOfView, v); });
-  controls.notice = text(engine, p, "Notice", "", {0.f, -148.f}, 22, {780.f, 40.f});
+  controls.notice = text(engine, p, "Notice", "", {0.f, -148.f}, theme::kLabel, {780.f, 40.f});
   button(engine, p, "ResetBindings", "Reset to defaults", {-150.f, -215.f}, {280.f, 56.f})
       .onClick("OnClickResetBindings", controls, &ControlsPanel::OnClickResetBindings);
   Button& back = button(engine, p, "Back", "Back", {150.f, -215.f});
@@ -287,7 +291,7 @@ DisplayPanel& MenuWidgets::displayPanel(Engine& engine, Transform& parent, Trans
     // sliders, which scripts move by name.
     const auto slider = [&](const char* name, const char* label, const FloatKey& key) -> Slider& {
       GameObject& row = node(engine, p, name, {80.f, y}, {340.f, 28.f});
-      text(engine, row.transform(), "Label", label, {-270.f, 0.f}, 22, {160.f, 40.f});
+      text(engine, row.transform(), "Label", label, {-270.f, 0.f}, theme::kLabel, {160.f, 40.f});
       Slider& s = row.addComponent<Slider>();
       s.minValue = key.min;
       s.maxValue = key.max;

@@ -13,6 +13,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/Theme.h"
 
 namespace cp {
 
@@ -47,9 +48,9 @@ class MenuWidgets {
   static GameObject& dialog(Engine& engine, Transform& parent, const std::string& name,
                             glm::vec2 at, glm::vec2 size, bool active = true,
                             glm::vec4 colour = kDialogColour);
-  static constexpr glm::vec4 kDialogColour{0.08f, 0.09f, 0.11f, 1.f};
+  static constexpr glm::vec4 kDialogColour = theme::kPanel;
   static Text& text(Engine& engine, Transform& parent, const std::string& name,
-                    const std::string& value, glm::vec2 at, int fontSize = 24,
+                    const std::string& value, glm::vec2 at, int fontSize = theme::kBody,
                     glm::vec2 size = {400.f, 40.f});
   // A button with an image and a label; bind it with onClick afterwards.
   static Button& button(Engine& engine, Transform& parent, const std::string& name,

@@ -5,6 +5,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/Theme.h"
 
 namespace cp {
 
@@ -25,7 +26,7 @@ PlaceholderScreen& PlaceholderScreen::create(Engine& engine, const std::string& 
   auto& headingRect = heading.addComponent<RectTransform>();
   headingRect.anchorMin = headingRect.anchorMax = {0.5f, 0.9f};
   headingRect.sizeDelta = {600.f, 80.f};
-  heading.addComponent<Text>(title).fontSize = 48;
+  heading.addComponent<Text>(title).fontSize = theme::kBanner;
 
   GameObject& loading = engine.createObject("LoadingScreen", &canvas.transform());
   auto& loadingRect = loading.addComponent<RectTransform>();
@@ -37,7 +38,7 @@ PlaceholderScreen& PlaceholderScreen::create(Engine& engine, const std::string& 
   auto& barRect = bar.addComponent<RectTransform>();
   barRect.anchorMin = barRect.anchorMax = {0.5f, 0.2f};
   barRect.sizeDelta = {800.f, 24.f};
-  Image& fill = bar.addComponent<Image>(glm::vec4{0.95f, 0.75f, 0.2f, 1.f});
+  Image& fill = bar.addComponent<Image>(theme::kBarFill);
   fill.fillAmount = 0.f;
   loading.setActive(false);
 

@@ -25,14 +25,14 @@ GameObject& widget(Engine& engine, Transform& parent, const char* name, glm::vec
 Button& button(Engine& engine, Transform& parent, const char* name, const char* label,
                glm::vec2 at) {
   GameObject& object = widget(engine, parent, name, at, {260.f, 64.f});
-  object.addComponent<Image>(glm::vec4{0.2f, 0.45f, 0.8f, 1.f});
+  object.addComponent<Image>(theme::kButton);
   widget(engine, object.transform(), "Text", {0.f, 0.f}, {240.f, 50.f}).addComponent<Text>(label);
   return object.addComponent<Button>();
 }
 
 GameObject& panel(Engine& engine, Transform& parent, const char* name, const char* message) {
   GameObject& object = widget(engine, parent, name, {0.f, 0.f}, {900.f, 560.f});
-  object.addComponent<Image>(glm::vec4{0.08f, 0.08f, 0.1f, 1.f});
+  object.addComponent<Image>(theme::kPanel);
   object.addComponent<Dialog>();
   widget(engine, object.transform(), "Message", {0.f, 150.f}, {820.f, 200.f})
       .addComponent<Text>(message);
@@ -57,7 +57,7 @@ Policy& PolicyPanel::create(Engine& engine, Transform& canvas) {
   GameObject& toggle = widget(engine, dialog.transform(), "Agree", {-230.f, 10.f}, {48.f, 48.f});
   widget(engine, dialog.transform(), "AgreeLabel", {30.f, 10.f}, {440.f, 48.f})
       .addComponent<Text>("I have read and accept the privacy policy")
-      .fontSize = 22;
+      .fontSize = theme::kLabel;
   Toggle& agree = toggle.addComponent<Toggle>();
   agree.addListener("OnClickToggle", [ref = Ref<Policy>(policy)](bool) {
     if (Policy* p = ref.get()) p->OnClickToggle();

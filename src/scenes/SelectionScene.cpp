@@ -34,12 +34,13 @@ SelectionScene::SelectionScene(Engine& e, const std::string& modelsName,
 void SelectionScene::controls(const Catalogue& catalogue, const Layout& layout) {
   Transform& c = canvas.transform();
   W::text(engine, c, "Title", layout.title, layout.titleAt, layout.titleSize, layout.titleBox);
-  controller.nameText = W::text(engine, c, layout.nameText, "", {0.f, 250.f}, 34, {600.f, 50.f});
-  controller.currentCash = W::text(engine, c, "CurrentCash", "x 0", {520.f, 250.f}, 28);
+  controller.nameText =
+      W::text(engine, c, layout.nameText, "", {0.f, 250.f}, theme::kHeading, {600.f, 50.f});
+  controller.currentCash = W::text(engine, c, "CurrentCash", "x 0", {520.f, 250.f}, theme::kLead);
   GameObject& price = W::node(engine, c, "PriceDetail", {0.f, 200.f}, {300.f, 40.f});
-  W::text(engine, price.transform(), "Label", "Price", {-60.f, 0.f}, 22, {100.f, 40.f});
-  controller.priceText =
-      W::text(engine, price.transform(), layout.priceText, "", {60.f, 0.f}, 26, {140.f, 40.f});
+  W::text(engine, price.transform(), "Label", "Price", {-60.f, 0.f}, theme::kLabel, {100.f, 40.f});
+  controller.priceText = W::text(engine, price.transform(), layout.priceText, "", {60.f, 0.f},
+                                 theme::kLead, {140.f, 40.f});
   controller.priceDetail = price;
   // Beside the price, clear of the model it would hide.
   GameObject& lock = W::node(engine, c, "LockImage", {-175.f, 200.f}, {48.f, 48.f});
@@ -98,12 +99,13 @@ void SelectionScene::entryRow(const Layout& layout) {
     button.addComponent<Image>(glm::vec4{0.2f, 0.25f, 0.3f, 1.f});
     GameObject& highlight =
         W::node(engine, button.transform(), "Highlight", {0.f, 0.f}, {160.f, 90.f});
-    highlight.addComponent<Image>(glm::vec4{1.f, 0.85f, 0.2f, 0.6f});
+    highlight.addComponent<Image>(theme::kHighlight);
     highlight.setActive(false);
     if (layout.recommendedMarkers) {
       GameObject& marker =
           W::node(engine, button.transform(), "Recommended", {0.f, 50.f}, {140.f, 24.f});
-      W::text(engine, marker.transform(), "Label", "Recommended", {0.f, 0.f}, 16, {140.f, 24.f});
+      W::text(engine, marker.transform(), "Label", "Recommended", {0.f, 0.f}, theme::kCaption,
+              {140.f, 24.f});
       marker.setActive(false);
     }
     W::text(engine, button.transform(), "Name", controller.entries[i].name, {0.f, 0.f}, 16,

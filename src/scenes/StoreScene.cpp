@@ -32,14 +32,15 @@ void buildStoreScene(SceneBuild& build) {
   store.buttonClick = W::clickSound(engine, c);
   store.cashPackDetails = catalogue.cashPacks;
 
-  W::text(engine, c, "Title", "Store", {0.f, 300.f}, 48, {600.f, 60.f});
+  W::text(engine, c, "Title", "Store", {0.f, 300.f}, theme::kBanner, {600.f, 60.f});
   icon(engine, c, "CashIcon", "cash", {270.f, 300.f}, {36.f, 36.f});
-  W::text(engine, c, "CashLabel", "Cash", {340.f, 300.f}, 22, {100.f, 40.f});
-  store.currentCash = W::text(engine, c, "CurrentCash", "x 0", {460.f, 300.f}, 30, {140.f, 40.f});
+  W::text(engine, c, "CashLabel", "Cash", {340.f, 300.f}, theme::kLabel, {100.f, 40.f});
+  store.currentCash =
+      W::text(engine, c, "CurrentCash", "x 0", {460.f, 300.f}, theme::kHeading, {140.f, 40.f});
   icon(engine, c, "DiamondsIcon", "diamond", {270.f, 250.f}, {32.f, 32.f});
-  W::text(engine, c, "DiamondsLabel", "Diamonds", {340.f, 250.f}, 22, {120.f, 40.f});
+  W::text(engine, c, "DiamondsLabel", "Diamonds", {340.f, 250.f}, theme::kLabel, {120.f, 40.f});
   store.currentDiamonds =
-      W::text(engine, c, "CurrentDiamonds", "x 0", {460.f, 250.f}, 30, {140.f, 40.f});
+      W::text(engine, c, "CurrentDiamonds", "x 0", {460.f, 250.f}, theme::kHeading, {140.f, 40.f});
   GameObject& packs = W::node(engine, c, "CashPacks", {0.f, 20.f}, {1100.f, 360.f});
   const float n = static_cast<float>(catalogue.cashPacks.size());
   for (std::size_t i = 0; i < catalogue.cashPacks.size(); ++i) {
@@ -50,7 +51,8 @@ void buildStoreScene(SceneBuild& build) {
     Transform& t = b.transform();
     icon(engine, t, "Icon", kPackIcons[std::min(i, std::size(kPackIcons) - 1)], {0.f, 88.f},
          {170.f, 120.f});
-    W::text(engine, t, "Reward", std::to_string(pack.cashPackReward) + " Cash", {0.f, -60.f}, 26);
+    W::text(engine, t, "Reward", std::to_string(pack.cashPackReward) + " Cash", {0.f, -60.f},
+            theme::kLead);
     W::text(engine, t, "Price", std::to_string(pack.cashPackPrice) + " Diamonds", {0.f, -110.f},
             22);
     b.onClick("OnClickCashPack", static_cast<int>(i), store, &InAppStore::OnClickCashPack);

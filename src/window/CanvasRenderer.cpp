@@ -14,6 +14,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/Theme.h"
 #include "window/Fonts.h"
 #include "window/FrameScene.h"
 #include "window/SpriteIcons.h"
@@ -34,12 +35,10 @@ glm::vec4 greyed(glm::vec4 c) {
   return {g * 0.7f, g * 0.7f, g * 0.72f, c.a * 0.6f};
 }
 
-// How much of the screen behind a dialog is taken away.
-constexpr float kDialogDim = 0.55f;
-constexpr glm::vec4 kFocus{1.f, 0.86f, 0.25f, 1.f};
-constexpr glm::vec4 kTrack{0.16f, 0.17f, 0.2f, 1.f};
-constexpr glm::vec4 kAccent{0.3f, 0.62f, 0.98f, 1.f};
-constexpr glm::vec4 kHandle{0.93f, 0.94f, 0.96f, 1.f};
+using theme::kAccent;
+using theme::kFocus;
+using theme::kHandle;
+using theme::kTrack;
 
 const Canvas* canvasAbove(const GameObject& go) {
   const auto* rect = go.getComponent<RectTransform>();
@@ -105,22 +104,23 @@ void CanvasRenderer::drawObject(GameObject& go, ImDrawList& list, glm::vec2 wind
     glm::vec4 c = image->color;
     float rounding = 0.f;
     if (button) {
-      rounding = std::min(10.f * scale, r.h * 0.5f);
+      rounding = std::min(theme::kButtonRadius * scale, r.h * 0.5f);
       if (!button->pressable()) {
         c = greyed(c);
       } else if (&go == states.pressed) {
-        c = shade(c, 0.75f);
+        c = shade(c, theme::kPressedShade);
       } else if (&go == states.hovered || focused) {
-        c = shade(c, 1.18f);
+        c = shade(c, theme::kHoverShade);
       }
-    } else if (image->sprite.empty() && r.w > 120.f * scale && r.h > 60.f * scale) {
-      rounding = 8.f * scale;  // panels
+    } else if (image->sprite.empty() && r.w > theme::kPanelAtLeast.x * scale &&
+               r.h > theme::kPanelAtLeast.y * scale) {
+      rounding = theme::kPanelRadius * scale;  // panels
     }
     if (go.getComponent<Dialog>() && !isWorld(go)) {
       // What lies behind a dialog steps back.
       list.AddRectFilled({box.origin.x, box.origin.y},
                          {box.origin.x + box.size.x, box.origin.y + box.size.y},
-                         colourOf({0.f, 0.f, 0.f, kDialogDim}));
+                         colourOf({0.f, 0.f, 0.f, theme::kDialogDim}));
     }
     if (!image->sprite.empty()) {
       if (auto icon = SpriteIcons::find(image->sprite)) {
@@ -139,17 +139,20 @@ void CanvasRenderer::drawObject(GameObject& go, ImDrawList& list, glm::vec2 wind
       list.AddRectFilled(min, max, colourOf(c), rounding);
       if (button) {
         // A lighter top edge and a dark rim make a button read as pressable.
-        list.AddRectFilled(min, {max.x, min.y + r.h * 0.45f}, colourOf({1.f, 1.f, 1.f, 0.08f}),
-                           rounding, ImDrawFlags_RoundCornersTop);
-        list.AddRect(min, max, colourOf(shade(c, 0.55f)), rounding, 0, std::max(1.f, 2.f * scale));
+        list.AddRectFilled(min, {max.x, min.y + r.h * theme::kSheenShare},
+                           colourOf({1.f, 1.f, 1.f, theme::kSheenAlpha}), rounding,
+                           ImDrawFlags_RoundCornersTop);
+        list.AddRect(min, max, colourOf(shade(c, theme::kRimShade)), rounding, 0,
+                     std::max(1.f, theme::kRimWidth * scale));
       }
     }
     ++drawn_;
   }
   if (focused) {
-    const float pad = 3.f * scale;
+    const float pad = theme::kFocusPad * scale;
     list.AddRect({min.x - pad, min.y - pad}, {max.x + pad, max.y + pad}, colourOf(kFocus),
-                 std::min(12.f * scale, r.h * 0.5f), 0, std::max(2.f, 3.f * scale));
+                 std::min(theme::kFocusRadius * scale, r.h * 0.5f), 0,
+                 std::max(2.f, theme::kFocusWidth * scale));
   }
 
   if (const auto* slider = go.getComponent<Slider>()) {
@@ -170,9 +173,10 @@ void CanvasRenderer::drawObject(GameObject& go, ImDrawList& list, glm::vec2 wind
   if (const auto* toggle = go.getComponent<Toggle>()) {
     const float side = std::min(r.w, r.h);
     const ImVec2 bmin(min.x, (min.y + max.y - side) * 0.5f), bmax(min.x + side, bmin.y + side);
-    list.AddRectFilled(bmin, bmax, colourOf(toggle->isOn() ? kAccent : kTrack), side * 0.18f);
+    list.AddRectFilled(bmin, bmax, colourOf(toggle->isOn() ? kAccent : kTrack),
+                       side * theme::kToggleRadius);
     list.AddRect(bmin, bmax, colourOf(&go == states.hovered ? kHandle : shade(kHandle, 0.7f)),
-                 side * 0.18f, 0, std::max(1.5f, side * 0.06f));
+                 side * theme::kToggleRadius, 0, std::max(1.5f, side * 0.06f));
     if (toggle->isOn()) {
       const ImVec2 p[3] = {{bmin.x + side * 0.22f, bmin.y + side * 0.52f},
                            {bmin.x + side * 0.42f, bmin.y + side * 0.72f},
@@ -186,13 +190,13 @@ void CanvasRenderer::drawObject(GameObject& go, ImDrawList& list, glm::vec2 wind
     const float length = vertical ? r.h : r.w;
     const float handle = std::clamp(bar->size, 0.05f, 1.f) * length;
     const float at = bar->value() * (length - handle);
-    list.AddRectFilled(min, max, colourOf(kTrack), 4.f * scale);
+    list.AddRectFilled(min, max, colourOf(kTrack), theme::kScrollRadius * scale);
     const ImVec2 hmin =
         vertical ? ImVec2(min.x + 2.f, min.y + at) : ImVec2(min.x + at, min.y + 2.f);
     const ImVec2 hmax = vertical ? ImVec2(max.x - 2.f, min.y + at + handle)
                                  : ImVec2(min.x + at + handle, max.y - 2.f);
     list.AddRectFilled(hmin, hmax, colourOf(&go == states.pressed ? kAccent : shade(kHandle, 0.8f)),
-                       4.f * scale);
+                       theme::kScrollRadius * scale);
     ++drawn_;
   }
   if (const auto* text = go.getComponent<Text>(); text && text->enabled() && !text->text.empty()) {

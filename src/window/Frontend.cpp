@@ -16,6 +16,7 @@
 #include "platform/prefs/SettingsStore.h"
 #include "platform/sdk/AdsNetwork.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Theme.h"
 #include "window/AdOverlay.h"
 #include "window/CaptionView.h"
 #include "window/EdgeArrows.h"
@@ -43,9 +44,13 @@ double threadCpu() {
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-constexpr glm::vec4 kStudio{0.15f, 0.18f, 0.24f, 1.f};
-constexpr ImU32 kMenuTop = IM_COL32(22, 30, 46, 255);
-constexpr ImU32 kMenuBottom = IM_COL32(8, 10, 16, 255);
+constexpr glm::vec4 kStudio = theme::kStudio;
+constexpr ImU32 packed(glm::vec4 c) {
+  const auto byte = [](float v) { return static_cast<int>(v * 255.f + 0.5f); };
+  return IM_COL32(byte(c.x), byte(c.y), byte(c.z), byte(c.w));
+}
+constexpr ImU32 kMenuTop = packed(theme::kMenuTop);
+constexpr ImU32 kMenuBottom = packed(theme::kMenuBottom);
 
 }  // namespace
 

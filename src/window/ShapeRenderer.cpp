@@ -11,7 +11,9 @@
 #include "platform/engine/TreeWalk.h"
 #include "platform/kit/Grenade.h"
 #include "platform/kit/Projectile.h"
+#include "window/BulletMarks.h"
 #include "window/BulletView.h"
+#include "window/FarFigures.h"
 #include "window/FrameScene.h"
 #include "window/GlProgram.h"
 #include "window/GrenadeBlast.h"
@@ -188,12 +190,6 @@ constexpr glm::vec2 kShadowOffsetTexels{1.5f, 0.5f};
 constexpr float kFootDarkest = 0.45f;
 constexpr float kFootReach = 1.2f;
 
-// The view shakes a moment as a blast goes off.
-constexpr float kShakeSeconds = 0.4f;
-constexpr float kShakeMetres = 0.12f;
-// How little fuse a vanished grenade had left for it to count as blown up.
-constexpr float kFuseSlack = 0.25f;
-
 using R = ShapeRenderer;
 
 // Closed meshes whose faces turned from the eye can be left out: their matrices must not
@@ -283,7 +279,9 @@ const glm::mat4 kCentreOnY = glm::translate(glm::mat4(1.f), glm::vec3(0.f, -0.5f
 }  // namespace
 
 ShapeRenderer::ShapeRenderer()
-    : bulletView_(std::make_unique<BulletView>()), trails_(std::make_unique<GrenadeTrails>()) {
+    : bulletView_(std::make_unique<BulletView>()),
+      marks_(std::make_unique<BulletMarks>()),
+      trails_(std::make_unique<GrenadeTrails>()) {
   // One mix now, so a driver that cannot build the shader says so at once; the others when a
   // frame first needs them, which keeps their compiling off the window's first frame. The
   // surfaces' textures too are made when a frame first shows one.
@@ -345,7 +343,6 @@ void ShapeRenderer::collect(Engine& engine, const FrameScene& scene) {
     for (auto& list : *lists) list.clear();
   }
   casters_.begin();
-  seenCount_ = 0;
   ridden_ = nullptr;
   trails_->begin();
   const double now = engine.time();
@@ -355,11 +352,15 @@ void ShapeRenderer::collect(Engine& engine, const FrameScene& scene) {
   const float mainPixel =
       main ? 2.f * std::tan(glm::radians(main->fieldOfView) * 0.5f) / kReferenceLines : 0.f;
   const float texel = shadowArea.texel(detail.shadowMapSize);
-  const auto visit = [this, now, mainEye, mainPixel, texel](GameObject& go) {
+  // The figure whose parts come next in the scene's order (the parent they share), and how far
+  // it is lifted (FarFigures): asked once a figure. Not while the view rides a shot (as it did
+  // last frame): it closes in on him, and his own colours are the picture.
+  const Transform* asked = nullptr;
+  float lift = 0.f;
+  const float liftPixel = bulletView_->riding() ? 0.f : mainPixel;
+  const auto visit = [&, this](GameObject& go) {
     if (const kit::Grenade* grenade = go.getComponent<kit::Grenade>();
-        grenade && grenade->enabled() && !grenade->exploded() && seenCount_ < kTrackedGrenades) {
-      seen_[seenCount_++] = {grenade, go.transform().position(), grenade->radius,
-                             grenade->fuseLeft()};
+        grenade && grenade->enabled() && !grenade->exploded()) {
       trails_->track(grenade, go.transform().position(), now);
     }
     if (const kit::Projectile* shot = go.getComponent<kit::Projectile>(); shot && shot->enabled()) {
@@ -379,15 +380,29 @@ void ShapeRenderer::collect(Engine& engine, const FrameScene& scene) {
     if (!shape || !shape->enabled()) return;
     const glm::mat4 world = go.transform().localToWorldMatrix() * shape->pose;
     const glm::vec3 s = shape->size;
-    const glm::vec4 colour =
+    glm::vec4 colour =
         glm::vec4(glm::mix(glm::vec3(shape->color), glm::vec3(1.f), shape->flash), shape->color.a);
+    // A far hostile's parts: lifted, and grown by part of a pixel to each side.
+    float grow = 0.f;
+    if (const Transform* parent = go.transform().parent()) {
+      if (parent != asked) {
+        asked = parent;
+        lift = FarFigures::of(parent->gameObject(), mainEye, liftPixel);
+      }
+      if (lift > 0.f) {
+        colour = FarFigures::lifted(colour, lift);
+        grow = lift * FarFigures::kMostGrowPixels * mainPixel *
+               glm::length(parent->position() - mainEye);
+      }
+    }
     // Every shape casts, the see-through ones too, but the thinnest; the light's map keeps what
     // stands still.
     const bool casts = castsShadow(*shape, world, texel);
     const ShadowCasters::Place place =
         casts ? casters_.place(shape, world, s) : ShadowCasters::Place::kMoving;
     const bool dressed = shape->surface != Shape::Surface::Plain;
-    const auto put = [&](Mesh mesh, const glm::mat4& model) {
+    const auto put = [&](Mesh mesh, const glm::mat4& placed) {
+      const glm::mat4 model = FarFigures::thickened(placed, grow);
       const glm::vec4 surface(static_cast<float>(shape->surface),
                               dressed && mesh == kBox ? 1.f : 0.f, 0.f, 0.f);
       const Mesh drawn = !dressed         ? mesh
@@ -432,7 +447,10 @@ void ShapeRenderer::collect(Engine& engine, const FrameScene& scene) {
   };
   for (GameObject* go : scene.world) visit(*go);
   casters_.end();
-  collectBlasts(now);
+  // The blasts the kit logged: the chunks they throw are opaque, their fire lights itself.
+  shake_ =
+      GrenadeBlast::collect(engine, {instances_[kBox], instances_[kTracer], instances_[kGlow]});
+  marks_->collect(engine, instances_[kBox], instances_[kSphere]);
   view.reset();
   if (const Camera* camera = engine.mainCamera()) {
     const View own{camera->transform().position(), camera->transform().rotation(),
@@ -608,34 +626,6 @@ void ShapeRenderer::separateSeeThrough() {
 }
 
 bool ShapeRenderer::riding() const { return bulletView_->riding(); }
-
-void ShapeRenderer::collectBlasts(double now) {
-  for (int i = 0; i < grenadeCount_; ++i) {
-    const Grenade& g = grenades_[i];
-    bool still = false;
-    for (int j = 0; j < seenCount_ && !still; ++j) still = seen_[j].id == g.id;
-    if (still || g.fuseLeft > kFuseSlack) continue;
-    blasts_[nextBlast_] = {g.at, g.radius, now, ++blastCount_};
-    nextBlast_ = (nextBlast_ + 1) % kTrackedGrenades;
-  }
-  grenades_ = seen_;
-  grenadeCount_ = seenCount_;
-
-  shake_ = glm::vec3(0.f);
-  for (Blast& b : blasts_) {
-    if (b.start < 0.0) continue;
-    const auto age = static_cast<float>(now - b.start);
-    if (age < 0.f || age >= GrenadeBlast::kSeconds) {
-      b.start = -1.0;  // done, or left behind by a new scene's clock
-      continue;
-    }
-    GrenadeBlast::collect(b.at, b.radius, age, b.serial, instances_[kTracer], instances_[kGlow]);
-    if (age < kShakeSeconds) {
-      const float amount = kShakeMetres * (1.f - age / kShakeSeconds);
-      shake_ += amount * glm::vec3(std::sin(age * 71.f), std::sin(age * 53.f + 1.f), 0.f);
-    }
-  }
-}
 
 bool ShapeRenderer::outside(Mesh mesh, const glm::mat4& model,
                             const std::array<glm::vec4, 6>& planes) {

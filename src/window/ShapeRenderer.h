@@ -29,6 +29,7 @@ class Projectile;
 
 namespace cp::window {
 
+class BulletMarks;
 class BulletView;
 struct FrameScene;
 class GrenadeTrails;
@@ -97,7 +98,7 @@ class ShapeRenderer {
   const std::string& error() const { return error_; }
 
   // Gathers the shapes of every active object (this frame's instance lists), the tracers of the
-  // shots in flight and the fireballs of recent blasts.
+  // shots in flight and the fire and smoke of the blasts the kit logged.
   void collect(Engine& engine, const FrameScene& scene);
   // Draws what collect gathered into the current viewport (within the scissor box, if one is
   // set), clearing it first; returns the draw calls made.
@@ -156,21 +157,6 @@ class ShapeRenderer {
   std::optional<View> view;
 
  private:
-  // A grenade seen in flight; one that goes missing with its fuse (nearly) out has blown up.
-  struct Grenade {
-    const void* id = nullptr;
-    glm::vec3 at{0.f};
-    float radius = 0.f;
-    float fuseLeft = 0.f;
-  };
-  struct Blast {
-    glm::vec3 at{0.f};
-    float radius = 0.f;
-    double start = -1.0;  // game time; below 0: unused
-    std::uint64_t serial = 0;
-  };
-  static constexpr int kTrackedGrenades = 8;
-
   // How a draw's meshes are lit: kRound's normals turn across a face (spheres, cylinders) and
   // are lit per pixel; kFlat's faces are flat (boxes, planes, streaks) and lit once a vertex;
   // kSurfaced is kFlat with a surface's texture and the darkening at a box's foot.
@@ -213,7 +199,6 @@ class ShapeRenderer {
   // coarser one), keeping the order.
   template <typename Tier>
   static void spreadByTier(std::vector<Instance>* lists, std::size_t from, Tier tier);
-  void collectBlasts(double now);
   // The surfaces' textures as `detail` asks for them, made when first needed; null when they
   // cannot be made (the dressed shapes are then drawn in their plain colours).
   const SurfaceTextures* surfaces();
@@ -232,15 +217,11 @@ class ShapeRenderer {
   int framesSinceRedraw_ = 0;
   ShadowStats shadowStats_;
   std::array<std::vector<Instance>, kMeshCount> instances_;
-  std::array<Grenade, kTrackedGrenades> grenades_{}, seen_{};
-  int grenadeCount_ = 0, seenCount_ = 0;
-  std::array<Blast, kTrackedGrenades> blasts_{};
-  int nextBlast_ = 0;
-  std::uint64_t blastCount_ = 0;
   const kit::Projectile* ridden_ = nullptr;  // this frame's
   FrameUniforms frame_;
   const Pass* current_ = nullptr;  // the pass bound in this draw
   std::unique_ptr<BulletView> bulletView_;
+  std::unique_ptr<BulletMarks> marks_;
   std::unique_ptr<GrenadeTrails> trails_;
   std::unique_ptr<SurfaceTextures> surfaces_;
   // Textures that could not be made are not tried again at the same size.

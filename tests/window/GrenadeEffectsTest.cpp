@@ -1,6 +1,10 @@
 // How a thrown grenade and its blast are drawn: pure geometry, no window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "platform/engine/Engine.h"
+#include "platform/kit/ImpactLog.h"
 #include "window/GrenadeBlast.h"
 #include "window/GrenadeTrails.h"
 
@@ -60,7 +64,7 @@ TEST(GrenadeTrails, MoreGrenadesThanItsRoomAreDrawnAsFarAsItGoes) {
   EXPECT_EQ(balls.size(), static_cast<std::size_t>(GrenadeTrails::kTracked));
 }
 
-TEST(GrenadeBlast, AFireballToTheBlastsReachThenSmokeThatRisesAndGoes) {
+TEST(GrenadeBlast, FireToTheBlastsReachThenSmokeThatRisesAndGoes) {
   constexpr glm::vec3 kAt{0.f, 0.f, 15.f};
   constexpr float kRadius = 5.f;
   const auto widest = [](const Instances& glows) {
@@ -68,22 +72,84 @@ TEST(GrenadeBlast, AFireballToTheBlastsReachThenSmokeThatRisesAndGoes) {
     for (const auto& g : glows) most = std::max(most, glm::length(glm::vec3(g.model[0])));
     return most;
   };
-  Instances streaks, early, late, over;
-  GrenadeBlast::collect(kAt, kRadius, 0.05f, 1, streaks, early);
+  const auto at = [&](float age, Instances& chunks, Instances& streaks, Instances& glows) {
+    GrenadeBlast::collect(kAt, kRadius, age, 1, {chunks, streaks, glows});
+  };
+  Instances chunks, streaks, early, late, over;
+  at(0.05f, chunks, streaks, early);
   EXPECT_FALSE(streaks.empty()) << "fragments fly out at once";
-  GrenadeBlast::collect(kAt, kRadius, GrenadeBlast::kFireballSeconds * 0.95f, 1, streaks, late);
-  EXPECT_NEAR(widest(late), 2.f * kRadius, 0.3f * kRadius);
+  EXPECT_EQ(chunks.size(), static_cast<std::size_t>(GrenadeBlast::kChunks));
+  // Hot at first: something in it past white, so the scene's shade cannot dim it.
+  EXPECT_TRUE(std::any_of(early.begin(), early.end(),
+                          [](const auto& g) { return g.colour.r > 1.5f && g.colour.a > 0.5f; }));
+  at(GrenadeBlast::kFireballSeconds * 0.95f, chunks, streaks, late);
+  EXPECT_NEAR(widest(late), 2.f * kRadius, 0.3f * kRadius) << "the player sees its reach";
   EXPECT_LT(widest(early), widest(late));
+  // What shows the reach lies flat along the ground: no dome over it.
+  for (const auto& g : late) {
+    if (glm::length(glm::vec3(g.model[0])) > 1.5f * kRadius) {
+      EXPECT_LT(glm::length(glm::vec3(g.model[1])), 0.3f * kRadius);
+    }
+  }
 
   Instances smoke;
-  GrenadeBlast::collect(kAt, kRadius, GrenadeBlast::kSeconds * 0.8f, 1, streaks, smoke);
+  chunks.clear();
+  at(GrenadeBlast::kSeconds * 0.8f, chunks, streaks, smoke);
   ASSERT_FALSE(smoke.empty());
+  int risen = 0;
   for (const auto& puff : smoke) {
-    EXPECT_GT(centre(puff).y, kAt.y + 1.f) << "smoke rises";
-    EXPECT_LT(puff.colour.r, 0.5f) << "and is dark";
+    EXPECT_LT(puff.colour.r, 0.9f) << "smoke and dust, no fire";
+    if (centre(puff).y > kAt.y + 1.f) ++risen;
   }
-  GrenadeBlast::collect(kAt, kRadius, GrenadeBlast::kSeconds, 1, streaks, over);
+  EXPECT_GT(risen, static_cast<int>(smoke.size()) / 2) << "smoke rises";
+  // The chunks have come down and lie on the ground around the blast.
+  ASSERT_EQ(chunks.size(), static_cast<std::size_t>(GrenadeBlast::kChunks));
+  float farthest = 0.f;
+  for (const auto& c : chunks) {
+    EXPECT_NEAR(centre(c).y, kAt.y, 0.1f);
+    farthest = std::max(farthest, glm::length(centre(c) - kAt));
+  }
+  EXPECT_GT(farthest, 1.f) << "thrown out, not left in a heap";
+
+  Instances gone;
+  at(GrenadeBlast::kSeconds, gone, gone, over);
   EXPECT_TRUE(over.empty());
+  EXPECT_TRUE(gone.empty());
+}
+
+TEST(GrenadeBlast, EachBlastThrowsItsOwnWayAndTheSameOneAlikeEveryFrame) {
+  Instances a1, a2, b, streaks, glows;
+  const std::pair<unsigned, Instances*> runs[] = {{1u, &a1}, {1u, &a2}, {2u, &b}};
+  for (const auto& [seed, list] : runs) {
+    GrenadeBlast::collect({0.f, 0.f, 10.f}, 5.f, 0.3f, seed, {*list, streaks, glows});
+  }
+  ASSERT_EQ(a1.size(), b.size());
+  for (std::size_t i = 0; i < a1.size(); ++i) EXPECT_EQ(centre(a1[i]), centre(a2[i]));
+  EXPECT_NE(centre(a1[0]), centre(b[0]));
+}
+
+// The view reads the blasts the kit logged, by their age, and jolts while they are young.
+TEST(GrenadeBlast, DrawsWhatTheLogHoldsTillTheSmokeIsGone) {
+  Engine engine;
+  kit::ImpactLog& log = kit::ImpactLog::of(engine);
+  Instances chunks, streaks, glows;
+  const GrenadeBlast::Lists lists{chunks, streaks, glows};
+  EXPECT_EQ(GrenadeBlast::collect(engine, lists), glm::vec3(0.f));
+  EXPECT_TRUE(glows.empty());
+  engine.step(0.1f);
+  log.addBlast({0.f, 0.f, 10.f}, 5.f, engine.time());
+  engine.step(0.05f);
+  EXPECT_GT(glm::length(GrenadeBlast::collect(engine, lists)), 0.f) << "a fresh blast jolts";
+  EXPECT_FALSE(glows.empty());
+  for (auto* l : {&chunks, &streaks, &glows}) l->clear();
+  engine.step(1.f);
+  EXPECT_EQ(GrenadeBlast::collect(engine, lists), glm::vec3(0.f)) << "the jolt is over";
+  EXPECT_FALSE(glows.empty()) << "the smoke is still there";
+  for (auto* l : {&chunks, &streaks, &glows}) l->clear();
+  engine.step(GrenadeBlast::kSeconds);
+  GrenadeBlast::collect(engine, lists);
+  EXPECT_TRUE(glows.empty());
+  EXPECT_TRUE(chunks.empty());
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "platform/kit/CharacterMotor.h"
 #include "platform/kit/Grenade.h"
 #include "platform/kit/Gun.h"
+#include "platform/kit/ImpactLog.h"
 #include "platform/kit/Projectile.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/prefs/SettingsStore.h"
@@ -473,6 +474,22 @@ TEST_F(WindowTest, InAMissionTheMouseFiresAndZoomsAndTheKeysPressTheHud) {
     const Pixels after = capture();
     EXPECT_GT(blast.at(at).r, before.at(at).r + 0.2f);
     EXPECT_LT(glm::length(after.at(at) - before.at(at)), 0.15f);  // it fades away
+  }
+
+  // A shot into the world leaves a dark mark on the surface it struck, in front of it.
+  {
+    const glm::vec2 view(0.45f, 0.3f);
+    physics::RaycastHit hit;
+    ASSERT_TRUE(physics.raycast(camera->viewportPointToRay(view), 500.f, hit));
+    const glm::vec2 at(box.origin.x + view.x * box.size.x,
+                       box.origin.y + (1.f - view.y) * box.size.y);
+    const Pixels before = capture();
+    // Struck a second ago: its sparks and dust are gone, its mark stays.
+    kit::ImpactLog::of(g().engine())
+        .add(hit.point, hit.normal, kit::ImpactLog::Surface::World, g().engine().time() - 1.0);
+    const Pixels marked = capture();
+    EXPECT_LT(glm::length(marked.at(at)), glm::length(before.at(at)) * 0.6f)
+        << "on " << hit.object->name();
   }
 
   const int before = gun->ammoInClip;

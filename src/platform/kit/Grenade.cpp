@@ -5,6 +5,7 @@
 #include "platform/audio/Captions.h"
 #include "platform/engine/Engine.h"
 #include "platform/kit/Health.h"
+#include "platform/kit/ImpactLog.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 
@@ -34,6 +35,7 @@ void Grenade::reserveRoom() {
 }
 
 void Grenade::onEnable() {
+  ImpactLog::of(engine());  // made now, so the blast allocates nothing
   fuseLeft_ = fuse;
   landed_ = false;
   exploded_ = false;
@@ -138,6 +140,7 @@ void Grenade::explode() {
     v.health->OnHit(hit);
     ++hits;
   }
+  ImpactLog::of(engine()).addBlast(center, radius, engine().time());
   if (AudioSource* blast = sound.get()) {
     blast->transform().setPosition(center);
     blast->playOneShot(explosionClip);

@@ -22,7 +22,9 @@ class Health;
 // A thrown grenade: flies a ballistic arc until it meets a solid collider or comes down to its
 // ground height, and explodes when its fuse runs out. The blast hits every Health with a
 // collider within `radius` once, through OnHit, with damage falling linearly from `damage` at
-// the centre to nothing at the edge (measured to the nearest point of its colliders).
+// the centre to nothing at the edge (measured to the nearest point of its colliders). The blast
+// is written to the engine's ImpactLog, where the view finds it: the grenade itself is gone (or
+// back in its pool) the same frame.
 class Grenade : public Behaviour {
  public:
   static constexpr float kDefaultFuse = 2.f;

@@ -56,6 +56,10 @@ void ImpactLog::addPlayerHit(glm::vec3 from, glm::vec3 point, double time) {
   playerHits_.push({from, point, time, 0});
 }
 
+void ImpactLog::addBlast(glm::vec3 point, float radius, double time) {
+  blasts_.push({point, radius, time, 0});
+}
+
 void ImpactLog::addTrace(glm::vec3 from, glm::vec3 to, bool friendly, double time) {
   traces_.push({from, to, friendly, time, 0});
 }

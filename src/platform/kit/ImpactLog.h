@@ -17,7 +17,8 @@ namespace cp::kit {
 // What the latest shots did, for the eye: where they struck home (the point, the surface's
 // normal, a character or the world, at what game time), the lines of the shots that fly no
 // projectile of their own (the soldiers' fire lands at once), so the view can still show where
-// fire comes from, and the hits the player took with where each came from. Only the view reads it;
+// fire comes from, the hits the player took with where each came from, and the grenades' blasts
+// (where, how far they reached, when). Only the view reads it;
 // the game never does, so it changes nothing a replay could see.
 //
 // The newest of each are kept in fixed rings, so recording costs no allocation. One log per
@@ -45,6 +46,15 @@ class ImpactLog : public Component {
     std::uint32_t serial = 0;
   };
   static constexpr int kPlayerHitCapacity = 8;
+  // A grenade going off: the view draws its fire and smoke from this, not from the grenade,
+  // which is gone (or back in its pool) the moment it blows.
+  struct Blast {
+    glm::vec3 point{0.f};
+    float radius = 0.f;  // how far it hurts
+    double time = 0.0;
+    std::uint32_t serial = 0;
+  };
+  static constexpr int kBlastCapacity = 8;
   struct Trace {
     glm::vec3 from{0.f};    // the muzzle
     glm::vec3 to{0.f};      // where the shot struck or, missing, flew past
@@ -86,10 +96,12 @@ class ImpactLog : public Component {
   void add(glm::vec3 point, glm::vec3 normal, Surface surface, double time);
   void addTrace(glm::vec3 from, glm::vec3 to, bool friendly, double time);
   void addPlayerHit(glm::vec3 from, glm::vec3 point, double time);
+  void addBlast(glm::vec3 point, float radius, double time);
 
   const Ring<Impact, kCapacity>& impacts() const { return impacts_; }
   const Ring<Trace, kCapacity>& traces() const { return traces_; }
   const Ring<PlayerHit, kPlayerHitCapacity>& playerHits() const { return playerHits_; }
+  const Ring<Blast, kBlastCapacity>& blasts() const { return blasts_; }
   // Shorthands for the impacts.
   int size() const { return impacts_.size(); }
   const Impact& recent(int i) const { return impacts_.recent(i); }
@@ -99,6 +111,7 @@ class ImpactLog : public Component {
   Ring<Impact, kCapacity> impacts_;
   Ring<Trace, kCapacity> traces_;
   Ring<PlayerHit, kPlayerHitCapacity> playerHits_;
+  Ring<Blast, kBlastCapacity> blasts_;
 };
 
 }  // namespace cp::kit

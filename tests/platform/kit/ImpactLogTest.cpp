@@ -3,6 +3,7 @@
 #include "KitTestSupport.h"
 #include "platform/kit/CharacterMotor.h"
 #include "platform/kit/EnemyAI.h"
+#include "platform/kit/Grenade.h"
 #include "platform/kit/Gun.h"
 #include "platform/kit/Health.h"
 #include "platform/kit/ImpactLog.h"
@@ -175,6 +176,39 @@ TEST(ImpactLog, HitsThatHurtThePlayerAreKeptWithTheShootersHead) {
   shot.attacker = &atPlayer;
   ImpactLog::record(player, shot);
   EXPECT_EQ(log.playerHits().total(), before);
+}
+
+// A blast is logged as the grenade goes off, once, where it went off and with its reach, a
+// thrower's pooled grenade as much as a lone one; the view has nothing else to go by, as the
+// grenade is gone (or back in its pool) the same frame.
+TEST(ImpactLog, AGrenadeLogsItsBlastOnceWhereAndWhenItGoesOff) {
+  for (const bool pooled : {false, true}) {
+    SCOPED_TRACE(pooled ? "pooled" : "lone");
+    Engine engine;
+    GameObject& go = engine.createObject("grenade");
+    go.setActive(false);
+    go.transform().setPosition({2.f, 0.3f, 7.f});
+    Grenade& grenade = go.addComponent<Grenade>();
+    grenade.fuse = 0.5f;
+    grenade.radius = 4.f;
+    grenade.gravity = 0.f;
+    if (pooled) grenade.poolRoot = go;
+    go.setActive(true);
+    stepFor(engine, 0.4f);
+    const ImpactLog* log = ImpactLog::find(engine);
+    ASSERT_NE(log, nullptr) << "made before the blast, so the blast allocates nothing";
+    EXPECT_EQ(log->blasts().total(), 0u) << "the fuse still burns";
+    stepFor(engine, 0.2f);
+    ASSERT_EQ(log->blasts().total(), 1u);
+    const ImpactLog::Blast& blast = log->blasts().recent(0);
+    EXPECT_LT(glm::length(blast.point - glm::vec3(2.f, 0.3f, 7.f)), 1e-4f);
+    EXPECT_EQ(blast.radius, 4.f);
+    EXPECT_NEAR(blast.time, 0.5, test::kStep * 1.5);
+    EXPECT_EQ(log->size(), 0) << "a blast is no shot's impact";
+    grenade.explode();  // already gone off: nothing more
+    stepFor(engine, 0.5f);
+    EXPECT_EQ(log->blasts().total(), 1u);
+  }
 }
 
 TEST(ImpactLog, TheRingKeepsTheNewestInOrderAndWrapsWithoutAllocating) {

@@ -26,6 +26,14 @@ inline constexpr glm::vec4 kMenuTop{22.f / 255.f, 30.f / 255.f, 46.f / 255.f, 1.
 inline constexpr glm::vec4 kMenuBottom{8.f / 255.f, 10.f / 255.f, 16.f / 255.f, 1.f};
 inline constexpr glm::vec4 kStudio{0.15f, 0.18f, 0.24f, 1.f};
 
+// The fight's HUD: whose bar is whose, and the key hints' chips (a plate, a key cap and its key).
+inline constexpr glm::vec4 kPlayerBar{0.3f, 0.85f, 0.35f, 1.f};
+inline constexpr glm::vec4 kAllyBar{0.3f, 0.55f, 0.95f, 1.f};
+inline constexpr glm::vec4 kEnemyBar{0.9f, 0.25f, 0.2f, 1.f};
+inline constexpr glm::vec4 kHintPlate{0.f, 0.f, 0.f, 0.45f};
+inline constexpr glm::vec4 kHintCap{0.9f, 0.9f, 0.92f, 0.95f};
+inline constexpr glm::vec4 kHintKey{0.08f, 0.08f, 0.1f, 1.f};
+
 // ---- corners
 inline constexpr float kButtonRadius = 10.f;  // at most half the button's height
 inline constexpr float kPanelRadius = 8.f;

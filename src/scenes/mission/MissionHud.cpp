@@ -25,6 +25,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/Theme.h"
 #include "scenes/EnemyMarks.h"
 #include "scenes/MenuWidgets.h"
 #include "scenes/mission/MissionParts.h"
@@ -45,31 +46,31 @@ struct Place {
 
 // Along the top: the cash, the bars and the portrait at the left, the clock and the enemy's bar
 // in the middle, the kills and the pause button at the right.
-constexpr Place kTimer{{0.f, 320.f}, {200.f, 44.f}, 34};
-constexpr Place kKills{{540.f, 320.f}, {80.f, 40.f}, 30};
-constexpr Place kKillsLabel{{-68.f, 0.f}, {56.f, 22.f}, 15};
-constexpr Place kCash{{-520.f, 320.f}, {200.f, 40.f}, 26};
+constexpr Place kTimer{{0.f, 320.f}, {200.f, 44.f}, theme::kHeading};
+constexpr Place kKills{{540.f, 320.f}, {80.f, 40.f}, theme::kHeading};
+constexpr Place kKillsLabel{{-68.f, 0.f}, {56.f, 22.f}, theme::kCaption};
+constexpr Place kCash{{-520.f, 320.f}, {200.f, 40.f}, theme::kLead};
 constexpr Place kHealthBar{{-470.f, 280.f}, {300.f, 22.f}};
 constexpr glm::vec2 kAllyBarAt{-470.f, 250.f};
-constexpr Place kHealthPercent{{190.f, 0.f}, {80.f, 24.f}, 20};
+constexpr Place kHealthPercent{{190.f, 0.f}, {80.f, 24.f}, theme::kSmall};
 constexpr Place kPortraits{{-600.f, 280.f}, {60.f, 60.f}};
 constexpr glm::vec2 kEnemyHealthAt{0.f, 270.f};
 constexpr Place kWatchForTime{{0.f, 270.f}, {140.f, 44.f}};
 // A bar's name, left in the bar where the portrait leaves it free. Texts are centred in their
 // rect, so each rect starts at the same edge and is as wide as its word (capitals of the HUD's
-// 15 px font run about 8.8 px).
+// 16 px font run about 9.4 px).
 constexpr float kBarLabelLeft = -92.f;
-constexpr float kBarLabelLetter = 8.8f;
-constexpr Place kBarLabel{{0.f, 0.f}, {0.f, 22.f}, 15};
+constexpr float kBarLabelLetter = 9.4f;
+constexpr Place kBarLabel{{0.f, 0.f}, {0.f, 22.f}, theme::kCaption};
 constexpr glm::vec2 kCrosshairSize{40.f, 40.f};
-constexpr Place kHeadshot{{0.f, 120.f}, {400.f, 60.f}, 48};
+constexpr Place kHeadshot{{0.f, 120.f}, {400.f, 60.f}, theme::kBanner};
 // The bottom right: the ammunition over the touch controls' corner.
 constexpr glm::vec2 kAmmoAt{520.f, -300.f};
 
 // The colours of the bars.
-constexpr glm::vec4 kPlayerBarColour{0.3f, 0.85f, 0.35f, 1.f};
-constexpr glm::vec4 kAllyBarColour{0.3f, 0.55f, 0.95f, 1.f};
-constexpr glm::vec4 kEnemyBarColour{0.9f, 0.25f, 0.2f, 1.f};
+constexpr glm::vec4 kPlayerBarColour = theme::kPlayerBar;
+constexpr glm::vec4 kAllyBarColour = theme::kAllyBar;
+constexpr glm::vec4 kEnemyBarColour = theme::kEnemyBar;
 
 // The touch layout: fire, zoom and reload under the right thumb, grenade and medic under the
 // left, the stores along the top, the aim slider at the left.
@@ -80,12 +81,12 @@ constexpr Place kReload{{360.f, -140.f}, {110.f, 70.f}};
 constexpr Place kGrenade{{-520.f, -180.f}, {130.f, 70.f}};
 constexpr Place kMedic{{-520.f, -270.f}, {130.f, 70.f}};
 // The count a button spends, at its top right corner.
-constexpr Place kButtonCount{{50.f, 30.f}, {40.f, 24.f}, 20};
+constexpr Place kButtonCount{{50.f, 30.f}, {40.f, 24.f}, theme::kSmall};
 constexpr Place kPause{{600.f, 320.f}, {60.f, 60.f}};
 constexpr Place kStore{{-380.f, 320.f}, {110.f, 50.f}};
 constexpr Place kInAppStore{{-270.f, 320.f}, {110.f, 50.f}};
 constexpr Place kSlider{{-520.f, 200.f}, {200.f, 24.f}};
-constexpr Place kSliderLabel{{132.f, 0.f}, {56.f, 22.f}, 15};
+constexpr Place kSliderLabel{{132.f, 0.f}, {56.f, 22.f}, theme::kCaption};
 
 // The desktop's key hints, a row of chips along the foot of the screen from its left edge.
 constexpr Place kHintRow{{0.f, -328.f}, {1280.f, 30.f}};
@@ -93,36 +94,36 @@ constexpr float kHintRowLeft = -630.f;
 constexpr float kHintGap = 8.f;
 constexpr float kHintHeight = 30.f;
 constexpr float kHintInset = 4.f;  // of the key cap and the label from the chip's sides
-constexpr int kHintKeyFont = 15;
-constexpr int kHintLabelFont = 16;
-constexpr glm::vec4 kHintPlate{0.f, 0.f, 0.f, 0.45f};
-constexpr glm::vec4 kHintCap{0.9f, 0.9f, 0.92f, 0.95f};
-constexpr glm::vec4 kHintKey{0.08f, 0.08f, 0.1f, 1.f};
+constexpr int kHintKeyFont = theme::kCaption;
+constexpr int kHintLabelFont = theme::kCaption;
+constexpr glm::vec4 kHintPlate = theme::kHintPlate;
+constexpr glm::vec4 kHintCap = theme::kHintCap;
+constexpr glm::vec4 kHintKey = theme::kHintKey;
 // A grenade in hand: how to throw it over the middle of the screen, and a cancel button.
 constexpr Place kGrenadeReady{{0.f, -80.f}, {360.f, 90.f}};
-constexpr Place kThrowPrompt{{0.f, 20.f}, {360.f, 34.f}, 24};
+constexpr Place kThrowPrompt{{0.f, 20.f}, {360.f, 34.f}, theme::kBody};
 constexpr Place kCancel{{0.f, -22.f}, {120.f, 36.f}};
 
 // The panels, centred, with their titles near the top and their buttons in a column.
 constexpr glm::vec2 kCentre{0.f, 0.f};
 constexpr glm::vec2 kObjectivePanel{900.f, 500.f};
-constexpr Place kMissionStatement{{0.f, 150.f}, {820.f, 90.f}, 28};
-constexpr Place kSecondaryStatement{{0.f, 0.f}, {820.f, 160.f}, 22};
+constexpr Place kMissionStatement{{0.f, 150.f}, {820.f, 90.f}, theme::kLead};
+constexpr Place kSecondaryStatement{{0.f, 0.f}, {820.f, 160.f}, theme::kLabel};
 constexpr glm::vec2 kObjectiveOkAt{0.f, -180.f};
 // The pause panel's rows are evenly spaced, with as much room under the last as over the title.
 constexpr glm::vec2 kPausePanel{600.f, 540.f};
-constexpr Place kPauseTitle{{0.f, 185.f}, {}, 40};
+constexpr Place kPauseTitle{{0.f, 185.f}, {}, theme::kTitle};
 constexpr glm::vec2 kResumeAt{0.f, 85.f};
 constexpr glm::vec2 kRestartAt{0.f, -5.f};
 constexpr glm::vec2 kMainMenuAt{0.f, -95.f};
 constexpr Place kControlsButton{{-120.f, -185.f}, {220.f, 56.f}};
 constexpr Place kSettingsButton{{120.f, -185.f}, {220.f, 56.f}};
 constexpr glm::vec2 kRevivePanel{700.f, 400.f};
-constexpr Place kReviveTitle{{0.f, 120.f}, {640.f, 50.f}, 34};
+constexpr Place kReviveTitle{{0.f, 120.f}, {640.f, 50.f}, theme::kHeading};
 constexpr glm::vec2 kReviveAt{-150.f, -80.f};
 constexpr glm::vec2 kNoThanksAt{150.f, -80.f};
 constexpr glm::vec2 kInAppPanel{1000.f, 600.f};
-constexpr Place kInAppTitle{{0.f, 250.f}, {}, 36};
+constexpr Place kInAppTitle{{0.f, 250.f}, {}, theme::kHeading};
 constexpr Place kInAppContent{{0.f, 0.f}, {900.f, 420.f}};
 constexpr glm::vec2 kInAppCloseAt{380.f, -250.f};
 

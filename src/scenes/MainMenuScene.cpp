@@ -9,10 +9,13 @@
 #include "monetisation/AdTester.h"
 #include "monetisation/Policy.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
+#include "platform/ui/Theme.h"
 #include "scenes/MenuWidgets.h"
 #include "scenes/PolicyPanel.h"
 #include "scenes/SceneBuilders.h"
+#include "scenes/TitleArena.h"
 #include "state/Game.h"
 #include "state/PrefKeys.h"
 
@@ -55,8 +58,16 @@ void buildMainMenuScene(SceneBuild& build) {
   const Catalogue& catalogue = loadCatalogue(game);
   SdkPump::ensure(game);
 
+  // The menu stands over the title's arena, dimmed so its buttons stay what the eye reads.
+  buildTitleArena(engine, catalogue);
   GameObject& canvas = W::canvas(engine);
   Transform& c = canvas.transform();
+  GameObject& dim = engine.createObject("Backdrop", &c);
+  auto& dimRect = dim.addComponent<RectTransform>();
+  dimRect.anchorMin = {0.f, 0.f};
+  dimRect.anchorMax = {1.f, 1.f};
+  dimRect.sizeDelta = {0.f, 0.f};
+  dim.addComponent<Image>(theme::kBackdropDim);
   MainMenuLocal& menu = engine.createObject("MainMenuLocal", &c).addComponent<MainMenuLocal>();
   AudioSource& click = W::clickSound(engine, c);
   menu.buttonClick = click;

@@ -25,6 +25,8 @@ inline constexpr glm::vec4 kStarBed{0.16f, 0.17f, 0.2f, 0.9f};  // the place of 
 inline constexpr glm::vec4 kMenuTop{22.f / 255.f, 30.f / 255.f, 46.f / 255.f, 1.f};
 inline constexpr glm::vec4 kMenuBottom{8.f / 255.f, 10.f / 255.f, 16.f / 255.f, 1.f};
 inline constexpr glm::vec4 kStudio{0.15f, 0.18f, 0.24f, 1.f};
+// Over the main menu's live arena: enough shade that the buttons stay what the eye reads.
+inline constexpr glm::vec4 kBackdropDim{0.03f, 0.04f, 0.07f, 0.5f};
 
 // The fight's HUD: whose bar is whose, and the key hints' chips (a plate, a key cap and its key).
 inline constexpr glm::vec4 kPlayerBar{0.3f, 0.85f, 0.35f, 1.f};

@@ -205,7 +205,9 @@ TEST(ImpactLog, AGrenadeLogsItsBlastOnceWhereAndWhenItGoesOff) {
     EXPECT_EQ(blast.radius, 4.f);
     EXPECT_NEAR(blast.time, 0.5, test::kStep * 1.5);
     EXPECT_EQ(log->size(), 0) << "a blast is no shot's impact";
-    grenade.explode();  // already gone off: nothing more
+    // A lone grenade is gone with its blast; a pooled one is back in its pool, and told to go
+    // off again it has nothing left to log.
+    if (pooled) grenade.explode();
     stepFor(engine, 0.5f);
     EXPECT_EQ(log->blasts().total(), 1u);
   }

@@ -447,6 +447,10 @@ void ShapeRenderer::collect(Engine& engine, const FrameScene& scene) {
   };
   for (GameObject* go : scene.world) visit(*go);
   casters_.end();
+  collectEffectsAndView(engine);
+}
+
+void ShapeRenderer::collectEffectsAndView(Engine& engine) {
   // The blasts the kit logged: the chunks they throw are opaque, their fire lights itself.
   shake_ =
       GrenadeBlast::collect(engine, {instances_[kBox], instances_[kTracer], instances_[kGlow]});

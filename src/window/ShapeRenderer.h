@@ -157,6 +157,9 @@ class ShapeRenderer {
   std::optional<View> view;
 
  private:
+  // After the walk: what the effects add, the view it is seen from (a ridden shot's, or the
+  // camera's), and the lists sorted and tiered for that view.
+  void collectEffectsAndView(Engine& engine);
   // How a draw's meshes are lit: kRound's normals turn across a face (spheres, cylinders) and
   // are lit per pixel; kFlat's faces are flat (boxes, planes, streaks) and lit once a vertex;
   // kSurfaced is kFlat with a surface's texture and the darkening at a box's foot.

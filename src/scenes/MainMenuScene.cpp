@@ -109,23 +109,7 @@ void buildMainMenuScene(SceneBuild& build) {
   W::settingToggle(engine, s, "Fullscreen", "Fullscreen", {-240.f, -35.f}, keys::kFullscreen);
   W::settingToggle(engine, s, "Vsync", "Vsync", {0.f, -35.f}, keys::kVsync);
   W::settingToggle(engine, s, "Shadows", "Shadows", {240.f, -35.f}, keys::kShadows);
-  // Two choices side by side, each press of one stepping to its next value.
-  const auto choice = [&](const std::string& name, float x, const IntKey& key, const char* caption,
-                          std::vector<std::string> values, const char* handler) {
-    Button& row = W::button(engine, s, name, "", {x, -105.f}, {340.f, 50.f});
-    SettingChoice& c = row.gameObject().addComponent<SettingChoice>();
-    c.label = row.transform().findChild("Label")->gameObject().getComponent<Text>();
-    c.buttonClick = click;
-    c.key = key;
-    c.caption = caption;
-    c.values = std::move(values);
-    row.onClick(handler, c, &SettingChoice::OnClickOnScreenControls);
-  };
-  choice("OnScreenControls", -180.f, keys::kOnScreenControls, "On-screen controls",
-         {"auto", "on", "off"}, "OnClickOnScreenControls");
-  // Its values in the order the presets are stored.
-  choice("GraphicsQuality", 180.f, keys::kGraphicsQuality, "Graphics quality",
-         {"low", "medium", "high"}, "OnClickGraphicsQuality");
+  W::settingChoices(engine, s, -105.f, click);
   Button& back = W::button(engine, s, "Back", "Back", {-245.f, -185.f});
   back.onClick("onClickBack", menu, &MainMenuLocal::onClickBack);
   back.role = Button::Role::Back;

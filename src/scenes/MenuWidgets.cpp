@@ -202,6 +202,26 @@ void MenuWidgets::saveNotice(Engine& engine, Transform& parent) {
 
 namespace cp {
 
+void MenuWidgets::settingChoices(Engine& engine, Transform& parent, float y,
+                                 Ref<AudioSource> click) {
+  const auto choice = [&](const char* name, float x, const IntKey& key, const char* caption,
+                          std::vector<std::string> values, const char* handler) {
+    Button& row = button(engine, parent, name, "", {x, y}, {340.f, 50.f});
+    SettingChoice& c = row.gameObject().addComponent<SettingChoice>();
+    c.label = row.transform().findChild("Label")->gameObject().getComponent<Text>();
+    c.buttonClick = click;
+    c.key = key;
+    c.caption = caption;
+    c.values = std::move(values);
+    row.onClick(handler, c, &SettingChoice::OnClickOnScreenControls);
+  };
+  choice("OnScreenControls", -180.f, keys::kOnScreenControls, "On-screen controls",
+         {"auto", "on", "off"}, "OnClickOnScreenControls");
+  // Its values in the order the presets are stored.
+  choice("GraphicsQuality", 180.f, keys::kGraphicsQuality, "Graphics quality",
+         {"low", "medium", "high"}, "OnClickGraphicsQuality");
+}
+
 Toggle& MenuWidgets::settingToggle(Engine& engine, Transform& parent, const std::string& name,
                                    const std::string& label, glm::vec2 at, const IntKey& key,
                                    float width) {
@@ -311,23 +331,8 @@ DisplayPanel& MenuWidgets::displayPanel(Engine& engine, Transform& parent, Trans
     settingToggle(engine, p, "Vsync", "Vsync", {0.f, y}, keys::kVsync);
     settingToggle(engine, p, "Shadows", "Shadows", {240.f, y}, keys::kShadows);
     y -= 62.f;
-    // Side by side, as on the menu's settings; the view draws with the quality from the next
-    // frame on.
-    const auto choice = [&](const char* name, float x, const IntKey& key, const char* caption,
-                            std::vector<std::string> values, const char* handler) {
-      Button& row = button(engine, p, name, "", {x, y}, {340.f, 50.f});
-      SettingChoice& c = row.gameObject().addComponent<SettingChoice>();
-      c.label = row.transform().findChild("Label")->gameObject().getComponent<Text>();
-      c.buttonClick = click;
-      c.key = key;
-      c.caption = caption;
-      c.values = std::move(values);
-      row.onClick(handler, c, &SettingChoice::OnClickOnScreenControls);
-    };
-    choice("OnScreenControls", -180.f, keys::kOnScreenControls, "On-screen controls",
-           {"auto", "on", "off"}, "OnClickOnScreenControls");
-    choice("GraphicsQuality", 180.f, keys::kGraphicsQuality, "Graphics quality",
-           {"low", "medium", "high"}, "OnClickGraphicsQuality");
+    // As on the menu's settings; the view draws with the quality from the next frame on.
+    settingChoices(engine, p, y, click);
     y -= 62.f;
   }
   Button& resolution = button(engine, p, "Resolution", "", {0.f, y}, {500.f, 50.f});

@@ -83,6 +83,9 @@ class MenuWidgets {
   static Toggle& settingToggle(Engine& engine, Transform& parent, const std::string& name,
                                const std::string& label, glm::vec2 at, const IntKey& key,
                                float width = 200.f);
+  // The on-screen controls and graphics quality choices side by side at height `y`, each press
+  // stepping to its next value (the menu's settings and the pause panel's alike).
+  static void settingChoices(Engine& engine, Transform& parent, float y, Ref<AudioSource> click);
   // The controls panel, closed, under `parent`, and the button at `at` in `opener` that opens it:
   // one button an action for its binding, invert Y, "Reset to defaults" and Back.
   static ControlsPanel& controlsPanel(Engine& engine, Transform& parent, Transform& opener,

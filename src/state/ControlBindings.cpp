@@ -11,37 +11,44 @@ std::optional<int> inputCode(std::string_view name) {
   return std::nullopt;
 }
 
-int ControlBindings::input(Action a) const { return store_.get(bindingKey(a)); }
-
-std::optional<Action> ControlBindings::actionOn(std::string_view name) const {
-  const std::optional<int> code = inputCode(name);
+std::optional<Action> actionBoundTo(const SettingsStore& store, const BindingTable& table,
+                                    std::optional<int> code) {
   if (!code) return std::nullopt;
   for (int i = 0; i < kActionCount; ++i) {
-    const auto a = static_cast<Action>(i);
-    if (input(a) == *code) return a;
+    if (store.get(table[static_cast<std::size_t>(i)]) == *code) return static_cast<Action>(i);
   }
   return std::nullopt;
 }
 
-std::optional<Action> ControlBindings::bind(SettingsStore& store, Action a, int input) {
-  const ControlBindings now(store);
-  const int old = now.input(a);
+std::optional<Action> bindSwapping(SettingsStore& store, const BindingTable& table, Action a,
+                                   int input) {
+  const IntKey& key = table[static_cast<std::size_t>(a)];
+  const int old = store.get(key);
   if (old == input) return std::nullopt;
   std::optional<Action> other;
-  for (int i = 0; i < kActionCount; ++i) {
+  for (int i = 0; i < kActionCount && !other; ++i) {
     const auto b = static_cast<Action>(i);
-    if (b != a && now.input(b) == input) {
-      other = b;
-      break;
-    }
+    if (b != a && store.get(table[static_cast<std::size_t>(i)]) == input) other = b;
   }
-  store.set(bindingKey(a), input);
-  if (other) store.set(bindingKey(*other), old);
+  store.set(key, input);
+  if (other) store.set(table[static_cast<std::size_t>(*other)], old);
   return other;
 }
 
-void ControlBindings::resetToDefaults(SettingsStore& store) {
-  for (const IntKey& key : kBindingKeys) store.set(key, key.def);
+void resetBindings(SettingsStore& store, const BindingTable& table) {
+  for (const IntKey& key : table) store.set(key, key.def);
 }
+
+int ControlBindings::input(Action a) const { return store_.get(bindingKey(a)); }
+
+std::optional<Action> ControlBindings::actionOn(std::string_view name) const {
+  return actionBoundTo(store_, kBindingKeys, inputCode(name));
+}
+
+std::optional<Action> ControlBindings::bind(SettingsStore& store, Action a, int input) {
+  return bindSwapping(store, kBindingKeys, a, input);
+}
+
+void ControlBindings::resetToDefaults(SettingsStore& store) { resetBindings(store, kBindingKeys); }
 
 }  // namespace cp::keys

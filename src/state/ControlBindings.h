@@ -69,6 +69,15 @@ inline std::string_view inputName(int input) {
 // The place of a key or button in the list, or none when it cannot be bound.
 std::optional<int> inputCode(std::string_view name);
 
+// What the keys' and the pad's bindings share, over the table of stored keys each keeps: the
+// action bound to input `code`, and binding `a` to `input` by swapping with the action there.
+using BindingTable = std::array<IntKey, kActionCount>;
+std::optional<Action> actionBoundTo(const SettingsStore& store, const BindingTable& table,
+                                    std::optional<int> code);
+std::optional<Action> bindSwapping(SettingsStore& store, const BindingTable& table, Action a,
+                                   int input);
+void resetBindings(SettingsStore& store, const BindingTable& table);
+
 // The actions' bindings as the save holds them; two actions never share an input here, since
 // rebinding swaps, but a save edited by hand may: the first action on an input takes it.
 class ControlBindings {

@@ -1,13 +1,18 @@
 // One displayed frame in the window at 1280x720, vsync off: the main menu and the level-30
-// fight. Counters: fps (displayed frames a second), cpu_ms (the game thread building and
-// submitting the frame, the swap excluded, the thread's own CPU time: waits for the rasteriser's
-// threads are not in it, wall_ms has them; build_ms the part of it that walks the scene and
-// builds the draw lists, before OpenGL), step_ms (the game's fixed step), draws (OpenGL
-// draw calls a frame), all_threads_ms (the CPU time of every thread of the process a frame: under
-// a software renderer its rasteriser threads' too, what the frame costs the machine whatever
-// else runs on it). Needs a display, or SDL_VIDEODRIVER=offscreen; skips without one.
+// fight. Counters: fps (displayed frames a second), game_thread_ms (the game thread's own CPU
+// time for a whole frame: events, the step, building, submitting and the swap; waits for the
+// driver's and the rasteriser's threads are not in it), cpu_ms (the part of it that builds and
+// submits the frame, the swap excluded; wall_ms is that part's wall time, waits included),
+// build_ms (the part that walks the scene and builds the draw lists, before OpenGL), view_cpu_ms
+// and canvas_cpu_ms (submitting the 3D view and the canvas), step_ms (the game's fixed step),
+// draws (OpenGL draw calls a frame), all_threads_ms (the CPU time of every thread of the process
+// a frame: under a software renderer its rasteriser threads' too, what the frame costs the
+// machine whatever else runs on it). Needs a display, or SDL_VIDEODRIVER=offscreen; skips
+// without one. The window asks Mesa for its OpenGL thread as the game does (mesa_glthread=false
+// in the environment measures without it).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <time.h>
 
 #include <chrono>
 #include <cmath>
@@ -61,6 +66,13 @@ struct Windowed {
   cp::Engine& engine() { return game->engine(); }
 };
 
+// CPU time of the calling thread alone.
+double threadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 // CPU time of every thread of the process: with a software renderer, its rasteriser's too.
 double processCpuMs() {
   rusage u{};
@@ -74,6 +86,7 @@ void measure(benchmark::State& state, Windowed& w) {
   double cpu = 0.0, wall = 0.0, build = 0.0, step = 0.0, view = 0.0, canvas = 0.0;
   long draws = 0, frames = 0, redraws = 0, moving = 0;
   const double processStart = processCpuMs();
+  const double threadStart = threadCpuMs();
   const auto start = Clock::now();
   for (auto _ : state) {
     w.frontend->handleEvents();
@@ -93,8 +106,10 @@ void measure(benchmark::State& state, Windowed& w) {
   }
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
   const double process = processCpuMs() - processStart;
+  const double thread = threadCpuMs() - threadStart;
   if (frames == 0) return;
   state.counters["all_threads_ms"] = process / static_cast<double>(frames);
+  state.counters["game_thread_ms"] = thread / static_cast<double>(frames);
   state.counters["fps"] = static_cast<double>(frames) / seconds;
   state.counters["cpu_ms"] = cpu / static_cast<double>(frames);
   state.counters["wall_ms"] = wall / static_cast<double>(frames);

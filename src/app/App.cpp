@@ -21,6 +21,7 @@
 #include "platform/prefs/SettingsStore.h"
 #include "state/Game.h"
 #include "state/PrefKeys.h"
+#include "window/GameWindow.h"
 
 namespace cp::app {
 
@@ -318,6 +319,8 @@ int dispatch(const CommandLine& c) {
 }  // namespace
 
 int run(int argc, char** argv) {
+  // Before any thread (sound, services) that might read the environment is started.
+  window::GameWindow::preferThreadedDriver();
   CLI::App cli{"Coverpoint: a mission-based third-person cover shooter.", "coverpoint"};
   cli.set_version_flag("--version", std::string("coverpoint ") + COVERPOINT_VERSION);
   CommandLine c;

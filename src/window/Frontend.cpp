@@ -406,7 +406,11 @@ void Frontend::draw() {
     shapes_->collect(engine_, input_.scene());
     build += now() - t;
     const double viewCpu = threadCpu();
-    draws += shapes_->draw(*camera, box.size.y > 0.f ? box.size.x / box.size.y : 1.f);
+    draws += shapes_->draw(*camera, glm::ivec4(vx, vy, vw, vh));
+    // Under a driver that runs OpenGL on a thread of its own (Mesa's glthread) this sends the
+    // view on its way now: the canvas's backend asks OpenGL for its state, and a driver asked
+    // before it was handed the queued work does that work on the asking thread, the game's.
+    glFlush();
     stats_.viewCpuMs = (threadCpu() - viewCpu) * 1000.0;
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, size.x, size.y);

@@ -13,7 +13,13 @@
 
 namespace cp::window {
 
+void GameWindow::preferThreadedDriver() {
+  // The driver reads it when it sets up its screen, at the first window.
+  setenv("mesa_glthread", "true", 0);
+}
+
 std::unique_ptr<GameWindow> GameWindow::open(const WindowConfig& config, std::string& error) {
+  preferThreadedDriver();
   const auto set = [](const char* name) {
     const char* v = std::getenv(name);
     return v && *v;

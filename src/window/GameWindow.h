@@ -25,6 +25,11 @@ class GameWindow {
   static constexpr const char* kTitle = "Coverpoint";
 
   static std::unique_ptr<GameWindow> open(const WindowConfig& config, std::string& error);
+  // Asks Mesa to run OpenGL on a thread of its own (glthread), unless the player's environment
+  // already says either way; other drivers ignore it. Under a software renderer this moves the
+  // driver's vertex work off the game's thread. The environment is written, so the program
+  // calls this first, before any thread that reads it starts; open() calls it too.
+  static void preferThreadedDriver();
   ~GameWindow();
   GameWindow(const GameWindow&) = delete;
   GameWindow& operator=(const GameWindow&) = delete;

@@ -713,10 +713,7 @@ int ShapeRenderer::drawCasters(const CasterLists& first, const CasterLists* seco
   return draws;
 }
 
-int ShapeRenderer::drawShadows(glm::vec3 eye, glm::vec3 forward) {
-  GLint viewport[4];
-  glGetIntegerv(GL_VIEWPORT, viewport);
-  const bool scissor = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
+int ShapeRenderer::drawShadows(glm::vec3 eye, glm::vec3 forward, glm::ivec4 viewport) {
   int draws = 0;
   shadowStats_ = {};
   const glm::vec3 centre = ShadowMap::centreFor(eye, forward, shadowArea);
@@ -738,12 +735,12 @@ int ShapeRenderer::drawShadows(glm::vec3 eye, glm::vec3 forward) {
   patches_.clear();
   draws += drawCasters(moving_, alsoMoving, &patches_);
   shadowStats_.moving = patches_.size();
-  shadowMap_.end(patches_, viewport[0], viewport[1], viewport[2], viewport[3]);
-  if (scissor) glEnable(GL_SCISSOR_TEST);
+  shadowMap_.end(patches_, viewport.x, viewport.y, viewport.z, viewport.w);
+  glEnable(GL_SCISSOR_TEST);
   return draws;
 }
 
-int ShapeRenderer::draw(const Camera& camera, float aspect) {
+int ShapeRenderer::draw(const Camera& camera, glm::ivec4 viewport) {
   if (!ok()) return 0;
   if (!shadowMap_.setDetail(detail.shadowMapSize, detail.softShadowEdges)) {
     error_ = shadowMap_.error();
@@ -756,12 +753,14 @@ int ShapeRenderer::draw(const Camera& camera, float aspect) {
   const float fieldOfView = view ? view->fieldOfView : camera.fieldOfView;
   const glm::mat4 pose = glm::translate(glm::mat4(1.f), eye + turn * shake_) * glm::mat4_cast(turn);
   // The camera looks along +z with y up, as the engine's screen maths assume.
+  const float aspect =
+      viewport.w > 0 ? static_cast<float>(viewport.z) / static_cast<float>(viewport.w) : 1.f;
   const glm::mat4 projection =
       glm::perspectiveLH_NO(glm::radians(fieldOfView), aspect, camera.nearClip, camera.farClip);
   const glm::mat4 viewProjection = projection * glm::inverse(pose);
   int draws = 0;
   if (shadows) {
-    draws += drawShadows(eye, turn * glm::vec3(0, 0, 1));
+    draws += drawShadows(eye, turn * glm::vec3(0, 0, 1), viewport);
   } else {
     // Nothing is kept up while they are off: turned on again, the map starts afresh.
     shadowMap_.invalidate();

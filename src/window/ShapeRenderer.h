@@ -100,9 +100,11 @@ class ShapeRenderer {
   // Gathers the shapes of every active object (this frame's instance lists), the tracers of the
   // shots in flight and the fire and smoke of the blasts the kit logged.
   void collect(Engine& engine, const FrameScene& scene);
-  // Draws what collect gathered into the current viewport (within the scissor box, if one is
-  // set), clearing it first; returns the draw calls made.
-  int draw(const Camera& camera, float aspect);
+  // Draws what collect gathered into `viewport` (x, y, width, height, counted from the window's
+  // bottom left as OpenGL does), which the caller has set as the viewport and scissor box,
+  // clearing it first; returns the draw calls made. It is passed, not asked of OpenGL: asking
+  // makes a threaded driver stop and catch up.
+  int draw(const Camera& camera, glm::ivec4 viewport);
   std::size_t instanceCount(Mesh mesh) const { return instances_[mesh].size(); }
   // Whether the view rides the kill shot this frame (see view).
   bool riding() const;
@@ -193,7 +195,7 @@ class ShapeRenderer {
   // Draws the lists into the bound map; with `patches`, also notes the rectangles they cover.
   int drawCasters(const CasterLists& first, const CasterLists* second,
                   std::vector<glm::vec4>* patches);
-  int drawShadows(glm::vec3 eye, glm::vec3 forward);
+  int drawShadows(glm::vec3 eye, glm::vec3 forward, glm::ivec4 viewport);
   static void sortNearestFirst(std::vector<Instance>& list, glm::vec3 eye);
   static void cullOutside(std::vector<Instance>& list, Mesh mesh, const glm::mat4& viewProjection);
   // Moves the opaque lists' instances that are not quite opaque to their kSeeThrough lists.

@@ -698,6 +698,35 @@ TEST(WindowSettings, AStoredFullscreenModeTheDisplayLacksFallsBackToTheDesktops)
   }
 }
 
+// The game asks Mesa for its OpenGL thread, but a player (or a bug report's workaround) that
+// set the variable either way keeps it.
+TEST(GameWindowDriver, TheThreadedDriverIsAskedForUnlessTheEnvironmentSaysEitherWay) {
+  const char* before = std::getenv("mesa_glthread");
+  const std::optional<std::string> kept =
+      before ? std::optional<std::string>(before) : std::nullopt;
+  const struct {
+    const char* given;  // nullptr: unset
+    const char* after;
+  } cases[] = {{nullptr, "true"}, {"false", "false"}, {"true", "true"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.given ? c.given : "unset");
+    if (c.given) {
+      setenv("mesa_glthread", c.given, 1);
+    } else {
+      unsetenv("mesa_glthread");
+    }
+    GameWindow::preferThreadedDriver();
+    const char* now = std::getenv("mesa_glthread");
+    ASSERT_NE(now, nullptr);
+    EXPECT_STREQ(now, c.after);
+  }
+  if (kept) {
+    setenv("mesa_glthread", kept->c_str(), 1);
+  } else {
+    unsetenv("mesa_glthread");
+  }
+}
+
 // Runs the program; returns its exit code and what it printed.
 int runProgram(const std::string& arguments, std::string& output, const std::string& env = "") {
   const std::string command = env + COVERPOINT_BINARY + " " + arguments;

@@ -2,6 +2,7 @@
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <vector>
 
 namespace cp::window {
 
@@ -29,5 +30,12 @@ struct View {
 
 // A unit box stretched from `from` to `to`, `width` thick: a streak of light.
 glm::mat4 streak(glm::vec3 from, glm::vec3 to, float width);
+
+// A line of light from `from` to `to` seen from `eye` (`pixelAngle` radians a pixel), about
+// `pixels` wide on screen all along: streaks cut where the distance from the eye has changed
+// by half, each as wide as its point nearest the eye needs. A box of one width would be a
+// wedge filling the view where the line comes close, and nothing where it is far.
+void beam(glm::vec3 from, glm::vec3 to, glm::vec3 eye, float pixelAngle, float pixels,
+          glm::vec4 colour, std::vector<MeshInstance>& out);
 
 }  // namespace cp::window

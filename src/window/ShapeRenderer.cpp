@@ -178,6 +178,8 @@ constexpr float kTracerLength = 3.f;
 constexpr float kTracerWidth = 0.035f;
 constexpr float kMinTracerPixels = 1.5f;
 constexpr glm::vec4 kTracerColour{4.f, 3.2f, 1.2f, 1.f};
+// How wide a beam (a sniper's aim) is on screen, near or far.
+constexpr float kBeamPixels = 2.f;
 constexpr float kReferenceLines = 720.f;
 
 // How far off a surface the light's map is read, in its texels: so many at a light along the
@@ -394,6 +396,15 @@ void ShapeRenderer::collect(Engine& engine, const FrameScene& scene) {
         grow = lift * FarFigures::kMostGrowPixels * mainPixel *
                glm::length(parent->position() - mainEye);
       }
+    }
+    if (shape->beam) {
+      // Lit by itself and thinner than any shadow-map texel: drawn with the shots' streaks.
+      if (shape->kind == Shape::Kind::Box && s.z > 0.f) {
+        const glm::vec3 from = world * glm::vec4(0.f, 0.f, -0.5f * s.z, 1.f);
+        const glm::vec3 to = world * glm::vec4(0.f, 0.f, 0.5f * s.z, 1.f);
+        beam(from, to, mainEye, mainPixel, kBeamPixels, colour, instances_[kTracer]);
+      }
+      return;
     }
     // Every shape casts, the see-through ones too, but the thinnest; the light's map keeps what
     // stands still.

@@ -1,6 +1,6 @@
 // The shape renderer's choices that could drop or spoil something in view without a pixel test
 // noticing: which sphere or cylinder mesh a shape takes, box matrices and unit meshes the face
-// culling can trust, and which shapes cast a shadow at all.
+// culling can trust, which shapes cast a shadow at all, and how wide a beam looks.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +11,7 @@
 
 #include "platform/engine/Shape.h"
 #include "window/InstancedMesh.h"
+#include "window/ShapeInstance.h"
 #include "window/ShapeRenderer.h"
 
 namespace cp::window {
@@ -206,6 +207,49 @@ TEST(ShapeRendererMaths, OnlyShapesThickerThanATexelOnTwoSidesCastAShadow) {
         glm::rotate(glm::translate(glm::mat4(1.f), {3.f, 1.f, 2.f}), 0.6f, {0.f, 1.f, 0.f}),
         c.scale);
     EXPECT_EQ(ShapeRenderer::castsShadow(shape, world, kTexel), c.casts) << c.what;
+  }
+}
+
+// A sniper's aim runs from 60 m off to the player's head beside the camera: cut into streaks,
+// it is nowhere wider on screen than asked (no wedge filling the view) nor much thinner (no
+// line breaking up into dots far off), and the streaks join end to end from one end to the
+// other. Measured at points along each streak against its width there.
+TEST(ShapeRendererMaths, ABeamLooksAboutAsWideNearTheEyeAsFarFromIt) {
+  constexpr float kPixels = 2.f;
+  const float pixel = pixelAngle(60.f);
+  const glm::vec3 eye(0.f, 1.6f, 0.f);
+  const struct {
+    const char* what;
+    glm::vec3 from, to;
+  } cases[] = {
+      {"a sniper far ahead aiming at the head beside the eye",
+       {4.f, 3.f, 60.f},
+       {0.4f, 1.6f, 1.2f}},
+      {"aimed straight at the eye", {0.f, 1.6f, 80.f}, {0.f, 1.6f, 0.3f}},
+      {"passing a centimetre from the eye", {-30.f, 1.61f, 0.f}, {30.f, 1.61f, 0.f}},
+      {"all of it far off", {-20.f, 0.f, 200.f}, {20.f, 5.f, 210.f}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<MeshInstance> pieces;
+    beam(c.from, c.to, eye, pixel, kPixels, glm::vec4(1.f), pieces);
+    ASSERT_FALSE(pieces.empty());
+    EXPECT_LT(pieces.size(), 100u);
+    glm::vec3 reached = c.from;
+    for (const MeshInstance& p : pieces) {
+      const float width = glm::length(glm::vec3(p.model[0]));
+      const glm::vec3 half = glm::vec3(p.model[2]) * 0.5f;
+      const glm::vec3 centre(p.model[3]);
+      ASSERT_LT(glm::length(centre - half - reached), 1e-3f) << "a gap or an overlap";
+      reached = centre + half;
+      for (const float t : {0.f, 0.25f, 0.5f, 0.75f, 1.f}) {
+        const glm::vec3 at = centre - half + 2.f * half * t;
+        const float onScreen = width / (glm::length(at - eye) * pixel);
+        EXPECT_LE(onScreen, kPixels * 1.001f);
+        EXPECT_GE(onScreen, kPixels / 3.f);
+      }
+    }
+    EXPECT_LT(glm::length(reached - c.to), 1e-3f);
   }
 }
 

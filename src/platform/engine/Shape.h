@@ -35,6 +35,9 @@ class Shape : public Component {
   glm::mat4 pose{1.f};
   Surface surface = Surface::Plain;
   float flash = 0.f;  // 0..1: how far the colour is lifted towards white (a hit)
+  // A box that is a line of light along its z (a sniper's aim): a renderer draws it lit by
+  // itself and about as wide on screen near the eye as far from it, not `size`'s thickness.
+  bool beam = false;
 };
 
 }  // namespace cp

@@ -228,7 +228,7 @@ void MissionCast::enemies(LevelBuild& c) {
       if (sniper) {
         // Of no size until he takes aim.
         GameObject& laser = engine_.createObject("AimLaser", &enemy.transform());
-        laser.addComponent<Shape>(Shape::Kind::Box, glm::vec3{0.f}, kLaserColour);
+        laser.addComponent<Shape>(Shape::Kind::Box, glm::vec3{0.f}, kLaserColour).beam = true;
         AudioSource& warning = laser.addComponent<AudioSource>();
         warning.clip = clips::kSniperAim.clip();
         SniperAim& aim = enemy.addComponent<SniperAim>();

@@ -12,11 +12,9 @@
 namespace cp::window {
 
 namespace {
-// Of the view's height: how long the bar runs along the edge, how thick it is, and how far it
-// keeps inside the edge.
-constexpr float kLength = 0.22f;
-constexpr float kThickness = 0.022f;
-constexpr float kMargin = 0.012f;
+// Of the view's height: how long the bar runs across the way to the shooter, and how thick.
+constexpr float kLength = 0.15f;
+constexpr float kThickness = 0.018f;
 }  // namespace
 
 glm::vec2 HitMarkers::direction(glm::vec3 local) {
@@ -26,10 +24,8 @@ glm::vec2 HitMarkers::direction(glm::vec3 local) {
   return length > 1e-5f ? flat / length : glm::vec2(0.f, 1.f);
 }
 
-glm::vec2 HitMarkers::place(glm::vec2 direction, glm::vec2 size, float margin) {
-  const glm::vec2 half = glm::max(size * 0.5f - glm::vec2(margin), glm::vec2(1.f));
-  const float reach = std::max(std::abs(direction.x) / half.x, std::abs(direction.y) / half.y);
-  return size * 0.5f + (reach > 0.f ? direction / reach : glm::vec2(0.f, half.y));
+glm::vec2 HitMarkers::place(glm::vec2 direction, glm::vec2 size) {
+  return size * 0.5f + direction * (kRing * size.y);
 }
 
 float HitMarkers::strength(double age) {
@@ -54,7 +50,7 @@ void HitMarkers::draw(ImDrawList& list, Engine& engine, const Camera& camera, gl
       continue;
     }
     const glm::vec2 d = direction(toCamera * (hit.from - eye));
-    const glm::vec2 at = origin + place(d, size, kMargin * size.y + thick * 0.5f);
+    const glm::vec2 at = origin + place(d, size);
     const glm::vec2 along(-d.y, d.x);
     // A bar across the way to the shooter, with a point towards him.
     const glm::vec2 a = at + along * (length * 0.5f), b = at - along * (length * 0.5f);

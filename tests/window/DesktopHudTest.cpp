@@ -241,12 +241,12 @@ TEST_F(DesktopHudTest, AHitOnThePlayerMarksTheShootersSideOfTheScreenForASecond)
   mouseMove({640.f, 300.f});
   const Camera& camera = *g().engine().mainCamera();
   const Letterbox box = Letterbox::fit(Canvas::kReferenceSize, glm::vec2(f().size()));
-  const float inset = 0.025f * box.size.y;
+  // On the ring about the crosshair, to its right, left and below.
+  const float ring = HitMarkers::kRing * box.size.y;
   const glm::vec2 mid = box.origin + box.size * 0.5f;
-  const glm::vec2 right(box.origin.x + box.size.x - inset, mid.y);
-  const glm::vec2 left(box.origin.x + inset, mid.y);
-  // Right of the middle: the key hints run along the foot's left half, over the marker.
-  const glm::vec2 bottom(mid.x + 0.1f * box.size.y, box.origin.y + box.size.y - inset);
+  const glm::vec2 right = mid + glm::vec2(ring, 0.f);
+  const glm::vec2 left = mid - glm::vec2(ring, 0.f);
+  const glm::vec2 bottom = mid + glm::vec2(0.f, ring);
   GameObject& shooter = g().engine().createObject("TestShooter");
   GameObject& player = *gp.player.get();
   const auto shootFrom = [&](glm::vec3 camera_local) {

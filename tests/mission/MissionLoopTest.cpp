@@ -4,6 +4,7 @@
 #include <string>
 
 #include "MissionTestFixture.h"
+#include "mission/CharacterHealthBar.h"
 #include "mission/PlayerAutoMovement.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/kit/CharacterMotor.h"
@@ -305,8 +306,16 @@ TEST(MissionRevival, AcceptedRevivalPutsThePlayerBackInTheFight) {
   EXPECT_TRUE(gp.ended());
   EXPECT_FALSE(gp.crosshair->enabled());
   EXPECT_EQ(m.state().gameState, GameState::none);
+  // Under the offer the HUD's bar shows him down, not his last health before the shot.
+  auto* bar = dynamic_cast<CharacterHealthBar*>(gp.healthBar.get());
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->playerHealthPercentage->text, "00%");
+  EXPECT_FLOAT_EQ(bar->fill->fillAmount, 0.f);
+  EXPECT_TRUE(bar->fill->enabled());
 
   gp.GiveReward();
+  m.frames(1);
+  EXPECT_EQ(bar->playerHealthPercentage->text, "100%");
   EXPECT_FALSE(gp.rewardScreen->activeSelf());
   EXPECT_EQ(m.engine().timeScale(), 1.f);
   EXPECT_FALSE(gp.ended());

@@ -238,6 +238,9 @@ CharacterHealthBar& MissionHud::buildBars(Transform& c) {
   barParams.color = kPlayerBarColour;
   auto& playerBar =
       static_cast<CharacterHealthBar&>(kit::buildHealthBar(engine_, barParams, nullptr, types));
+  // The HUD's bars stay up when their character is down: the player's reads 00% and is empty
+  // under the revival offer, where a hidden fill left its last "80%" beside its label.
+  playerBar.hideWhenTargetMissingOrDead = false;
   playerBar.PlayerHealthBar = playerBar.fill;
   playerBar.playerHealthPercentage =
       text(engine_, playerBar.transform(), "HealthPercentage", "100%", kHealthPercent);
@@ -256,6 +259,7 @@ CharacterHealthBar& MissionHud::buildBars(Transform& c) {
   allyParams.color = kAllyBarColour;
   auto& allyBar =
       static_cast<CharacterHealthBar&>(kit::buildHealthBar(engine_, allyParams, nullptr, types));
+  allyBar.hideWhenTargetMissingOrDead = false;
   allyBar.audioSource = allyBar.gameObject().addComponent<AudioSource>();
   allyBar.audioClips = {AudioClip{"ally-under-fire", 1.4f}, AudioClip{"cover-me", 1.1f}};
   barLabel(allyBar.transform(), "ALLY");

@@ -601,7 +601,7 @@ TEST(AutoMovement, AFrameOfWalkingAllocatesNothing) {
   int moving = 0;
   for (int i = 0; i < 600 && player.mode() != AutoMovement::Mode::none; ++i) {
     {
-      test::AllocationCounter counter;
+      test::ThreadAllocationCounter counter;
       player.update();
       allocations += counter.count();
     }

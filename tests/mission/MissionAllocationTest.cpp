@@ -47,7 +47,8 @@ void shootFor(test::MissionGame& m, test::Marksman& marksman, int frames) {
 
 // Frames of a fight in cover: the wave fires at the player and hits, the player's bar and the
 // HUD texts are rewritten, the timer runs, the progression checks its wave, the billboards
-// turn. None of it may allocate.
+// turn. None of it may allocate. Counted on the game's thread: the ads and settings services'
+// own threads keep their own time, and on a loaded machine their work fell in these frames.
 TEST(MissionAllocation, AFightFrameInCoverAllocatesNothing) {
   test::MissionGame m;
   m.start(28);
@@ -62,7 +63,7 @@ TEST(MissionAllocation, AFightFrameInCoverAllocatesNothing) {
   const float healthBefore = player.health;
   std::size_t worst = 0;
   for (int i = 0; i < 300; ++i) {
-    test::AllocationCounter counter;
+    test::ThreadAllocationCounter counter;
     m.frames(1);
     worst = std::max(worst, counter.count());
   }
@@ -95,7 +96,7 @@ TEST(MissionAllocation, AFightFrameWhileThePlayerFiresAllocatesNothing) {
   std::size_t worst = 0;
   for (int i = 0; i < 300; ++i) {
     ASSERT_TRUE(marksman.aim()) << "frame " << i;
-    test::AllocationCounter counter;
+    test::ThreadAllocationCounter counter;
     m.frames(1);
     worst = std::max(worst, counter.count());
   }

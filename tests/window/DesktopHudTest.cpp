@@ -45,6 +45,9 @@ class DesktopHudTest : public test::WindowSuite<DesktopHudTest> {
   static void SetUpTestSuite() {
     openWindow([](MenuGame& game) {
       game.settings().set(keys::kPolicyStatus, 1);  // no consent panel over the menu
+      // The starter kit is had already: the main menu's first visit would put the grenades
+      // back to one, and a suite run in one process would run out of them.
+      game.settings().set(keys::kPowerUps, 1);
       game.settings().set(keys::kGrenade, 50);
     });
   }

@@ -40,6 +40,7 @@ void beam(glm::vec3 from, glm::vec3 to, glm::vec3 eye, float pixelAngle, float p
     const glm::vec3 a = from + along * done;
     const float step = std::max(kShortest, 0.5f * glm::length(a - eye));
     const float next = std::min(length, done + step);
+    if (!(next > done)) break;  // a line so long a centimetre is lost in its float
     const glm::vec3 b = from + along * next;
     const float near = glm::length(nearestOn(a, b, eye) - eye);
     out.push_back({streak(a, b, std::max(near, kShortest) * pixelAngle * pixels), colour});

@@ -253,5 +253,16 @@ TEST(ShapeRendererMaths, ABeamLooksAboutAsWideNearTheEyeAsFarFromIt) {
   }
 }
 
+// A line thousands of kilometres long passing a centimetre from the eye: near the eye a
+// centimetre is lost in the float of how far along it is. The cutting stops there rather than
+// spinning on the same point for ever.
+TEST(ShapeRendererMaths, ABeamTooLongForItsFloatsStillEnds) {
+  std::vector<MeshInstance> pieces;
+  beam({-2e6f, 1.61f, 0.f}, {2e6f, 1.61f, 0.f}, {0.f, 1.6f, 0.f}, pixelAngle(60.f), 2.f,
+       glm::vec4(1.f), pieces);
+  EXPECT_FALSE(pieces.empty());
+  EXPECT_LT(pieces.size(), 200u);
+}
+
 }  // namespace
 }  // namespace cp::window

@@ -201,20 +201,30 @@ GameObject& MissionDressing::solidBox(Engine& engine, Transform& parent, const s
   return o;
 }
 
+namespace {
+
+// A cover of the arena's look at `box`, under `parent`.
+void arenaCover(Engine& engine, const LevelBuild& c, const LevelBox& box, const std::string& name,
+                Transform& parent) {
+  kit::CoverParams cover;
+  cover.name = name;
+  cover.parent = &parent;
+  cover.position = c.origin + box.center;
+  cover.size = box.size;
+  cover.color = c.arena.look.cover;
+  cover.surface = c.arena.look.coverSurface;
+  kit::buildCover(engine, cover);
+}
+
+}  // namespace
+
 void MissionDressing::coverSets(Engine& engine, Transform& coverManager, const LevelBuild& c) {
   GameObject& coverSets = engine.createObject(c.name, &coverManager);
   for (std::size_t k = 0; k < c.level.steps.size(); ++k) {
     GameObject& set = engine.createObject("CoverSet" + std::to_string(k), &coverSets.transform());
     for (std::size_t b = 0; b < c.level.steps[k].cover.size(); ++b) {
-      const LevelBox& box = c.level.steps[k].cover[b];
-      kit::CoverParams cover;
-      cover.name = "Cover" + std::to_string(b);
-      cover.parent = &set.transform();
-      cover.position = c.origin + box.center;
-      cover.size = box.size;
-      cover.color = c.arena.look.cover;
-      cover.surface = c.arena.look.coverSurface;
-      kit::buildCover(engine, cover);
+      arenaCover(engine, c, c.level.steps[k].cover[b], "Cover" + std::to_string(b),
+                 set.transform());
     }
     set.setActive(false);
   }
@@ -287,14 +297,7 @@ void MissionDressing::props(Engine& engine, LevelBuild& c) {
   GameObject& alliesRoot = engine.createObject("Allies", &props.transform());
   c.allies = &alliesRoot;
   const auto allyCover = [&](const LevelBox& box, const std::string& name) {
-    kit::CoverParams cover;
-    cover.name = name;
-    cover.parent = &alliesRoot.transform();
-    cover.position = c.origin + box.center;
-    cover.size = box.size;
-    cover.color = c.arena.look.cover;
-    cover.surface = c.arena.look.coverSurface;
-    kit::buildCover(engine, cover);
+    arenaCover(engine, c, box, name, alliesRoot.transform());
   };
   if (c.level.ally.hasCover) allyCover(c.level.ally.cover, "AllyCover");
   const auto& route = c.level.ally.route;
